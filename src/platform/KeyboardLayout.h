@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+struct xkb_keymap;
+struct xkb_state;
+
+// A compiled XKB keymap with the layout group that was active when it was read.
+class KeyboardLayout {
+public:
+    // The live keyboard of the X display, read afresh; nullptr without a display or XKB.
+    static std::unique_ptr<KeyboardLayout> current();
+    // Compiled from RMLVO names with the evdev rules and a pc105 model; nullptr on failure.
+    static std::unique_ptr<KeyboardLayout> fromNames(const QString& layout, const QString& variant = {});
+
+    // Printable text the key gives with no modifiers held (Num Lock on, so the keypad gives digits);
+    // empty for unknown keys and keys without text.
+    QString character(quint16 keyCode) const;
+
+private:
+    struct KeymapDeleter {
+        void operator()(xkb_keymap* keymap) const;
+    };
+    struct StateDeleter {
+        void operator()(xkb_state* state) const;
+    };
+    using KeymapPtr = std::unique_ptr<xkb_keymap, KeymapDeleter>;
+    using StatePtr = std::unique_ptr<xkb_state, StateDeleter>;
+
+    KeyboardLayout(KeymapPtr keymap, quint32 group);
+    quint32 keycodeFor(quint16 keyCode) const;
+
+    KeymapPtr keymap;
+    StatePtr plainState;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Structured log with a subsystem and a category, written to standard error.
+// Diagnostic "DEBUG:" lines are not log entries: they go to standard output through printLine().
+class Log {
+public:
+    Log(QString subsystem, QString category);
+
+    // The main program's identifier, used as the subsystem of most categories.
+    static QString appSubsystem();
+
+    void info(const QString& message) const;
+    void error(const QString& message) const;
+    void debug(const QString& message) const;
+
+private:
+    void write(const char* level, const QString& message) const;
+    QString subsystem;
+    QString category;
+};
+
+// One line on standard output, flushed at once so that watchers see it in order.
+void printLine(const QString& line);

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <variant>
+#include <vector>
+
+class PlistValue;
+using PlistArray = std::vector<PlistValue>;
+
+// A dictionary that keeps its keys in insertion order, so that written files follow the record's order.
+class PlistDict {
+public:
+    void insert(QString key, PlistValue value);
+    const PlistValue* find(const QString& key) const;
+    const std::vector<std::pair<QString, PlistValue>>& items() const { return entries; }
+
+private:
+    std::vector<std::pair<QString, PlistValue>> entries;
+    QHash<QString, std::size_t> index;
+};
+
+// A value of the wrong kind, a number out of range or input that is not a property list.
+class PlistError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One property-list value. Integers keep libplist's raw 64 bits; the typed readers decide how to read them.
+class PlistValue {
+public:
+    enum class Kind { boolean, integer, real, string, array, dict, other };
+    struct Integer {
+        std::uint64_t bits;
+    };
+    struct Other {};
+
+    template <class B>
+    requires std::same_as<B, bool> PlistValue(B value)
+        : data(value) {}
+    PlistValue(std::int64_t value)
+        : data(Integer{static_cast<std::uint64_t>(value)}) {}
+    PlistValue(Integer value)
+        : data(value) {}
+    PlistValue(double value)
+        : data(value) {}
+    PlistValue(QString value)
+        : data(std::move(value)) {}
+    PlistValue(PlistArray value)
+        : data(std::make_shared<PlistArray>(std::move(value))) {}
+    PlistValue(PlistDict value)
+        : data(std::make_shared<PlistDict>(std::move(value))) {}
+    PlistValue(Other value)
+        : data(value) {}
+
+    // Largest document we agree to parse; settings files are a few kilobytes.
+    static constexpr qsizetype maxInputSize = 4 * 1024 * 1024;
+
+    static PlistValue fromXml(const QByteArray& xml);
+    QByteArray toXml() const;
+
+    Kind kind() const;
+    bool toBool() const;
+    std::int64_t toInt64() const;
+    std::uint64_t toUInt64() const;
+    double toDouble() const;
+    // References into the value: not offered on temporaries, which would leave them dangling.
+    const QString& toString() const&;
+    const PlistArray& toArray() const&;
+    const PlistDict& toDict() const&;
+    const QString& toString() const&& = delete;
+    const PlistArray& toArray() const&& = delete;
+    const PlistDict& toDict() const&& = delete;
+
+    static QString kindName(Kind kind);
+
+private:
+    [[noreturn]] void wrongKind(Kind expected) const;
+    std::variant<bool, Integer, double, QString, std::shared_ptr<PlistArray>, std::shared_ptr<PlistDict>,
+                 Other>
+        data;
+};

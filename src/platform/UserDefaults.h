@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Small per-user key/value store ($XDG_CONFIG_HOME/Quillmere/Quillmere.conf) for rate limits,
+// identifiers and local overrides that do not belong in the settings file.
+class UserDefaults {
+public:
+    static QVariant value(const QString& key, const QVariant& fallback = {});
+    static void setValue(const QString& key, const QVariant& value);
+    static void remove(const QString& key);
+};

@@ -1,0 +1,137 @@
+#include "settings/AppConfig.h"
+
+#include "platform/Log.h"
+#include "platform/SettingsFolder.h"
+#include "platform/SystemPointerSize.h"
+#include "settings/Decoding.h"
+#include "settings/OverlayModel.h"
+#include "settings/OverlaySizes.h"
+#include "settings/SettingsCoder.h"
+#include "settings/SettingsFile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr quint64 commandShift = 0x120000;
+const CGSKeyboardShortcutDefinition defaultAppListShortcut{0, 126, commandShift,
+                                                           ShortcutAcquisitionPolicy::none};
+const CGSKeyboardShortcutDefinition defaultCenterCursorShortcut{2, 41, commandShift,
+                                                                ShortcutAcquisitionPolicy::none};
+const CGSKeyboardShortcutDefinition defaultClearIconsShortcut{3, 125, commandShift,
+                                                              ShortcutAcquisitionPolicy::none};
+
+void fillIn(Settings::Shortcut& field, const CGSKeyboardShortcutDefinition& fallback, bool& filled) {
+    if (field) return;
+    field = fallback;
+    filled = true;
+}
+
+double rescaledOverride(double value, double ratio) {
+    return std::min(1.6, std::max(0.4, value * ratio));
+}
+} // namespace
+
+AppConfig::AppConfig(std::unique_ptr<SystemPointerSize> pointerSize)
+    : pointerSize(std::move(pointerSize)) {}
+
+AppConfig::~AppConfig() = default;
+
+AppConfig& AppConfig::shared() {
+    static AppConfig config(SystemPointerSize::create());
+    return config;
+}
+
+std::optional<QString> AppConfig::settingsFileURL() {
+    return SettingsFolder::fileURL(QStringLiteral("Quillmere.plist"));
+}
+
+Settings AppConfig::loadSettings() {
+    const auto path = settingsFileURL();
+    if (path)
+        readFromFile(*path);
+    else
+        writeSettings();
+    syncSystemCursorSize();
+    applyDefaultShortcuts();
+    return settings;
+}
+
+void AppConfig::readFromFile(const QString& path) {
+    const SettingsFile::ReadResult file = SettingsFile::read(path);
+    if (file.status != SettingsFile::ReadStatus::ok) {
+        if (file.status == SettingsFile::ReadStatus::unreadable) SettingsFile::moveAside(path);
+        writeSettings();
+        return;
+    }
+    try {
+        if (file.bytes.size() > SettingsFile::maxSize) throw PlistError("The settings file is too large.");
+        settings = SettingsCoder::fromXml(file.bytes);
+        settings.normalizePlacement();
+    } catch (const PlistError& error) {
+        printLine(QStringLiteral("The settings file %1 could not be read: %2")
+                      .arg(path, QString::fromUtf8(error.what())));
+        // Keep what the user had: the next write would replace it.
+        SettingsFile::moveAside(path);
+    }
+}
+
+void AppConfig::saveSettings(const std::function<void(Settings&)>& change) {
+    loadSettings();
+    change(settings);
+    settings.normalizePlacement();
+    writeSettings();
+    applySettings();
+}
+
+void AppConfig::writeSettings() {
+    const auto path = settingsFileURL();
+    if (!path) {
+        printLine(QStringLiteral("There is no settings folder: set HOME or XDG_CONFIG_HOME."));
+        return;
+    }
+    if (const auto error = SettingsFile::write(*path, SettingsCoder::toXml(settings))) printLine(*error);
+}
+
+void AppConfig::syncSystemCursorSize() {
+    const PointerSizeReading reading = pointerSize->read();
+    double size = 1;
+    switch (reading.kind) {
+    case PointerSizeReading::Kind::size:
+        settings.cursorSizeFactor = reading.factor;
+        size = reading.factor;
+        break;
+    case PointerSizeReading::Kind::missing:
+        settings.cursorSizeFactor.reset();
+        break;
+    case PointerSizeReading::Kind::unreadable:
+        size = usableSize(settings.cursorSizeFactor).value_or(1);
+        break;
+    }
+    const auto lastApplied = usableSize(settings.lastAppliedCursorSizeFactor);
+    if (lastApplied && std::abs(size - *lastApplied) > 0.01 && baseIconFraction(*lastApplied) > 0) {
+        const double ratio = baseIconFraction(size) / baseIconFraction(*lastApplied);
+        for (auto* override : {&settings.cursorAppIconSizeOverride, &settings.cursorClockSizeOverride}) {
+            // Unusable stored values are left as they are, so the file still round-trips.
+            if (const auto value = usableSize(*override)) *override = rescaledOverride(*value, ratio);
+        }
+    }
+    settings.lastAppliedCursorSizeFactor = size;
+    writeSettings();
+    if (overlayModel) {
+        overlayModel->setIconSize(overlayIconSize(settings));
+        overlayModel->setClockSize(overlayClockSize(settings));
+    }
+}
+
+void AppConfig::applyDefaultShortcuts() {
+    bool filled = false;
+    fillIn(settings.cursorAppListShortcut, defaultAppListShortcut, filled);
+    fillIn(settings.clearAppIconsShortcut, defaultClearIconsShortcut, filled);
+    fillIn(settings.centerCursorShortcut, defaultCenterCursorShortcut, filled);
+    if (filled) writeSettings();
+}
+
+void AppConfig::applySettings() {
+    // Hot keys, the overlay's layout and the timer sources take up the settings here as they arrive.
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "settings/Settings.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class OverlayModel;
+class SystemPointerSize;
+
+// The one holder of the current settings. The settings file is the single source of truth: every
+// load reads it whole, and every change reloads, changes fields, writes it back and applies it.
+class AppConfig {
+public:
+    explicit AppConfig(std::unique_ptr<SystemPointerSize> pointerSize);
+    ~AppConfig();
+
+    static AppConfig& shared();
+
+    Settings settings;
+
+    // "Quillmere.plist" in the settings folder; none when there is no settings folder.
+    static std::optional<QString> settingsFileURL();
+
+    // Reads the file (creating it when missing), normalises it, follows the system pointer size and
+    // fills in the default shortcuts. Never fails: problems are printed and the in-memory settings stay.
+    Settings loadSettings();
+    // The write pattern of every settings writer: reload, change, normalise, write, apply.
+    void saveSettings(const std::function<void(Settings&)>& change);
+    // Writes the in-memory settings as they are; errors are printed.
+    void writeSettings();
+
+    void syncSystemCursorSize();
+    void applyDefaultShortcuts();
+    // Turns the settings into live behaviour; runs after every save.
+    void applySettings();
+
+    void setOverlayModel(OverlayModel* model) { overlayModel = model; }
+
+private:
+    void readFromFile(const QString& path);
+    std::unique_ptr<SystemPointerSize> pointerSize;
+    OverlayModel* overlayModel = nullptr;
+};

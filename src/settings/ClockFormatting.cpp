@@ -1,0 +1,109 @@
+#include "settings/ClockFormatting.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <memory>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+namespace {
+
+// Skeletons handed to the pattern generator, so each locale orders and punctuates the fields itself.
+// 'j' takes the locale's preferred hour cycle; weekdayTime keeps the 12-hour 'h' of its template.
+//
+//   format          skeleton       en_US, America/New_York
+//   timeShort       jmm            6:43 PM
+//   timeMedium      jmmss          6:43:20 PM
+//   timeLong        jmmssz         6:43:20 PM EST
+//   dateShort       yMd            12/12/2026
+//   dateMedium      yMMMd          Dec 12, 2026
+//   dateLong        yMMMMd         December 12, 2026
+//   timeDateShort   yMdjmm         12/12/2026, 6:43 PM
+//   timeDateMedium  yMMMdjmmss     Dec 12, 2026, 6:43:20 PM
+//   timeDateLong    yMMMMdjmmssz   December 12, 2026 at 6:43:20 PM EST
+//   weekdayTime     EEEhmma        Sat 6:43 PM
+const char* skeleton(ClockFormat format) {
+    switch (format) {
+    case ClockFormat::off:
+        return "";
+    case ClockFormat::timeShort:
+        return "jmm";
+    case ClockFormat::timeMedium:
+        return "jmmss";
+    case ClockFormat::timeLong:
+        return "jmmssz";
+    case ClockFormat::dateShort:
+        return "yMd";
+    case ClockFormat::dateMedium:
+        return "yMMMd";
+    case ClockFormat::dateLong:
+        return "yMMMMd";
+    case ClockFormat::timeDateShort:
+        return "yMdjmm";
+    case ClockFormat::timeDateMedium:
+        return "yMMMdjmmss";
+    case ClockFormat::timeDateLong:
+        return "yMMMMdjmmssz";
+    case ClockFormat::weekdayTime:
+        return "EEEhmma";
+    }
+    return "";
+}
+
+QString toQString(const icu::UnicodeString& text) {
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+// Qt names the POSIX locale "C"; ICU would read that as an unknown language and fall back to root.
+icu::Locale icuLocale(const QString& name) {
+    if (name == QLatin1String("C")) return icu::Locale("en_US_POSIX");
+    return icu::Locale::createCanonical(name.toUtf8().constData());
+}
+
+// Same precedence Qt gives its time locale, but read now: Qt's system locale is fixed at start-up.
+QString timeLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty()) return QLocale(value).name();
+    }
+    return QLocale::c().name();
+}
+
+QString formatMoment(ClockFormat format, qint64 msecsSinceEpoch, const icu::Locale& locale,
+                     const icu::TimeZone& zone) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status) || !generator) return {};
+    const icu::UnicodeString pattern =
+        generator->getBestPattern(icu::UnicodeString(skeleton(format)), status);
+    if (U_FAILURE(status)) return {};
+    icu::SimpleDateFormat formatter(pattern, locale, status);
+    if (U_FAILURE(status)) return {};
+    formatter.setTimeZone(zone);
+    icu::UnicodeString text;
+    formatter.format(static_cast<UDate>(msecsSinceEpoch), text, nullptr, status);
+    return U_FAILURE(status) ? QString() : toQString(text);
+}
+
+} // namespace
+
+QString formattedNow(ClockFormat format) {
+    if (format == ClockFormat::off) return {};
+    // ICU's default zone is cached on first use; detecting the host zone each time follows a changed $TZ.
+    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
+    const icu::TimeZone& effectiveZone = zone ? *zone : icu::TimeZone::getUnknown();
+    return formatMoment(format, QDateTime::currentMSecsSinceEpoch(), icuLocale(timeLocaleName()),
+                        effectiveZone);
+}
+
+QString formattedAt(ClockFormat format, qint64 msecsSinceEpoch, const QString& localeName,
+                    const QString& timeZoneId) {
+    if (format == ClockFormat::off) return {};
+    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(
+        icu::UnicodeString(reinterpret_cast<const char16_t*>(timeZoneId.constData()), timeZoneId.size())));
+    if (!zone) return {};
+    return formatMoment(format, msecsSinceEpoch, icuLocale(localeName), *zone);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "settings/Enumerations.h"
+
+#include <QString>
+#include <QtGlobal>
+
+// Text of the clock for the current moment, in the user's time locale (LC_ALL, then LC_TIME, then LANG)
+// and the host time zone ($TZ, else the system zone), both read afresh at each call. `off` and any ICU
+// failure give an empty text.
+QString formattedNow(ClockFormat format);
+
+// The same for a fixed moment, a locale name such as "en_US" and an IANA zone id. Unknown zone ids are
+// formatted in GMT, as ICU does.
+QString formattedAt(ClockFormat format, qint64 msecsSinceEpoch, const QString& localeName,
+                    const QString& timeZoneId);

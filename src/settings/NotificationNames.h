@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Names of the change notifications posted on NotificationCenter::defaultCenter() after a change
+// has been saved and applied.
+namespace NotificationNames {
+inline const QString hideFromScreenshotsChanged = QStringLiteral("hideFromScreenshotsChanged");
+inline const QString analyticsConsentDidChange = QStringLiteral("analyticsConsentDidChange");
+inline const QString prefsLayoutSettingsDidChange = QStringLiteral("prefsLayoutSettingsDidChange");
+inline const QString prefsTransparencySettingsDidChange =
+    QStringLiteral("prefsTransparencySettingsDidChange");
+inline const QString timerContentDidChange = QStringLiteral("timerContentDidChange");
+} // namespace NotificationNames

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/PlistValue.h"
+#include "settings/Settings.h"
+
+// The stored form of the settings record: one dictionary keyed by member name, absent members left out.
+class SettingsCoder {
+public:
+    static PlistValue encode(const Settings& settings);
+    // Unknown keys are ignored; the first missing required key or value of the wrong kind throws
+    // DecodingError, so no partly read record ever results.
+    static Settings decode(const PlistValue& value);
+
+    static QByteArray toXml(const Settings& settings) { return encode(settings).toXml(); }
+    static Settings fromXml(const QByteArray& xml) { return decode(PlistValue::fromXml(xml)); }
+};

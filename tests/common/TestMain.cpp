@@ -1,0 +1,10 @@
+#include <QApplication>
+#include <clocale>
+#include <gmock/gmock.h>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    ::testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,179 @@
+#include "platform/AppDirectory.h"
+
+#include "common/TempEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray app(const QByteArray& name, const QByteArray& extra = {}) {
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\n" + extra;
+}
+
+class AppDirectoryTest : public ::testing::Test {
+protected:
+    QString systemDir() const { return env.dataDirs() + "/applications"; }
+    QString userDir() const { return env.dataHome() + "/applications"; }
+
+    static void write(const QString& dir, const QString& relativePath, const QByteArray& contents) {
+        const QString path = dir + "/" + relativePath;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    static QStringList describe(const QList<DesktopEntry>& entries) {
+        QStringList out;
+        for (const auto& entry : entries)
+            out << entry.id + ":" + entry.icon;
+        return out;
+    }
+
+    TempEnv env;
+};
+
+TEST_F(AppDirectoryTest, userEntryComesLastAndWinsTheId) {
+    write(systemDir(), "editor.desktop", app("Editor", "Icon=system"));
+    write(userDir(), "editor.desktop", app("Editor", "Icon=user"));
+    const AppDirectory directory;
+    EXPECT_EQ(describe(directory.entriesNamed("Editor")), QStringList({"editor:system", "editor:user"}));
+    EXPECT_EQ(describe(directory.applications()), QStringList({"editor:user"}));
+    EXPECT_EQ(directory.entriesNamed("Editor").last().path, userDir() + "/editor.desktop");
+}
+
+TEST_F(AppDirectoryTest, hiddenEntryShadowsLowerEntriesOfItsId) {
+    write(systemDir(), "vendor/tool.desktop", app("Tool", "Icon=vendor"));
+    write(userDir(), "vendor-tool.desktop", "[Desktop Entry]\nHidden=true\n");
+    write(systemDir(), "kept.desktop", "[Desktop Entry]\nHidden=true\n");
+    write(userDir(), "kept.desktop", app("Kept", "Icon=user"));
+    write(userDir(), "self.desktop", app("Self", "Hidden=true\n"));
+    const AppDirectory directory;
+    EXPECT_TRUE(directory.entriesNamed("Tool").isEmpty());
+    EXPECT_TRUE(directory.entriesNamed("Self").isEmpty());
+    EXPECT_EQ(describe(directory.entriesNamed("Kept")), QStringList({"kept:user"}));
+    EXPECT_EQ(describe(directory.applications()), QStringList({"kept:user"}));
+}
+
+TEST_F(AppDirectoryTest, subfolderIdsAndVisitingOrder) {
+    write(systemDir(), "b.desktop", app("Same", "Icon=b"));
+    write(systemDir(), "a.desktop", app("Same", "Icon=a"));
+    write(systemDir(), "kde/deep/x.desktop", app("Same", "Icon=deep"));
+    write(userDir(), "c.desktop", app("Same", "Icon=c"));
+    const AppDirectory directory;
+    EXPECT_EQ(describe(directory.entriesNamed("Same")),
+              QStringList({"a:a", "b:b", "kde-deep-x:deep", "c:c"}));
+}
+
+TEST_F(AppDirectoryTest, nameMatchIsExact) {
+    write(systemDir(), "one.desktop", app("Mail", "Name[de]=Post\n"));
+    write(systemDir(), "two.desktop", app("mail"));
+    write(systemDir(), "three.desktop", app("Mail Client"));
+    const AppDirectory directory;
+    EXPECT_EQ(describe(directory.entriesNamed("Mail")), QStringList({"one:"}));
+    EXPECT_TRUE(directory.entriesNamed("Post").isEmpty());
+    EXPECT_TRUE(directory.entriesNamed("MAIL").isEmpty());
+    EXPECT_TRUE(directory.entriesNamed("").isEmpty());
+}
+
+TEST_F(AppDirectoryTest, skipsFilesThatAreNotUsableEntries) {
+    write(systemDir(), "link.desktop", "[Desktop Entry]\nType=Link\nName=Viewer\n");
+    write(systemDir(), "broken.desktop", "\xff\xfe garbage = = [\n");
+    write(systemDir(), "notes.txt", app("Viewer"));
+    write(systemDir(), "upper.DESKTOP", app("Viewer"));
+    write(systemDir(), "huge.desktop", app("Viewer", "#" + QByteArray(DesktopEntry::maxFileSize, 'x')));
+    write(systemDir(), "good.desktop", app("Viewer"));
+    write(systemDir(), "a/b/c/d/e/too-deep.desktop", app("Viewer"));
+    write(systemDir(), "a/b/c/d/deep-enough.desktop", app("Viewer"));
+    ASSERT_TRUE(QFile::link(systemDir(), systemDir() + "/loop"));
+    ASSERT_TRUE(QDir(systemDir()).mkdir("folder.desktop"));
+    const AppDirectory directory;
+    EXPECT_EQ(describe(directory.entriesNamed("Viewer")), QStringList({"good:", "a-b-c-d-deep-enough:"}));
+}
+
+TEST_F(AppDirectoryTest, applicationsDropsNoDisplayAndSortsByName) {
+    write(systemDir(), "z.desktop", app("alpha"));
+    write(systemDir(), "y.desktop", app("Beta"));
+    write(systemDir(), "x.desktop", app("Gamma", "NoDisplay=true\n"));
+    write(userDir(), "w.desktop", app("Alpha"));
+    const AppDirectory directory;
+    EXPECT_EQ(describe(directory.applications()), QStringList({"w:", "z:", "y:"}));
+    EXPECT_EQ(describe(directory.entriesNamed("Gamma")), QStringList({"x:"})) << "still findable by name";
+}
+
+TEST_F(AppDirectoryTest, explicitFoldersAreUsedAsGiven) {
+    write(env.root() + "/first", "same.desktop", app("Pick", "Icon=first"));
+    write(env.root() + "/second", "same.desktop", app("Pick", "Icon=second"));
+    const AppDirectory directory({env.root() + "/second", env.root() + "/missing", env.root() + "/first"});
+    EXPECT_EQ(describe(directory.entriesNamed("Pick")), QStringList({"same:second", "same:first"}));
+    EXPECT_EQ(describe(directory.applications()), QStringList({"same:first"}));
+}
+
+TEST(AppDirectoryDefaults, followTheXdgVariables) {
+    TempEnv env;
+    env.set("HOME", "/home/someone");
+    const struct {
+        std::optional<QByteArray> dataDirs;
+        std::optional<QByteArray> dataHome;
+        QStringList expected;
+    } cases[] = {
+        {std::nullopt,
+         std::nullopt,
+         {"/usr/share/applications", "/usr/local/share/applications",
+          "/home/someone/.local/share/applications"}},
+        {"",
+         "",
+         {"/usr/share/applications", "/usr/local/share/applications",
+          "/home/someone/.local/share/applications"}},
+        {"/a:relative/b:/c/::./d", "/h", {"/c/applications", "/a/applications", "/h/applications"}},
+        {"/a", "relative", {"/a/applications", "/home/someone/.local/share/applications"}},
+        {"/h:/a:/a/", "/h", {"/a/applications", "/h/applications"}},
+        {"only/relative", "/h", {"/h/applications"}},
+    };
+    for (const auto& c : cases) {
+        if (c.dataDirs)
+            env.set("XDG_DATA_DIRS", *c.dataDirs);
+        else
+            env.unset("XDG_DATA_DIRS");
+        if (c.dataHome)
+            env.set("XDG_DATA_HOME", *c.dataHome);
+        else
+            env.unset("XDG_DATA_HOME");
+        EXPECT_EQ(AppDirectory::defaultDirs(), c.expected) << c.dataDirs.value_or("(unset)").toStdString();
+    }
+}
+
+TEST_F(AppDirectoryTest, iconFromAbsolutePathOrTheme) {
+    const QString png = env.root() + "/icon.png";
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(png));
+    const QString themes = env.root() + "/icons";
+    write(themes + "/quilltest", "index.theme",
+          "[Icon Theme]\nName=quilltest\nDirectories=16x16/apps\n[16x16/apps]\nSize=16\nType=Fixed\n");
+    ASSERT_TRUE(QDir().mkpath(themes + "/quilltest/16x16/apps"));
+    ASSERT_TRUE(image.save(themes + "/quilltest/16x16/apps/quill-test-app.png"));
+    const QStringList previousPaths = QIcon::themeSearchPaths();
+    const QString previousTheme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes});
+    QIcon::setThemeName("quilltest");
+
+    const auto iconFor = [](const QString& name) {
+        DesktopEntry entry;
+        entry.icon = name;
+        return AppDirectory::icon(entry);
+    };
+    EXPECT_FALSE(iconFor(png).isNull());
+    EXPECT_FALSE(iconFor("quill-test-app").isNull());
+    EXPECT_TRUE(iconFor(env.root() + "/missing.png").isNull());
+    EXPECT_TRUE(iconFor("quill-no-such-icon").isNull());
+    EXPECT_TRUE(iconFor("../quilltest/16x16/apps/quill-test-app").isNull());
+    EXPECT_TRUE(iconFor("").isNull());
+
+    QIcon::setThemeName(previousTheme);
+    QIcon::setThemeSearchPaths(previousPaths);
+}
+
+} // namespace

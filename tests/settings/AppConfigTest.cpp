@@ -1,0 +1,247 @@
+#include "settings/AppConfig.h"
+
+#include "common/TempEnv.h"
+#include "platform/PlistValue.h"
+#include "platform/SystemPointerSize.h"
+#include "settings/OverlayModel.h"
+#include "settings/OverlaySizes.h"
+#include "settings/SettingsCoder.h"
+#include "settings/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakePointerSize : public SystemPointerSize {
+public:
+    explicit FakePointerSize(PointerSizeReading* reading)
+        : reading(reading) {}
+    PointerSizeReading read() override { return *reading; }
+    PointerSizeReading* reading;
+};
+
+class RecordingOverlay : public OverlayModel {
+public:
+    void setIconSize(double points) override { iconSize = points; }
+    void setClockSize(double points) override { clockSize = points; }
+    double iconSize = -1;
+    double clockSize = -1;
+};
+
+class AppConfigTest : public ::testing::Test {
+protected:
+    AppConfigTest()
+        : config(std::make_unique<FakePointerSize>(&pointer)) {
+        config.setOverlayModel(&overlay);
+    }
+
+    QString path() const { return env.configHome() + "/Quillmere.plist"; }
+    QByteArray fileBytes() const {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    const PlistDict& fileDict() {
+        stored = PlistValue::fromXml(fileBytes());
+        return stored->toDict();
+    }
+    void writeFile(const QByteArray& bytes) {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void writeSettings(const Settings& settings) { writeFile(SettingsCoder::toXml(settings)); }
+    QStringList brokenCopies() const {
+        return QDir(env.configHome()).entryList({"Quillmere.plist.broken-*"}, QDir::Files);
+    }
+
+    TempEnv env;
+    PointerSizeReading pointer{PointerSizeReading::Kind::size, 1.0};
+    RecordingOverlay overlay;
+    AppConfig config;
+    std::optional<PlistValue> stored;
+};
+
+std::int64_t integer(const PlistDict& dict, const char* key) {
+    return dict.find(key)->toInt64();
+}
+
+} // namespace
+
+TEST_F(AppConfigTest, FirstLoadCreatesTheFileWithDefaultsSizesAndShortcuts) {
+    testing::internal::CaptureStdout();
+    const Settings loaded = config.loadSettings();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    const PlistDict& dict = fileDict();
+    EXPECT_EQ(dict.find("cursorSizeFactor")->toDouble(), 1.0);
+    EXPECT_EQ(dict.find("lastAppliedCursorSizeFactor")->toDouble(), 1.0);
+    EXPECT_EQ(dict.find("cursorAppsPlacementAngle"), nullptr) << "normalised only after a successful read";
+    EXPECT_EQ(dict.find("spotlightEffectShortcut"), nullptr);
+    const struct {
+        const char* key;
+        int identifier, keyCode;
+    } shortcuts[] = {{"cursorAppListShortcut", 0, 126},
+                     {"centerCursorShortcut", 2, 41},
+                     {"clearAppIconsShortcut", 3, 125}};
+    for (const auto& s : shortcuts) {
+        const PlistDict& shortcut = dict.find(s.key)->toDict();
+        EXPECT_EQ(integer(shortcut, "identifier"), s.identifier);
+        EXPECT_EQ(integer(shortcut, "keyCode"), s.keyCode);
+        EXPECT_EQ(integer(shortcut, "modifierFlags"), 0x120000);
+        EXPECT_EQ(integer(shortcut, "acquisitionPolicy"), 0);
+    }
+    EXPECT_EQ(dict.items().size(), 67u + 1u + 3u) << "defaults, lastAppliedCursorSizeFactor, three shortcuts";
+    EXPECT_EQ(overlay.iconSize, 16);
+    EXPECT_EQ(overlay.clockSize, 16);
+
+    config.loadSettings();
+    EXPECT_EQ(fileDict().find("cursorAppsPlacementAngle")->toDouble(), 150) << "the next load normalises";
+    EXPECT_EQ(fileDict().find("cursorAppsPlacementDistance")->toDouble(), 4);
+    EXPECT_TRUE(config.loadSettings() == config.loadSettings());
+}
+
+TEST_F(AppConfigTest, HandEditsAreTakenOverAndUnknownKeysDropped) {
+    config.loadSettings();
+    QByteArray bytes = fileBytes();
+    bytes.replace("<key>spotlightDiameter</key>\n\t<integer>300</integer>",
+                  "<key>spotlightDiameter</key>\n\t<integer>420</integer>\n\t<key>mystery</key><true/>");
+    writeFile(bytes);
+    EXPECT_EQ(config.loadSettings().spotlightDiameter, 420);
+    EXPECT_FALSE(fileBytes().contains("mystery"));
+}
+
+TEST_F(AppConfigTest, DeletedFileIsWrittenBackFromMemory) {
+    config.saveSettings([](Settings& s) { s.spotlightDiameter = 111; });
+    QFile::remove(path());
+    EXPECT_EQ(config.loadSettings().spotlightDiameter, 111);
+    EXPECT_EQ(integer(fileDict(), "spotlightDiameter"), 111);
+}
+
+TEST_F(AppConfigTest, UndecodableFileIsMovedAsideAndTheProgramGoesOn) {
+    Settings mine;
+    mine.spotlightDiameter = 500;
+    config.settings = mine;
+    QByteArray original = SettingsCoder::toXml(Settings());
+    original.replace("<key>spotlightDiameter</key>", "<key>spotlightDiameterX</key>");
+    writeFile(original);
+
+    testing::internal::CaptureStdout();
+    const Settings loaded = config.loadSettings();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("spotlightDiameter: the required key is missing"), std::string::npos) << out;
+    EXPECT_NE(out.find("Moved the unreadable settings file aside"), std::string::npos) << out;
+    EXPECT_EQ(loaded.spotlightDiameter, 500) << "the in-memory settings stay in force";
+
+    const QStringList copies = brokenCopies();
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(env.configHome() + "/" + copies.first());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), original) << "nothing of the user's file is lost";
+    EXPECT_EQ(integer(fileDict(), "spotlightDiameter"), 500);
+}
+
+TEST_F(AppConfigTest, GarbageAndOversizedFilesAreMovedAsideToo) {
+    for (const QByteArray& bytes :
+         {QByteArray("\x00\xff garbage", 10), QByteArray(SettingsFile::maxSize + 10, 'x')}) {
+        writeFile(bytes);
+        testing::internal::CaptureStdout();
+        config.loadSettings();
+        testing::internal::GetCapturedStdout();
+        EXPECT_NO_THROW(fileDict());
+    }
+    EXPECT_EQ(brokenCopies().size(), 2);
+}
+
+TEST_F(AppConfigTest, AFolderInPlaceOfTheFileReportsWriteErrors) {
+    QDir().mkpath(path());
+    testing::internal::CaptureStdout();
+    config.saveSettings([](Settings& s) { s.spotlightDiameter = 222; });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Could not write the settings file"), std::string::npos) << out;
+    EXPECT_EQ(config.settings.spotlightDiameter, 222) << "the change stays in memory";
+    EXPECT_TRUE(QFileInfo(path()).isDir()) << "a folder is never moved aside";
+}
+
+TEST_F(AppConfigTest, NoSettingsFolderKeepsWorkingInMemory) {
+    env.unset("XDG_CONFIG_HOME");
+    env.unset("HOME");
+    testing::internal::CaptureStdout();
+    config.saveSettings([](Settings& s) { s.spotlightDiameter = 333; });
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("There is no settings folder"), std::string::npos);
+    EXPECT_EQ(config.loadSettings().spotlightDiameter, 333);
+}
+
+TEST_F(AppConfigTest, ClearedDefaultShortcutComesBackAtTheNextLoad) {
+    config.saveSettings([](Settings& s) {
+        s.centerCursorShortcut.reset();
+        s.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x100000, {}};
+    });
+    EXPECT_EQ(fileDict().find("centerCursorShortcut"), nullptr) << "the save writes what the writer set";
+    const Settings loaded = config.loadSettings();
+    EXPECT_EQ(loaded.centerCursorShortcut->keyCode, 41);
+    EXPECT_EQ(loaded.setTimerShortcut->keyCode, 17) << "timer shortcuts have no default and keep theirs";
+}
+
+TEST_F(AppConfigTest, SaveNormalisesPlacementBeforeWriting) {
+    config.saveSettings([](Settings& s) { s.cursorAppsPlacementAngle = -90; });
+    const PlistDict& dict = fileDict();
+    EXPECT_EQ(dict.find("cursorAppsPlacementAngle")->toDouble(), 270);
+    EXPECT_EQ(dict.find("cursorAppsPlacement")->toString(), "leading");
+}
+
+TEST_F(AppConfigTest, PointerSizeRescalesTheUsersOverrides) {
+    struct Case {
+        const char* label;
+        std::optional<double> lastApplied, iconOverride, clockOverride;
+        PointerSizeReading reading;
+        std::optional<double> expectedFactor;
+        double expectedIconOverride;
+        double iconSize, clockSize;
+    };
+    using K = PointerSizeReading::Kind;
+    const Case cases[] = {
+        {"larger pointer clamps at 1.6", 1.0, 1.0, {}, {K::size, 4}, 4, 1.6, 64, 64},
+        {"smaller pointer clamps at 0.4", 4.0, 1.0, {}, {K::size, 1}, 1, 0.4, 16, 16},
+        {"tiny change keeps overrides", 1.0, 0.7, {}, {K::size, 1.005}, 1.005, 0.7, 28, 28},
+        {"clock follows the icon", 1.0, 0.5, {}, {K::size, 1}, 1, 0.5, 20, 20},
+        {"no overrides at size 4", 1.0, {}, {}, {K::size, 4}, 4, -1, 40, 40},
+        {"missing key drops the factor", 1.0, {}, {}, {K::missing, 1}, {}, -1, 16, 16},
+        {"unreadable keeps the stored factor", 2.5, {}, 0.5, {K::unreadable, 9}, 2.5, -1, 28, 20},
+    };
+    for (const Case& c : cases) {
+        config.settings = Settings();
+        config.settings.cursorSizeFactor = 2.5;
+        config.settings.lastAppliedCursorSizeFactor = c.lastApplied;
+        config.settings.cursorAppIconSizeOverride = c.iconOverride;
+        config.settings.cursorClockSizeOverride = c.clockOverride;
+        pointer = c.reading;
+        config.syncSystemCursorSize();
+        const Settings& s = config.settings;
+        EXPECT_EQ(s.cursorSizeFactor, c.expectedFactor) << c.label;
+        if (c.iconOverride)
+            EXPECT_NEAR(*s.cursorAppIconSizeOverride, c.expectedIconOverride, 1e-9) << c.label;
+        EXPECT_NEAR(overlay.iconSize, c.iconSize, 1e-9) << c.label;
+        EXPECT_NEAR(overlay.clockSize, c.clockSize, 1e-9) << c.label;
+        EXPECT_EQ(s.lastAppliedCursorSizeFactor, s.cursorSizeFactor.value_or(1.0)) << c.label;
+    }
+}
+
+TEST_F(AppConfigTest, UnusableNumbersFromTheFileCountAsAbsentButRoundTrip) {
+    const double inf = std::numeric_limits<double>::infinity();
+    config.settings.cursorSizeFactor = -2;
+    config.settings.lastAppliedCursorSizeFactor = std::nan("");
+    config.settings.cursorAppIconSizeOverride = inf;
+    config.settings.cursorClockSizeOverride = -1;
+    pointer = {PointerSizeReading::Kind::unreadable, 1};
+    config.syncSystemCursorSize();
+    EXPECT_EQ(overlay.iconSize, 16);
+    EXPECT_EQ(overlay.clockSize, 16);
+    EXPECT_EQ(config.settings.cursorAppIconSizeOverride, inf) << "stored values are left for the user";
+    const Settings back = SettingsCoder::fromXml(fileBytes());
+    EXPECT_EQ(back.cursorAppIconSizeOverride, inf);
+    EXPECT_EQ(back.cursorClockSizeOverride, -1);
+}
