@@ -34,9 +34,13 @@ PointerSizeReading fromSize(std::optional<int> size) {
     return {PointerSizeReading::Kind::size, *size / defaultPointerSize};
 }
 
-int ignoreError(Display*, XErrorEvent*) { return 0; }
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
 // Returning hands over to the display's exit handler, which is what decides whether the process ends.
-int returnFromIoError(Display*) { return 0; }
+int returnFromIoError(Display*) {
+    return 0;
+}
 
 // Xlib's stock handlers exit the process; keep an application's own handlers if it set them.
 void replaceStockErrorHandlers() {
