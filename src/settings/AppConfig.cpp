@@ -3,7 +3,9 @@
 #include "platform/Log.h"
 #include "platform/SettingsFolder.h"
 #include "platform/SystemPointerSize.h"
+#include "settings/ClockFormatting.h"
 #include "settings/Decoding.h"
+#include "settings/OverlayAlignment.h"
 #include "settings/OverlayModel.h"
 #include "settings/OverlaySizes.h"
 #include "settings/SettingsCoder.h"
@@ -119,8 +121,10 @@ void AppConfig::syncSystemCursorSize() {
     settings.lastAppliedCursorSizeFactor = size;
     writeSettings();
     if (overlayModel) {
-        overlayModel->setIconSize(overlayIconSize(settings));
-        overlayModel->setClockSize(overlayClockSize(settings));
+        overlayModel->update([this](OverlayState& state) {
+            state.iconSize = overlayIconSize(settings);
+            state.clockSize = overlayClockSize(settings);
+        });
     }
 }
 
@@ -133,5 +137,61 @@ void AppConfig::applyDefaultShortcuts() {
 }
 
 void AppConfig::applySettings() {
-    // Hot keys, the overlay's layout and the timer sources take up the settings here as they arrive.
+    // Absent vertical alignment reaches the overlay as bottom, not the record's default.
+    const auto placement = settings.cursorAppsPlacement.value_or(PrimaryAdditionsLocation::bottom);
+    const auto horizontal = settings.cursorAppsHAlignment.value_or(PrimaryAdditionsHAlignment::trailing);
+    const auto vertical = settings.cursorAppsVAlignment.value_or(PrimaryAdditionsVAlignment::bottom);
+    applyContentAlignment(placement, horizontal);
+    applyLayoutSettings(placement, horizontal, vertical);
+    applyClockSettings();
+}
+
+void AppConfig::applyContentAlignment(PrimaryAdditionsLocation placement,
+                                      PrimaryAdditionsHAlignment horizontal) {
+    if (!overlayModel) return;
+    const HorizontalAlignment alignment = OverlayAlignment::columnAlignment(
+        settings.cursorAppsPlacementOffsetX, settings.cursorAppsPlacementOffsetY, placement, horizontal);
+    overlayModel->update([alignment](OverlayState& state) {
+        state.topLevelStackIsHorizontal = false;
+        state.topLevelVStackAlignment = alignment;
+    });
+}
+
+void AppConfig::applyLayoutSettings(PrimaryAdditionsLocation placement, PrimaryAdditionsHAlignment horizontal,
+                                    PrimaryAdditionsVAlignment vertical) {
+    if (!overlayModel) return;
+    const bool reversed = OverlayAlignment::iconsAreReversed(
+        settings.cursorAppsOrientation, settings.cursorAppsStackOrder, placement, horizontal, vertical);
+    overlayModel->update([this, reversed](OverlayState& state) {
+        if (settings.cursorAppsIconSpacing) state.iconSpacing = *settings.cursorAppsIconSpacing;
+        if (settings.cursorAppsLineSpacing) state.lineSpacing = *settings.cursorAppsLineSpacing;
+        if (settings.cursorAppsOrientation)
+            state.iconsAreHorizontal = *settings.cursorAppsOrientation == Orientation::horizontal;
+        state.iconsAreReversed = reversed;
+    });
+}
+
+void AppConfig::applyClockSettings() {
+    if (!overlayModel) return;
+    ClockFormat format = ClockFormat::off;
+    if (settings.cursorAdditionShowClock.value_or(false))
+        format = fromRawValue<ClockFormat>(settings.clockFormatEnum.value_or(QString()))
+                     .value_or(ClockFormat::timeShort);
+    const auto colour = [](const std::optional<CodableColor>& stored, QColor fallback) {
+        return stored ? stored->color() : fallback;
+    };
+    overlayModel->update([&](OverlayState& state) {
+        state.clockFormat = format;
+        state.clockString = formattedNow(format);
+        state.clockColor = colour(settings.clockColor, Qt::black);
+        state.clockGlowColor = colour(settings.clockGlowColor, Qt::white);
+        state.useLegacyGlowBorder = settings.cursorUseLegacyGlowBorder.value_or(false);
+        state.outlineThickness = settings.cursorOutlineThickness.value_or(OutlineThickness::medium);
+        state.applyOutlineToIcons = settings.cursorApplyOutlineToIcons.value_or(false);
+        state.outlineStyle = settings.cursorOutlineStylePreset.value_or(OutlineStyle::solid);
+        state.clockBackgroundStyle = settings.cursorClockBackgroundStyle.value_or(ClockBackgroundStyle::none);
+        state.clockBackgroundColor = colour(settings.cursorClockBackgroundColor, Qt::black);
+        state.clockFontOption = ClockFontOption::fromRaw(settings.clockFontOptionRaw);
+        state.clockFirstInStack = true;
+    });
 }

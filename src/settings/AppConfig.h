@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/Enumerations.h"
 #include "settings/Settings.h"
 
 #include <QString>
@@ -36,6 +37,12 @@ public:
     void applyDefaultShortcuts();
     // Turns the settings into live behaviour; runs after every save.
     void applySettings();
+
+    // The three steps that copy layout and clock settings into the overlay's model.
+    void applyContentAlignment(PrimaryAdditionsLocation placement, PrimaryAdditionsHAlignment horizontal);
+    void applyLayoutSettings(PrimaryAdditionsLocation placement, PrimaryAdditionsHAlignment horizontal,
+                             PrimaryAdditionsVAlignment vertical);
+    void applyClockSettings();
 
     void setOverlayModel(OverlayModel* model) { overlayModel = model; }
 

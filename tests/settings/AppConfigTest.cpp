@@ -26,8 +26,13 @@ public:
 
 class RecordingOverlay : public OverlayModel {
 public:
-    void setIconSize(double points) override { iconSize = points; }
-    void setClockSize(double points) override { clockSize = points; }
+    const OverlayState& state() const override { return current; }
+    void update(const std::function<void(OverlayState&)>& change) override {
+        change(current);
+        iconSize = current.iconSize;
+        clockSize = current.clockSize;
+    }
+    OverlayState current;
     double iconSize = -1;
     double clockSize = -1;
 };

@@ -1,0 +1,252 @@
+#include "overlay/CursorAppsVC.h"
+
+#include "overlay/CursorAppsWindow.h"
+#include "overlay/ViewModel.h"
+#include "platform/ArrowPointerImage.h"
+#include "platform/Screens.h"
+#include "settings/AppConfig.h"
+#include "settings/ClockFormatting.h"
+#include "settings/NotificationNames.h"
+#include "settings/OverlaySizes.h"
+#include "settings/Placement.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr int stillDelayMs = 1000;
+
+std::optional<ClockFormat> knownClockFormat(const Settings& settings) {
+    const auto format = fromRawValue<ClockFormat>(settings.clockFormatEnum.value_or(QString()));
+    if (!format || *format == ClockFormat::off) return std::nullopt;
+    return format;
+}
+
+// A stored number only takes part in geometry when it is finite.
+std::optional<double> finite(const std::optional<double>& value) {
+    return value && std::isfinite(*value) ? value : std::nullopt;
+}
+} // namespace
+
+CursorAppsVC::CursorAppsVC(ViewModel& model, CursorAppsWindow& window)
+    : model(model)
+    , window(&window) {
+    still.setSingleShot(true);
+    still.setInterval(stillDelayMs);
+    connect(&still, &QTimer::timeout, this, &CursorAppsVC::pointerDidStop);
+    connect(&fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (this->window) this->window->setContainerOpacity(value.toDouble());
+    });
+    auto& center = NotificationCenter::defaultCenter();
+    layoutObserver = center.observe(NotificationNames::prefsLayoutSettingsDidChange, [this] {
+        settings = AppConfig::shared().loadSettings();
+        reloadClockSettings();
+    });
+    transparencyObserver = center.observe(NotificationNames::prefsTransparencySettingsDidChange, [this] {
+        settings = AppConfig::shared().loadSettings();
+        reloadTransparencySettings();
+    });
+    settings = AppConfig::shared().loadSettings();
+}
+
+CursorAppsVC::~CursorAppsVC() = default;
+
+void CursorAppsVC::publishSizes(const Settings& from) {
+    model.update([&from](OverlayState& state) {
+        state.iconSize = overlayIconSize(from);
+        state.clockSize = overlayClockSize(from);
+    });
+}
+
+void CursorAppsVC::viewWillAppear() {
+    settings = AppConfig::shared().loadSettings();
+    // Read once per showing: the pointer path must not ask the X server for it.
+    arrow = ArrowPointerImage::size();
+    reloadClockSettings();
+    reloadTransparencySettings();
+    publishSizes(settings);
+}
+
+void CursorAppsVC::viewDidAppear() {
+    if (useMovingOpacity) armStillTimer();
+    startClockTimer();
+}
+
+void CursorAppsVC::viewWillDisappear() {
+    still.stop();
+    clock.stop();
+    fade.stop();
+}
+
+void CursorAppsVC::addApp(const WatchedApp& app) {
+    for (const WatchedApp& known : watchedApps) {
+        if (known.bundleID == app.bundleID) return;
+    }
+    watchedApps.append(app);
+    publishSizes(AppConfig::shared().loadSettings());
+}
+
+void CursorAppsVC::removeApp(const WatchedApp& app) {
+    watchedApps.removeIf([&app](const WatchedApp& known) { return known.bundleID == app.bundleID; });
+}
+
+QPointF CursorAppsVC::placementOffset(const Settings& settings, double w, double h, double s, QSizeF arrow) {
+    const bool clockOn = settings.cursorAdditionShowClock.value_or(false) && knownClockFormat(settings);
+    const auto x = finite(settings.cursorAppsPlacementOffsetX);
+    const auto y = finite(settings.cursorAppsPlacementOffsetY);
+    if (x && y) return {*x - w / 2, -(*y + (clockOn ? h / 2 : 0)) - h / 2};
+
+    if (const auto angle = finite(settings.cursorAppsPlacementAngle)) {
+        double distance = settings.cursorAppsPlacementDistance.value_or(defaultPlacementDistance);
+        if (!std::isfinite(distance)) distance = defaultPlacementDistance;
+        const double r = 0.25 * arrow.width() + distance;
+        const double radians = *angle * std::numbers::pi / 180;
+        return {std::sin(radians) * r - w / 2, std::cos(radians) * r - h / 2};
+    }
+
+    using P = PrimaryAdditionsLocation;
+    const P side = settings.cursorAppsPlacement.value_or(P::bottom);
+    const int along = int(settings.cursorAppsHAlignment.value_or(PrimaryAdditionsHAlignment::trailing));
+    const int across = int(settings.cursorAppsVAlignment.value_or(PrimaryAdditionsVAlignment::bottom));
+    const double byVertical[] = {-(h - s), -h / 2, -h};
+    switch (side) {
+    case P::top: {
+        const double dx[] = {-(w - s + 4), -(w / 2 + 4), 0};
+        return {dx[along], 4};
+    }
+    case P::bottom: {
+        const double dx[] = {-(w - s), -w / 2, 0};
+        return {dx[along], -(h + s + 4)};
+    }
+    case P::leading:
+        return {-w, byVertical[across]};
+    case P::trailing:
+        break;
+    }
+    return {s, byVertical[across]};
+}
+
+void CursorAppsVC::place(QPoint p) {
+    if (!window) return;
+    const double s = overlayIconSize(settings);
+    const double w = containerSize.width();
+    const double h = containerSize.height();
+    const QPointF offset = placementOffset(settings, w, h, s, arrow);
+    // The offset is measured upwards from the pointer to the container's bottom edge.
+    const QPointF topLeft(p.x() + offset.x(), p.y() - offset.y() - h);
+    const QRect container(topLeft.toPoint(), QSize(int(std::ceil(w)), int(std::ceil(h))));
+    const auto screen = Screens::screenUnderPointer(p);
+    window->setContainerGeometry(container, screen ? screen->visibleFrame : container);
+    model.update([&](OverlayState& state) {
+        state.radialTimerCenterInContent = {0.8 * arrow.width() - offset.x(),
+                                            h + offset.y() + 1.4 * arrow.height()};
+    });
+}
+
+void CursorAppsVC::animateOpacity(double target, int milliseconds) {
+    if (!window) return;
+    // At pointer rate the same fade is asked for again and again; let the running one finish.
+    const bool running = fade.state() == QAbstractAnimation::Running;
+    if (running ? fade.endValue().toDouble() == target : window->containerOpacity() == target) return;
+    fade.stop();
+    fade.setStartValue(window->containerOpacity());
+    fade.setEndValue(target);
+    fade.setDuration(milliseconds);
+    fade.start();
+}
+
+void CursorAppsVC::armStillTimer() {
+    still.start();
+}
+
+void CursorAppsVC::pointerDidMove() {
+    if (hiddenForTyping || !useMovingOpacity) return;
+    animateOpacity(movingOpacity, 500);
+    armStillTimer();
+}
+
+void CursorAppsVC::pointerDidStop() {
+    if (hiddenForTyping) return;
+    animateOpacity(defaultOpacity, 500);
+}
+
+void CursorAppsVC::hideForTyping() {
+    if (!hideItemsDuringTyping || hiddenForTyping) return;
+    hiddenForTyping = true;
+    still.stop();
+    animateOpacity(0, 150);
+}
+
+void CursorAppsVC::unhideAfterTyping() {
+    if (!hiddenForTyping) return;
+    hiddenForTyping = false;
+    animateOpacity(useMovingOpacity ? movingOpacity : defaultOpacity, 150);
+    if (useMovingOpacity) armStillTimer();
+}
+
+void CursorAppsVC::reloadTransparencySettings() {
+    const Settings fresh = AppConfig::shared().loadSettings();
+    if (fresh.cursorAdditionsDefaultOpacity) defaultOpacity = *fresh.cursorAdditionsDefaultOpacity;
+    if (fresh.cursorAdditionsUseMotionOpacity) useMovingOpacity = *fresh.cursorAdditionsUseMotionOpacity;
+    if (fresh.cursorAdditionsMotionOpacity) movingOpacity = *fresh.cursorAdditionsMotionOpacity;
+    if (fresh.hideItemsDuringTyping == false) {
+        if (hiddenForTyping) {
+            hiddenForTyping = false;
+            animateOpacity(useMovingOpacity ? movingOpacity : defaultOpacity, 300);
+        }
+        hideItemsDuringTyping = false;
+    } else {
+        hideItemsDuringTyping = true;
+    }
+}
+
+std::optional<int> CursorAppsVC::clockTickInterval(ClockFormat format) {
+    switch (format) {
+    case ClockFormat::off:
+        return std::nullopt;
+    case ClockFormat::timeMedium:
+    case ClockFormat::timeLong:
+    case ClockFormat::timeDateMedium:
+    case ClockFormat::timeDateLong:
+        return 1;
+    case ClockFormat::dateShort:
+    case ClockFormat::dateMedium:
+    case ClockFormat::dateLong:
+        return 3600;
+    case ClockFormat::timeShort:
+    case ClockFormat::timeDateShort:
+    case ClockFormat::weekdayTime:
+        break;
+    }
+    return 60;
+}
+
+void CursorAppsVC::startClockTimer() {
+    clock.stop();
+    clock.disconnect(this);
+    const auto format = knownClockFormat(settings);
+    if (!format) return;
+    clock.setInterval(*clockTickInterval(*format) * 1000);
+    connect(&clock, &QTimer::timeout, this, [this, format = *format] { updateClockString(format); });
+    clock.start();
+}
+
+void CursorAppsVC::updateClockString(ClockFormat format) {
+    const QString text = formattedNow(format);
+    model.update([&text](OverlayState& state) { state.clockString = text; });
+}
+
+void CursorAppsVC::reloadClockSettings() {
+    if (settings.cursorAdditionShowClock.value_or(false)) {
+        if (const auto format = knownClockFormat(settings)) {
+            const QString text = formattedNow(*format);
+            model.update([&](OverlayState& state) {
+                state.clockFormat = *format;
+                state.clockString = text;
+            });
+        }
+    } else {
+        model.update([](OverlayState& state) { state.clockFormat = ClockFormat::off; });
+    }
+    startClockTimer();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/NotificationCenter.h"
+#include "settings/Settings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+#include <QTimer>
+#include <QVariantAnimation>
+
+class CursorAppsWindow;
+class ViewModel;
+
+// Moves the items next to the pointer, fades them between their still and moving opacity, hides
+// them while the user types and keeps the clock text current.
+class CursorAppsVC : public QObject {
+    Q_OBJECT
+public:
+    CursorAppsVC(ViewModel& model, CursorAppsWindow& window);
+    ~CursorAppsVC() override;
+
+    void viewWillAppear();
+    void viewDidAppear();
+    void viewWillDisappear();
+
+    void addApp(const WatchedApp& app);
+    void removeApp(const WatchedApp& app);
+    // p is the pointer location in global coordinates.
+    void place(QPoint p);
+    void pointerDidMove();
+    void pointerDidStop();
+    void hideForTyping();
+    void unhideAfterTyping();
+    void reloadClockSettings();
+    void reloadTransparencySettings();
+    void startClockTimer();
+    void updateClockString(ClockFormat format);
+
+    // The container's size, as the hosting controller measured the content.
+    void setContainerSize(QSizeF size) { containerSize = size; }
+    QSizeF containerSizeNow() const { return containerSize; }
+
+    // Offset (dx, dy) of the container's left-bottom corner from the pointer, y growing upwards.
+    static QPointF placementOffset(const Settings& settings, double w, double h, double s, QSizeF arrow);
+    static std::optional<int> clockTickInterval(ClockFormat format);
+
+    double defaultOpacity = 1.0;
+    bool useMovingOpacity = true;
+    double movingOpacity = 0.2;
+    bool hiddenForTyping = false;
+    bool hideItemsDuringTyping = true;
+    Settings settings;
+    QList<WatchedApp> watchedApps;
+
+    bool stillTimerActive() const { return still.isActive(); }
+    bool clockTimerActive() const { return clock.isActive(); }
+    int clockTimerInterval() const { return clock.interval(); }
+
+private:
+    void animateOpacity(double target, int milliseconds);
+    void armStillTimer();
+    void publishSizes(const Settings& from);
+
+    ViewModel& model;
+    QPointer<CursorAppsWindow> window;
+    QSizeF containerSize;
+    QSizeF arrow;
+    QTimer still;
+    QTimer clock;
+    QVariantAnimation fade;
+    NotificationCenter::Token layoutObserver;
+    NotificationCenter::Token transparencyObserver;
+};

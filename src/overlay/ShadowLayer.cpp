@@ -1,0 +1,172 @@
+#include "overlay/ShadowLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr int boxPasses = 3;
+// Rows are whole multiples of this many floats, so loops over them vectorise without a scalar tail.
+constexpr int lanes = 8;
+
+int roundedToLanes(int n) {
+    return (n + lanes - 1) / lanes * lanes;
+}
+
+// A box of 2 * radius + 1 taps plus one tap of endWeight at each end: fractional widths let
+// three passes match the Gaussian's variance exactly, which whole boxes cannot below a pixel.
+struct BoxKernel {
+    int radius;
+    float endWeight;
+    float norm;
+
+    static BoxKernel forSigma(double sigma) {
+        const double variance = sigma * sigma / boxPasses;
+        const int radius = int(std::floor((std::sqrt(12 * variance + 1) - 1) / 2));
+        const double r1 = radius + 1;
+        const double endWeight = (2 * radius + 1) * (3 * variance - radius * r1) / (6 * (r1 * r1 - variance));
+        return {radius, float(endWeight), float(1 / (2 * radius + 1 + 2 * endWeight))};
+    }
+    int reach() const { return radius + 1; }
+    // Zeros around the content: room for the spread of the two passes that feed the last, plus a
+    // guard band that passes read but never write.
+    int padding() const { return boxPasses * reach(); }
+};
+
+// One box pass along columns. Whole rows at a time, so neighbouring columns run independently.
+void boxPassAcrossRows(const float* __restrict src, float* __restrict dst, float* __restrict sums,
+                       int rowLength, int rows, const BoxKernel& k) {
+    const size_t length = size_t(rowLength);
+    const int guard = k.reach();
+    std::fill(sums, sums + length, 0.0f);
+    for (int j = guard - k.radius; j <= guard + k.radius; ++j) {
+        const float* row = src + j * length;
+        for (size_t x = 0; x < length; ++x)
+            sums[x] += row[x];
+    }
+    for (int i = guard; i < rows - guard; ++i) {
+        const float* before = src + (i - guard) * length;
+        const float* after = src + (i + guard) * length;
+        const float* leaving = src + (i - k.radius) * length;
+        float* out = dst + i * length;
+        for (size_t block = 0; block < length; block += lanes) {
+            for (int j = 0; j < lanes; ++j) {
+                const size_t x = block + j;
+                out[x] = (sums[x] + k.endWeight * (before[x] + after[x])) * k.norm;
+                sums[x] += after[x] - leaving[x];
+            }
+        }
+    }
+}
+
+// Writes the image's alpha transposed: row x of plane holds column x of the image.
+void loadTransposedAlpha(const QImage& image, float* plane, size_t rowLength, int pad) {
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        float* out = plane + pad * rowLength + pad + y;
+        for (int x = 0; x < width; ++x)
+            out[x * rowLength] = qAlpha(row[x]) * (1.0f / 255);
+    }
+}
+
+void transpose(const float* src, float* dst, int rowLength, int rows) {
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < rowLength; ++j)
+            dst[size_t(j) * rows + i] = src[size_t(i) * rowLength + j];
+    }
+}
+
+quint8 plus(int channel, float add) {
+    return quint8(std::min(255, channel + int(add + 0.5f)));
+}
+
+// Draws alpha (rows stride floats apart), tinted and shifted by (dx, dy), behind the image.
+void composite(QImage& image, const float* alpha, size_t stride, const QColor& color, int dx, int dy) {
+    const QColor rgb = color.toRgb();
+    const float opacity = float(rgb.alphaF());
+    const float tint[4] = {float(rgb.redF()) * opacity * 255, float(rgb.greenF()) * opacity * 255,
+                           float(rgb.blueF()) * opacity * 255, opacity * 255};
+    const int width = image.width();
+    const int xFrom = std::max(0, dx), xTo = std::min(width, width + dx);
+    const int yFrom = std::max(0, dy), yTo = std::min(image.height(), image.height() + dy);
+    for (int y = yFrom; y < yTo; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const float* source = alpha + (y - dy) * stride;
+        for (int x = xFrom; x < xTo; ++x) {
+            const float shadowAlpha = source[x - dx];
+            const int a = qAlpha(row[x]);
+            if (shadowAlpha <= 0 || a == 255) continue;
+            const float k = shadowAlpha * float(255 - a) * (1.0f / 255);
+            row[x] = qRgba(plus(qRed(row[x]), tint[0] * k), plus(qGreen(row[x]), tint[1] * k),
+                           plus(qBlue(row[x]), tint[2] * k), plus(a, tint[3] * k));
+        }
+    }
+}
+
+double usableRadius(double radius) {
+    return std::isfinite(radius) ? std::max(radius, 0.0) : 0.0;
+}
+
+} // namespace
+
+void ShadowLayer::apply(QImage& image, const Shadow& shadow) {
+    if (image.isNull() || shadow.color.alpha() == 0) return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const double ratio = image.devicePixelRatio();
+    const int pad = blurAlpha(image, usableRadius(shadow.radius) * ratio / 2);
+    const size_t stride = size_t(roundedToLanes(image.width() + 2 * pad));
+    composite(image, plane.data() + pad * stride + pad, stride, shadow.color,
+              qRound(shadow.offset.x() * ratio), qRound(shadow.offset.y() * ratio));
+}
+
+int ShadowLayer::blurAlpha(const QImage& image, double sigma) {
+    const int width = image.width(), height = image.height();
+    // Past the image's size more blur only spreads the same alpha thinner; capping keeps buffers sane.
+    sigma = std::min(sigma, double(std::max(width, height)));
+    const int pad = sigma > 0 ? BoxKernel::forSigma(sigma).padding() : 0;
+    const int paddedWidth = roundedToLanes(width + 2 * pad), paddedHeight = roundedToLanes(height + 2 * pad);
+    plane.assign(size_t(paddedWidth) * paddedHeight, 0.0f);
+    spare.resize(plane.size());
+    loadTransposedAlpha(image, plane.data(), paddedHeight, pad);
+    // Blurring across the rows of the transposed plane blurs along x, then along y once transposed back.
+    blurAcrossRows(paddedHeight, paddedWidth, sigma);
+    transpose(plane.data(), spare.data(), paddedHeight, paddedWidth);
+    std::swap(plane, spare);
+    blurAcrossRows(paddedWidth, paddedHeight, sigma);
+    return pad;
+}
+
+void ShadowLayer::blurAcrossRows(int rowLength, int rows, double sigma) {
+    if (sigma <= 0) return;
+    const BoxKernel k = BoxKernel::forSigma(sigma);
+    sums.resize(size_t(rowLength));
+    // Passes never write the guard rows, which must read as zero.
+    const size_t guard = size_t(k.reach()) * rowLength;
+    std::fill(spare.begin(), spare.begin() + guard, 0.0f);
+    std::fill(spare.end() - guard, spare.end(), 0.0f);
+    float* buffers[2] = {plane.data(), spare.data()};
+    for (int pass = 0; pass < boxPasses; ++pass)
+        boxPassAcrossRows(buffers[pass % 2], buffers[(pass + 1) % 2], sums.data(), rowLength, rows, k);
+    if (boxPasses % 2) std::swap(plane, spare);
+}
+
+QImage ShadowLayer::withShadows(const QImage& content, const QList<Shadow>& shadows) {
+    if (shadows.isEmpty()) return content;
+    QImage image = content.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ShadowLayer layer;
+    for (const Shadow& shadow : shadows)
+        layer.apply(image, shadow);
+    return image;
+}
+
+int ShadowLayer::margin(const QList<Shadow>& shadows) {
+    double reach = 0;
+    for (const Shadow& shadow : shadows) {
+        const double shift = std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y()));
+        reach += 3 * usableRadius(shadow.radius) / 2 + (std::isfinite(shift) ? shift : 0);
+    }
+    return int(std::ceil(reach));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "settings/OverlayModel.h"
+
+#include <QObject>
+
+// The one observable state behind the items beside the pointer. Views redraw on changed(); a write
+// that leaves everything as it was announces nothing.
+class ViewModel : public QObject, public OverlayModel {
+    Q_OBJECT
+public:
+    static ViewModel& shared();
+
+    const OverlayState& state() const override { return current; }
+    void update(const std::function<void(OverlayState&)>& change) override;
+
+    // Adds an application's icon unless one with the same bundle identifier is shown already.
+    void addApp(const WatchedApp& app);
+    // Removes every entry of that bundle identifier, as one change.
+    void removeApps(const QString& bundleID);
+
+signals:
+    void changed();
+
+private:
+    OverlayState current;
+};

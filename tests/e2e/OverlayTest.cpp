@@ -1,0 +1,145 @@
+#include "common/TempEnv.h"
+#include "e2e/QuillmereProcess.h"
+#include "e2e/X11Probe.h"
+#include "settings/SettingsCoder.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+const QString overlayTitle = QStringLiteral("Quillmere pointer items");
+
+// The arrow image is 24 points wide when no pointer theme or size is set.
+constexpr double arrowWidth = 24;
+
+class Overlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
+        env.unset("XCURSOR_SIZE");
+        env.unset("XCURSOR_THEME");
+    }
+    void TearDown() override {
+        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    }
+
+    // A user who finished setup and wants the items on, with a red clock so there is something to see.
+    void startWith(const std::function<void(Settings&)>& change) {
+        Settings settings;
+        settings.hasCompletedOnboarding = true;
+        settings.cursorAppListActive = true;
+        settings.cursorAdditionShowClock = true;
+        settings.clockFormatEnum = QStringLiteral("timeShort");
+        settings.clockColor = CodableColor{1, 0, 0, 1};
+        settings.clockGlowColor = CodableColor{1, 0, 0, 1};
+        settings.cursorAppsPlacementDistance = 20;
+        change(settings);
+        QFile file(env.configHome() + "/Quillmere.plist");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(SettingsCoder::toXml(settings));
+        file.close();
+        ASSERT_TRUE(quillmere.start());
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 5000))
+            << quillmere.output().toStdString();
+    }
+
+    // Moves the pointer by relative motion (which the program sees) and returns where it ended.
+    QPoint nudge(QPoint to) {
+        X11Probe::xdotool({"mousemove", QString::number(to.x() - 3), QString::number(to.y() - 3)});
+        X11Probe::xdotool({"mousemove_relative", "--", "3", "3"});
+        return probe.pointer();
+    }
+
+    // Waits until the items are centred at the pointer plus the offset; returns the last centre seen.
+    QPointF centreNear(QPointF expected) {
+        QPointF centre;
+        X11Probe::waitFor([&] {
+            const auto rect = probe.shownWindow(overlayTitle);
+            if (!rect) return false;
+            centre = QRectF(*rect).center() + QPointF(0.5, 0.5);
+            return std::abs(centre.x() - expected.x()) <= 1 && std::abs(centre.y() - expected.y()) <= 1;
+        });
+        return centre;
+    }
+
+    TempEnv env;
+    X11Probe probe;
+    QuillmereProcess quillmere;
+};
+} // namespace
+
+TEST_F(Overlay, ItemsTravelBesideThePointerAtTheirAngle) {
+    startWith([](Settings& s) { s.cursorAppsPlacementAngle = 90; });
+    for (const QPoint target : {QPoint(400, 300), QPoint(900, 620)}) {
+        const QPoint p = nudge(target);
+        const QPointF expected = QPointF(p) + QPointF(0.25 * arrowWidth + 20, 0);
+        const QPointF centre = centreNear(expected);
+        EXPECT_NEAR(centre.x(), expected.x(), 1);
+        EXPECT_NEAR(centre.y(), expected.y(), 1);
+    }
+}
+
+TEST_F(Overlay, AngleOneEightyPutsThemBelow) {
+    startWith([](Settings& s) { s.cursorAppsPlacementAngle = 180; });
+    const QPoint p = nudge({500, 400});
+    const QPointF expected = QPointF(p) + QPointF(0, 0.25 * arrowWidth + 20);
+    const QPointF centre = centreNear(expected);
+    EXPECT_NEAR(centre.x(), expected.x(), 1);
+    EXPECT_NEAR(centre.y(), expected.y(), 1);
+}
+
+TEST_F(Overlay, TypingHidesTheItemsButShortcutsDoNot) {
+    startWith([](Settings& s) { s.cursorAppsPlacementAngle = 90; });
+    nudge({400, 300});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }));
+
+    X11Probe::xdotool({"key", "super+a"});
+    QTest::qWait(400);
+    EXPECT_TRUE(probe.shownWindow(overlayTitle)) << "a key with Super held leaves the items";
+
+    X11Probe::xdotool({"key", "a"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(overlayTitle); }, 2000))
+        << "a plain key press hides them";
+
+    X11Probe::xdotool({"click", "1"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 2000))
+        << "a click brings them back";
+
+    X11Probe::xdotool({"key", "b"});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(overlayTitle); }, 2000));
+    nudge({420, 320});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 2000))
+        << "pointer motion brings them back";
+}
+
+TEST_F(Overlay, MotionOpacityShowsAsTranslucencyWithACompositor) {
+    startWith([](Settings& s) {
+        s.cursorAppsPlacementAngle = 90;
+        s.cursorAdditionsMotionOpacity = 0.2;
+        s.cursorAdditionsUseMotionOpacity = true;
+    });
+    // How opaque the red clock looks over the desktop below it: 0 invisible, 1 solid.
+    const auto opacity = [&] {
+        const auto rect = probe.shownWindow(overlayTitle);
+        if (!rect) return -1.0;
+        const QImage shot = probe.grab(*rect);
+        int reddest = 0, background = 255;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                reddest = std::max(reddest, qRed(shot.pixel(x, y)));
+                background = std::min(background, qRed(shot.pixel(x, y)));
+            }
+        }
+        return background >= 255 ? -1.0 : double(reddest - background) / (255 - background);
+    };
+    nudge({400, 300});
+    QTest::qWait(700);
+    const double moving = opacity();
+    QTest::qWait(1500);
+    const double still = opacity();
+    EXPECT_GT(still, 0.9) << "at rest the clock is fully opaque";
+    EXPECT_NEAR(moving, 0.2, 0.08) << "while moving it blends with what lies below";
+}

@@ -1,0 +1,30 @@
+#include "e2e/QuillmereProcess.h"
+
+#include <QProcessEnvironment>
+#include <csignal>
+
+QuillmereProcess::~QuillmereProcess() {
+    if (running()) stop(SIGKILL);
+}
+
+bool QuillmereProcess::start(const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // With a display the program runs on it; without one it still has to start.
+    if (environment.contains("DISPLAY")) environment.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUILLMERE_BINARY), arguments);
+    return process.waitForStarted(5000);
+}
+
+int QuillmereProcess::stop(int signalNumber) {
+    // Never kill(0): that would signal our own process group.
+    if (process.processId() <= 0) return -1;
+    ::kill(pid_t(process.processId()), signalNumber);
+    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit) return -1;
+    return process.exitCode();
+}
+
+QString QuillmereProcess::output() {
+    printed += QString::fromUtf8(process.readAllStandardOutput());
+    return printed;
+}

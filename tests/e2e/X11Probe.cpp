@@ -1,0 +1,73 @@
+#include "e2e/X11Probe.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+X11Probe::X11Probe()
+    : display(XOpenDisplay(nullptr)) {}
+
+X11Probe::~X11Probe() {
+    if (display) XCloseDisplay(display);
+}
+
+std::optional<QRect> X11Probe::shownWindow(const QString& title) const {
+    if (!display) return std::nullopt;
+    const Window root = DefaultRootWindow(display);
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::optional<QRect> found;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) return std::nullopt;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (!XFetchName(display, children[i], &name) || !name) continue;
+        const bool match = QString::fromUtf8(name) == title;
+        XFree(name);
+        XWindowAttributes attributes;
+        if (!match || !XGetWindowAttributes(display, children[i], &attributes) ||
+            attributes.map_state != IsViewable)
+            continue;
+        found = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+QPoint X11Probe::pointer() const {
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+    return {x, y};
+}
+
+QImage X11Probe::grab(const QRect& area) const {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(), unsigned(area.width()),
+                              unsigned(area.height()), AllPlanes, ZPixmap);
+    if (!image) return {};
+    QImage copy(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            copy.setPixel(x, y, QRgb(XGetPixel(image, x, y)) | 0xFF000000u);
+    XDestroyImage(image);
+    return copy;
+}
+
+bool X11Probe::xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    return process.waitForFinished(5000) && process.exitCode() == 0;
+}
+
+bool X11Probe::waitFor(const std::function<bool()>& check, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!check()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QTest::qWait(20);
+    }
+    return true;
+}

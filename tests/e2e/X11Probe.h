@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+typedef struct _XDisplay Display;
+
+// A second X client that looks at the desktop the way a person would: where windows are, whether
+// they are shown, what the screen shows. Input is injected with xdotool (XTest).
+class X11Probe {
+public:
+    X11Probe();
+    ~X11Probe();
+    bool ok() const { return display != nullptr; }
+
+    // The top-level window with this title, as placed on the screen; none when absent or unmapped.
+    std::optional<QRect> shownWindow(const QString& title) const;
+    QPoint pointer() const;
+    QImage grab(const QRect& area) const;
+
+    // Runs xdotool with the given arguments and waits for it.
+    static bool xdotool(const QStringList& arguments);
+    // Polls until check() holds or timeoutMs passes, letting the event loop run.
+    static bool waitFor(const std::function<bool()>& check, int timeoutMs = 3000);
+
+private:
+    Display* display = nullptr;
+};

@@ -1,0 +1,102 @@
+#include "overlay/CursorAppsVC.h"
+
+#include "common/TempEnv.h"
+#include "overlay/CursorAppsWindow.h"
+#include "overlay/ViewModel.h"
+#include "settings/AppConfig.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+class CursorAppsVCTest : public ::testing::Test {
+protected:
+    CursorAppsVCTest()
+        : vc(model, window) {
+        vc.viewWillAppear();
+        vc.viewDidAppear();
+    }
+    // Lets the running fade finish.
+    double settle() {
+        QTest::qWait(600);
+        return window.containerOpacity();
+    }
+    TempEnv env;
+    ViewModel model;
+    CursorAppsWindow window;
+    CursorAppsVC vc;
+};
+} // namespace
+
+TEST_F(CursorAppsVCTest, TypingHidesUntilThePointerMovesAgain) {
+    vc.pointerDidMove();
+    EXPECT_DOUBLE_EQ(settle(), 0.2);
+    vc.hideForTyping();
+    EXPECT_TRUE(vc.hiddenForTyping);
+    EXPECT_FALSE(vc.stillTimerActive()) << "typing cancels the still timer";
+    EXPECT_DOUBLE_EQ(settle(), 0);
+    vc.pointerDidMove();
+    EXPECT_DOUBLE_EQ(settle(), 0) << "movement alone does not bring them back";
+    vc.unhideAfterTyping();
+    EXPECT_FALSE(vc.hiddenForTyping);
+    EXPECT_TRUE(vc.stillTimerActive());
+    EXPECT_DOUBLE_EQ(settle(), 0.2);
+    QTest::qWait(1000);
+    EXPECT_DOUBLE_EQ(window.containerOpacity(), 1.0) << "the still fade follows a second after the last move";
+}
+
+TEST_F(CursorAppsVCTest, TransparencySettingsReload) {
+    AppConfig::shared().saveSettings([](Settings& s) {
+        s.hideItemsDuringTyping = false;
+        s.cursorAdditionsUseMotionOpacity = false;
+        s.cursorAdditionsDefaultOpacity = 0.8;
+    });
+    vc.hideForTyping();
+    vc.reloadTransparencySettings();
+    EXPECT_FALSE(vc.hideItemsDuringTyping);
+    vc.hideForTyping();
+    EXPECT_FALSE(vc.hiddenForTyping);
+    vc.pointerDidMove();
+    EXPECT_DOUBLE_EQ(settle(), 0.8) << "without motion opacity, moving never changes the alpha";
+
+    AppConfig::shared().saveSettings([](Settings& s) { s.hideItemsDuringTyping.reset(); });
+    vc.reloadTransparencySettings();
+    EXPECT_TRUE(vc.hideItemsDuringTyping) << "absent counts as on";
+}
+
+TEST_F(CursorAppsVCTest, ClockTimerFollowsTheFormat) {
+    const std::pair<const char*, int> cases[] = {
+        {"timeMedium", 1000}, {"dateLong", 3600000}, {"weekdayTime", 60000}};
+    for (const auto& [format, interval] : cases) {
+        vc.settings.clockFormatEnum = format;
+        vc.settings.cursorAdditionShowClock = false;
+        vc.reloadClockSettings();
+        EXPECT_TRUE(vc.clockTimerActive()) << format;
+        EXPECT_EQ(vc.clockTimerInterval(), interval) << format;
+        EXPECT_EQ(model.state().clockFormat, ClockFormat::off) << "the clock is off but its text stays fresh";
+    }
+    vc.settings.clockFormatEnum = "off";
+    vc.reloadClockSettings();
+    EXPECT_FALSE(vc.clockTimerActive());
+    vc.settings.clockFormatEnum = "garbage";
+    vc.settings.cursorAdditionShowClock = true;
+    model.update([](OverlayState& s) { s.clockFormat = ClockFormat::dateShort; });
+    vc.reloadClockSettings();
+    EXPECT_EQ(model.state().clockFormat, ClockFormat::dateShort) << "unknown text leaves the clock as it was";
+    vc.viewWillDisappear();
+    EXPECT_FALSE(vc.clockTimerActive());
+}
+
+TEST_F(CursorAppsVCTest, AddingAnAppTwiceRecordsItOnceAndPublishesSizes) {
+    AppConfig::shared().saveSettings([](Settings& s) {
+        s.cursorAppIconSizeOverride = 0.5;
+        s.cursorClockSizeOverride.reset();
+    });
+    vc.addApp(WatchedApp{{}, {}, "a", "A"});
+    vc.addApp(WatchedApp{{}, {}, "a", "Again"});
+    EXPECT_EQ(vc.watchedApps.size(), 1);
+    EXPECT_EQ(model.state().iconSize, 20);
+    EXPECT_EQ(model.state().clockSize, 20);
+    vc.removeApp(WatchedApp{{}, {}, "a", "A"});
+    EXPECT_TRUE(vc.watchedApps.isEmpty());
+}

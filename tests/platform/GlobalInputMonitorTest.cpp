@@ -1,0 +1,269 @@
+#include "platform/GlobalInputMonitor.h"
+
+#include "platform/Pointer.h"
+
+#include "common/TempEnv.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QList>
+#include <QProcess>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Xlib defines macros such as None and Bool that gtest uses as names, so it comes last.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using Kind = GlobalInputMonitor::PointerEventKind;
+
+struct PointerRecord {
+    Kind kind;
+    QPoint position;
+    bool operator==(const PointerRecord&) const = default;
+};
+
+// Runs the event loop until the condition holds or the time is up.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.hasExpired(timeoutMs)) return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// Gives late, unexpected reports time to arrive.
+void runEventLoopFor(int ms) {
+    waitUntil([] { return false; }, ms);
+}
+
+// Injects input with XTest on its own connection and records what a monitor reports.
+class GlobalInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        display = XOpenDisplay(nullptr);
+        if (!display) GTEST_SKIP() << "X display not reachable";
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(display, &event, &error, &major, &minor)) GTEST_SKIP() << "needs XTest";
+        Pointer::warp({400, 300});
+        startMonitor();
+    }
+    void TearDown() override {
+        monitor.reset();
+        if (display) XCloseDisplay(display);
+    }
+
+    void startMonitor() {
+        monitor = GlobalInputMonitor::create();
+        ASSERT_NE(monitor, nullptr);
+        QObject::connect(monitor.get(), &GlobalInputMonitor::pointerEvent,
+                         [this](Kind kind, QPoint position) { pointer.append({kind, position}); });
+        QObject::connect(monitor.get(), &GlobalInputMonitor::keyDown,
+                         [this](bool commandHeld) { keys.append(commandHeld); });
+    }
+
+    void moveBy(int dx, int dy) { XTestFakeRelativeMotionEvent(display, dx, dy, CurrentTime); }
+    void button(unsigned int number, bool down) { XTestFakeButtonEvent(display, number, down, CurrentTime); }
+    KeyCode keycode(KeySym sym) { return XKeysymToKeycode(display, sym); }
+    void key(KeySym sym, bool down) { XTestFakeKeyEvent(display, keycode(sym), down, CurrentTime); }
+    void tap(KeySym sym) {
+        key(sym, true);
+        key(sym, false);
+    }
+    void send() { XSync(display, False); }
+
+    qsizetype count(Kind kind) const {
+        return std::count_if(pointer.begin(), pointer.end(), [kind](const auto& r) { return r.kind == kind; });
+    }
+
+    Display* display = nullptr;
+    std::unique_ptr<GlobalInputMonitor> monitor;
+    QList<PointerRecord> pointer;
+    QList<bool> keys;
+};
+
+// Small steps stay under the server's acceleration threshold, so the arithmetic is exact.
+TEST_F(GlobalInput, relativeMotionReportsWhereThePointerEnded) {
+    for (int i = 0; i < 20; ++i)
+        moveBy(2, 1);
+    send();
+    const QPoint expected(440, 320);
+    ASSERT_TRUE(waitUntil([&] { return !pointer.isEmpty() && pointer.last().position == expected; }));
+    EXPECT_EQ(Pointer::location(), expected);
+    EXPECT_EQ(count(Kind::moved), pointer.size());
+}
+
+TEST_F(GlobalInput, burstIsCoalescedToFewMovesEndingAtTheLastPosition) {
+    for (int i = 0; i < 200; ++i)
+        moveBy(i % 2 ? 1 : -1, 1);
+    tap(XK_a); // marks the end of the burst
+    send();
+    ASSERT_TRUE(waitUntil([&] { return !keys.isEmpty(); }));
+    ASSERT_FALSE(pointer.isEmpty());
+    EXPECT_LT(pointer.size(), 20);
+    EXPECT_EQ(pointer.last(), (PointerRecord{Kind::moved, {400, 500}}));
+}
+
+TEST_F(GlobalInput, buttonsAreReportedByKindAtThePointer) {
+    const struct {
+        unsigned int button;
+        Kind kind;
+    } cases[] = {{1, Kind::buttonDown}, {2, Kind::buttonDown}, {3, Kind::buttonDown}, {4, Kind::scroll},
+                 {5, Kind::scroll},     {6, Kind::scroll},     {7, Kind::scroll},     {8, Kind::buttonDown},
+                 {9, Kind::buttonDown}};
+    QList<PointerRecord> expected;
+    for (const auto& c : cases) {
+        button(c.button, true);
+        button(c.button, false);
+        expected.append({c.kind, {400, 300}});
+    }
+    send();
+    ASSERT_TRUE(waitUntil([&] { return pointer.size() >= expected.size(); }));
+    runEventLoopFor(100);
+    EXPECT_EQ(pointer, expected);
+}
+
+TEST_F(GlobalInput, motionWithAButtonHeldIsADrag) {
+    for (unsigned int held : {1u, 3u, 8u}) {
+        SCOPED_TRACE(held);
+        pointer.clear();
+        button(held, true);
+        moveBy(3, 0);
+        send();
+        ASSERT_TRUE(waitUntil([&] { return count(Kind::dragged) > 0; }));
+        EXPECT_EQ(pointer.first().kind, Kind::buttonDown);
+        button(held, false);
+        moveBy(-3, 0);
+        send();
+        ASSERT_TRUE(waitUntil([&] { return count(Kind::moved) > 0; }));
+        EXPECT_EQ(pointer.last(), (PointerRecord{Kind::moved, {400, 300}}));
+    }
+}
+
+TEST_F(GlobalInput, moveIsPlacedAmongPressesWhereTheMotionCame) {
+    // A press, motion and a second press read in one batch keep their order around the single move.
+    button(1, true);
+    moveBy(2, 0);
+    moveBy(2, 0);
+    button(1, false);
+    button(4, true);
+    button(4, false);
+    send();
+    ASSERT_TRUE(waitUntil([&] { return count(Kind::scroll) > 0; }));
+    const QList<Kind> kinds = [&] {
+        QList<Kind> list;
+        for (const auto& record : pointer)
+            list.append(record.kind);
+        return list;
+    }();
+    EXPECT_EQ(kinds, (QList<Kind>{Kind::buttonDown, Kind::dragged, Kind::scroll}));
+}
+
+TEST_F(GlobalInput, keysReportWhetherSuperIsHeldAndModifiersAloneReportNothing) {
+    const struct {
+        QList<KeySym> held;
+        bool commandHeld;
+    } cases[] = {
+        {{}, false},
+        {{XK_Super_L}, true},
+        {{XK_Super_R}, true},
+        {{XK_Control_L}, false},
+        {{XK_Alt_L}, false},
+        {{XK_Shift_L, XK_Super_L}, true},
+    };
+    QList<bool> expected;
+    for (const auto& c : cases) {
+        for (KeySym sym : c.held)
+            key(sym, true);
+        tap(XK_a);
+        for (KeySym sym : c.held)
+            key(sym, false);
+        expected.append(c.commandHeld);
+    }
+    // Lock keys are tapped twice to leave their state as it was.
+    for (KeySym sym : {XK_Shift_L, XK_Shift_R, XK_Control_R, XK_Super_L, XK_Alt_R, XK_ISO_Level3_Shift,
+                       XK_Caps_Lock, XK_Caps_Lock, XK_Num_Lock, XK_Num_Lock, XK_Scroll_Lock, XK_Scroll_Lock})
+        if (keycode(sym)) tap(sym);
+    tap(XK_b);
+    expected.append(false);
+    send();
+    ASSERT_TRUE(waitUntil([&] { return keys.size() >= expected.size(); }));
+    runEventLoopFor(100);
+    EXPECT_EQ(keys, expected);
+    EXPECT_TRUE(pointer.isEmpty());
+}
+
+TEST_F(GlobalInput, superHeldBeforeWatchingStartsCounts) {
+    key(XK_Super_L, true);
+    send();
+    startMonitor();
+    keys.clear();
+    tap(XK_a);
+    key(XK_Super_L, false);
+    tap(XK_a);
+    send();
+    ASSERT_TRUE(waitUntil([&] { return keys.size() >= 2; }));
+    EXPECT_EQ(keys, (QList<bool>{true, false}));
+}
+
+// A key taken out of Mod4 while watching no longer counts as Super.
+TEST_F(GlobalInput, followsModifierMapChanges) {
+    XModifierKeymap* saved = XGetModifierMapping(display);
+    XModifierKeymap* changed = XGetModifierMapping(display);
+    const KeyCode superLeft = keycode(XK_Super_L);
+    for (int i = 0; i < changed->max_keypermod; ++i) {
+        KeyCode& entry = changed->modifiermap[Mod4MapIndex * changed->max_keypermod + i];
+        if (entry == superLeft) entry = 0;
+    }
+    ASSERT_EQ(XSetModifierMapping(display, changed), MappingSuccess);
+    XFreeModifiermap(changed);
+    key(XK_Super_L, true);
+    tap(XK_a);
+    key(XK_Super_L, false);
+    send();
+    const bool reported = waitUntil([&] { return !keys.isEmpty(); });
+    XSetModifierMapping(display, saved);
+    XFreeModifiermap(saved);
+    XSync(display, False);
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(keys, QList<bool>{false});
+}
+
+// Xlib's stock handling ends the process when the server goes away.
+TEST(GlobalInputMonitor, serverGoingAwayIsNotFatal) {
+    QProcess server;
+    server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "64x64x24", "-nolisten", "tcp"});
+    if (!server.waitForStarted()) GTEST_SKIP() << "needs Xvfb";
+    QByteArray number;
+    while (!number.contains('\n') && server.waitForReadyRead(10000))
+        number += server.readAllStandardOutput();
+    ASSERT_TRUE(number.contains('\n'));
+    TempEnv env;
+    env.set("DISPLAY", ":" + number.trimmed());
+    const auto monitor = GlobalInputMonitor::create();
+    ASSERT_NE(monitor, nullptr);
+    server.kill();
+    ASSERT_TRUE(server.waitForFinished());
+    runEventLoopFor(200);
+    SUCCEED();
+}
+
+TEST(GlobalInputMonitor, noDisplayGivesNoMonitor) {
+    TempEnv env;
+    for (const char* display : {"", ":9999"}) {
+        env.set("DISPLAY", display);
+        EXPECT_EQ(GlobalInputMonitor::create(), nullptr) << display;
+    }
+}
+
+} // namespace

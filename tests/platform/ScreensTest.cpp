@@ -1,0 +1,103 @@
+#include "platform/Screens.h"
+
+#include "platform/Pointer.h"
+
+#include "common/TempEnv.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Screens, centreIsTheIntegerMiddleOfTheFrame) {
+    const struct {
+        QRect frame;
+        QPoint centre;
+    } cases[] = {
+        {{0, 0, 1440, 900}, {720, 450}},
+        {{1440, 0, 1920, 1080}, {2400, 540}},
+        {{-1025, -767, 1025, 767}, {-513, -384}},
+        {{10, 20, 1, 1}, {10, 20}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Screens::screenCenterInGlobalCoordinates({c.frame, c.frame}), c.centre) << c.frame.x();
+}
+
+// The tests below need two screens, which the offscreen platform only takes from a file at start-up;
+// this runs them in a child process of the same program started that way.
+TEST(Screens, twoScreenCasesPassInAProcessWithTwoScreens) {
+    if (QGuiApplication::screens().size() == 2) GTEST_SKIP() << "already the child process";
+    QTemporaryDir dir;
+    QFile file(dir.filePath("screens.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"screens": [
+        {"name": "left", "x": 0, "y": 0, "width": 1440, "height": 900},
+        {"name": "right", "x": 1440, "y": 0, "width": 1920, "height": 1080}]})");
+    file.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + file.fileName());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=TwoScreens.*"});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests.")) << output.toStdString();
+    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
+}
+
+class TwoScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::screens().size() != 2) GTEST_SKIP() << "runs in the child of twoScreenCases...";
+    }
+};
+
+TEST_F(TwoScreens, listsPrimaryFirstWithGlobalFrames) {
+    const QList<ScreenInfo> screens = Screens::all();
+    ASSERT_EQ(screens.size(), 2);
+    EXPECT_EQ(screens[0].screen, QGuiApplication::primaryScreen());
+    EXPECT_EQ(screens[0].frame, QRect(0, 0, 1440, 900));
+    EXPECT_EQ(screens[1].frame, QRect(1440, 0, 1920, 1080));
+    EXPECT_EQ(screens[1].visibleFrame, screens[1].screen->availableGeometry());
+}
+
+TEST_F(TwoScreens, pointIsMatchedToTheScreenHoldingItElseThePrimary) {
+    const struct {
+        QPoint point;
+        int screen;
+    } cases[] = {
+        {{1439, 0}, 0},   {{1440, 0}, 1},    {{3359, 1079}, 1}, {{2000, 950}, 1},
+        {{3360, 0}, 0},   {{500, 900}, 0},   {{-1, -1}, 0},     {{0, 0}, 0},
+    };
+    const QList<ScreenInfo> screens = Screens::all();
+    for (const auto& c : cases) {
+        const auto found = Screens::screenUnderPointer(c.point);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(*found, screens[c.screen]) << c.point.x() << "," << c.point.y();
+    }
+}
+
+// Without X the pointer is Qt's cursor, which can stand anywhere on the offscreen desktop.
+TEST_F(TwoScreens, displayUnderPointerIsNoneOffEveryScreen) {
+    TempEnv env;
+    env.unset("DISPLAY");
+    const struct {
+        QPoint pointer;
+        std::optional<int> display;
+        int fallback;
+    } cases[] = {{{2000, 100}, 1, 1}, {{100, 100}, 0, 0}, {{5000, 5000}, std::nullopt, 0}};
+    for (const auto& c : cases) {
+        Pointer::warp(c.pointer);
+        EXPECT_EQ(Screens::displayIDUnderPointer(), c.display) << c.pointer.x();
+        EXPECT_EQ(Screens::screenUnderPointer(), Screens::all()[c.fallback]) << c.pointer.x();
+    }
+}
+
+} // namespace
