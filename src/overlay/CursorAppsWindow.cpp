@@ -38,6 +38,10 @@ void CursorAppsWindow::setContainerGeometry(const QRect& newContainer, const QRe
         move(shown.topLeft());
     }
     applyVisibility();
+    if (isVisible() && sinceRaise.isValid() && sinceRaise.elapsed() > 1000) {
+        raise();
+        sinceRaise.restart();
+    }
 }
 
 void CursorAppsWindow::setContent(const QImage& image) {
@@ -62,6 +66,7 @@ void CursorAppsWindow::applyVisibility() {
     if (visible) {
         show();
         raise();
+        sinceRaise.start();
     } else {
         hide();
     }

@@ -2,6 +2,7 @@
 
 #include "overlay/QMWindow.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
 
@@ -30,5 +31,6 @@ private:
     QRect container;
     QRect shown;
     double opacity = 1;
-    bool wanted = false;
+    // Windows mapped later stack above ours; moving keeps reclaiming the top now and then.
+    QElapsedTimer sinceRaise;
 };

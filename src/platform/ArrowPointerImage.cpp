@@ -54,8 +54,8 @@ QByteArray resourceDatabase() {
     if (xcb_connection_has_error(connection.get())) return {};
     const xcb_window_t root = rootWindow(connection.get(), screenNumber);
     if (root == XCB_NONE) return {};
-    const auto cookie = xcb_get_property(connection.get(), 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
-                                         maxResourceWords);
+    const auto cookie = xcb_get_property(connection.get(), 0, root, XCB_ATOM_RESOURCE_MANAGER,
+                                         XCB_ATOM_STRING, 0, maxResourceWords);
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection.get(), cookie, nullptr));
     if (!reply || reply->format != 8) return {};
     return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
@@ -70,7 +70,8 @@ QByteArray resourceTheme() {
     const DatabasePtr parsed(XrmGetStringDatabase(database.constData()));
     char* type = nullptr;
     XrmValue value{};
-    if (!parsed || !XrmGetResource(parsed.get(), "Xcursor.theme", "Program.Name", &type, &value) || !value.addr)
+    if (!parsed || !XrmGetResource(parsed.get(), "Xcursor.theme", "Program.Name", &type, &value) ||
+        !value.addr)
         return {};
     return QByteArray(value.addr, qstrnlen(value.addr, value.size));
 }
@@ -93,7 +94,8 @@ QSize ArrowPointerImage::size() {
     XcursorImage* image =
         XcursorLibraryLoadImage("left_ptr", isPlainThemeName(theme) ? theme.constData() : nullptr, pixels);
     if (!image) return {pixels, pixels};
-    const QSize size(std::min(int(image->width), maxPointerSize), std::min(int(image->height), maxPointerSize));
+    const QSize size(std::min(int(image->width), maxPointerSize),
+                     std::min(int(image->height), maxPointerSize));
     XcursorImageDestroy(image);
     return size;
 }

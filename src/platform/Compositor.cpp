@@ -93,7 +93,8 @@ bool Compositor::drainOwnerChanges(bool queuedOnly) {
     const auto next = queuedOnly ? xcb_poll_for_queued_event : xcb_poll_for_event;
     bool ownerChanged = false;
     while (const Reply<xcb_generic_event_t> event{next(connection)})
-        ownerChanged |= (event->response_type & eventTypeMask) == fixesFirstEvent + XCB_XFIXES_SELECTION_NOTIFY;
+        ownerChanged |=
+            (event->response_type & eventTypeMask) == fixesFirstEvent + XCB_XFIXES_SELECTION_NOTIFY;
     return ownerChanged;
 }
 

@@ -75,8 +75,8 @@ bool monitorAccepted(DBusConnection* connection) {
     const char* rules[] = {notificationsRule};
     const char** rulesArray = rules;
     const dbus_uint32_t flags = 0;
-    if (!dbus_message_append_args(call.get(), DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &rulesArray, 1, DBUS_TYPE_UINT32,
-                                  &flags, DBUS_TYPE_INVALID))
+    if (!dbus_message_append_args(call.get(), DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &rulesArray, 1,
+                                  DBUS_TYPE_UINT32, &flags, DBUS_TYPE_INVALID))
         return false;
     return callSucceeds(connection, call.get());
 }

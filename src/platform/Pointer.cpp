@@ -34,7 +34,8 @@ RootConnection connectToRoot() {
 
 // X coordinates are 16-bit; out-of-range input pins to the edge instead of wrapping around.
 int16_t toCoordinate(int value) {
-    return int16_t(std::clamp<int>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+    return int16_t(
+        std::clamp<int>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 struct ReplyFree {
@@ -60,7 +61,8 @@ void Pointer::warp(QPoint globalPoint) {
         return;
     }
     // Checked so the server has applied the warp before a caller reads the location back.
-    const auto cookie = xcb_warp_pointer_checked(x.connection.get(), XCB_NONE, x.root, 0, 0, 0, 0,
-                                                 toCoordinate(globalPoint.x()), toCoordinate(globalPoint.y()));
+    const auto cookie =
+        xcb_warp_pointer_checked(x.connection.get(), XCB_NONE, x.root, 0, 0, 0, 0,
+                                 toCoordinate(globalPoint.x()), toCoordinate(globalPoint.y()));
     free(xcb_request_check(x.connection.get(), cookie));
 }

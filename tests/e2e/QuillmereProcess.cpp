@@ -8,6 +8,7 @@ QuillmereProcess::~QuillmereProcess() {
 }
 
 bool QuillmereProcess::start(const QStringList& arguments) {
+    printed.clear();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // With a display the program runs on it; without one it still has to start.
     if (environment.contains("DISPLAY")) environment.remove("QT_QPA_PLATFORM");

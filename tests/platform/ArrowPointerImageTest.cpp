@@ -68,15 +68,19 @@ TEST_F(ArrowPointer, withoutAThemeImageIsASquareOfThePointerSize) {
         const char* size;
         QSize expected;
     } cases[] = {
-        {nullptr, nullptr, {24, 24}},    {nullptr, "48", {48, 48}},     {"missing", "32", {32, 32}},
-        {"missing", "junk", {24, 24}},   {nullptr, "100000", {512, 512}},
+        {nullptr, nullptr, {24, 24}},
+        {nullptr, "48", {48, 48}},
+        {"missing", "32", {32, 32}},
+        {"missing", "junk", {24, 24}},
+        {nullptr, "100000", {512, 512}},
         // A theme name that climbs out of the icon folders is not followed.
         {"../icons/elsewhere", "24", {24, 24}},
     };
     for (const auto& c : cases) {
         if (c.theme) env.set("XCURSOR_THEME", c.theme);
         if (c.size) env.set("XCURSOR_SIZE", c.size);
-        EXPECT_EQ(ArrowPointerImage::size(), c.expected) << (c.theme ? c.theme : "-") << " " << (c.size ? c.size : "-");
+        EXPECT_EQ(ArrowPointerImage::size(), c.expected)
+            << (c.theme ? c.theme : "-") << " " << (c.size ? c.size : "-");
         env.unset("XCURSOR_THEME");
         env.unset("XCURSOR_SIZE");
     }

@@ -1,8 +1,7 @@
 #include "platform/Screens.h"
 
-#include "platform/Pointer.h"
-
 #include "common/TempEnv.h"
+#include "platform/Pointer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -73,8 +72,8 @@ TEST_F(TwoScreens, pointIsMatchedToTheScreenHoldingItElseThePrimary) {
         QPoint point;
         int screen;
     } cases[] = {
-        {{1439, 0}, 0},   {{1440, 0}, 1},    {{3359, 1079}, 1}, {{2000, 950}, 1},
-        {{3360, 0}, 0},   {{500, 900}, 0},   {{-1, -1}, 0},     {{0, 0}, 0},
+        {{1439, 0}, 0}, {{1440, 0}, 1},  {{3359, 1079}, 1}, {{2000, 950}, 1},
+        {{3360, 0}, 0}, {{500, 900}, 0}, {{-1, -1}, 0},     {{0, 0}, 0},
     };
     const QList<ScreenInfo> screens = Screens::all();
     for (const auto& c : cases) {

@@ -1,0 +1,41 @@
+#include "platform/Permissions.h"
+
+#include "common/TempEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Permissions, sessionBusAcceptsAMonitor) {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
+    EXPECT_TRUE(Permissions::accessibilityTrusted());
+}
+
+// With DISPLAY set, libdbus's own lookup would autolaunch a bus; that must not count as having one.
+TEST(Permissions, noReachableSessionBusIsNotTrusted) {
+    TempEnv env;
+    env.set("XDG_RUNTIME_DIR", env.root().toUtf8());
+    for (const char* address :
+         {"", "unix:path=/nonexistent/quillmere-bus", "not an address", "tcp:host=localhost,port=1"}) {
+        env.set("DBUS_SESSION_BUS_ADDRESS", address);
+        EXPECT_FALSE(Permissions::accessibilityTrusted()) << address;
+    }
+}
+
+TEST(Permissions, xServerChecksNeedAReachableDisplay) {
+    TempEnv env;
+    for (const char* display : {"", ":9999"}) {
+        env.set("DISPLAY", display);
+        EXPECT_FALSE(Permissions::inputMonitoringGranted()) << display;
+        EXPECT_FALSE(Permissions::screenCaptureAllowed()) << display;
+    }
+}
+
+TEST(Permissions, xvfbGrantsInputMonitoringAndScreenCapture) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    EXPECT_TRUE(Permissions::inputMonitoringGranted());
+    EXPECT_TRUE(Permissions::screenCaptureAllowed());
+}
+
+} // namespace
