@@ -55,7 +55,7 @@ struct Press {
 class X11InputMonitor : public GlobalInputMonitor {
 public:
     X11InputMonitor(Display* display, QObject* parent);
-    ~X11InputMonitor() override { XCloseDisplay(display); }
+    ~X11InputMonitor() override;
     bool start();
 
 private:
@@ -91,6 +91,7 @@ private:
     std::vector<Press> presses;
     qsizetype pressesBeforeMove = 0;
     std::optional<Kind> pendingMove;
+    bool pointerInBatch = false;
 };
 
 X11InputMonitor::X11InputMonitor(Display* openDisplay, QObject* parent)
@@ -102,6 +103,11 @@ X11InputMonitor::X11InputMonitor(Display* openDisplay, QObject* parent)
     XSetIOErrorExitHandler(display, connectionLost, this);
     presses.reserve(64);
     connect(&notifier, &QSocketNotifier::activated, this, &X11InputMonitor::processAvailable);
+}
+
+X11InputMonitor::~X11InputMonitor() {
+    notifier.setEnabled(false);
+    XCloseDisplay(display);
 }
 
 bool X11InputMonitor::start() {
@@ -238,20 +244,24 @@ void X11InputMonitor::handleRaw(int type, int detail) {
 
 void X11InputMonitor::notePress(Press::Type type, bool commandHeld) {
     presses.push_back({type, commandHeld});
+    pointerInBatch |= type != Press::Type::key;
 }
 
 void X11InputMonitor::noteMotion() {
     pendingMove = heldButtons ? Kind::dragged : Kind::moved;
     pressesBeforeMove = qsizetype(presses.size());
+    pointerInBatch = true;
 }
 
+// Key presses alone need no position, so typing costs no round trip.
 void X11InputMonitor::emitBatch() {
     if (presses.empty() && !pendingMove) return;
-    const QPoint position = queryPointer().position;
+    const QPoint position = pointerInBatch ? queryPointer().position : QPoint();
     if (!lost && !emitAll(position)) return;
     presses.clear();
     pressesBeforeMove = 0;
     pendingMove.reset();
+    pointerInBatch = false;
 }
 
 // The one coalesced move goes where the last motion came among the presses. Returns false once a

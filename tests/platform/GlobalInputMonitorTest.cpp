@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QList>
 #include <QProcess>
 #include <QTimer>
@@ -237,8 +238,25 @@ TEST_F(GlobalInput, followsModifierMapChanges) {
     EXPECT_EQ(keys, QList<bool>{false});
 }
 
+// Stopping the watch from a slot is a normal reaction to a key; the rest of the batch must not be
+// delivered by a deleted monitor.
+TEST_F(GlobalInput, receiverMayDeleteTheMonitorMidBatch) {
+    QObject::connect(monitor.get(), &GlobalInputMonitor::keyDown, [this] { monitor.reset(); });
+    tap(XK_a);
+    button(1, true);
+    button(1, false);
+    tap(XK_b);
+    send();
+    ASSERT_TRUE(waitUntil([&] { return monitor == nullptr; }));
+    runEventLoopFor(100);
+    EXPECT_EQ(keys, QList<bool>{false});
+    EXPECT_TRUE(pointer.isEmpty());
+}
+
 // Xlib's stock handling ends the process when the server goes away.
 TEST(GlobalInputMonitor, serverGoingAwayIsNotFatal) {
+    if (QGuiApplication::platformName() == "xcb")
+        GTEST_SKIP() << "Qt's xcb plugin ends the process when any X connection breaks";
     QProcess server;
     server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "64x64x24", "-nolisten", "tcp"});
     if (!server.waitForStarted()) GTEST_SKIP() << "needs Xvfb";

@@ -2,6 +2,7 @@
 
 #include "common/TempEnv.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,6 +10,18 @@ namespace {
 TEST(Permissions, sessionBusAcceptsAMonitor) {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
+    EXPECT_TRUE(Permissions::accessibilityTrusted());
+}
+
+// Sessions started by systemd announce the bus only as $XDG_RUNTIME_DIR/bus.
+TEST(Permissions, sessionBusIsFoundInTheRuntimeFolder) {
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!address.startsWith("unix:path=")) GTEST_SKIP() << "needs a session bus on a socket path";
+    const QByteArray socket = address.mid(10).split(',').first();
+    TempEnv env;
+    ASSERT_TRUE(QFile::link(QString::fromLocal8Bit(socket), env.root() + "/bus"));
+    env.set("XDG_RUNTIME_DIR", env.root().toUtf8());
+    env.unset("DBUS_SESSION_BUS_ADDRESS");
     EXPECT_TRUE(Permissions::accessibilityTrusted());
 }
 

@@ -30,6 +30,7 @@ TEST(Screens, centreIsTheIntegerMiddleOfTheFrame) {
 // The tests below need two screens, which the offscreen platform only takes from a file at start-up;
 // this runs them in a child process of the same program started that way.
 TEST(Screens, twoScreenCasesPassInAProcessWithTwoScreens) {
+    if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "needs the offscreen platform";
     if (QGuiApplication::screens().size() == 2) GTEST_SKIP() << "already the child process";
     QTemporaryDir dir;
     QFile file(dir.filePath("screens.json"));
@@ -54,7 +55,8 @@ TEST(Screens, twoScreenCasesPassInAProcessWithTwoScreens) {
 class TwoScreens : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QGuiApplication::screens().size() != 2) GTEST_SKIP() << "runs in the child of twoScreenCases...";
+        if (QGuiApplication::platformName() != "offscreen" || QGuiApplication::screens().size() != 2)
+            GTEST_SKIP() << "runs in the child of twoScreenCasesPassInAProcessWithTwoScreens";
     }
 };
 
