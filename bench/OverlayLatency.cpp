@@ -17,6 +17,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <sstream>
@@ -372,6 +373,10 @@ void printPeakMemory(pid_t pid) {
 }
 
 void stopProgram(QProcess& process) {
+    if (process.state() == QProcess::NotRunning) {
+        std::fprintf(stderr, "note: program had already ended, code %d\n", process.exitCode());
+        return;
+    }
     process.terminate();
     if (process.waitForFinished(5000)) {
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
@@ -418,7 +423,8 @@ void runMeasurements(Watch& watch, pid_t program) {
 }
 
 int run(const QString& program) {
-    Display* dpy = XOpenDisplay(nullptr);
+    const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(nullptr), XCloseDisplay);
+    Display* dpy = connection.get();
     if (!dpy) {
         std::fprintf(stderr, "cannot open the X display\n");
         return 2;
@@ -440,7 +446,6 @@ int run(const QString& program) {
     Watch watch{dpy, *window};
     runMeasurements(watch, pid_t(process.processId()));
     stopProgram(process);
-    XCloseDisplay(dpy);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ArrowPointerImage.h"
 
 #include "platform/SystemPointerSize.h"
+#include "platform/XcbHandles.h"
 
 #include <QByteArray>
 #include <X11/Xcursor/Xcursor.h>
@@ -21,14 +22,6 @@ constexpr int maxPointerSize = 512;
 // The resource database of a normal session is a few KiB; anything past this is not worth parsing.
 constexpr uint32_t maxResourceWords = 256 * 1024;
 
-struct XcbDisconnect {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-using XcbPtr = std::unique_ptr<xcb_connection_t, XcbDisconnect>;
-struct Free {
-    void operator()(void* pointer) const { free(pointer); }
-};
-template <typename T> using Reply = std::unique_ptr<T, Free>;
 struct DatabaseDestroy {
     void operator()(XrmDatabase database) const { XrmDestroyDatabase(database); }
 };
@@ -38,13 +31,6 @@ int pointerSize() {
     const PointerSizeReading reading = SystemPointerSize::create()->read();
     if (reading.kind != PointerSizeReading::Kind::size) return defaultPointerSize;
     return int(std::clamp(std::lround(reading.factor * defaultPointerSize), 1L, long(maxPointerSize)));
-}
-
-xcb_window_t rootWindow(xcb_connection_t* connection, int screenNumber) {
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; it.rem > 0 && i < screenNumber; ++i)
-        xcb_screen_next(&it);
-    return it.rem > 0 ? it.data->root : xcb_window_t(XCB_NONE);
 }
 
 // Read from the server each time; xcb, unlike Xlib, cannot end the process when the server is gone.

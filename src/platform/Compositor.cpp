@@ -1,5 +1,7 @@
 #include "platform/Compositor.h"
 
+#include "platform/XcbHandles.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -14,18 +16,6 @@ constexpr uint32_t ownerChanges = XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_
                                   XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                   XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE;
 constexpr uint8_t eventTypeMask = 0x7f;
-
-struct Free {
-    void operator()(void* pointer) const { free(pointer); }
-};
-template <typename T> using Reply = std::unique_ptr<T, Free>;
-
-xcb_window_t rootWindow(xcb_connection_t* connection, int screenNumber) {
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; it.rem > 0 && i < screenNumber; ++i)
-        xcb_screen_next(&it);
-    return it.rem > 0 ? it.data->root : xcb_window_t(XCB_NONE);
-}
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name) {
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(

@@ -1,5 +1,7 @@
 #include "platform/GlobalInputMonitor.h"
 
+#include "platform/XlibErrorHandlers.h"
+
 #include <QPointer>
 #include <QSocketNotifier>
 #include <X11/XKBlib.h>
@@ -27,24 +29,6 @@ unsigned int buttonBit(int button) {
 
 bool isModifierKeysym(KeySym sym) {
     return IsModifierKey(sym) || sym == XK_Scroll_Lock;
-}
-
-int ignoreProtocolError(Display*, XErrorEvent*) {
-    return 0;
-}
-// Returning hands over to the connection's exit handler, which decides whether the process ends.
-int returnFromIoError(Display*) {
-    return 0;
-}
-
-// Xlib's stock handlers exit the process; an application's own handlers are left in place.
-void replaceStockErrorHandlers() {
-    const XErrorHandler installed = XSetErrorHandler(nullptr);
-    const XErrorHandler stock = XSetErrorHandler(installed);
-    if (installed == stock) XSetErrorHandler(ignoreProtocolError);
-    const XIOErrorHandler installedIo = XSetIOErrorHandler(nullptr);
-    const XIOErrorHandler stockIo = XSetIOErrorHandler(installedIo);
-    if (installedIo == stockIo) XSetIOErrorHandler(returnFromIoError);
 }
 
 struct Press {
@@ -99,7 +83,7 @@ X11InputMonitor::X11InputMonitor(Display* openDisplay, QObject* parent)
     , display(openDisplay)
     , notifier(ConnectionNumber(openDisplay), QSocketNotifier::Read) {
     // Without these a server that goes away would make Xlib exit the process.
-    replaceStockErrorHandlers();
+    installNonExitingXlibHandlers();
     XSetIOErrorExitHandler(display, connectionLost, this);
     presses.reserve(64);
     connect(&notifier, &QSocketNotifier::activated, this, &X11InputMonitor::processAvailable);

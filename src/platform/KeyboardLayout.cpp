@@ -1,6 +1,7 @@
 #include "platform/KeyboardLayout.h"
 
 #include "platform/VirtualKeyTable.h"
+#include "platform/XcbHandles.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -15,13 +16,9 @@ namespace {
 constexpr quint16 rawKeycodeFlag = 0x8000;
 constexpr qsizetype maxNameLength = 64;
 
-struct XcbDisconnect {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
 struct ContextUnref {
     void operator()(xkb_context* context) const { xkb_context_unref(context); }
 };
-using XcbPtr = std::unique_ptr<xcb_connection_t, XcbDisconnect>;
 using ContextPtr = std::unique_ptr<xkb_context, ContextUnref>;
 
 // Names from outside stay in the shape of real RMLVO names so they cannot steer the include lookup.

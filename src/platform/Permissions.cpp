@@ -1,5 +1,7 @@
 #include "platform/Permissions.h"
 
+#include "platform/XcbHandles.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <cstdlib>
@@ -79,22 +81,6 @@ bool monitorAccepted(DBusConnection* connection) {
                                   DBUS_TYPE_UINT32, &flags, DBUS_TYPE_INVALID))
         return false;
     return callSucceeds(connection, call.get());
-}
-
-struct XcbDisconnect {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-using XcbPtr = std::unique_ptr<xcb_connection_t, XcbDisconnect>;
-struct Free {
-    void operator()(void* pointer) const { free(pointer); }
-};
-template <typename T> using Reply = std::unique_ptr<T, Free>;
-
-xcb_window_t rootWindow(xcb_connection_t* connection, int screenNumber) {
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; it.rem > 0 && i < screenNumber; ++i)
-        xcb_screen_next(&it);
-    return it.rem > 0 ? it.data->root : xcb_window_t(XCB_NONE);
 }
 
 } // namespace

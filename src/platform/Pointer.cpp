@@ -1,5 +1,7 @@
 #include "platform/Pointer.h"
 
+#include "platform/XcbHandles.h"
+
 #include <QCursor>
 #include <algorithm>
 #include <cstdint>
@@ -9,11 +11,6 @@
 #include <xcb/xcb.h>
 
 namespace {
-
-struct XcbDisconnect {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-using XcbPtr = std::unique_ptr<xcb_connection_t, XcbDisconnect>;
 
 struct RootConnection {
     XcbPtr connection;

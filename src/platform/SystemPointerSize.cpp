@@ -1,5 +1,7 @@
 #include "platform/SystemPointerSize.h"
 
+#include "platform/XlibErrorHandlers.h"
+
 #include <QByteArray>
 #include <QList>
 #include <X11/Xatom.h>
@@ -34,24 +36,6 @@ PointerSizeReading fromSize(std::optional<int> size) {
     return {PointerSizeReading::Kind::size, *size / defaultPointerSize};
 }
 
-int ignoreError(Display*, XErrorEvent*) {
-    return 0;
-}
-// Returning hands over to the display's exit handler, which is what decides whether the process ends.
-int returnFromIoError(Display*) {
-    return 0;
-}
-
-// Xlib's stock handlers exit the process; keep an application's own handlers if it set them.
-void replaceStockErrorHandlers() {
-    const XErrorHandler installed = XSetErrorHandler(nullptr);
-    const XErrorHandler stock = XSetErrorHandler(installed);
-    if (installed == stock) XSetErrorHandler(ignoreError);
-    const XIOErrorHandler installedIo = XSetIOErrorHandler(nullptr);
-    const XIOErrorHandler stockIo = XSetIOErrorHandler(installedIo);
-    if (installedIo == stockIo) XSetIOErrorHandler(returnFromIoError);
-}
-
 class X11PointerSize : public SystemPointerSize {
 public:
     ~X11PointerSize() override { closeDisplay(); }
@@ -80,7 +64,7 @@ bool X11PointerSize::ensureDisplay() {
     if (display) return true;
     display = XOpenDisplay(nullptr);
     if (!display) return false;
-    replaceStockErrorHandlers();
+    installNonExitingXlibHandlers();
     // Without this a server that goes away would make Xlib exit the process.
     XSetIOErrorExitHandler(display, connectionLost, this);
     return true;

@@ -1,3 +1,4 @@
+#include "common/PrivateXServer.h"
 #include "common/TempEnv.h"
 #include "e2e/QuillmereProcess.h"
 #include "e2e/X11Probe.h"
@@ -17,10 +18,8 @@ const QRect rightScreen(1440, 0, 1920, 1080);
 class TwoScreens : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.start("Xvfb",
-                     {"-displayfd", "1", "-screen", "0", "3360x1080x24", "-nolisten", "tcp", "-noreset"});
-        if (!server.waitForStarted() || !server.waitForReadyRead(5000)) GTEST_SKIP() << "needs Xvfb";
-        env.set("DISPLAY", ":" + server.readLine().trimmed());
+        if (!server.start({"-screen", "0", "3360x1080x24"})) GTEST_SKIP() << "needs Xvfb";
+        env.set("DISPLAY", server.display());
         ASSERT_TRUE(xrandr({"--setmonitor", "Left", "1440/381x900/238+0+0", "screen"}));
         ASSERT_TRUE(xrandr({"--setmonitor", "Right", "1920/508x1080/286+1440+0", "none"}));
         probe = std::make_unique<X11Probe>();
@@ -43,8 +42,6 @@ protected:
     void TearDown() override {
         if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
         probe.reset();
-        server.terminate();
-        server.waitForFinished();
     }
     static bool xrandr(const QStringList& arguments) {
         QProcess process;
@@ -64,7 +61,7 @@ protected:
     }
 
     TempEnv env;
-    QProcess server;
+    PrivateXServer server;
     std::unique_ptr<X11Probe> probe;
     QuillmereProcess quillmere;
 };

@@ -1,5 +1,6 @@
 #include "platform/GlobalInputMonitor.h"
 
+#include "common/PrivateXServer.h"
 #include "common/TempEnv.h"
 #include "platform/Pointer.h"
 
@@ -257,19 +258,13 @@ TEST_F(GlobalInput, receiverMayDeleteTheMonitorMidBatch) {
 TEST(GlobalInputMonitor, serverGoingAwayIsNotFatal) {
     if (QGuiApplication::platformName() == "xcb")
         GTEST_SKIP() << "Qt's xcb plugin ends the process when any X connection breaks";
-    QProcess server;
-    server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "64x64x24", "-nolisten", "tcp"});
-    if (!server.waitForStarted()) GTEST_SKIP() << "needs Xvfb";
-    QByteArray number;
-    while (!number.contains('\n') && server.waitForReadyRead(10000))
-        number += server.readAllStandardOutput();
-    ASSERT_TRUE(number.contains('\n'));
+    PrivateXServer server;
+    if (!server.start()) GTEST_SKIP() << "needs Xvfb";
     TempEnv env;
-    env.set("DISPLAY", ":" + number.trimmed());
+    env.set("DISPLAY", server.display());
     const auto monitor = GlobalInputMonitor::create();
     ASSERT_NE(monitor, nullptr);
     server.kill();
-    ASSERT_TRUE(server.waitForFinished());
     runEventLoopFor(200);
     SUCCEED();
 }

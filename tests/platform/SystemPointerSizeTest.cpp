@@ -1,5 +1,6 @@
 #include "platform/SystemPointerSize.h"
 
+#include "common/PrivateXServer.h"
 #include "common/TempEnv.h"
 
 #include <QByteArray>
@@ -45,20 +46,14 @@ TEST(SystemPointerSize, noDisplayAndNoUsableEnvironmentIsUnreadable) {
 
 // Xlib's stock handlers end the process when the server goes away.
 TEST(SystemPointerSize, serverGoingAwayIsUnreadableNotFatal) {
-    QProcess server;
-    server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "64x64x24", "-nolisten", "tcp"});
-    if (!server.waitForStarted()) GTEST_SKIP() << "needs Xvfb";
-    QByteArray number;
-    while (!number.contains('\n') && server.waitForReadyRead(10000))
-        number += server.readAllStandardOutput();
-    ASSERT_TRUE(number.contains('\n'));
+    PrivateXServer server;
+    if (!server.start()) GTEST_SKIP() << "needs Xvfb";
     TempEnv env;
     env.unset("XCURSOR_SIZE");
-    env.set("DISPLAY", ":" + number.trimmed());
+    env.set("DISPLAY", server.display());
     const auto source = SystemPointerSize::create();
     EXPECT_EQ(source->read().kind, Kind::missing);
-    server.terminate();
-    ASSERT_TRUE(server.waitForFinished());
+    server.stop();
     EXPECT_EQ(source->read().kind, Kind::unreadable);
     EXPECT_EQ(source->read().kind, Kind::unreadable);
 }
