@@ -29,7 +29,8 @@ void CursorAppsHostingController::viewWillAppear() {
 
 void CursorAppsHostingController::render() {
     const HoverView::Layout laid = view.layout(model.state());
-    window.setContent(view.render(laid, window.devicePixelRatioF()));
+    // The overlay draws in X pixels.
+    window.setContent(view.render(laid, 1));
     setContainerSize(laid.size);
 }
 

@@ -1,53 +1,47 @@
 #include "overlay/CursorAppsWindow.h"
 
+#include "overlay/QMWindow.h"
 #include "platform/Compositor.h"
+#include "settings/NotificationNames.h"
 
 #include <QBitmap>
-#include <QPaintEvent>
 #include <QPainter>
 
-CursorAppsWindow::CursorAppsWindow()
-    // Bypassing the window manager keeps moves at pointer rate off its path.
-    : QMWindow(Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setWindowTitle(QStringLiteral("Quillmere pointer items"));
+CursorAppsWindow::CursorAppsWindow() : surface(OverlaySurface::create(QString::fromLatin1(title))) {
+    QMWindow::applySharingType();
+    screenshotsObserver = NotificationCenter::defaultCenter().observe(NotificationNames::hideFromScreenshotsChanged,
+                                                                      [] { QMWindow::applySharingType(); });
     connect(&Compositor::instance(), &Compositor::activeChanged, this, [this] {
-        applyShape();
+        upload();
         applyVisibility();
     });
 }
 
+CursorAppsWindow::~CursorAppsWindow() = default;
+
+bool CursorAppsWindow::translucent() const { return surface && surface->hasAlpha() && Compositor::instance().isActive(); }
+
 void CursorAppsWindow::setContainerGeometry(const QRect& newContainer, const QRect& visibleFrame) {
     const QRect clipped = newContainer.intersected(visibleFrame);
-    const bool offsetChanged =
-        clipped.topLeft() - newContainer.topLeft() != shown.topLeft() - container.topLeft();
-    const bool sizeChanged = clipped.size() != shown.size();
+    const bool recompose = clipped.size() != shown.size() ||
+                           clipped.topLeft() - newContainer.topLeft() != shown.topLeft() - container.topLeft();
     container = newContainer;
     shown = clipped;
-    if (shown.isEmpty()) {
-        applyVisibility();
-        return;
-    }
-    if (sizeChanged || offsetChanged) {
-        setGeometry(shown);
-        applyShape();
-        update();
-    } else if (pos() != shown.topLeft()) {
-        move(shown.topLeft());
+    if (!shown.isEmpty() && surface) {
+        if (recompose) upload();
+        surface->setGeometry(shown);
     }
     applyVisibility();
     if (isVisible() && sinceRaise.isValid() && sinceRaise.elapsed() > 1000) {
-        raise();
+        surface->raise();
         sinceRaise.restart();
     }
 }
 
 void CursorAppsWindow::setContent(const QImage& image) {
     content = image;
-    applyShape();
-    update();
+    upload();
+    applyVisibility();
 }
 
 void CursorAppsWindow::setContainerOpacity(double newOpacity) {
@@ -55,41 +49,43 @@ void CursorAppsWindow::setContainerOpacity(double newOpacity) {
     opacity = newOpacity;
     // The alpha is painted in rather than left to the compositor's window opacity, which not every
     // compositor follows frame by frame.
-    if (Compositor::instance().isActive()) update();
+    if (translucent()) upload();
+    applyVisibility();
+}
+
+void CursorAppsWindow::hide() {
+    closed = true;
     applyVisibility();
 }
 
 void CursorAppsWindow::applyVisibility() {
+    if (!surface) return;
     // Without a compositor a fully transparent window is simply unmapped.
-    const bool visible = !shown.isEmpty() && !content.isNull() && opacity > 0;
-    if (visible == isVisible()) return;
-    if (visible) {
-        show();
-        raise();
+    if (!closed && !shown.isEmpty() && !content.isNull() && opacity > 0) {
+        if (surface->isShown()) return;
+        surface->show();
         sinceRaise.start();
     } else {
-        hide();
+        surface->hide();
     }
 }
 
-void CursorAppsWindow::applyShape() {
-    if (Compositor::instance().isActive() || content.isNull()) {
-        clearMask();
-        return;
+// Draws the visible part of the content into a picture of the window's size.
+void CursorAppsWindow::upload() {
+    if (!surface || content.isNull() || shown.isEmpty()) return;
+    const QPoint offset = container.topLeft() - shown.topLeft();
+    QImage picture(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        if (translucent()) painter.setOpacity(opacity);
+        painter.drawImage(offset, content);
     }
-    // No compositor: translucent pixels cannot blend, so the window takes the shape of its ink.
-    QBitmap mask = QBitmap::fromImage(content.createAlphaMask(Qt::ThresholdAlphaDither));
-    mask.setDevicePixelRatio(content.devicePixelRatio());
-    QRegion region(mask);
-    region.translate(container.topLeft() - shown.topLeft());
-    setMask(region);
-}
-
-void CursorAppsWindow::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(event->rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (Compositor::instance().isActive()) painter.setOpacity(opacity);
-    painter.drawImage(container.topLeft() - shown.topLeft(), content);
+    if (translucent()) {
+        surface->clearShape();
+    } else {
+        // No blending: the window takes the shape of its ink.
+        surface->setShape(QRegion(QBitmap::fromImage(picture.createAlphaMask(Qt::ThresholdAlphaDither))));
+    }
+    surface->setImage(picture);
 }

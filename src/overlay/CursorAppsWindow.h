@@ -1,17 +1,24 @@
 #pragma once
 
-#include "overlay/QMWindow.h"
+#include "platform/NotificationCenter.h"
+#include "platform/OverlaySurface.h"
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QObject>
 #include <QRect>
 
+#include <memory>
+
 // The click-through window that carries the items beside the pointer. It is only as large as the
-// items and is moved with the pointer; moving never repaints it.
-class CursorAppsWindow : public QMWindow {
+// items and is moved with the pointer; a move is a single request to the X server and never redraws.
+class CursorAppsWindow : public QObject {
     Q_OBJECT
 public:
+    static constexpr const char* title = "Quillmere pointer items";
+
     CursorAppsWindow();
+    ~CursorAppsWindow() override;
 
     // The items' rectangle in global coordinates, clipped to the visible frame of the pointer's screen.
     void setContainerGeometry(const QRect& container, const QRect& visibleFrame);
@@ -19,18 +26,21 @@ public:
     // 0 is fully transparent. Without a compositor the window can only be shown or hidden.
     void setContainerOpacity(double opacity);
     double containerOpacity() const { return opacity; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool isVisible() const { return surface && surface->isShown(); }
+    void hide();
 
 private:
-    void applyShape();
+    bool translucent() const;
+    void upload();
     void applyVisibility();
 
+    std::unique_ptr<OverlaySurface> surface;
     QImage content;
     QRect container;
     QRect shown;
     double opacity = 1;
-    // Windows mapped later stack above ours; moving keeps reclaiming the top now and then.
+    bool closed = false;
+    // Windows mapped later stack above ours; moving reclaims the top now and then.
     QElapsedTimer sinceRaise;
+    NotificationCenter::Token screenshotsObserver;
 };

@@ -6,6 +6,13 @@
 
 namespace {
 
+// Sizes come from a hand-editable file; anything beyond this is a mistake, not a wish.
+constexpr double largestItem = 1024;
+
+double itemSize(double size) {
+    return std::isfinite(size) ? std::clamp(size, 0.0, largestItem) : 0;
+}
+
 struct Slot {
     QSizeF size;  // what the item claims in its stack
     QRectF drawn; // where it draws, relative to its slot's top-left corner
@@ -59,14 +66,14 @@ HoverView::Layout HoverView::layout(const OverlayState& state) {
         configureClock(state);
         const double width = clockView.intrinsicContentSize().width();
         clockSlot = items.size();
-        items.append({QSizeF(std::max(0.0, width - 2 * clockInset), state.clockSize),
-                      QRectF(-clockInset, 0, width, state.clockSize)});
+        items.append({QSizeF(std::max(0.0, width - 2 * clockInset), itemSize(state.clockSize)),
+                      QRectF(-clockInset, 0, width, itemSize(state.clockSize))});
     };
 
     if (clockShown && state.clockFirstInStack) addClock();
 
     result.apps = state.displayedApps();
-    const double s = state.iconSize;
+    const double s = itemSize(state.iconSize);
     const double d = 0.1 * s;
     QList<QPointF> iconOrigins;
     if (!result.apps.isEmpty()) {

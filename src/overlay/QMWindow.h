@@ -11,7 +11,7 @@ public:
     explicit QMWindow(Qt::WindowFlags flags = Qt::Tool);
 
     // X11 cannot keep a window out of screen captures; the setting is honoured where it can be.
-    void applySharingType();
+    static void applySharingType();
 
 private:
     NotificationCenter::Token screenshotsObserver;

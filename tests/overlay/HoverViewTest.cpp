@@ -73,3 +73,16 @@ TEST(HoverView, RenderedImageMatchesTheLayoutAndShowsTheClock) {
             red += qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60;
     EXPECT_GT(red, 50) << "the clock's fill shows";
 }
+
+TEST(HoverView, AbsurdSizesFromAHandEditedFileStayBounded) {
+    HoverView view;
+    OverlayState state = withApps(1);
+    state.iconSize = 1e300;
+    state.clockSize = std::numeric_limits<double>::quiet_NaN();
+    state.clockFormat = ClockFormat::timeShort;
+    state.clockString = "1";
+    const auto laid = view.layout(state);
+    EXPECT_LE(laid.size.width(), 4096);
+    EXPECT_LE(laid.size.height(), 4096);
+    EXPECT_FALSE(view.render(laid, 1).isNull());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+
+#include <memory>
+
+struct xcb_connection_t;
+
+// A bare override-redirect X window on a connection of its own, for content that follows the
+// pointer. Its picture is the window's background pixmap, so the X server repaints it by itself
+// and a move is one request with nothing coming back: no events, no round trip, no redraw.
+class OverlaySurface {
+public:
+    // None without an X display.
+    static std::unique_ptr<OverlaySurface> create(const QString& title);
+    ~OverlaySurface();
+    OverlaySurface(const OverlaySurface&) = delete;
+    OverlaySurface& operator=(const OverlaySurface&) = delete;
+
+    // Whether the window can carry per-pixel alpha (a 32-bit visual).
+    bool hasAlpha() const { return depth == 32; }
+    // The picture, premultiplied ARGB, exactly the window's size.
+    void setImage(const QImage& image);
+    void setGeometry(const QRect& rect);
+    // The part of the window that is drawn at all (an empty region hides it), or the whole window.
+    void setShape(const QRegion& region);
+    void clearShape();
+    void show();
+    void hide();
+    void raise();
+    bool isShown() const { return mapped; }
+
+private:
+    OverlaySurface(xcb_connection_t* connection, int screenNumber);
+    bool createWindow(const QString& title);
+    void setTitle(const QString& title);
+    void flush();
+
+    xcb_connection_t* connection;
+    int screenNumber;
+    quint32 window = 0;
+    quint32 colormap = 0;
+    quint8 depth = 24;
+    QRect geometry;
+    bool mapped = false;
+};
