@@ -1,8 +1,13 @@
 #include "app/AppDelegate.h"
 
+#include "app/AXManager.h"
+#include "app/NotificationMatcher.h"
+#include "app/NotificationPrivacy.h"
 #include "overlay/CursorAppsVC.h"
 #include "overlay/CursorAppsWindowController.h"
 #include "overlay/ViewModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationCentreObserver.h"
 #include "platform/Permissions.h"
 #include "platform/Pointer.h"
 #include "services/QMAnalytics.h"
@@ -33,6 +38,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     config.loadSettings();
     config.applySettings();
     inputMonitor = GlobalInputMonitor::create();
+    registerObservers();
+    AXManager::shared().appNotificationObserved = [this](const QString& text) {
+        appNotificationObserved(text);
+    };
+    QTimer::singleShot(2000, this, [this] {
+        if (Permissions::accessibilityTrusted() && Permissions::inputMonitoringGranted())
+            startWatchingNotificationCenter();
+    });
 
     const bool accessibility = Permissions::accessibilityTrusted();
     const bool inputMonitoring = Permissions::inputMonitoringGranted();
@@ -138,4 +151,156 @@ void AppDelegate::applicationWillTerminate() {
     // The in-memory settings are written as they stand, without reloading the file first.
     AppConfig::shared().writeSettings();
     QMAnalytics::shared().capture(QStringLiteral("app_quit"));
+}
+
+void AppDelegate::startWatchingNotificationCenter() {
+    if (Permissions::accessibilityTrusted()) {
+        printLine(QStringLiteral("Process Trusted"));
+        accessibilityPrefsTimer.reset();
+    } else {
+        printLine(QStringLiteral("Process NOT Trusted"));
+        startAccessibilityPrefsTimer();
+    }
+    // Notifications travel on the session bus whether or not a notification daemon is running yet
+    // (the first notification may start one), so the watch does not wait for it.
+    if (const auto pid = NotificationCentreObserver::notificationCentreProcessID())
+        printLine(QStringLiteral("Attempt start watching NC with PID = %1").arg(*pid));
+    else
+        printLine(QStringLiteral("FAILED to start watching NC"));
+    AXManager::shared().watchProcessWithID(
+        NotificationCentreObserver::notificationCentreProcessID().value_or(0));
+}
+
+void AppDelegate::startAccessibilityPrefsTimer() {
+    if (accessibilityPrefsTimer) {
+        printLine(QStringLiteral("Accessibility Prefs Timer already active"));
+        return;
+    }
+    accessibilityPrefsTimer = std::make_unique<QTimer>();
+    connect(accessibilityPrefsTimer.get(), &QTimer::timeout, this, [this] {
+        printLine(QStringLiteral("Checking Accessibility Prefs..."));
+        startWatchingNotificationCenter();
+    });
+    accessibilityPrefsTimer->start(5000);
+}
+
+void AppDelegate::appNotificationObserved(const QString& text) {
+    const QString shown = shownNotificationText(text);
+    printLine(QStringLiteral("DEBUG: Notification observed for app: '%1'").arg(shown), false);
+    Log(Log::appSubsystem(), QStringLiteral("AppDelegate"))
+        .info(QStringLiteral("NOTIFICATION RECEIVED: %1").arg(shown));
+    const auto apps = AppConfig::shared().settings.cursorAppList;
+    if (!apps) {
+        printLine(QStringLiteral("DEBUG: No apps in watch list"));
+        return;
+    }
+    QStringList names;
+    for (const WatchedApp& app : *apps)
+        names << QLatin1Char('"') + NotificationMatcher::bareName(app) + QLatin1Char('"');
+    printLine(QStringLiteral("DEBUG: Number of watched apps: %1").arg(apps->size()), false);
+    printLine(QStringLiteral("DEBUG: All watched apps: [%1]").arg(names.join(QStringLiteral(", "))), false);
+    if (const auto app = matchingApp(text, *apps))
+        activateWatchedApp(*app);
+    else
+        printLine(QStringLiteral("DEBUG: No match found for %1 in watched apps list").arg(shown), false);
+    flushOutput();
+}
+
+std::optional<WatchedApp> AppDelegate::matchingApp(const QString& text, const QList<WatchedApp>& apps) {
+    const QString shown = shownNotificationText(text);
+    if (text.toLower().contains(QLatin1String("whatsapp"))) {
+        printLine(QStringLiteral("DEBUG: WhatsApp notification detected directly"), false);
+        for (const WatchedApp& app : apps) {
+            if (!NotificationMatcher::bareName(app).toLower().contains(QLatin1String("whatsapp"))) continue;
+            printLine(QStringLiteral("DEBUG: Found WhatsApp in watched apps, activating it"), false);
+            return app;
+        }
+    }
+    const QString name = NotificationMatcher::normalizeNotificationAppName(text);
+    printLine(
+        QStringLiteral("DEBUG: Normalized notification app name: '%1'").arg(shownNotificationText(name)),
+        false);
+    if (const auto app = NotificationMatcher::exactMatchingWatchedApp(name, apps)) {
+        printLine(QStringLiteral("DEBUG: Exact match found for %1, activating watched app %2")
+                      .arg(shown, NotificationMatcher::bareName(*app)),
+                  false);
+        return app;
+    }
+    if (const auto app = NotificationMatcher::keywordOrPartialMatchingWatchedApp(name, apps)) {
+        printLine(QStringLiteral("DEBUG: Partial match found between '%1' and '%2', activating watched app")
+                      .arg(shown, NotificationMatcher::bareName(*app)),
+                  false);
+        return app;
+    }
+    return std::nullopt;
+}
+
+void AppDelegate::activateWatchedApp(const WatchedApp& app) {
+    printLine(QStringLiteral("DEBUG: Activating watched app: %1 with bundleID: %2")
+                  .arg(NotificationMatcher::bareName(app), app.bundleID));
+    const bool automatic = AppConfig::shared().settings.cursorAppListIsAutomatic.value_or(true);
+    printLine(QStringLiteral("DEBUG: Cursor apps automatic mode: %1").arg(boolText(automatic)));
+    for (const WatchedApp& listed : activeCursorApps) {
+        if (listed.bundleID != app.bundleID) continue;
+        printLine(QStringLiteral("DEBUG: App already in active list, not adding again"));
+        return;
+    }
+    printLine(QStringLiteral("DEBUG: App not already in active list, adding it"));
+    activeCursorApps.append(app);
+    if (automatic && !cursorAppsWindowController) {
+        printLine(QStringLiteral("DEBUG: Creating cursor apps window controller"));
+        AppConfig::shared().loadSettings();
+        cursorAppsWindowController = createCursorAppsWindowController();
+        printLine(QStringLiteral("DEBUG: Window controller created: %1")
+                      .arg(boolText(bool(cursorAppsWindowController))));
+    }
+    if (!cursorAppsWindowController) {
+        printLine(QStringLiteral("DEBUG: ERROR - cursorAppsWindowController is nil, cannot add app icon"));
+        return;
+    }
+    printLine(QStringLiteral("DEBUG: Adding watched app to window controller"));
+    CursorAppsVC* content = cursorAppsWindowController->contentViewController();
+    ViewModel::shared().addApp(app);
+    content->addApp(app);
+    content->place(Pointer::location());
+    content->pointerDidMove();
+}
+
+void AppDelegate::removeActiveApp(const QString& bundleID) {
+    const bool automatic = AppConfig::shared().settings.cursorAppListIsAutomatic.value_or(true);
+    const auto found = std::find_if(activeCursorApps.cbegin(), activeCursorApps.cend(),
+                                    [&bundleID](const WatchedApp& app) { return app.bundleID == bundleID; });
+    if (found == activeCursorApps.cend()) return;
+    if (cursorAppsWindowController) cursorAppsWindowController->removeApp(*found);
+    activeCursorApps.removeIf([&bundleID](const WatchedApp& app) { return app.bundleID == bundleID; });
+    if (automatic && activeCursorApps.isEmpty() && cursorAppsWindowController) {
+        cursorAppsWindowController->close();
+        cursorAppsWindowController.reset();
+    }
+}
+
+void AppDelegate::registerObservers() {
+    workspaceWatcher = WorkspaceWatcher::create();
+    if (!workspaceWatcher) return;
+    connect(workspaceWatcher.get(), &WorkspaceWatcher::applicationLaunched, this,
+            &AppDelegate::removeActiveApp);
+    connect(workspaceWatcher.get(), &WorkspaceWatcher::applicationActivated, this,
+            &AppDelegate::removeActiveApp);
+    connect(workspaceWatcher.get(), &WorkspaceWatcher::activeSpaceChanged, this,
+            &AppDelegate::windowWentFullscreen);
+}
+
+void AppDelegate::windowWentFullscreen() {
+    // Rebuilds the overlay on the new desktop, keeping the items in the state they were.
+    toggleAppActivityIconsAction(QStringLiteral("AppDelegate"));
+    toggleAppActivityIconsAction(QStringLiteral("AppDelegate"));
+}
+
+void AppDelegate::clearActiveAppIcons() {
+    activeCursorApps.clear();
+    ViewModel::shared().update([](OverlayState& state) { state.activeApps.clear(); });
+    NotificationCenter::defaultCenter().post(QStringLiteral("didClearAppIcons"));
+    QMAnalytics::shared().trackAction(QStringLiteral("action_clear_app_icons"), analyticsActionIsShortcut,
+                                      false, false, false);
+    analyticsActionIsShortcut = false;
 }

@@ -2,10 +2,12 @@
 
 #include "platform/GlobalInputMonitor.h"
 #include "platform/Log.h"
+#include "platform/WorkspaceWatcher.h"
 #include "settings/WatchedApp.h"
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 
 class CursorAppsWindowController;
@@ -23,6 +25,18 @@ public:
     void resumeLaunch();
 
     void showOnboardingWizard();
+
+    // Watching the desktop's notifications, and retrying while the session bus refuses.
+    void startWatchingNotificationCenter();
+    void startAccessibilityPrefsTimer();
+
+    // A notification's text: the monitored application it belongs to gets its icon beside the pointer.
+    void appNotificationObserved(const QString& text);
+    void activateWatchedApp(const WatchedApp& app);
+    void removeActiveApp(const QString& bundleID);
+    void registerObservers();
+    void clearActiveAppIcons();
+    void windowWentFullscreen();
     void toggleAppActivityIconsAction(const QString& sender);
     std::unique_ptr<CursorAppsWindowController> createCursorAppsWindowController();
 
@@ -32,10 +46,13 @@ public:
     bool analyticsActionIsShortcut = false;
 
 private:
+    std::optional<WatchedApp> matchingApp(const QString& text, const QList<WatchedApp>& apps);
     void hideItems();
     void showItems();
 
     QStringList arguments;
     std::unique_ptr<GlobalInputMonitor> inputMonitor;
+    std::unique_ptr<WorkspaceWatcher> workspaceWatcher;
+    std::unique_ptr<QTimer> accessibilityPrefsTimer;
     Log appActivityLogger;
 };

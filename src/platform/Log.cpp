@@ -31,8 +31,12 @@ void Log::write(const char* level, const QString& message) const {
     std::fwrite(line.constData(), 1, line.size(), stderr);
 }
 
-void printLine(const QString& line) {
+void printLine(const QString& line, bool flush) {
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
+    if (flush) flushOutput();
+}
+
+void flushOutput() {
     std::fflush(stdout);
 }

@@ -21,5 +21,7 @@ private:
     QString category;
 };
 
-// One line on standard output, flushed at once so that watchers see it in order.
-void printLine(const QString& line);
+// One line on standard output, flushed at once so that watchers see it in order, unless the caller
+// prints a run of lines and flushes once at its end (flushOutput).
+void printLine(const QString& line, bool flush = true);
+void flushOutput();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/NotificationCentreObserver.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Watches the desktop's notifications and hands the text of every notification group to the
+// application. It remembers nothing of what it reported.
+class AXManager : public QObject {
+    Q_OBJECT
+public:
+    static AXManager& shared();
+
+    // Installs one more observer; every installed observer reports every notification.
+    void watchProcessWithID(qint64 pid);
+    void analyzeAXElement(const AccessibilityElement& element);
+    void findGroups(const AccessibilityElement& element);
+
+    // Where the text of each notification group goes; the application delegate installs it.
+    std::function<void(const QString&)> appNotificationObserved;
+
+private:
+    void axObserverCallback(const AccessibilityElement& element, const QString& notification);
+
+    std::vector<std::unique_ptr<NotificationCentreObserver>> observers;
+};

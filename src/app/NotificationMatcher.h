@@ -1,0 +1,21 @@
+#pragma once
+
+#include "settings/WatchedApp.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Which monitored application a notification text belongs to. Each function prints its "DEBUG:"
+// lines without flushing; the caller flushes once per notification.
+class NotificationMatcher {
+public:
+    // The display name with every ".app" removed.
+    static QString bareName(const WatchedApp& app);
+    // Strips the decorations notification texts put around an application name.
+    static QString normalizeNotificationAppName(const QString& text);
+    static std::optional<WatchedApp> exactMatchingWatchedApp(const QString& name,
+                                                             const QList<WatchedApp>& apps);
+    static std::optional<WatchedApp> keywordOrPartialMatchingWatchedApp(const QString& name,
+                                                                        const QList<WatchedApp>& apps);
+};

@@ -1,0 +1,106 @@
+#include "app/AppDelegate.h"
+#include "common/TempEnv.h"
+#include "overlay/CursorAppsWindowController.h"
+#include "overlay/ViewModel.h"
+#include "settings/AppConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class Attention : public ::testing::Test {
+protected:
+    Attention() {
+        AppConfig::shared().loadSettings();
+        ViewModel::shared().update([](OverlayState& s) { s.activeApps.clear(); });
+    }
+    void watch(std::optional<QList<WatchedApp>> apps, bool automatic = true) {
+        AppConfig::shared().saveSettings([&](Settings& s) {
+            s.cursorAppList = apps;
+            s.cursorAppListIsAutomatic = automatic;
+        });
+    }
+    std::string observe(const QString& text) {
+        testing::internal::CaptureStdout();
+        delegate.appNotificationObserved(text);
+        return testing::internal::GetCapturedStdout();
+    }
+    QStringList shownIcons() const {
+        QStringList ids;
+        for (const auto& app : ViewModel::shared().state().activeApps)
+            ids << app.bundleID;
+        return ids;
+    }
+    TempEnv env;
+    AppDelegate delegate{{}};
+};
+const WatchedApp mail{{}, {}, "org.example.Mail", "Mail"};
+const WatchedApp whatsApp{{}, {}, "net.whatsapp", "WhatsApp"};
+} // namespace
+
+TEST_F(Attention, ANotificationOfAWatchedAppShowsItsIconOnce) {
+    watch(QList<WatchedApp>{mail, whatsApp});
+    const std::string first = observe("Mail, Invoice, Please pay");
+    EXPECT_NE(
+        first.find("DEBUG: Partial match found between 'Mail [redacted]' and 'Mail', activating watched app"),
+        std::string::npos)
+        << first;
+    EXPECT_EQ(first.find("Invoice"), std::string::npos) << "notification texts stay private";
+    ASSERT_TRUE(delegate.cursorAppsWindowController) << "automatic mode creates the overlay";
+    const std::string second = observe("Mail, Invoice, Please pay");
+    EXPECT_NE(second.find("DEBUG: App already in active list, not adding again"), std::string::npos)
+        << second;
+    EXPECT_EQ(shownIcons(), QStringList{"org.example.Mail"});
+
+    observe("WhatsApp Notification");
+    EXPECT_EQ(shownIcons(), (QStringList{"org.example.Mail", "net.whatsapp"}));
+}
+
+TEST_F(Attention, NothingToMatchAgainst) {
+    watch(std::nullopt);
+    EXPECT_NE(observe("Mail, a, b").find("DEBUG: No apps in watch list"), std::string::npos);
+    watch(QList<WatchedApp>{});
+    EXPECT_NE(observe("Mail, a, b").find("DEBUG: No match found for Mail [redacted] in watched apps list"),
+              std::string::npos);
+    watch(QList<WatchedApp>{mail});
+    observe("WhatsApp Notification");
+    EXPECT_TRUE(delegate.activeCursorApps.isEmpty()) << "no WhatsApp in the list and no other name matches";
+    EXPECT_FALSE(delegate.cursorAppsWindowController);
+}
+
+TEST_F(Attention, BringingTheAppForwardDismissesItsIcon) {
+    watch(QList<WatchedApp>{mail, whatsApp});
+    observe("Mail, a, b");
+    observe("WhatsApp Notification");
+    delegate.removeActiveApp("net.whatsapp");
+    EXPECT_EQ(shownIcons(), QStringList{"org.example.Mail"});
+    ASSERT_TRUE(delegate.cursorAppsWindowController);
+    delegate.removeActiveApp("org.example.Unknown");
+    EXPECT_TRUE(delegate.cursorAppsWindowController) << "an app without an entry changes nothing";
+    delegate.removeActiveApp("org.example.Mail");
+    EXPECT_FALSE(delegate.cursorAppsWindowController) << "automatic mode closes with the last icon";
+}
+
+TEST_F(Attention, ManualModeWaitsForTheItemsToBeShown) {
+    watch(QList<WatchedApp>{mail}, false);
+    const std::string out = observe("Mail, a, b");
+    EXPECT_NE(out.find("DEBUG: ERROR - cursorAppsWindowController is nil, cannot add app icon"),
+              std::string::npos);
+    EXPECT_EQ(delegate.activeCursorApps.size(), 1);
+    delegate.toggleAppActivityIconsAction({});
+    EXPECT_EQ(shownIcons(), QStringList{"org.example.Mail"}) << "showing the items shows the waiting icon";
+    delegate.removeActiveApp("org.example.Mail");
+    EXPECT_TRUE(delegate.cursorAppsWindowController) << "manual mode keeps the overlay open";
+}
+
+TEST_F(Attention, ClearingIconsKeepsTheOverlay) {
+    watch(QList<WatchedApp>{mail});
+    observe("Mail, a, b");
+    delegate.analyticsActionIsShortcut = true;
+    delegate.clearActiveAppIcons();
+    EXPECT_TRUE(delegate.activeCursorApps.isEmpty());
+    EXPECT_TRUE(shownIcons().isEmpty());
+    EXPECT_TRUE(delegate.cursorAppsWindowController);
+    EXPECT_FALSE(delegate.analyticsActionIsShortcut);
+    delegate.removeActiveApp("org.example.Mail");
+    EXPECT_TRUE(delegate.cursorAppsWindowController);
+}

@@ -1,0 +1,282 @@
+#include "platform/NotificationCentreObserver.h"
+
+#include "NotificationTestMessages.h"
+#include "common/TempEnv.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <thread>
+
+using namespace testmessages;
+
+namespace {
+
+constexpr int waitMs = 5000;
+constexpr const char* daemonName = "org.freedesktop.Notifications";
+
+bool haveSessionBus() {
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// Owns org.freedesktop.Notifications on its own thread: answers Notify with ids 1, 2, ... and, like
+// a real daemon, announces NotificationClosed before it answers CloseNotification.
+class FakeNotificationDaemon {
+public:
+    FakeNotificationDaemon()
+        : connection(SessionBus::connect()) {
+        if (!connection || !requestName()) return;
+        owner = true;
+        thread = std::thread([this] { serve(); });
+    }
+    ~FakeNotificationDaemon() {
+        stopping = true;
+        if (thread.joinable()) thread.join();
+    }
+    bool ownsName() const { return owner; }
+
+private:
+    bool requestName() {
+        const SessionBus::Message call = SessionBus::busCall("org.freedesktop.DBus", "RequestName");
+        const dbus_uint32_t flags = DBUS_NAME_FLAG_DO_NOT_QUEUE;
+        dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &daemonName, DBUS_TYPE_UINT32, &flags,
+                                 DBUS_TYPE_INVALID);
+        const SessionBus::Message reply = SessionBus::call(connection.get(), call.get());
+        dbus_uint32_t result = 0;
+        return reply &&
+               dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_UINT32, &result, DBUS_TYPE_INVALID) &&
+               result == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER;
+    }
+    void serve() {
+        while (!stopping) {
+            dbus_connection_read_write(connection.get(), 20);
+            while (const SessionBus::Message message{dbus_connection_pop_message(connection.get())})
+                answer(message.get());
+        }
+    }
+    void answer(DBusMessage* call) {
+        SessionBus::Message reply(dbus_message_new_method_return(call));
+        if (dbus_message_is_method_call(call, daemonName, "Notify")) {
+            appendUint32(reply, nextId++);
+        } else if (dbus_message_is_method_call(call, daemonName, "CloseNotification")) {
+            dbus_uint32_t id = 0;
+            dbus_message_get_args(call, nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_INVALID);
+            dbus_connection_send(connection.get(), notificationClosed(id).get(), nullptr);
+        } else {
+            return;
+        }
+        dbus_connection_send(connection.get(), reply.get(), nullptr);
+        dbus_connection_flush(connection.get());
+    }
+
+    SessionBus::Connection connection;
+    std::atomic<bool> stopping{false};
+    bool owner = false;
+    quint32 nextId = 1;
+    std::thread thread;
+};
+
+// Records what an observer emits, and whether it all came on the main thread.
+struct Recorder {
+    explicit Recorder(NotificationCentreObserver& observer) {
+        QObject::connect(&observer, &NotificationCentreObserver::elementCreated,
+                         [this](const AccessibilityElement& element) { record(created, element); });
+        QObject::connect(&observer, &NotificationCentreObserver::elementDestroyed,
+                         [this](const AccessibilityElement& element) { record(destroyed, element); });
+    }
+    void record(QList<AccessibilityElement>& list, const AccessibilityElement& element) {
+        onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        list.append(element);
+    }
+    bool waitForCreated(qsizetype count) const {
+        return QTest::qWaitFor([&] { return created.size() >= count; }, waitMs);
+    }
+    QList<AccessibilityElement> created;
+    QList<AccessibilityElement> destroyed;
+    bool onMainThread = true;
+};
+
+class NotificationCentreObserving : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveSessionBus()) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
+        ASSERT_TRUE(observer.start());
+        ASSERT_TRUE(client);
+    }
+    void send(const SessionBus::Message& message) {
+        dbus_connection_send(client.get(), message.get(), nullptr);
+        dbus_connection_flush(client.get());
+    }
+    // The bus keeps one sender's messages in order, so once the marker is seen, so was all before it.
+    void sendMarkerAndWait() {
+        send(gtkAdd("marker", "marker", {}));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !recorder.created.isEmpty() && recorder.created.last().title == "marker"; },
+            waitMs));
+        recorder.created.removeLast();
+    }
+
+    NotificationCentreObserver observer;
+    Recorder recorder{observer};
+    SessionBus::Connection client = SessionBus::connect();
+};
+
+TEST_F(NotificationCentreObserving, seesNotifyEvenThoughNoDaemonOwnsTheName) {
+    ASSERT_EQ(NotificationCentreObserver::notificationCentreProcessID(), std::nullopt);
+    send(notify());
+    sendMarkerAndWait();
+    EXPECT_EQ(recorder.created, QList{tree("Firefox", "firefox", "Hi", "Firefox, Hi, There")});
+    EXPECT_TRUE(recorder.destroyed.isEmpty());
+    EXPECT_TRUE(recorder.onMainThread);
+}
+
+TEST_F(NotificationCentreObserving, closingANotificationDestroysTheElementItCreated) {
+    const FakeNotificationDaemon daemon;
+    ASSERT_TRUE(daemon.ownsName());
+    const SessionBus::Message reply = SessionBus::call(client.get(), notify().get());
+    dbus_uint32_t id = 0;
+    ASSERT_TRUE(reply &&
+                dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_INVALID));
+    // Waiting for the answer means the daemon's NotificationClosed went out before the marker.
+    ASSERT_TRUE(SessionBus::call(client.get(), closeNotification(id).get()));
+    sendMarkerAndWait();
+    ASSERT_EQ(recorder.created.size(), 1);
+    EXPECT_EQ(recorder.destroyed, recorder.created);
+    EXPECT_TRUE(recorder.onMainThread);
+}
+
+TEST_F(NotificationCentreObserving, seesGtkAndPortalNotificationsComeAndGo) {
+    send(gtkAdd("org.gnome.Maps", "route", {{"title", QByteArray("Arrived")}}));
+    send(portalAdd("download", {{"title", QByteArray("Done")}}));
+    send(gtkRemove("org.gnome.Maps", "route"));
+    send(portalRemove("download"));
+    sendMarkerAndWait();
+    ASSERT_EQ(recorder.created.size(), 2);
+    EXPECT_EQ(recorder.created[0].children.value(0).identifier, "org.gnome.Maps");
+    EXPECT_EQ(recorder.created[1].children.value(0).title, "Done");
+    EXPECT_EQ(recorder.destroyed, recorder.created);
+}
+
+TEST_F(NotificationCentreObserving, ignoresArgumentsOfTheWrongTypeAndLogsThatOnce) {
+    SessionBus::Message intAppName = freedesktopCall("Notify");
+    appendInt32(intAppName, 5);
+    SessionBus::Message stringId = freedesktopCall("CloseNotification");
+    appendString(stringId, "1");
+    testing::internal::CaptureStderr();
+    send(intAppName);
+    send(stringId);
+    send(gtkCall("AddNotification"));
+    sendMarkerAndWait();
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(recorder.created.isEmpty());
+    EXPECT_TRUE(recorder.destroyed.isEmpty());
+    EXPECT_EQ(log.count("Ignoring"), 1) << log.toStdString();
+    EXPECT_TRUE(observer.isMonitoring()) << "a monitor that answered would have been dropped by the bus";
+}
+
+TEST_F(NotificationCentreObserving, notificationTextsAreLoggedOnlyWhenAskedFor) {
+    const struct {
+        std::optional<QByteArray> setting;
+        bool shown;
+    } cases[] = {{std::nullopt, false}, {"0", false}, {"1", true}};
+    for (const auto& test : cases) {
+        TempEnv env;
+        if (test.setting)
+            env.set("QUILLMERE_DEBUG_NOTIFICATIONS", *test.setting);
+        else
+            env.unset("QUILLMERE_DEBUG_NOTIFICATIONS");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        send(notify({.summary = "secret-summary", .body = "secret-body"}));
+        sendMarkerAndWait();
+        const QString out = QString::fromStdString(testing::internal::GetCapturedStdout() +
+                                                   testing::internal::GetCapturedStderr());
+        const char* setting = test.setting ? test.setting->constData() : "unset";
+        EXPECT_TRUE(out.contains("Firefox")) << setting;
+        EXPECT_EQ(out.contains("secret-summary"), test.shown) << setting;
+        EXPECT_EQ(out.contains("secret-body"), test.shown) << setting;
+        EXPECT_EQ(out.contains("[redacted]"), !test.shown) << setting;
+    }
+}
+
+TEST(NotificationCentreObserver, processIdIsTheDaemonsWhileOneOwnsTheName) {
+    if (!haveSessionBus()) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
+    EXPECT_EQ(NotificationCentreObserver::notificationCentreProcessID(), std::nullopt);
+    {
+        const FakeNotificationDaemon daemon;
+        ASSERT_TRUE(daemon.ownsName());
+        EXPECT_EQ(NotificationCentreObserver::notificationCentreProcessID(),
+                  QCoreApplication::applicationPid());
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return !NotificationCentreObserver::notificationCentreProcessID().has_value(); }, waitMs));
+}
+
+// A bus of the test's own at a fixed address, so that it can go away and come back.
+class RestartableBus {
+public:
+    explicit RestartableBus(const QString& socketPath)
+        : address("unix:path=" + socketPath) {}
+    ~RestartableBus() { stop(); }
+    bool start() {
+        daemon.start("dbus-daemon",
+                     {"--session", "--nofork", "--nopidfile", "--print-address", "--address=" + address});
+        return daemon.waitForStarted() &&
+               QTest::qWaitFor([&] { return daemon.canReadLine() || !daemon.waitForReadyRead(100); },
+                               waitMs) &&
+               daemon.canReadLine();
+    }
+    void stop() {
+        daemon.terminate();
+        daemon.waitForFinished();
+    }
+    const QString address;
+
+private:
+    QProcess daemon;
+};
+
+std::chrono::milliseconds cpuTime() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                                       microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec));
+}
+
+TEST(NotificationCentreObserver, keepsTryingUntilTheBusIsBackAndWatchesItAgain) {
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) GTEST_SKIP() << "needs dbus-daemon";
+    TempEnv env;
+    RestartableBus bus(env.root() + "/bus");
+    env.set("DBUS_SESSION_BUS_ADDRESS", bus.address.toUtf8());
+    const int retryWaitMs = 2 * int(NotificationCentreObserver::retryInterval.count()) + 1000;
+
+    NotificationCentreObserver observer;
+    Recorder recorder(observer);
+    EXPECT_FALSE(observer.start());
+    ASSERT_TRUE(bus.start());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return observer.isMonitoring(); }, retryWaitMs)) << "first bus";
+
+    bus.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.isMonitoring(); }, waitMs));
+    const std::chrono::milliseconds before = cpuTime();
+    QTest::qWait(500);
+    EXPECT_LT(cpuTime() - before, std::chrono::milliseconds(250)) << "busy while the bus is away";
+
+    ASSERT_TRUE(bus.start());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return observer.isMonitoring(); }, retryWaitMs)) << "second bus";
+    const SessionBus::Connection client = SessionBus::connect();
+    ASSERT_TRUE(client);
+    dbus_connection_send(client.get(), notify().get(), nullptr);
+    dbus_connection_flush(client.get());
+    EXPECT_TRUE(recorder.waitForCreated(1));
+    EXPECT_EQ(recorder.created.size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+#include "platform/WorkspaceWatcher.h"
+
+#include "common/PrivateXServer.h"
+#include "common/TempEnv.h"
+#include "platform/XcbHandles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+void runEventLoopFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done() && !elapsed.hasExpired(timeoutMs))
+        runEventLoopFor(10);
+    return done();
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const QByteArray& name) {
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// A desktop of the test's own: Xvfb with openbox, the desktop entry of TestApp, and what the
+// watcher reported.
+class WorkspaceWatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server.start({"-screen", "0", "640x480x24"})) GTEST_SKIP() << "needs Xvfb";
+        env.set("DISPLAY", server.display());
+        connection.reset(xcb_connect(server.display().constData(), nullptr));
+        ASSERT_FALSE(xcb_connection_has_error(connection.get()));
+        root = rootWindow(connection.get(), 0);
+        // The temporary XDG_DATA_DIRS holds no themes, and openbox exits without one.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+        windowManager.setProcessEnvironment(environment);
+        windowManager.start("openbox", {});
+        if (!windowManager.waitForStarted()) GTEST_SKIP() << "needs openbox";
+        ASSERT_TRUE(waitForWindowManager());
+        installTestApp();
+    }
+    void TearDown() override {
+        watcher.reset();
+        windowManager.kill();
+        windowManager.waitForFinished();
+    }
+
+    void installTestApp() {
+        const QString dir = env.dataHome() + "/applications";
+        QDir().mkpath(dir);
+        QFile file(dir + "/org.example.TestApp.desktop");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=Test App\nStartupWMClass=TestApp\n");
+    }
+
+    void watch() {
+        watcher = WorkspaceWatcher::create();
+        ASSERT_NE(watcher, nullptr);
+        QObject::connect(watcher.get(), &WorkspaceWatcher::applicationLaunched,
+                         [this](const QString& id) { launched.append(id); });
+        QObject::connect(watcher.get(), &WorkspaceWatcher::applicationActivated,
+                         [this](const QString& id) { activated.append(id); });
+        QObject::connect(watcher.get(), &WorkspaceWatcher::activeSpaceChanged, [this] { ++spaceChanges; });
+    }
+
+    xcb_window_t open(const QByteArray& wmClass, const QByteArray& gtkApplicationId = {}) {
+        xcb_connection_t* c = connection.get();
+        const xcb_window_t window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, 0, 0, 100, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            uint32_t(wmClass.size()), wmClass.constData());
+        if (!gtkApplicationId.isEmpty())
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_GTK_APPLICATION_ID"),
+                                atom(c, "UTF8_STRING"), 8, uint32_t(gtkApplicationId.size()),
+                                gtkApplicationId.constData());
+        xcb_map_window(c, window);
+        xcb_flush(c);
+        return window;
+    }
+
+    void close(xcb_window_t window) {
+        xcb_destroy_window(connection.get(), window);
+        xcb_flush(connection.get());
+    }
+
+    bool managed(xcb_window_t window) {
+        xcb_connection_t* c = connection.get();
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024), nullptr));
+        if (!reply || reply->format != 32) return false;
+        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+        return std::find(windows, windows + xcb_get_property_value_length(reply.get()) / 4, window) !=
+               windows + xcb_get_property_value_length(reply.get()) / 4;
+    }
+
+    // Openbox drops map requests that arrive while it is still starting; a window it manages and
+    // forgets again shows it is ready, and leaves the client list as it was.
+    bool waitForWindowManager() {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            const xcb_window_t probe = open("probe\0Probe\0"_ba);
+            const bool ready = waitUntil([&] { return managed(probe); }, 200);
+            close(probe);
+            if (ready) return waitUntil([&] { return !managed(probe); });
+        }
+        return false;
+    }
+
+    static bool xdotool(const QStringList& arguments) {
+        QProcess process;
+        process.start("xdotool", arguments);
+        return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+    static bool activate(xcb_window_t window) {
+        return xdotool({"windowactivate", "--sync", QString::number(window)});
+    }
+
+    PrivateXServer server;
+    TempEnv env;
+    QProcess windowManager;
+    XcbPtr connection;
+    xcb_window_t root = XCB_NONE;
+    std::unique_ptr<WorkspaceWatcher> watcher;
+    QStringList launched;
+    QStringList activated;
+    int spaceChanges = 0;
+};
+
+const QByteArray testApp = "testapp\0TestApp\0"_ba;
+const QByteArray otherApp = "other\0OtherApp\0"_ba;
+
+// An application's first window is its launch; a window of a running one is not, even a second
+// time round after all its windows closed.
+TEST_F(WorkspaceWatcherTest, firstWindowOfAnApplicationIsItsLaunch) {
+    watch();
+    const xcb_window_t first = open(testApp);
+    ASSERT_TRUE(waitUntil([this] { return launched.size() == 1; }));
+    const xcb_window_t second = open(testApp);
+    open(otherApp);
+    ASSERT_TRUE(waitUntil([this] { return launched.size() == 2; }));
+    close(first);
+    close(second);
+    open("third\0Third\0"_ba);
+    ASSERT_TRUE(waitUntil([this] { return launched.size() == 3; }));
+    open(testApp);
+    ASSERT_TRUE(waitUntil([this] { return launched.size() == 4; }));
+    runEventLoopFor(100);
+    EXPECT_EQ(launched, QStringList({"org.example.TestApp", "OtherApp", "Third", "org.example.TestApp"}));
+}
+
+TEST_F(WorkspaceWatcherTest, windowsOpenBeforeWatchingAreNoLaunches) {
+    const xcb_window_t earlier = open(testApp);
+    ASSERT_TRUE(waitUntil([&] { return managed(earlier); }));
+    watch();
+    open(testApp);
+    open(otherApp);
+    ASSERT_TRUE(waitUntil([this] { return !launched.isEmpty(); }));
+    runEventLoopFor(100);
+    EXPECT_EQ(launched, QStringList({"OtherApp"}));
+}
+
+// Read from the client windows, which openbox has reparented into its frames.
+TEST_F(WorkspaceWatcherTest, namesApplicationsByWhatTheirWindowsSay) {
+    watch();
+    open("unrelated\0Unrelated\0"_ba, "org.example.TestApp");
+    open("huge\0" + QByteArray(64 * 1024, 'x') + '\0');
+    open(otherApp);
+    ASSERT_TRUE(waitUntil([this] { return launched.size() == 2; }));
+    runEventLoopFor(100);
+    EXPECT_EQ(launched, QStringList({"org.example.TestApp", "OtherApp"}));
+}
+
+// Moving between windows of the application already in front is no activation.
+TEST_F(WorkspaceWatcherTest, activationReportsTheApplicationNowInFront) {
+    watch();
+    const xcb_window_t first = open(testApp);
+    const xcb_window_t second = open(testApp);
+    const xcb_window_t other = open(otherApp);
+    ASSERT_TRUE(waitUntil([&] { return managed(first) && managed(second) && managed(other); }));
+    ASSERT_TRUE(activate(first));
+    ASSERT_TRUE(waitUntil([this] { return activated.value(activated.size() - 1) == "org.example.TestApp"; }));
+    activated.clear();
+    ASSERT_TRUE(activate(second));
+    runEventLoopFor(200);
+    ASSERT_TRUE(activate(other));
+    ASSERT_TRUE(waitUntil([this] { return !activated.isEmpty(); }));
+    ASSERT_TRUE(activate(first));
+    ASSERT_TRUE(waitUntil([this] { return activated.size() == 2; }));
+    runEventLoopFor(100);
+    EXPECT_EQ(activated, QStringList({"OtherApp", "org.example.TestApp"}));
+}
+
+TEST_F(WorkspaceWatcherTest, switchingDesktopsChangesTheActiveSpace) {
+    watch();
+    ASSERT_TRUE(xdotool({"set_desktop", "1"}));
+    ASSERT_TRUE(waitUntil([this] { return spaceChanges == 1; }));
+    ASSERT_TRUE(xdotool({"set_desktop", "1"}));
+    ASSERT_TRUE(xdotool({"set_desktop", "0"}));
+    ASSERT_TRUE(waitUntil([this] { return spaceChanges == 2; }));
+    runEventLoopFor(100);
+    EXPECT_EQ(spaceChanges, 2);
+}
+
+TEST_F(WorkspaceWatcherTest, serverGoingAwayIsNotFatal) {
+    if (QGuiApplication::platformName() == "xcb")
+        GTEST_SKIP() << "Qt's xcb plugin ends the process when any X connection breaks";
+    watch();
+    open(testApp);
+    ASSERT_TRUE(waitUntil([this] { return launched.size() == 1; }));
+    server.kill();
+    runEventLoopFor(200);
+    EXPECT_EQ(launched.size(), 1);
+}
+
+TEST(WorkspaceWatcher, noDisplayGivesNoWatcher) {
+    TempEnv env;
+    for (const char* display : {"", ":9999"}) {
+        env.set("DISPLAY", display);
+        EXPECT_EQ(WorkspaceWatcher::create(), nullptr) << display;
+    }
+}
+
+} // namespace
