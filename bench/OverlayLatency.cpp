@@ -1,9 +1,9 @@
 // How closely the pointer items follow the pointer and what that costs: the delay from a relative
 // motion to the overlay's move, CPU of the program and the X server at a 1000 Hz pointer, CPU at rest
 // and peak memory. Run inside scripts/session with the built program as the only argument.
-#include <QCoreApplication>
+#include "BenchSession.h"
+
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <X11/Xlib.h>
@@ -17,9 +17,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
-#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
@@ -29,10 +27,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 using namespace std::chrono_literals;
 
-const char* const overlayTitle = "Quillmere pointer items";
 constexpr int warmupInjections = 50;
 constexpr int latencyInjections = 2000;
 constexpr auto moveTimeout = 200ms;
@@ -45,83 +42,13 @@ constexpr auto idleSettle = 2s;
 constexpr auto idlePhase = 10s;
 
 // The items are on at launch: setup done, clock shown, placement to the right of the pointer.
-const char* const settingsPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0">
-<dict>
-	<key>mouseMoveTolerance</key><integer>100</integer>
-	<key>moveSpotlightWithCursor</key><true/>
-	<key>spotlightDiameter</key><integer>300</integer>
-	<key>spotlightBorderWidth</key><real>6.0</real>
-	<key>spotlightPulseMinPercent</key><real>0.2</real>
-	<key>spotlightPulseMaxPercent</key><real>1.0</real>
-	<key>spotlightPulseSeconds</key><real>0.5</real>
-	<key>spotlightPhase1ScalePercent</key><real>40.0</real>
-	<key>spotlightPhase1Seconds</key><real>0.3</real>
-	<key>hasCompletedOnboarding</key><true/>
+const char* const overlayKeys = R"(	<key>hasCompletedOnboarding</key><true/>
 	<key>cursorAppListActive</key><true/>
 	<key>cursorAdditionShowClock</key><true/>
 	<key>clockFormatEnum</key><string>timeShort</string>
 	<key>cursorAppsPlacementAngle</key><real>90.0</real>
 	<key>cursorAppsPlacementDistance</key><real>20.0</real>
-</dict>
-</plist>
 )";
-
-// Windows come and go while we look at them; a vanished one must not end the run.
-int ignoreXError(Display*, XErrorEvent*) {
-    return 0;
-}
-
-bool writeSettings(const QString& configHome) {
-    QFile file(configHome + "/Quillmere.plist");
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    return file.write(settingsPlist) > 0;
-}
-
-// Everything the program might write stays inside the temporary directory.
-QProcessEnvironment privateEnvironment(const QString& root) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", root);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-        const QString dir = root + '/' + QString(name).toLower();
-        QDir().mkpath(dir);
-        env.insert(name, dir);
-    }
-    return env;
-}
-
-bool startProgram(QProcess& process, const QString& program, const QTemporaryDir& dir) {
-    process.setProcessEnvironment(privateEnvironment(dir.path()));
-    if (!writeSettings(process.processEnvironment().value("XDG_CONFIG_HOME"))) return false;
-    // A file, not a pipe: nobody reads a pipe during the run and a full one would stall the program.
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardOutputFile(dir.filePath("output.log"));
-    process.start(program, {});
-    return process.waitForStarted(5000);
-}
-
-bool isShownWithTitle(Display* dpy, Window window) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(dpy, window, &attributes) || attributes.map_state != IsViewable) return false;
-    char* name = nullptr;
-    if (!XFetchName(dpy, window, &name) || !name) return false;
-    const bool match = std::string(name) == overlayTitle;
-    XFree(name);
-    return match;
-}
-
-std::optional<Window> findOverlay(Display* dpy) {
-    Window root = None, parent = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return std::nullopt;
-    std::optional<Window> found;
-    for (unsigned int i = 0; i < count && !found; ++i)
-        if (isShownWithTitle(dpy, children[i])) found = children[i];
-    if (children) XFree(children);
-    return found;
-}
 
 std::optional<Window> waitForOverlay(Display* dpy, QProcess& process) {
     const auto deadline = Clock::now() + 5s;
@@ -162,13 +89,8 @@ bool readMoves(Watch& watch) {
 }
 
 bool waitForMove(Watch& watch, Clock::time_point deadline) {
-    while (!readMoves(watch)) {
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
-        if (left <= 0ns) return false;
-        pollfd fd{ConnectionNumber(watch.dpy), POLLIN, 0};
-        const timespec timeout{time_t(left.count() / 1'000'000'000), long(left.count() % 1'000'000'000)};
-        ppoll(&fd, 1, &timeout, nullptr);
-    }
+    while (!readMoves(watch))
+        if (!waitForInput(watch.dpy, deadline)) return false;
     return true;
 }
 
@@ -177,11 +99,6 @@ void drainUntilQuiet(Watch& watch) {
     while (waitForMove(watch, Clock::now() + 50ms)) {
     }
 }
-
-struct Latencies {
-    std::vector<double> ms;
-    int missed = 0;
-};
 
 Latencies measureLatency(Watch& watch, int injections) {
     Latencies result;
@@ -197,23 +114,6 @@ Latencies measureLatency(Watch& watch, int injections) {
         std::this_thread::sleep_for(injectionGap);
     }
     return result;
-}
-
-double percentile(const std::vector<double>& sorted, double fraction) {
-    const auto rank = size_t(std::max(0.0, fraction * double(sorted.size()) - 1e-9));
-    return sorted[std::min(rank, sorted.size() - 1)];
-}
-
-void printLatency(Latencies latencies, int injections) {
-    std::sort(latencies.ms.begin(), latencies.ms.end());
-    if (latencies.ms.empty()) {
-        std::printf("latency_ms median=n/a p90=n/a p99=n/a max=n/a missed=%d n=%d\n", latencies.missed,
-                    injections);
-        return;
-    }
-    const auto& ms = latencies.ms;
-    std::printf("latency_ms median=%.3f p90=%.3f p99=%.3f max=%.3f missed=%d n=%d\n", percentile(ms, 0.5),
-                percentile(ms, 0.9), percentile(ms, 0.99), ms.back(), latencies.missed, injections);
 }
 
 // utime + stime of every thread of the process, in seconds.
@@ -372,28 +272,6 @@ void printPeakMemory(pid_t pid) {
     std::printf("rss_peak_mb=n/a\n");
 }
 
-void stopProgram(QProcess& process) {
-    if (process.state() == QProcess::NotRunning) {
-        std::fprintf(stderr, "note: program had already ended, code %d\n", process.exitCode());
-        return;
-    }
-    process.terminate();
-    if (process.waitForFinished(5000)) {
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            std::fprintf(stderr, "note: program ended with status %d, code %d after SIGTERM\n",
-                         int(process.exitStatus()), process.exitCode());
-        return;
-    }
-    std::fprintf(stderr, "note: program still running 5 s after SIGTERM; killed\n");
-    process.kill();
-    process.waitForFinished(2000);
-}
-
-void printOutput(const QTemporaryDir& dir) {
-    QFile log(dir.filePath("output.log"));
-    if (log.open(QIODevice::ReadOnly)) std::fprintf(stderr, "%s", log.readAll().constData());
-}
-
 // Puts the pointer mid-screen so the motions never meet an edge, then lets the overlay settle there.
 void placePointer(Watch& watch) {
     Screen* screen = DefaultScreenOfDisplay(watch.dpy);
@@ -411,7 +289,7 @@ void runMeasurements(Watch& watch, pid_t program) {
     watch.y = attributes.y;
     placePointer(watch);
     measureLatency(watch, warmupInjections);
-    printLatency(measureLatency(watch, latencyInjections), latencyInjections);
+    printLatency("latency_ms", measureLatency(watch, latencyInjections), latencyInjections);
     std::fflush(stdout);
 
     const auto server = findXvfb(watch.dpy);
@@ -423,16 +301,13 @@ void runMeasurements(Watch& watch, pid_t program) {
 }
 
 int run(const QString& program) {
-    const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(nullptr), XCloseDisplay);
+    const DisplayConnection connection = openDisplay();
+    if (!connection) return 2;
     Display* dpy = connection.get();
-    if (!dpy) {
-        std::fprintf(stderr, "cannot open the X display\n");
-        return 2;
-    }
-    XSetErrorHandler(ignoreXError);
     QTemporaryDir dir;
     QProcess process;
-    if (!dir.isValid() || !startProgram(process, program, dir)) {
+    if (!dir.isValid() ||
+        !startProgram(process, program, dir, privateEnvironment(dir.path()), settingsPlist(overlayKeys))) {
         std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
         return 2;
     }
@@ -452,10 +327,5 @@ int run(const QString& program) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM\n", argv[0]);
-        return 2;
-    }
-    return run(QString::fromLocal8Bit(argv[1]));
+    return benchMain(argc, argv, run);
 }

@@ -194,39 +194,45 @@ void AppDelegate::appNotificationObserved(const QString& text) {
         printLine(QStringLiteral("DEBUG: No apps in watch list"));
         return;
     }
-    QStringList names;
-    for (const WatchedApp& app : *apps)
-        names << QLatin1Char('"') + NotificationMatcher::bareName(app) + QLatin1Char('"');
+    const auto& candidates = NotificationMatcher::prepare(*apps);
+    QByteArray names;
+    for (const auto& candidate : candidates) {
+        if (!names.isEmpty()) names += ", ";
+        names += '"';
+        names += candidate.bare.toUtf8();
+        names += '"';
+    }
     printLine(QStringLiteral("DEBUG: Number of watched apps: %1").arg(apps->size()), false);
-    printLine(QStringLiteral("DEBUG: All watched apps: [%1]").arg(names.join(QStringLiteral(", "))), false);
-    if (const auto app = matchingApp(text, *apps))
+    printUtf8Line("DEBUG: All watched apps: [" + names + ']');
+    if (const auto app = matchingApp(text, candidates))
         activateWatchedApp(*app);
     else
         printLine(QStringLiteral("DEBUG: No match found for %1 in watched apps list").arg(shown), false);
     flushOutput();
 }
 
-std::optional<WatchedApp> AppDelegate::matchingApp(const QString& text, const QList<WatchedApp>& apps) {
+std::optional<WatchedApp> AppDelegate::matchingApp(const QString& text,
+                                                   const QList<NotificationMatcher::Candidate>& candidates) {
     const QString shown = shownNotificationText(text);
     if (text.toLower().contains(QLatin1String("whatsapp"))) {
         printLine(QStringLiteral("DEBUG: WhatsApp notification detected directly"), false);
-        for (const WatchedApp& app : apps) {
-            if (!NotificationMatcher::bareName(app).toLower().contains(QLatin1String("whatsapp"))) continue;
+        for (const auto& candidate : candidates) {
+            if (!candidate.loweredBare.contains(QLatin1String("whatsapp"))) continue;
             printLine(QStringLiteral("DEBUG: Found WhatsApp in watched apps, activating it"), false);
-            return app;
+            return candidate.app;
         }
     }
     const QString name = NotificationMatcher::normalizeNotificationAppName(text);
     printLine(
         QStringLiteral("DEBUG: Normalized notification app name: '%1'").arg(shownNotificationText(name)),
         false);
-    if (const auto app = NotificationMatcher::exactMatchingWatchedApp(name, apps)) {
+    if (const auto app = NotificationMatcher::exactMatchingWatchedApp(name, candidates)) {
         printLine(QStringLiteral("DEBUG: Exact match found for %1, activating watched app %2")
                       .arg(shown, NotificationMatcher::bareName(*app)),
                   false);
         return app;
     }
-    if (const auto app = NotificationMatcher::keywordOrPartialMatchingWatchedApp(name, apps)) {
+    if (const auto app = NotificationMatcher::keywordOrPartialMatchingWatchedApp(name, candidates)) {
         printLine(QStringLiteral("DEBUG: Partial match found between '%1' and '%2', activating watched app")
                       .arg(shown, NotificationMatcher::bareName(*app)),
                   false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/NotificationMatcher.h"
 #include "platform/GlobalInputMonitor.h"
 #include "platform/Log.h"
 #include "platform/WorkspaceWatcher.h"
@@ -46,7 +47,8 @@ public:
     bool analyticsActionIsShortcut = false;
 
 private:
-    std::optional<WatchedApp> matchingApp(const QString& text, const QList<WatchedApp>& apps);
+    std::optional<WatchedApp> matchingApp(const QString& text,
+                                          const QList<NotificationMatcher::Candidate>& candidates);
     void hideItems();
     void showItems();
 

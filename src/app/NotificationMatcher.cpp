@@ -3,6 +3,8 @@
 #include "app/NotificationPrivacy.h"
 #include "platform/Log.h"
 
+#include <algorithm>
+
 namespace {
 const QLatin1String notificationNameSuffixes[] = {QLatin1String(".app"),          QLatin1String(" app"),
                                                   QLatin1String(" notification"), QLatin1String(" alert"),
@@ -20,6 +22,19 @@ const QLatin1String messagingAppKeywords[] = {QLatin1String("whatsapp"), QLatin1
                                               QLatin1String("signal"),   QLatin1String("messenger"),
                                               QLatin1String("slack"),    QLatin1String("discord")};
 
+// Full Unicode lower-casing, with a quick path for the plain ASCII names most applications have;
+// matching runs it thousands of times per notification.
+QString lowered(const QString& text) {
+    QString result(text.size(), Qt::Uninitialized);
+    QChar* out = result.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) return text.toLower();
+        *out++ = QChar(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u);
+    }
+    return result;
+}
+
 void debug(const QString& line) {
     printLine(QStringLiteral("DEBUG: ") + line, false);
 }
@@ -35,54 +50,87 @@ QString NotificationMatcher::bareName(const WatchedApp& app) {
 }
 
 QString NotificationMatcher::normalizeNotificationAppName(const QString& text) {
-    if (text.toLower().contains(QLatin1String("whatsapp"))) {
+    QString lower = lowered(text);
+    if (lower.contains(QLatin1String("whatsapp"))) {
         debug(QStringLiteral("WhatsApp notification detected in: '%1'").arg(shownNotificationText(text)));
         return QStringLiteral("WhatsApp");
     }
     QString s = text;
+    // Lower-casing is the costly part; it is done again only where it changed the length.
+    const auto drop = [&](qsizetype from, qsizetype count) {
+        s.remove(from, count);
+        lower = lower.size() == s.size() + count ? lower.remove(from, count) : lowered(s);
+    };
     for (const QLatin1String suffix : notificationNameSuffixes) {
-        if (s.toLower().endsWith(suffix)) s.chop(suffix.size());
+        if (lower.endsWith(suffix)) drop(s.size() - suffix.size(), suffix.size());
     }
     for (const QLatin1String prefix : notificationNamePrefixes) {
-        if (s.toLower().startsWith(prefix)) s.remove(0, prefix.size());
+        if (lower.startsWith(prefix)) drop(0, prefix.size());
     }
     return s.trimmed();
 }
 
-std::optional<WatchedApp> NotificationMatcher::exactMatchingWatchedApp(const QString& name,
-                                                                       const QList<WatchedApp>& apps) {
-    const QString lowered = name.toLower();
-    const QString shown = shownNotificationText(name);
+namespace {
+bool sameNames(const QList<NotificationMatcher::Candidate>& candidates, const QList<WatchedApp>& apps) {
+    return std::equal(candidates.begin(), candidates.end(), apps.begin(), apps.end(),
+                      [](const NotificationMatcher::Candidate& candidate, const WatchedApp& app) {
+                          return candidate.app.bundleID == app.bundleID &&
+                                 candidate.app.displayName == app.displayName;
+                      });
+}
+} // namespace
+
+const QList<NotificationMatcher::Candidate>& NotificationMatcher::prepare(const QList<WatchedApp>& apps) {
+    static QList<Candidate> candidates;
+    if (sameNames(candidates, apps)) return candidates;
+    candidates.clear();
+    candidates.reserve(apps.size());
     for (const WatchedApp& app : apps) {
-        const QString candidate = normalizeNotificationAppName(bareName(app));
-        debug(QStringLiteral("Comparing normalized notification app '%1' with normalized watched app '%2'")
-                  .arg(shown, candidate));
-        if (candidate.toLower() == lowered) {
-            debug(QStringLiteral("Exact match found between '%1' and '%2'").arg(shown, candidate));
-            return app;
+        Candidate candidate{app, bareName(app), {}, {}, {}, {}};
+        candidate.loweredBare = lowered(candidate.bare);
+        candidate.normalized = normalizeNotificationAppName(candidate.bare);
+        candidate.loweredNormalized = lowered(candidate.normalized);
+        candidate.normalizedUtf8 = candidate.normalized.toUtf8();
+        candidates.append(std::move(candidate));
+    }
+    return candidates;
+}
+
+std::optional<WatchedApp> NotificationMatcher::exactMatchingWatchedApp(const QString& name,
+                                                                       const QList<Candidate>& apps) {
+    const QString loweredName = lowered(name);
+    const QString shown = shownNotificationText(name);
+    // One line per application: composed as bytes, this runs hundreds of times per notification.
+    const QByteArray comparing =
+        "DEBUG: Comparing normalized notification app '" + shown.toUtf8() + "' with normalized watched app '";
+    for (const Candidate& candidate : apps) {
+        printUtf8Line(comparing + candidate.normalizedUtf8 + '\'');
+        if (candidate.loweredNormalized == loweredName) {
+            debug(QStringLiteral("Exact match found between '%1' and '%2'").arg(shown, candidate.normalized));
+            return candidate.app;
         }
     }
     return std::nullopt;
 }
 
 std::optional<WatchedApp>
-NotificationMatcher::keywordOrPartialMatchingWatchedApp(const QString& name, const QList<WatchedApp>& apps) {
-    const QString lowered = name.toLower();
+NotificationMatcher::keywordOrPartialMatchingWatchedApp(const QString& name, const QList<Candidate>& apps) {
+    const QString loweredName = lowered(name);
     const QString shown = shownNotificationText(name);
     for (const QLatin1String keyword : messagingAppKeywords) {
-        if (!lowered.contains(keyword)) continue;
-        for (const WatchedApp& app : apps) {
-            if (!bareName(app).toLower().contains(keyword)) continue;
+        if (!loweredName.contains(keyword)) continue;
+        for (const Candidate& candidate : apps) {
+            if (!candidate.loweredBare.contains(keyword)) continue;
             debug(QStringLiteral("Messaging app keyword match found for '%1' in '%2'").arg(keyword, shown));
-            return app;
+            return candidate.app;
         }
     }
-    for (const WatchedApp& app : apps) {
-        const QString candidate = normalizeNotificationAppName(bareName(app));
-        const QString loweredCandidate = candidate.toLower();
-        if (contains(loweredCandidate, lowered) || contains(lowered, loweredCandidate)) {
-            debug(QStringLiteral("Partial match found between '%1' and '%2'").arg(shown, candidate));
-            return app;
+    for (const Candidate& candidate : apps) {
+        if (contains(candidate.loweredNormalized, loweredName) ||
+            contains(loweredName, candidate.loweredNormalized)) {
+            debug(
+                QStringLiteral("Partial match found between '%1' and '%2'").arg(shown, candidate.normalized));
+            return candidate.app;
         }
     }
     return std::nullopt;

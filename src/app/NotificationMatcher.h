@@ -14,8 +14,22 @@ public:
     static QString bareName(const WatchedApp& app);
     // Strips the decorations notification texts put around an application name.
     static QString normalizeNotificationAppName(const QString& text);
+
+    // A monitored application with its names worked out ahead of matching.
+    struct Candidate {
+        WatchedApp app;
+        QString bare;
+        QString loweredBare;
+        QString normalized;
+        QString loweredNormalized;
+        QByteArray normalizedUtf8;
+    };
+    // The names are worked out again only when the list of monitored applications changed; matching
+    // runs for every notification against lists of hundreds.
+    static const QList<Candidate>& prepare(const QList<WatchedApp>& apps);
+
     static std::optional<WatchedApp> exactMatchingWatchedApp(const QString& name,
-                                                             const QList<WatchedApp>& apps);
+                                                             const QList<Candidate>& apps);
     static std::optional<WatchedApp> keywordOrPartialMatchingWatchedApp(const QString& name,
-                                                                        const QList<WatchedApp>& apps);
+                                                                        const QList<Candidate>& apps);
 };

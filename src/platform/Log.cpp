@@ -40,3 +40,8 @@ void printLine(const QString& line, bool flush) {
 void flushOutput() {
     std::fflush(stdout);
 }
+
+void printUtf8Line(const QByteArray& line) {
+    std::fwrite(line.constData(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}

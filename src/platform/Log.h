@@ -25,3 +25,5 @@ private:
 // prints a run of lines and flushes once at its end (flushOutput).
 void printLine(const QString& line, bool flush = true);
 void flushOutput();
+// The same for a line that is already UTF-8, without flushing.
+void printUtf8Line(const QByteArray& line);

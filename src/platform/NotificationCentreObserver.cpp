@@ -59,7 +59,8 @@ bool NotificationCentreObserver::start() {
     if (isMonitoring()) return true;
     disconnectMonitor();
     if (connectMonitor()) {
-        if (retryTimer.isActive()) notificationLog().info(QStringLiteral("Watching the session bus again"));
+        if (retryTimer.isActive())
+            notificationLog().info(QStringLiteral("Watching the session bus for notifications"));
         retryTimer.stop();
         return true;
     }

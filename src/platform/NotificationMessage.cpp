@@ -1,6 +1,7 @@
 #include "platform/NotificationMessage.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 

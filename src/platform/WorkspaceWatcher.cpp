@@ -67,7 +67,18 @@ std::unique_ptr<WorkspaceWatcher> WorkspaceWatcher::create(QObject* parent) {
 
 // xcb hands errors back with replies, so a window vanishing mid-read or a lost server never ends the process.
 bool WorkspaceWatcher::start() {
-    if (!QCoreApplication::instance()) return false;
+    if (!QCoreApplication::instance() || !connectToDisplay()) return false;
+    // Read after selecting, so a change in between still arrives as an event.
+    readInitialState();
+    notifier =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection.get()), QSocketNotifier::Read);
+    connect(notifier.get(), &QSocketNotifier::activated, this, &WorkspaceWatcher::readEvents);
+    // The reads above may have pulled events off the socket; the notifier would not report them.
+    processChanges(drainChanges(true));
+    return true;
+}
+
+bool WorkspaceWatcher::connectToDisplay() {
     int screenNumber = 0;
     connection.reset(xcb_connect(nullptr, &screenNumber));
     if (xcb_connection_has_error(connection.get())) return false;
@@ -77,21 +88,17 @@ bool WorkspaceWatcher::start() {
     const Reply<xcb_generic_error_t> error(
         xcb_request_check(connection.get(), xcb_change_window_attributes_checked(connection.get(), root,
                                                                                  XCB_CW_EVENT_MASK, &mask)));
-    if (error) return false;
-    // Read after selecting, so a change in between still arrives as an event; what is there now
-    // was not launched or activated while we watched.
-    clients =
-        identify(readRootValues(atoms.clientList, XCB_ATOM_WINDOW, maxClients).value_or(QList<uint32_t>{}));
+    return !error;
+}
+
+// What is there now was not launched or activated while we watched.
+void WorkspaceWatcher::readInitialState() {
+    const auto windows = readRootValues(atoms.clientList, XCB_ATOM_WINDOW, maxClients);
+    clients = identify(windows.value_or(QList<xcb_window_t>{}));
     const auto active = readRootValues(atoms.activeWindow, XCB_ATOM_WINDOW, 1);
     if (active && !active->isEmpty()) activeApplication = applicationOfWindow(active->first());
     const auto current = readRootValues(atoms.currentDesktop, XCB_ATOM_CARDINAL, 1);
     if (current && !current->isEmpty()) desktop = current->first();
-    notifier =
-        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection.get()), QSocketNotifier::Read);
-    connect(notifier.get(), &QSocketNotifier::activated, this, &WorkspaceWatcher::readEvents);
-    // The reads above may have pulled events off the socket; the notifier would not report them.
-    processChanges(drainChanges(true));
-    return true;
 }
 
 bool WorkspaceWatcher::internAtoms() {
@@ -161,7 +168,7 @@ void WorkspaceWatcher::updateClients() {
     clients = std::move(current);
     for (const xcb_window_t window : added) {
         const QString application = identified.value(window);
-        if (application.isEmpty()) continue;
+        if (application.isEmpty() || running.contains(application)) continue;
         running.insert(application);
         emit applicationLaunched(application);
     }
@@ -171,7 +178,7 @@ void WorkspaceWatcher::updateActiveWindow() {
     const auto active = readRootValues(atoms.activeWindow, XCB_ATOM_WINDOW, 1);
     const xcb_window_t window = active && !active->isEmpty() ? active->first() : xcb_window_t(XCB_NONE);
     const QString application = window == XCB_NONE ? QString() : applicationOfWindow(window);
-    if (false) return;
+    if (application == activeApplication) return;
     activeApplication = application;
     if (!application.isEmpty()) emit applicationActivated(application);
 }

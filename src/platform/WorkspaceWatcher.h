@@ -42,7 +42,9 @@ private:
     enum Change : unsigned { clientsChanged = 1, activeChanged = 2, desktopChanged = 4 };
 
     bool start();
+    bool connectToDisplay();
     bool internAtoms();
+    void readInitialState();
     void readEvents();
     void processChanges(unsigned changes);
     unsigned drainChanges(bool queuedOnly);

@@ -43,8 +43,9 @@ TEST(NotificationMatcher, ExactBeforeKeywordBeforePartial) {
         {"Calendar", apps({"Mail", "Notes"}), nullptr},
     };
     for (const auto& c : cases) {
-        auto found = NotificationMatcher::exactMatchingWatchedApp(c.name, c.list);
-        if (!found) found = NotificationMatcher::keywordOrPartialMatchingWatchedApp(c.name, c.list);
+        const auto& candidates = NotificationMatcher::prepare(c.list);
+        auto found = NotificationMatcher::exactMatchingWatchedApp(c.name, candidates);
+        if (!found) found = NotificationMatcher::keywordOrPartialMatchingWatchedApp(c.name, candidates);
         if (c.expected) {
             ASSERT_TRUE(found) << c.name;
             EXPECT_EQ(found->displayName, c.expected) << c.name;

@@ -25,6 +25,10 @@ bool haveSessionBus() {
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
 }
 
+bool daemonNameIsFree() {
+    return !NotificationCentreObserver::notificationCentreProcessID().has_value();
+}
+
 // Owns org.freedesktop.Notifications on its own thread: answers Notify with ids 1, 2, ... and, like
 // a real daemon, announces NotificationClosed before it answers CloseNotification.
 class FakeNotificationDaemon {
@@ -109,6 +113,12 @@ protected:
         ASSERT_TRUE(observer.start());
         ASSERT_TRUE(client);
     }
+    // The bus drops a monitor that sends anything, even an error reply to a call it overheard.
+    void TearDown() override {
+        if (IsSkipped() || HasFatalFailure()) return;
+        recorder.created.clear();
+        sendMarkerAndWait();
+    }
     void send(const SessionBus::Message& message) {
         dbus_connection_send(client.get(), message.get(), nullptr);
         dbus_connection_flush(client.get());
@@ -128,7 +138,7 @@ protected:
 };
 
 TEST_F(NotificationCentreObserving, seesNotifyEvenThoughNoDaemonOwnsTheName) {
-    ASSERT_EQ(NotificationCentreObserver::notificationCentreProcessID(), std::nullopt);
+    if (!daemonNameIsFree()) GTEST_SKIP() << "a notification daemon runs on this bus";
     send(notify());
     sendMarkerAndWait();
     EXPECT_EQ(recorder.created, QList{tree("Firefox", "firefox", "Hi", "Firefox, Hi, There")});
@@ -137,6 +147,7 @@ TEST_F(NotificationCentreObserving, seesNotifyEvenThoughNoDaemonOwnsTheName) {
 }
 
 TEST_F(NotificationCentreObserving, closingANotificationDestroysTheElementItCreated) {
+    if (!daemonNameIsFree()) GTEST_SKIP() << "a notification daemon runs on this bus";
     const FakeNotificationDaemon daemon;
     ASSERT_TRUE(daemon.ownsName());
     const SessionBus::Message reply = SessionBus::call(client.get(), notify().get());
@@ -177,7 +188,6 @@ TEST_F(NotificationCentreObserving, ignoresArgumentsOfTheWrongTypeAndLogsThatOnc
     EXPECT_TRUE(recorder.created.isEmpty());
     EXPECT_TRUE(recorder.destroyed.isEmpty());
     EXPECT_EQ(log.count("Ignoring"), 1) << log.toStdString();
-    EXPECT_TRUE(observer.isMonitoring()) << "a monitor that answered would have been dropped by the bus";
 }
 
 TEST_F(NotificationCentreObserving, notificationTextsAreLoggedOnlyWhenAskedFor) {
@@ -207,15 +217,14 @@ TEST_F(NotificationCentreObserving, notificationTextsAreLoggedOnlyWhenAskedFor) 
 
 TEST(NotificationCentreObserver, processIdIsTheDaemonsWhileOneOwnsTheName) {
     if (!haveSessionBus()) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
-    EXPECT_EQ(NotificationCentreObserver::notificationCentreProcessID(), std::nullopt);
+    if (!daemonNameIsFree()) GTEST_SKIP() << "a notification daemon runs on this bus";
     {
         const FakeNotificationDaemon daemon;
         ASSERT_TRUE(daemon.ownsName());
         EXPECT_EQ(NotificationCentreObserver::notificationCentreProcessID(),
                   QCoreApplication::applicationPid());
     }
-    EXPECT_TRUE(QTest::qWaitFor(
-        [] { return !NotificationCentreObserver::notificationCentreProcessID().has_value(); }, waitMs));
+    EXPECT_TRUE(QTest::qWaitFor(daemonNameIsFree, waitMs)) << "the bus forgets the owner once it disconnects";
 }
 
 // A bus of the test's own at a fixed address, so that it can go away and come back.
@@ -224,13 +233,13 @@ public:
     explicit RestartableBus(const QString& socketPath)
         : address("unix:path=" + socketPath) {}
     ~RestartableBus() { stop(); }
+    // dbus-daemon prints its address once it listens.
     bool start() {
         daemon.start("dbus-daemon",
                      {"--session", "--nofork", "--nopidfile", "--print-address", "--address=" + address});
-        return daemon.waitForStarted() &&
-               QTest::qWaitFor([&] { return daemon.canReadLine() || !daemon.waitForReadyRead(100); },
-                               waitMs) &&
-               daemon.canReadLine();
+        while (!daemon.canReadLine() && daemon.waitForReadyRead(waitMs)) {
+        }
+        return !daemon.readLine().isEmpty();
     }
     void stop() {
         daemon.terminate();

@@ -165,7 +165,8 @@ TEST_F(WorkspaceWatcherTest, firstWindowOfAnApplicationIsItsLaunch) {
     open(testApp);
     ASSERT_TRUE(waitUntil([this] { return launched.size() == 4; }));
     runEventLoopFor(100);
-    EXPECT_EQ(launched, QStringList({"org.example.TestApp", "OtherApp", "Third", "org.example.TestApp"}));
+    EXPECT_EQ(launched, QStringList({"org.example.TestApp", "OtherApp", "Third", "org.example.TestApp"}))
+        << qPrintable(launched.join(", "));
 }
 
 TEST_F(WorkspaceWatcherTest, windowsOpenBeforeWatchingAreNoLaunches) {
@@ -176,7 +177,7 @@ TEST_F(WorkspaceWatcherTest, windowsOpenBeforeWatchingAreNoLaunches) {
     open(otherApp);
     ASSERT_TRUE(waitUntil([this] { return !launched.isEmpty(); }));
     runEventLoopFor(100);
-    EXPECT_EQ(launched, QStringList({"OtherApp"}));
+    EXPECT_EQ(launched, QStringList({"OtherApp"})) << qPrintable(launched.join(", "));
 }
 
 // Read from the client windows, which openbox has reparented into its frames.
@@ -187,7 +188,7 @@ TEST_F(WorkspaceWatcherTest, namesApplicationsByWhatTheirWindowsSay) {
     open(otherApp);
     ASSERT_TRUE(waitUntil([this] { return launched.size() == 2; }));
     runEventLoopFor(100);
-    EXPECT_EQ(launched, QStringList({"org.example.TestApp", "OtherApp"}));
+    EXPECT_EQ(launched, QStringList({"org.example.TestApp", "OtherApp"})) << qPrintable(launched.join(", "));
 }
 
 // Moving between windows of the application already in front is no activation.
@@ -207,7 +208,8 @@ TEST_F(WorkspaceWatcherTest, activationReportsTheApplicationNowInFront) {
     ASSERT_TRUE(activate(first));
     ASSERT_TRUE(waitUntil([this] { return activated.size() == 2; }));
     runEventLoopFor(100);
-    EXPECT_EQ(activated, QStringList({"OtherApp", "org.example.TestApp"}));
+    EXPECT_EQ(activated, QStringList({"OtherApp", "org.example.TestApp"}))
+        << qPrintable(activated.join(", "));
 }
 
 TEST_F(WorkspaceWatcherTest, switchingDesktopsChangesTheActiveSpace) {

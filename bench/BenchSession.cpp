@@ -1,0 +1,168 @@
+#include "BenchSession.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <poll.h>
+#include <string>
+
+namespace bench {
+
+const char* const overlayTitle = "Quillmere pointer items";
+
+namespace {
+
+const char* const plistHead = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>mouseMoveTolerance</key><integer>100</integer>
+	<key>moveSpotlightWithCursor</key><true/>
+	<key>spotlightDiameter</key><integer>300</integer>
+	<key>spotlightBorderWidth</key><real>6.0</real>
+	<key>spotlightPulseMinPercent</key><real>0.2</real>
+	<key>spotlightPulseMaxPercent</key><real>1.0</real>
+	<key>spotlightPulseSeconds</key><real>0.5</real>
+	<key>spotlightPhase1ScalePercent</key><real>40.0</real>
+	<key>spotlightPhase1Seconds</key><real>0.3</real>
+)";
+
+const char* const plistTail = R"(</dict>
+</plist>
+)";
+
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+bool writeSettings(const QString& configHome, const QByteArray& settings) {
+    QFile file(configHome + "/Quillmere.plist");
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    return file.write(settings) > 0;
+}
+
+double percentile(const std::vector<double>& sorted, double fraction) {
+    const auto rank = size_t(std::max(0.0, fraction * double(sorted.size()) - 1e-9));
+    return sorted[std::min(rank, sorted.size() - 1)];
+}
+
+bool isShownWithTitle(Display* dpy, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(dpy, window, &attributes) || attributes.map_state != IsViewable) return false;
+    return hasOverlayTitle(dpy, window);
+}
+
+} // namespace
+
+QByteArray settingsPlist(const char* extraKeys) {
+    return QByteArray(plistHead) + extraKeys + plistTail;
+}
+
+DisplayConnection openDisplay() {
+    DisplayConnection connection(XOpenDisplay(nullptr), XCloseDisplay);
+    if (!connection) {
+        std::fprintf(stderr, "cannot open the X display\n");
+        return connection;
+    }
+    XSetErrorHandler(ignoreXError);
+    return connection;
+}
+
+QProcessEnvironment privateEnvironment(const QString& root) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", root);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        const QString dir = root + '/' + QString(name).toLower();
+        QDir().mkpath(dir);
+        env.insert(name, dir);
+    }
+    return env;
+}
+
+bool startProgram(QProcess& process, const QString& program, const QTemporaryDir& dir,
+                  const QProcessEnvironment& environment, const QByteArray& settings) {
+    process.setProcessEnvironment(environment);
+    if (!writeSettings(environment.value("XDG_CONFIG_HOME"), settings)) return false;
+    // A file, not a pipe: nobody reads a pipe during the run and a full one would stall the program.
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(dir.filePath("output.log"));
+    process.start(program, {});
+    return process.waitForStarted(5000);
+}
+
+void stopProgram(QProcess& process) {
+    if (process.state() == QProcess::NotRunning) {
+        std::fprintf(stderr, "note: program had already ended, code %d\n", process.exitCode());
+        return;
+    }
+    process.terminate();
+    if (process.waitForFinished(5000)) {
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            std::fprintf(stderr, "note: program ended with status %d, code %d after SIGTERM\n",
+                         int(process.exitStatus()), process.exitCode());
+        return;
+    }
+    std::fprintf(stderr, "note: program still running 5 s after SIGTERM; killed\n");
+    process.kill();
+    process.waitForFinished(2000);
+}
+
+void printOutput(const QTemporaryDir& dir) {
+    QFile log(dir.filePath("output.log"));
+    if (log.open(QIODevice::ReadOnly)) std::fprintf(stderr, "%s", log.readAll().constData());
+}
+
+bool hasOverlayTitle(Display* dpy, Window window) {
+    char* name = nullptr;
+    if (!XFetchName(dpy, window, &name) || !name) return false;
+    const bool match = std::string(name) == overlayTitle;
+    XFree(name);
+    return match;
+}
+
+std::optional<Window> findOverlay(Display* dpy) {
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned int i = 0; i < count && !found; ++i)
+        if (isShownWithTitle(dpy, children[i])) found = children[i];
+    if (children) XFree(children);
+    return found;
+}
+
+bool waitForInput(Display* dpy, Clock::time_point deadline) {
+    // Replies read by round trips may have brought events along that the socket no longer signals.
+    if (XQLength(dpy) > 0) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+    if (left <= std::chrono::nanoseconds::zero()) return false;
+    pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+    const timespec timeout{time_t(left.count() / 1'000'000'000), long(left.count() % 1'000'000'000)};
+    ppoll(&fd, 1, &timeout, nullptr);
+    return true;
+}
+
+void printLatency(const char* name, Latencies latencies, int count) {
+    std::sort(latencies.ms.begin(), latencies.ms.end());
+    if (latencies.ms.empty()) {
+        std::printf("%s median=n/a p90=n/a p99=n/a max=n/a missed=%d n=%d\n", name, latencies.missed, count);
+        return;
+    }
+    const auto& ms = latencies.ms;
+    std::printf("%s median=%.3f p90=%.3f p99=%.3f max=%.3f missed=%d n=%d\n", name, percentile(ms, 0.5),
+                percentile(ms, 0.9), percentile(ms, 0.99), ms.back(), latencies.missed, count);
+}
+
+int benchMain(int argc, char** argv, int (*run)(const QString& program)) {
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s PROGRAM\n", argv[0]);
+        return 2;
+    }
+    return run(QString::fromLocal8Bit(argv[1]));
+}
+
+} // namespace bench

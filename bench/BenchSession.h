@@ -1,0 +1,56 @@
+// What the benchmark drivers share: starting the program with private settings inside scripts/session,
+// finding its overlay window, waiting on the X connection and printing latency figures.
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+#include <X11/Xlib.h>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+extern const char* const overlayTitle;
+
+// A settings file with the keys the program requires, followed by extraKeys (plist <key>/value lines).
+QByteArray settingsPlist(const char* extraKeys);
+
+using DisplayConnection = std::unique_ptr<Display, int (*)(Display*)>;
+
+// Says so when there is no display. Windows come and go while we look at them, so X errors are ignored.
+DisplayConnection openDisplay();
+
+// Everything the program might write stays inside the temporary directory.
+QProcessEnvironment privateEnvironment(const QString& root);
+
+// Writes the settings into the environment's XDG_CONFIG_HOME; the output goes to output.log in dir.
+bool startProgram(QProcess& process, const QString& program, const QTemporaryDir& dir,
+                  const QProcessEnvironment& environment, const QByteArray& settings);
+
+void stopProgram(QProcess& process);
+void printOutput(const QTemporaryDir& dir);
+
+bool hasOverlayTitle(Display* dpy, Window window);
+std::optional<Window> findOverlay(Display* dpy);
+
+// Returns at once when events are queued; false once the deadline has passed.
+bool waitForInput(Display* dpy, Clock::time_point deadline);
+
+struct Latencies {
+    std::vector<double> ms;
+    int missed = 0;
+};
+
+void printLatency(const char* name, Latencies latencies, int count);
+
+// Runs run(PROGRAM) under a QCoreApplication after checking the command line.
+int benchMain(int argc, char** argv, int (*run)(const QString& program));
+
+} // namespace bench
