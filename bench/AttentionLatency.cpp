@@ -94,9 +94,9 @@ struct Desktop {
     Window root;
     Atom activeWindowAtom, clientListAtom;
     Window active = None;
-    std::vector<Window> clients;
-    std::optional<Window> overlay;
-    Clock::time_point overlayMappedAt;
+    std::vector<Window> clients{};
+    std::optional<Window> overlay{};
+    Clock::time_point overlayMappedAt{};
 };
 
 std::vector<Window> rootWindows(const Desktop& desktop, Atom property) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <X11/Xlib.h>
 #include <algorithm>
 #include <cstdio>
 #include <poll.h>

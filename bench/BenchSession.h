@@ -7,11 +7,14 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
-#include <X11/Xlib.h>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
+
+// Xlib's names without Xlib's macros, which would break Qt headers included after this one.
+typedef struct _XDisplay Display;
+typedef unsigned long Window;
 
 namespace bench {
 

@@ -13,7 +13,7 @@ constexpr const char* freedesktopInterface = "org.freedesktop.Notifications";
 constexpr const char* gtkInterface = "org.gtk.Notifications";
 constexpr const char* portalInterface = "org.freedesktop.portal.Notification";
 
-// Bus strings never contain NUL, so it cannot be part of any key's fields.
+// Bus strings never contain NUL, so it separates a key's fields unambiguously.
 QString key(std::initializer_list<QString> fields) {
     return QStringList(fields).join(QChar(0));
 }
