@@ -286,6 +286,7 @@ int measureWithWindows(Display* dpy, DBusConnection* bus) {
 }
 
 int runStarted(Display* dpy, QProcess& process, const QTemporaryDir& dir) {
+    // Also matches "FAILED to start watching NC", printed when no daemon owns the name; the watch runs.
     if (!waitForOutput(process, dir, "start watching NC")) {
         std::fprintf(stderr, "the program never started watching notifications; its output:\n");
         printOutput(dir);
