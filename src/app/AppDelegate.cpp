@@ -12,6 +12,7 @@
 #include "platform/Pointer.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
+#include "shortcuts/ShortcutApplier.h"
 
 #include <QTimer>
 
@@ -26,7 +27,9 @@ AppDelegate::AppDelegate(QStringList arguments, QObject* parent)
     , arguments(std::move(arguments))
     , appActivityLogger(Log::appSubsystem(), QStringLiteral("AppActivityToggle")) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    if (ShortcutActions::installed() == this) ShortcutActions::install(nullptr);
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     if (qEnvironmentVariable("XCODE_RUNNING_FOR_PLAYGROUNDS") == QLatin1String("1")) {
@@ -35,6 +38,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
     AppConfig& config = AppConfig::shared();
     config.setOverlayModel(&ViewModel::shared());
+    config.setShortcutApplier([](const Settings& settings) { ShortcutApplier::shared().apply(settings); });
+    ShortcutActions::install(this);
     config.loadSettings();
     config.applySettings();
     inputMonitor = GlobalInputMonitor::create();

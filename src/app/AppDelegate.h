@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/WorkspaceWatcher.h"
 #include "settings/WatchedApp.h"
+#include "shortcuts/ShortcutActions.h"
 
 #include <QObject>
 #include <QStringList>
@@ -15,7 +16,7 @@ class CursorAppsWindowController;
 
 // Starts the application's work, shows and hides the items beside the pointer, and saves the
 // settings on the way out. Everything here runs on the main thread.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public ShortcutActions {
     Q_OBJECT
 public:
     explicit AppDelegate(QStringList arguments, QObject* parent = nullptr);
@@ -40,6 +41,11 @@ public:
     void windowWentFullscreen();
     void toggleAppActivityIconsAction(const QString& sender);
     std::unique_ptr<CursorAppsWindowController> createCursorAppsWindowController();
+
+    // What the global shortcuts run.
+    void setAnalyticsActionIsShortcut(bool isShortcut) override { analyticsActionIsShortcut = isShortcut; }
+    bool actionIsShortcut() const override { return analyticsActionIsShortcut; }
+    void toggleAppActivityIcons() override { toggleAppActivityIconsAction(QStringLiteral("AppDelegate")); }
 
     std::unique_ptr<CursorAppsWindowController> cursorAppsWindowController;
     QList<WatchedApp> activeCursorApps;

@@ -29,8 +29,9 @@ public:
 
     static NotificationCenter& defaultCenter();
 
-    [[nodiscard]] Token observe(const QString& name, Handler handler);
-    void post(const QString& name);
+    // With an object, only postings that carry that very object are delivered.
+    [[nodiscard]] Token observe(const QString& name, Handler handler, const void* object = nullptr);
+    void post(const QString& name, const void* object = nullptr);
 
 private:
     std::vector<std::weak_ptr<Token::Entry>> observers;

@@ -137,6 +137,7 @@ void AppConfig::applyDefaultShortcuts() {
 }
 
 void AppConfig::applySettings() {
+    if (shortcutApplier) shortcutApplier(settings);
     // Absent vertical alignment reaches the overlay as bottom, not the record's default.
     const auto placement = settings.cursorAppsPlacement.value_or(PrimaryAdditionsLocation::bottom);
     const auto horizontal = settings.cursorAppsHAlignment.value_or(PrimaryAdditionsHAlignment::trailing);

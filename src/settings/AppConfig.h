@@ -45,9 +45,14 @@ public:
     void applyClockSettings();
 
     void setOverlayModel(OverlayModel* model) { overlayModel = model; }
+    // Registers the stored global shortcuts; installed by the application, which owns the shortcut code.
+    void setShortcutApplier(std::function<void(const Settings&)> applier) {
+        shortcutApplier = std::move(applier);
+    }
 
 private:
     void readFromFile(const QString& path);
     std::unique_ptr<SystemPointerSize> pointerSize;
     OverlayModel* overlayModel = nullptr;
+    std::function<void(const Settings&)> shortcutApplier;
 };

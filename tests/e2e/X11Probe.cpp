@@ -71,3 +71,12 @@ bool X11Probe::waitFor(const std::function<bool()>& check, int timeoutMs) {
     }
     return true;
 }
+
+bool X11Probe::grabSuperShiftKey(const char* keysymName) {
+    if (!display) return false;
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysymName));
+    XGrabKey(display, code, Mod4Mask | ShiftMask, DefaultRootWindow(display), True, GrabModeAsync,
+             GrabModeAsync);
+    XSync(display, False);
+    return code != 0;
+}

@@ -22,6 +22,9 @@ public:
     std::optional<QRect> shownWindow(const QString& title) const;
     QPoint pointer() const;
     QImage grab(const QRect& area) const;
+    // Takes a key combination for this client, as another program holding a global shortcut would
+    // (Super and Shift with the named key).
+    bool grabSuperShiftKey(const char* keysymName);
 
     // Runs xdotool with the given arguments and waits for it.
     static bool xdotool(const QStringList& arguments);

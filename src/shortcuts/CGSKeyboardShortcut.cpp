@@ -1,0 +1,167 @@
+#include "shortcuts/CGSKeyboardShortcut.h"
+
+#include "platform/HotKeyServer.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace {
+constexpr quint64 registrationMask = 0xFF0000;
+constexpr int hotKeyDown = 6;
+constexpr int hotKeyUp = 9;
+
+QList<std::shared_ptr<CGSKeyboardShortcut>>& registeredShortcuts() {
+    static QList<std::shared_ptr<CGSKeyboardShortcut>> shortcuts;
+    return shortcuts;
+}
+
+void say(const QString& line) {
+    printLine(line);
+}
+
+void postShortcutNotification(const CGSKeyboardShortcut* shortcut, int subtype) {
+    const QString& name = subtype == hotKeyDown ? CGSKeyboardShortcut::pressedNotification
+                                                : CGSKeyboardShortcut::releasedNotification;
+    say(QStringLiteral("CGSKeyboardShortcut: Posting notification %1 for shortcut id=%2")
+            .arg(name)
+            .arg(shortcut->identifier));
+    NotificationCenter::defaultCenter().post(name, shortcut);
+}
+
+// The hot-key events of the server, in the shape of system-defined events: subtype 6 down, 9 up.
+void handleHotKeyEvent(int subtype, qint64 identifier) {
+    say(QStringLiteral(
+            "CGSKeyboardShortcut: Local monitor received .systemDefined event: subtype=%1 data1=%2 data2=0")
+            .arg(subtype)
+            .arg(identifier));
+    const auto members = registeredShortcuts();
+    say(QStringLiteral(
+            "CGSKeyboardShortcut: Event is hotkey event (subtype 6 or 9), looking for identifier %1 in %2 "
+            "registered shortcuts")
+            .arg(identifier)
+            .arg(members.size()));
+    QList<std::shared_ptr<CGSKeyboardShortcut>> selected;
+    for (const auto& member : members)
+        if (member->identifier == identifier) selected.append(member);
+    say(QStringLiteral("CGSKeyboardShortcut: Found %1 matching shortcuts for identifier %2")
+            .arg(selected.size())
+            .arg(identifier));
+    for (const auto& member : selected)
+        postShortcutNotification(member.get(), subtype);
+}
+
+// Installed at the first registration attempt and kept for the life of the process (or of the server,
+// which tests replace).
+void bootstrapEventMonitors(HotKeyServer* server) {
+    static QPointer<HotKeyServer> watched;
+    if (!server || watched == server) return;
+    watched = server;
+    QObject::connect(server, &HotKeyServer::pressed, [](qint64 id) { handleHotKeyEvent(hotKeyDown, id); });
+    QObject::connect(server, &HotKeyServer::released, [](qint64 id) { handleHotKeyEvent(hotKeyUp, id); });
+}
+
+int setHotKey(HotKeyServer* server, std::int64_t identifier, quint16 keyCode, quint64 flags, bool exclusive) {
+    return server ? server->registerHotKey(identifier, keyCode, flags, exclusive) : HotKeyServer::refused;
+}
+} // namespace
+
+QString CGError::localizedDescription() const {
+    return QStringLiteral("The operation couldn't be completed. (CoreGraphics.CGError error %1.)").arg(code);
+}
+
+CGSKeyboardShortcut::CGSKeyboardShortcut(std::int64_t identifier, quint16 keyCode, quint64 modifierFlags,
+                                         AcquisitionPolicy policy)
+    : identifier(identifier)
+    , keyCode(keyCode)
+    , modifierFlags(modifierFlags & registrationMask)
+    , acquisitionPolicy(policy) {}
+
+CGSKeyboardShortcut::~CGSKeyboardShortcut() {
+    remove();
+}
+
+void CGSKeyboardShortcut::remove() {
+    if (HotKeyServer* server = HotKeyServer::shared(); server && heldByServer)
+        server->removeHotKey(identifier);
+    heldByServer = false;
+    unregisterShortcut(this);
+}
+
+std::shared_ptr<CGSKeyboardShortcut> CGSKeyboardShortcut::create(std::int64_t identifier, quint16 keyCode,
+                                                                 quint64 modifierFlags,
+                                                                 AcquisitionPolicy policy) {
+    say(QStringLiteral("CGSKeyboardShortcut.init - Starting registration for id=%1 keyCode=%2 modifiers=%3")
+            .arg(identifier)
+            .arg(keyCode)
+            .arg(modifierFlags));
+    HotKeyServer* server = HotKeyServer::shared();
+    bootstrapEventMonitors(server);
+    say(QStringLiteral("CGSKeyboardShortcut.init - Event monitors bootstrapped, checking for duplicates..."));
+    for (const auto& member : registeredShortcuts()) {
+        if (member->identifier != identifier) continue;
+        say(QStringLiteral("CGSKeyboardShortcut.init - ERROR: Duplicate identifier %1").arg(identifier));
+        throw CGError{1004};
+    }
+    std::shared_ptr<CGSKeyboardShortcut> shortcut(
+        new CGSKeyboardShortcut(identifier, keyCode, modifierFlags, policy));
+    say(QStringLiteral("CGSKeyboardShortcut.init - Registering with WindowServer..."));
+    const bool exclusive = policy != AcquisitionPolicy::none;
+    int result = setHotKey(server, identifier, keyCode, shortcut->modifierFlags, exclusive);
+    say(QStringLiteral("CGSKeyboardShortcut.init - CGSSetHotKeyWithExclusion returned: %1").arg(result));
+    if (result == HotKeyServer::refused && policy == AcquisitionPolicy::exclusivelyIfPossible) {
+        say(QStringLiteral("CGSKeyboardShortcut.init - Retrying with non-exclusive policy..."));
+        result = setHotKey(server, identifier, keyCode, shortcut->modifierFlags, false);
+        say(QStringLiteral("CGSKeyboardShortcut.init - Retry returned: %1").arg(result));
+    }
+    if (result != HotKeyServer::success) {
+        say(QStringLiteral("CGSKeyboardShortcut.init - ERROR: Registration failed with error %1")
+                .arg(result));
+        throw CGError{result};
+    }
+    shortcut->heldByServer = true;
+    say(QStringLiteral("CGSKeyboardShortcut.init - CGSSetHotKeyType returned: 0"));
+    registeredShortcuts().append(shortcut);
+    say(QStringLiteral(
+            "CGSKeyboardShortcut.init - Successfully registered shortcut id=%1. Total shortcuts: %2")
+            .arg(identifier)
+            .arg(registeredShortcuts().size()));
+    return shortcut;
+}
+
+std::shared_ptr<CGSKeyboardShortcut> CGSKeyboardShortcut::create(const Definition& definition) {
+    say(QStringLiteral(
+            "CGSKeyboardShortcut.init(definition:) - Creating shortcut id=%1 keyCode=%2 modifiers=%3")
+            .arg(definition.identifier)
+            .arg(definition.keyCode)
+            .arg(definition.modifierFlags));
+    auto shortcut = create(definition.identifier, definition.keyCode, definition.modifierFlags,
+                           definition.acquisitionPolicy);
+    say(QStringLiteral("CGSKeyboardShortcut.init(definition:) - Successfully created shortcut id=%1")
+            .arg(definition.identifier));
+    return shortcut;
+}
+
+void CGSKeyboardShortcut::invalidateAll() {
+    auto& members = registeredShortcuts();
+    say(QStringLiteral("CGSKeyboardShortcut.invalidateAll() - Invalidating %1 shortcuts")
+            .arg(members.size()));
+    const auto snapshot = members;
+    for (const auto& member : snapshot) {
+        say(QStringLiteral("CGSKeyboardShortcut.invalidateAll() - Removing hotkey id=%1 from WindowServer")
+                .arg(member->identifier));
+        if (HotKeyServer* server = HotKeyServer::shared()) server->removeHotKey(member->identifier);
+        member->heldByServer = false;
+    }
+    members.clear();
+    say(QStringLiteral("CGSKeyboardShortcut.invalidateAll() - All shortcuts invalidated, array cleared"));
+}
+
+void CGSKeyboardShortcut::unregisterShortcut(const CGSKeyboardShortcut* shortcut) {
+    registeredShortcuts().removeIf([shortcut](const auto& member) { return member.get() == shortcut; });
+}
+
+qsizetype CGSKeyboardShortcut::registeredCount() {
+    return registeredShortcuts().size();
+}

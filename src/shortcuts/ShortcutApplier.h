@@ -1,0 +1,26 @@
+#pragma once
+
+#include "settings/Settings.h"
+#include "shortcuts/AppListShortcutHandler.h"
+#include "shortcuts/CenterCursorShortcutHandler.h"
+#include "shortcuts/ClearAppIconsShortcutHandler.h"
+
+#include <memory>
+
+// Turns the stored shortcuts into registered hot keys with their handlers, rebuilding all of them on
+// every apply of the settings.
+class ShortcutApplier {
+public:
+    static ShortcutApplier& shared();
+    void apply(const Settings& settings);
+
+    std::unique_ptr<AppListShortcutHandler> appListHandler;
+    std::unique_ptr<CenterCursorShortcutHandler> centerCursorHandler;
+    std::unique_ptr<ClearAppIconsShortcutHandler> clearAppIconsHandler;
+
+private:
+    ShortcutApplier();
+    void dropHandlers();
+    template <class Handler>
+    void install(const Settings::Shortcut& definition, std::unique_ptr<Handler>& field, const QString& name);
+};

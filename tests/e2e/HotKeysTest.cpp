@@ -1,0 +1,89 @@
+#include "common/TempEnv.h"
+#include "e2e/QuillmereProcess.h"
+#include "e2e/X11Probe.h"
+#include "settings/SettingsCoder.h"
+
+#include <QFile>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+const QString overlayTitle = QStringLiteral("Quillmere pointer items");
+
+class HotKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
+    }
+    void TearDown() override {
+        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    }
+    void start() {
+        Settings settings;
+        settings.hasCompletedOnboarding = true;
+        settings.cursorAppListActive = true;
+        settings.cursorAdditionShowClock = true;
+        settings.clockFormatEnum = QStringLiteral("timeShort");
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(SettingsCoder::toXml(settings));
+        file.close();
+        ASSERT_TRUE(quillmere.start());
+        ASSERT_TRUE(X11Probe::waitFor([&] { return shown(); }, 5000)) << quillmere.output().toStdString();
+    }
+    QString settingsPath() const { return env.configHome() + "/Quillmere.plist"; }
+    bool shown() const { return probe.shownWindow(overlayTitle).has_value(); }
+    std::optional<bool> storedActive() const {
+        QFile file(settingsPath());
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        try {
+            return SettingsCoder::fromXml(file.readAll()).cursorAppListActive;
+        } catch (const PlistError&) {
+            return std::nullopt;
+        }
+    }
+
+    TempEnv env;
+    X11Probe probe;
+    QuillmereProcess quillmere;
+};
+} // namespace
+
+TEST_F(HotKeys, TheShowHideKeyTogglesTheItemsAndRemembersIt) {
+    start();
+    X11Probe::xdotool({"key", "super+shift+Up"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !shown() && storedActive() == false; }));
+    X11Probe::xdotool({"key", "Num_Lock"});
+    X11Probe::xdotool({"key", "super+shift+Up"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return shown() && storedActive() == true; }))
+        << "NumLock on changes nothing";
+    X11Probe::xdotool({"key", "Num_Lock"});
+
+    // Held with auto-repeat, the key still runs its command once.
+    X11Probe::xdotool({"keydown", "super+shift+Up"});
+    QTest::qWait(800);
+    X11Probe::xdotool({"keyup", "super+shift+Up"});
+    QTest::qWait(300);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(storedActive(), false);
+}
+
+TEST_F(HotKeys, TheCentreKeyPutsThePointerInTheMiddleOfItsScreen) {
+    start();
+    X11Probe::xdotool({"mousemove", "100", "120"});
+    X11Probe::xdotool({"key", "super+shift+semicolon"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.pointer() == QPoint(720, 450); }))
+        << probe.pointer().x();
+}
+
+TEST_F(HotKeys, AKeyHeldByAnotherProgramIsRefusedAndTheOthersStillWork) {
+    // Another program takes Super+Shift+Down before Quillmere starts.
+    ASSERT_TRUE(probe.grabSuperShiftKey("Down"));
+    start();
+    EXPECT_TRUE(
+        quillmere.output().contains("CGSKeyboardShortcut.init - ERROR: Registration failed with error 1011"))
+        << quillmere.output().toStdString();
+    X11Probe::xdotool({"key", "super+shift+Up"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !shown(); }));
+}
