@@ -166,4 +166,21 @@ int benchMain(int argc, char** argv, int (*run)(const QString& program)) {
     return run(QString::fromLocal8Bit(argv[1]));
 }
 
+std::optional<Window> startWithOverlay(Display* dpy, QProcess& process, const QString& program,
+                                       const QTemporaryDir& dir, const QByteArray& settings) {
+    if (!dir.isValid() || !startProgram(process, program, dir, privateEnvironment(dir.path()), settings)) {
+        std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
+        return std::nullopt;
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+        if (auto window = findOverlay(dpy)) return window;
+        if (process.waitForFinished(50)) break;
+    }
+    std::fprintf(stderr, "no shown window titled \"%s\" within 5 s; program output:\n", overlayTitle);
+    printOutput(dir);
+    stopProgram(process);
+    return std::nullopt;
+}
+
 } // namespace bench

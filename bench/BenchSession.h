@@ -40,6 +40,11 @@ bool startProgram(QProcess& process, const QString& program, const QTemporaryDir
 void stopProgram(QProcess& process);
 void printOutput(const QTemporaryDir& dir);
 
+// Starts the program and waits up to 5 s for its overlay window; on failure says why on standard error
+// (with the program's output) and stops it.
+std::optional<Window> startWithOverlay(Display* dpy, QProcess& process, const QString& program,
+                                       const QTemporaryDir& dir, const QByteArray& settings);
+
 bool hasOverlayTitle(Display* dpy, Window window);
 std::optional<Window> findOverlay(Display* dpy);
 

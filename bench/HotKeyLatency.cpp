@@ -68,20 +68,7 @@ int run(const QString& program) {
     Display* dpy = connection.get();
     QTemporaryDir dir;
     QProcess process;
-    if (!dir.isValid() ||
-        !startProgram(process, program, dir, privateEnvironment(dir.path()), settingsPlist(hotKeyKeys))) {
-        std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
-        return 2;
-    }
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (!findOverlay(dpy) && Clock::now() < deadline)
-        QThread::msleep(20);
-    if (!findOverlay(dpy)) {
-        std::fprintf(stderr, "no shown window titled \"%s\" within 5 s; program output:\n", overlayTitle);
-        printOutput(dir);
-        stopProgram(process);
-        return 1;
-    }
+    if (!startWithOverlay(dpy, process, program, dir, settingsPlist(hotKeyKeys))) return 1;
     XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
     constexpr int warmUp = 4;
     measure(dpy, warmUp);

@@ -50,15 +50,6 @@ const char* const overlayKeys = R"(	<key>hasCompletedOnboarding</key><true/>
 	<key>cursorAppsPlacementDistance</key><real>20.0</real>
 )";
 
-std::optional<Window> waitForOverlay(Display* dpy, QProcess& process) {
-    const auto deadline = Clock::now() + 5s;
-    while (Clock::now() < deadline) {
-        if (auto window = findOverlay(dpy)) return window;
-        if (process.waitForFinished(50)) return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 void inject(Display* dpy, int dx) {
     XTestFakeRelativeMotionEvent(dpy, dx, 0, CurrentTime);
     XFlush(dpy);
@@ -303,22 +294,11 @@ void runMeasurements(Watch& watch, pid_t program) {
 int run(const QString& program) {
     const DisplayConnection connection = openDisplay();
     if (!connection) return 2;
-    Display* dpy = connection.get();
     QTemporaryDir dir;
     QProcess process;
-    if (!dir.isValid() ||
-        !startProgram(process, program, dir, privateEnvironment(dir.path()), settingsPlist(overlayKeys))) {
-        std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
-        return 2;
-    }
-    const auto window = waitForOverlay(dpy, process);
-    if (!window) {
-        std::fprintf(stderr, "no shown window titled \"%s\" within 5 s; program output:\n", overlayTitle);
-        printOutput(dir);
-        stopProgram(process);
-        return 1;
-    }
-    Watch watch{dpy, *window};
+    const auto window = startWithOverlay(connection.get(), process, program, dir, settingsPlist(overlayKeys));
+    if (!window) return 1;
+    Watch watch{connection.get(), *window};
     runMeasurements(watch, pid_t(process.processId()));
     stopProgram(process);
     return 0;

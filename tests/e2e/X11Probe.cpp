@@ -1,8 +1,8 @@
 #include "e2e/X11Probe.h"
 
-#include <QElapsedTimer>
+#include "common/EventLoopWait.h"
+
 #include <QProcess>
-#include <QTest>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -63,13 +63,7 @@ bool X11Probe::xdotool(const QStringList& arguments) {
 }
 
 bool X11Probe::waitFor(const std::function<bool()>& check, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!check()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return waitUntil(check, timeoutMs);
 }
 
 bool X11Probe::grabSuperShiftKey(const char* keysymName) {

@@ -1,5 +1,6 @@
 #include "platform/GlobalInputMonitor.h"
 
+#include "common/EventLoopWait.h"
 #include "common/PrivateXServer.h"
 #include "common/TempEnv.h"
 #include "platform/Pointer.h"
@@ -29,24 +30,6 @@ struct PointerRecord {
     QPoint position;
     bool operator==(const PointerRecord&) const = default;
 };
-
-// Runs the event loop until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.hasExpired(timeoutMs)) return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-// Gives late, unexpected reports time to arrive.
-void runEventLoopFor(int ms) {
-    waitUntil([] { return false; }, ms);
-}
 
 // Injects input with XTest on its own connection and records what a monitor reports.
 class GlobalInput : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "platform/HotKeyServer.h"
 
+#include "common/EventLoopWait.h"
 #include "common/PrivateXServer.h"
 #include "common/TempEnv.h"
 #include "platform/X11HotKeyServer.h"
@@ -38,23 +39,6 @@ const QList<Report> tappedUp{{true, 0}, {false, 0}};
 
 void PrintTo(const Report& report, std::ostream* out) {
     *out << (report.press ? "pressed(" : "released(") << report.identifier << ")";
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.hasExpired(timeoutMs)) return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-// Gives late, unexpected reports time to arrive.
-void runEventLoopFor(int ms) {
-    waitUntil([] { return false; }, ms);
 }
 
 // Presses keys with XTest, records what a fresh server reports, and plays a second client that
