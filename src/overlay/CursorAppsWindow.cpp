@@ -7,10 +7,11 @@
 #include <QBitmap>
 #include <QPainter>
 
-CursorAppsWindow::CursorAppsWindow() : surface(OverlaySurface::create(QString::fromLatin1(title))) {
+CursorAppsWindow::CursorAppsWindow()
+    : surface(OverlaySurface::create(QString::fromLatin1(title))) {
     QMWindow::applySharingType();
-    screenshotsObserver = NotificationCenter::defaultCenter().observe(NotificationNames::hideFromScreenshotsChanged,
-                                                                      [] { QMWindow::applySharingType(); });
+    screenshotsObserver = NotificationCenter::defaultCenter().observe(
+        NotificationNames::hideFromScreenshotsChanged, [] { QMWindow::applySharingType(); });
     connect(&Compositor::instance(), &Compositor::activeChanged, this, [this] {
         upload();
         applyVisibility();
@@ -19,12 +20,14 @@ CursorAppsWindow::CursorAppsWindow() : surface(OverlaySurface::create(QString::f
 
 CursorAppsWindow::~CursorAppsWindow() = default;
 
-bool CursorAppsWindow::translucent() const { return surface && surface->hasAlpha() && Compositor::instance().isActive(); }
+bool CursorAppsWindow::translucent() const {
+    return surface && surface->hasAlpha() && Compositor::instance().isActive();
+}
 
 void CursorAppsWindow::setContainerGeometry(const QRect& newContainer, const QRect& visibleFrame) {
     const QRect clipped = newContainer.intersected(visibleFrame);
-    const bool recompose = clipped.size() != shown.size() ||
-                           clipped.topLeft() - newContainer.topLeft() != shown.topLeft() - container.topLeft();
+    const bool recompose = clipped.size() != shown.size() || clipped.topLeft() - newContainer.topLeft() !=
+                                                                 shown.topLeft() - container.topLeft();
     container = newContainer;
     shown = clipped;
     if (!shown.isEmpty() && surface) {

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
-
 #include <memory>
 
 // The click-through window that carries the items beside the pointer. It is only as large as the

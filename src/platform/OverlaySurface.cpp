@@ -2,21 +2,19 @@
 
 #include "platform/XcbHandles.h"
 
-#include <xcb/shape.h>
-
 #include <QByteArray>
-
+#include <algorithm>
 #include <cstring>
 #include <optional>
-
-#include <algorithm>
 #include <vector>
+#include <xcb/shape.h>
 
 namespace {
 
 xcb_screen_t* screenOf(xcb_connection_t* connection, int screenNumber) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; it.rem > 0 && i < screenNumber; ++i) xcb_screen_next(&it);
+    for (int i = 0; it.rem > 0 && i < screenNumber; ++i)
+        xcb_screen_next(&it);
     return it.rem > 0 ? it.data : nullptr;
 }
 
@@ -24,7 +22,8 @@ xcb_screen_t* screenOf(xcb_connection_t* connection, int screenNumber) {
 std::optional<xcb_visualid_t> argbVisual(xcb_screen_t* screen) {
     for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
         if (depths.data->depth != 32) continue;
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+             xcb_visualtype_next(&visuals)) {
             if (visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) return visuals.data->visual_id;
         }
     }
@@ -32,8 +31,8 @@ std::optional<xcb_visualid_t> argbVisual(xcb_screen_t* screen) {
 }
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr));
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_NONE);
 }
 
@@ -52,7 +51,8 @@ std::unique_ptr<OverlaySurface> OverlaySurface::create(const QString& title) {
 }
 
 OverlaySurface::OverlaySurface(xcb_connection_t* connection, int screenNumber)
-    : connection(connection), screenNumber(screenNumber) {}
+    : connection(connection)
+    , screenNumber(screenNumber) {}
 
 OverlaySurface::~OverlaySurface() {
     if (window) xcb_destroy_window(connection, window);
@@ -75,14 +75,14 @@ bool OverlaySurface::createWindow(const QString& title) {
     }
     window = xcb_generate_id(connection);
     // Value order follows the mask bits: back pixel, border pixel, override redirect, colormap.
-    const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
-                          (colormap ? XCB_CW_COLORMAP : 0);
+    const uint32_t mask =
+        XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | (colormap ? XCB_CW_COLORMAP : 0);
     const uint32_t values[] = {0, 0, 1, colormap};
-    xcb_create_window(connection, depth, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
-                      mask, values);
+    xcb_create_window(connection, depth, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      visual, mask, values);
     // Clicks and scrolling pass through to whatever lies below.
-    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
-                         0, nullptr);
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window,
+                         0, 0, 0, nullptr);
     setTitle(title);
     flush();
     return !xcb_connection_has_error(connection);
@@ -114,8 +114,9 @@ void OverlaySurface::setImage(const QImage& source) {
     const int rowsPerRequest = std::max(1, int(maxBytes / uint32_t(image.bytesPerLine())));
     for (int y = 0; y < image.height(); y += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, image.height() - y);
-        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, uint16_t(image.width()), uint16_t(rows), 0,
-                      int16_t(y), 0, depth, uint32_t(rows * image.bytesPerLine()), image.constScanLine(y));
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, uint16_t(image.width()),
+                      uint16_t(rows), 0, int16_t(y), 0, depth, uint32_t(rows * image.bytesPerLine()),
+                      image.constScanLine(y));
     }
     xcb_free_gc(connection, gc);
     xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXMAP, &pixmap);
@@ -128,7 +129,8 @@ void OverlaySurface::setImage(const QImage& source) {
 void OverlaySurface::setGeometry(const QRect& rect) {
     if (rect == geometry || rect.isEmpty()) return;
     const bool resized = rect.size() != geometry.size();
-    const uint32_t values[] = {uint32_t(rect.x()), uint32_t(rect.y()), uint32_t(rect.width()), uint32_t(rect.height())};
+    const uint32_t values[] = {uint32_t(rect.x()), uint32_t(rect.y()), uint32_t(rect.width()),
+                               uint32_t(rect.height())};
     xcb_configure_window(connection, window,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
                              (resized ? XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT : 0),
@@ -141,8 +143,8 @@ void OverlaySurface::setShape(const QRegion& region) {
     std::vector<xcb_rectangle_t> rectangles;
     for (const QRect& r : region)
         rectangles.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
-    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
-                         uint32_t(rectangles.size()), rectangles.data());
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         window, 0, 0, uint32_t(rectangles.size()), rectangles.data());
     flush();
 }
 
@@ -171,4 +173,6 @@ void OverlaySurface::raise() {
     flush();
 }
 
-void OverlaySurface::flush() { xcb_flush(connection); }
+void OverlaySurface::flush() {
+    xcb_flush(connection);
+}

@@ -4,7 +4,6 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
-
 #include <memory>
 
 struct xcb_connection_t;
