@@ -54,6 +54,7 @@ public:
     QList<WatchedApp> watchedApps;
 
     bool stillTimerActive() const { return still.isActive(); }
+    bool fading() const { return fade.state() == QAbstractAnimation::Running; }
     bool clockTimerActive() const { return clock.isActive(); }
     int clockTimerInterval() const { return clock.interval(); }
 

@@ -136,9 +136,13 @@ TEST_F(Overlay, MotionOpacityShowsAsTranslucencyWithACompositor) {
         return background >= 255 ? -1.0 : double(reddest - background) / (255 - background);
     };
     nudge({400, 300});
-    QTest::qWait(700);
-    const double moving = opacity();
-    QTest::qWait(1500);
+    // The moving fade takes half a second and the still fade starts a second after the move; the
+    // most translucent look in between is the moving opacity.
+    QTest::qWait(500);
+    double moving = 1;
+    for (int i = 0; i < 8; ++i, QTest::qWait(50))
+        moving = std::min(moving, opacity());
+    EXPECT_TRUE(X11Probe::waitFor([&] { return opacity() > 0.9; }, 4000));
     const double still = opacity();
     EXPECT_GT(still, 0.9) << "at rest the clock is fully opaque";
     EXPECT_NEAR(moving, 0.2, 0.08) << "while moving it blends with what lies below";

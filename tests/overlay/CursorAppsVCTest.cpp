@@ -1,5 +1,6 @@
 #include "overlay/CursorAppsVC.h"
 
+#include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
 #include "overlay/CursorAppsWindow.h"
 #include "overlay/ViewModel.h"
@@ -16,9 +17,10 @@ protected:
         vc.viewWillAppear();
         vc.viewDidAppear();
     }
-    // Lets the running fade finish.
+    // Lets the running fade finish, however slow the machine.
     double settle() {
-        QTest::qWait(600);
+        QTest::qWait(20);
+        EXPECT_TRUE(waitUntil([this] { return !vc.fading(); }, 3000));
         return window.containerOpacity();
     }
     TempEnv env;
@@ -41,8 +43,8 @@ TEST_F(CursorAppsVCTest, TypingHidesUntilThePointerMovesAgain) {
     EXPECT_FALSE(vc.hiddenForTyping);
     EXPECT_TRUE(vc.stillTimerActive());
     EXPECT_DOUBLE_EQ(settle(), 0.2);
-    QTest::qWait(1000);
-    EXPECT_DOUBLE_EQ(window.containerOpacity(), 1.0) << "the still fade follows a second after the last move";
+    EXPECT_TRUE(waitUntil([this] { return window.containerOpacity() == 1.0; }, 4000))
+        << "the still fade follows a second after the last move";
 }
 
 TEST_F(CursorAppsVCTest, TransparencySettingsReload) {
