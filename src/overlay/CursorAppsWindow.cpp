@@ -1,6 +1,6 @@
 #include "overlay/CursorAppsWindow.h"
 
-#include "overlay/QMWindow.h"
+#include "overlay/ScreenshotExclusion.h"
 #include "platform/Compositor.h"
 #include "settings/NotificationNames.h"
 
@@ -9,9 +9,9 @@
 
 CursorAppsWindow::CursorAppsWindow()
     : surface(OverlaySurface::create(QString::fromLatin1(title))) {
-    QMWindow::applySharingType();
+    ScreenshotExclusion::applySharingType();
     screenshotsObserver = NotificationCenter::defaultCenter().observe(
-        NotificationNames::hideFromScreenshotsChanged, [] { QMWindow::applySharingType(); });
+        NotificationNames::hideFromScreenshotsChanged, [] { ScreenshotExclusion::applySharingType(); });
     connect(&Compositor::instance(), &Compositor::activeChanged, this, [this] {
         upload();
         applyVisibility();
