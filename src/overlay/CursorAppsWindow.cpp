@@ -24,14 +24,40 @@ bool CursorAppsWindow::translucent() const {
     return surface && surface->hasAlpha() && Compositor::instance().isActive();
 }
 
+namespace {
+// The smallest rectangle holding every pixel that is not fully transparent.
+QRect inkBounds(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (!qAlpha(line[x])) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+} // namespace
+
 void CursorAppsWindow::setContainerGeometry(const QRect& newContainer, const QRect& visibleFrame) {
-    const QRect clipped = newContainer.intersected(visibleFrame);
-    const bool recompose = clipped.size() != shown.size() || clipped.topLeft() - newContainer.topLeft() !=
-                                                                 shown.topLeft() - container.topLeft();
     container = newContainer;
-    shown = clipped;
+    frame = visibleFrame;
+    placeWindow();
+}
+
+void CursorAppsWindow::placeWindow() {
+    const QRect previous = shown;
+    shown = QRect(container.topLeft() + ink.topLeft(), ink.size()).intersected(frame);
+    const bool recompose =
+        shown.size() != previous.size() || shown.topLeft() - container.topLeft() != recomposedAt;
     if (!shown.isEmpty() && surface) {
-        if (recompose) upload();
+        if (recompose) {
+            recomposedAt = shown.topLeft() - container.topLeft();
+            upload();
+        }
         surface->setGeometry(shown);
     }
     applyVisibility();
@@ -42,8 +68,13 @@ void CursorAppsWindow::setContainerGeometry(const QRect& newContainer, const QRe
 }
 
 void CursorAppsWindow::setContent(const QImage& image) {
-    content = image;
-    upload();
+    content = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ink = inkBounds(content);
+    if (surface) surface->setContentPlacement(ink.topLeft(), content.size());
+    const QRect previous = shown;
+    placeWindow();
+    // A content change that left the window's size and place alone still needs the new picture.
+    if (shown == previous) upload();
     applyVisibility();
 }
 

@@ -34,9 +34,16 @@ private:
     void applyVisibility();
 
     std::unique_ptr<OverlaySurface> surface;
+    void placeWindow();
+
     QImage content;
+    // The drawn part of the content; the window covers only this, which keeps every move cheap for
+    // the X server and the compositor.
+    QRect ink;
     QRect container;
+    QRect frame;
     QRect shown;
+    QPoint recomposedAt;
     double opacity = 1;
     bool closed = false;
     // Windows mapped later stack above ours; moving reclaims the top now and then.

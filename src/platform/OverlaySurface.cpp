@@ -153,6 +153,15 @@ void OverlaySurface::clearShape() {
     flush();
 }
 
+void OverlaySurface::setContentPlacement(QPoint offset, QSize contentSize) {
+    const uint32_t values[] = {uint32_t(offset.x()), uint32_t(offset.y()), uint32_t(contentSize.width()),
+                               uint32_t(contentSize.height())};
+    static const xcb_atom_t property = atom(connection, "_QUILLMERE_CONTENT");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_CARDINAL, 32, 4,
+                        values);
+    flush();
+}
+
 void OverlaySurface::show() {
     if (mapped) return;
     xcb_map_window(connection, window);

@@ -27,6 +27,9 @@ public:
     // The part of the window that is drawn at all (an empty region hides it), or the whole window.
     void setShape(const QRegion& region);
     void clearShape();
+    // Where the window sits inside the larger content it shows, as the property _QUILLMERE_CONTENT
+    // (x, y, width, height), so that other programs can tell where the content itself lies.
+    void setContentPlacement(QPoint offset, QSize contentSize);
     void show();
     void hide();
     void raise();

@@ -57,9 +57,9 @@ protected:
     QPointF centreNear(QPointF expected) {
         QPointF centre;
         X11Probe::waitFor([&] {
-            const auto rect = probe.shownWindow(overlayTitle);
-            if (!rect) return false;
-            centre = QRectF(*rect).center() + QPointF(0.5, 0.5);
+            const auto content = probe.contentOf(overlayTitle);
+            if (!content) return false;
+            centre = content->center();
             return std::abs(centre.x() - expected.x()) <= 1 && std::abs(centre.y() - expected.y()) <= 1;
         });
         return centre;

@@ -3,6 +3,7 @@
 #include "common/EventLoopWait.h"
 
 #include <QProcess>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -14,12 +15,17 @@ X11Probe::~X11Probe() {
 }
 
 std::optional<QRect> X11Probe::shownWindow(const QString& title) const {
+    const auto found = shownWindowId(title);
+    return found ? std::optional(found->second) : std::nullopt;
+}
+
+std::optional<std::pair<unsigned long, QRect>> X11Probe::shownWindowId(const QString& title) const {
     if (!display) return std::nullopt;
     const Window root = DefaultRootWindow(display);
     Window rootReturn = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    std::optional<QRect> found;
+    std::optional<std::pair<unsigned long, QRect>> found;
     if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) return std::nullopt;
     for (unsigned int i = 0; i < count && !found; ++i) {
         char* name = nullptr;
@@ -30,10 +36,30 @@ std::optional<QRect> X11Probe::shownWindow(const QString& title) const {
         if (!match || !XGetWindowAttributes(display, children[i], &attributes) ||
             attributes.map_state != IsViewable)
             continue;
-        found = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+        found =
+            std::pair(children[i], QRect(attributes.x, attributes.y, attributes.width, attributes.height));
     }
     if (children) XFree(children);
     return found;
+}
+
+std::optional<QRectF> X11Probe::contentOf(const QString& title) const {
+    const auto window = shownWindowId(title);
+    if (!window) return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window->first, XInternAtom(display, "_QUILLMERE_CONTENT", False), 0, 4, False,
+                       XA_CARDINAL, &type, &format, &count, &remaining, &data);
+    std::optional<QRectF> content;
+    if (type == XA_CARDINAL && format == 32 && count == 4) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        const QPoint origin = window->second.topLeft() - QPoint(int(values[0]), int(values[1]));
+        content = QRectF(origin, QSizeF(double(values[2]), double(values[3])));
+    }
+    if (data) XFree(data);
+    return content;
 }
 
 QPoint X11Probe::pointer() const {

@@ -3,10 +3,12 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 typedef struct _XDisplay Display;
 
@@ -20,6 +22,9 @@ public:
 
     // The top-level window with this title, as placed on the screen; none when absent or unmapped.
     std::optional<QRect> shownWindow(const QString& title) const;
+    // Where the whole content of that window lies on the screen, from the window's _QUILLMERE_CONTENT
+    // property (the window itself may cover only the drawn part of it).
+    std::optional<QRectF> contentOf(const QString& title) const;
     QPoint pointer() const;
     QImage grab(const QRect& area) const;
     // Takes a key combination for this client, as another program holding a global shortcut would
@@ -32,5 +37,6 @@ public:
     static bool waitFor(const std::function<bool()>& check, int timeoutMs = 3000);
 
 private:
+    std::optional<std::pair<unsigned long, QRect>> shownWindowId(const QString& title) const;
     Display* display = nullptr;
 };
