@@ -137,10 +137,10 @@ void CursorAppsVC::place(QPoint p) {
     const QRect container(topLeft.toPoint(), QSize(int(std::ceil(w)), int(std::ceil(h))));
     const auto screen = Screens::screenUnderPointer(p);
     window->setContainerGeometry(container, screen ? screen->visibleFrame : container);
-    model.update([&](OverlayState& state) {
-        state.radialTimerCenterInContent = {0.8 * arrow.width() - offset.x(),
-                                            h + offset.y() + 1.4 * arrow.height()};
-    });
+    const QPointF timerCenter(0.8 * arrow.width() - offset.x(), h + offset.y() + 1.4 * arrow.height());
+    // Runs for every pointer event; the centre only changes with the layout, so skip the model's copy.
+    if (model.state().radialTimerCenterInContent == timerCenter) return;
+    model.update([&](OverlayState& state) { state.radialTimerCenterInContent = timerCenter; });
 }
 
 void CursorAppsVC::animateOpacity(double target, int milliseconds) {
