@@ -25,3 +25,9 @@ void ViewModel::removeApps(const QString& bundleID) {
         state.activeApps.removeIf([&bundleID](const WatchedApp& app) { return app.bundleID == bundleID; });
     });
 }
+
+void ViewModel::setActiveTimers(const TimerEntries& list) {
+    if (list == timers) return;
+    timers = list;
+    emit changed();
+}

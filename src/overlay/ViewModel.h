@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/OverlayModel.h"
+#include "timers/TimerEntry.h"
 
 #include <QObject>
 
@@ -19,9 +20,15 @@ public:
     // Removes every entry of that bundle identifier, as one change.
     void removeApps(const QString& bundleID);
 
+    // Timers from every source, Clock store first; the overlay draws the first three.
+    const TimerEntries& activeTimers() const { return timers; }
+    TimerEntries visibleTimers() const { return timers.mid(0, 3); }
+    void setActiveTimers(const TimerEntries& list);
+
 signals:
     void changed();
 
 private:
     OverlayState current;
+    TimerEntries timers;
 };

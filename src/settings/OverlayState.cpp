@@ -4,12 +4,16 @@
 
 namespace {
 auto comparable(const OverlayState& s) {
-    return std::tie(s.topLevelStackIsHorizontal, s.topLevelHStackAlignment, s.topLevelVStackAlignment,
-                    s.clockFirstInStack, s.clockFormat, s.clockString, s.clockColor, s.clockGlowColor,
-                    s.clockFontOption, s.useLegacyGlowBorder, s.outlineThickness, s.applyOutlineToIcons,
-                    s.outlineStyle, s.clockBackgroundStyle, s.clockBackgroundColor, s.iconSize, s.clockSize,
-                    s.iconsAreHorizontal, s.iconsAreReversed, s.radialTimerCenterInContent,
-                    s.iconHStackAlignment, s.iconVStackAlignment, s.iconSpacing, s.lineSpacing);
+    return std::tie(
+        s.topLevelStackIsHorizontal, s.topLevelHStackAlignment, s.topLevelVStackAlignment,
+        s.clockFirstInStack, s.clockFormat, s.clockString, s.clockColor, s.clockGlowColor, s.clockFontOption,
+        s.useLegacyGlowBorder, s.outlineThickness, s.applyOutlineToIcons, s.outlineStyle,
+        s.clockBackgroundStyle, s.clockBackgroundColor, s.iconSize, s.clockSize, s.iconsAreHorizontal,
+        s.iconsAreReversed, s.radialTimerCenterInContent, s.iconHStackAlignment, s.iconVStackAlignment,
+        s.iconSpacing, s.lineSpacing, s.timerEnabled, s.timerVisualization, s.timerColorRunning,
+        s.timerColorWarning, s.timerColorCritical, s.timerColorComplete, s.timerTextColorRunning,
+        s.timerTextColorWarning, s.timerTextColorCritical, s.timerTextColorComplete, s.timerCountUp,
+        s.timerFontOption, s.timerTextSize, s.timerArcThickness, s.timerLinearWidth, s.timerLinearHeight);
 }
 
 bool sameApps(const QList<WatchedApp>& a, const QList<WatchedApp>& b) {

@@ -53,6 +53,24 @@ struct OverlayState {
     double iconSpacing = 2;
     double lineSpacing = 0;
 
+    // How timers beside the pointer look; the timers themselves are in the overlay's view model.
+    bool timerEnabled = true;
+    TimerVisualizationType timerVisualization = TimerVisualizationType::text;
+    QColor timerColorRunning = QColor(52, 211, 153);
+    QColor timerColorWarning = QColor(251, 191, 36);
+    QColor timerColorCritical = QColor(239, 68, 68);
+    QColor timerColorComplete = QColor(239, 68, 68);
+    QColor timerTextColorRunning = Qt::white;
+    QColor timerTextColorWarning = Qt::black;
+    QColor timerTextColorCritical = Qt::white;
+    QColor timerTextColorComplete = Qt::white;
+    bool timerCountUp = false;
+    ClockFontOption timerFontOption;
+    double timerTextSize = 20;
+    double timerArcThickness = 12;
+    double timerLinearWidth = 200;
+    double timerLinearHeight = 8;
+
     QList<WatchedApp> displayedApps() const;
     StackLayout topLevelLayout() const;
     StackLayout iconLayout() const;

@@ -1,4 +1,4 @@
-#include "overlay/PointerStyleBorder.h"
+#include "ui/PointerStyleBorder.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

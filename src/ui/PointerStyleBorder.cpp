@@ -1,7 +1,7 @@
-#include "overlay/PointerStyleBorder.h"
+#include "ui/PointerStyleBorder.h"
 
-#include "overlay/OutlineEffect.h"
-#include "overlay/ShadowLayer.h"
+#include "ui/OutlineEffect.h"
+#include "ui/ShadowLayer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "overlay/OutlineEffect.h"
+#include "ui/OutlineEffect.h"
 
-#include "overlay/ShadowLayer.h"
+#include "ui/ShadowLayer.h"
 
 namespace {
 

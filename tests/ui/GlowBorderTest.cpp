@@ -1,4 +1,4 @@
-#include "overlay/GlowBorder.h"
+#include "ui/GlowBorder.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlay/Shadow.h"
+#include "ui/Shadow.h"
 #include "settings/OutlineThickness.h"
 
 #include <QColor>

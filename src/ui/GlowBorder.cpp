@@ -1,6 +1,6 @@
-#include "overlay/GlowBorder.h"
+#include "ui/GlowBorder.h"
 
-#include "overlay/ShadowLayer.h"
+#include "ui/ShadowLayer.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlay/Shadow.h"
+#include "ui/Shadow.h"
 
 #include <QImage>
 #include <QList>

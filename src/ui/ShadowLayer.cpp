@@ -1,4 +1,4 @@
-#include "overlay/ShadowLayer.h"
+#include "ui/ShadowLayer.h"
 
 #include <algorithm>
 #include <cmath>

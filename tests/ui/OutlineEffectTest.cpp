@@ -1,4 +1,4 @@
-#include "overlay/OutlineEffect.h"
+#include "ui/OutlineEffect.h"
 
 #include <QPainter>
 #include <cmath>
