@@ -1,8 +1,13 @@
 #include "app/AppDelegate.h"
 
 #include "app/AXManager.h"
+#include "app/AboutView.h"
+#include "app/AppInfo.h"
 #include "app/NotificationMatcher.h"
 #include "app/NotificationPrivacy.h"
+#include "app/Popover.h"
+#include "app/StatusItem.h"
+#include "app/StatusMenu.h"
 #include "overlay/CursorAppsVC.h"
 #include "overlay/CursorAppsWindowController.h"
 #include "overlay/ViewModel.h"
@@ -10,15 +15,35 @@
 #include "platform/NotificationCentreObserver.h"
 #include "platform/Permissions.h"
 #include "platform/Pointer.h"
+#include "platform/RunOnMain.h"
+#include "platform/Screens.h"
+#include "platform/Updater.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutApplier.h"
+#include "shortcuts/ShortcutManager.h"
 
+#include <QDesktopServices>
+#include <QMessageBox>
 #include <QTimer>
 
 namespace {
 QString boolText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Brings a window of ours to the front with the keyboard focus.
+void bringToFront(QWidget* window) {
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+void centerOnScreen(QWidget* window) {
+    const auto screen = Screens::screenUnderPointer();
+    if (!screen) return;
+    window->adjustSize();
+    window->move(screen->visibleFrame.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 } // namespace
 
@@ -29,6 +54,8 @@ AppDelegate::AppDelegate(QStringList arguments, QObject* parent)
 
 AppDelegate::~AppDelegate() {
     if (ShortcutActions::installed() == this) ShortcutActions::install(nullptr);
+    if (popover) delete popover;
+    if (aboutWindow) delete aboutWindow;
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -41,6 +68,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     config.setShortcutApplier([](const Settings& settings) { ShortcutApplier::shared().apply(settings); });
     ShortcutActions::install(this);
     config.loadSettings();
+    setUpStatusItem();
     config.applySettings();
     inputMonitor = GlobalInputMonitor::create();
     registerObservers();
@@ -50,6 +78,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     QTimer::singleShot(2000, this, [this] {
         if (Permissions::accessibilityTrusted() && Permissions::inputMonitoringGranted())
             startWatchingNotificationCenter();
+        else
+            showPermissionsPopover();
     });
 
     const bool accessibility = Permissions::accessibilityTrusted();
@@ -82,12 +112,158 @@ void AppDelegate::resumeLaunch() {
         toggleAppActivityIconsAction(QStringLiteral("AppDelegate"));
 }
 
+void AppDelegate::setUpStatusItem() {
+    statusMenu = std::make_unique<StatusMenu>(*this);
+    statusBarItem = std::make_unique<StatusItem>(statusMenu->mainMenu.get());
+    if (!QMAnalytics::shared().isRemoteFlagOn(QStringLiteral("timer-feature")))
+        statusMenu->timerMenuItem->setVisible(false);
+    statusMenu->spotlightMenuItem->setVisible(false);
+}
+
+void AppDelegate::updateStatusIcon(bool active) {
+    if (statusBarItem) statusBarItem->updateStatusIcon(active);
+}
+
+void AppDelegate::updateStatusIconAsync(bool active) {
+    if (statusBarItem) statusBarItem->updateStatusIconAsync(active);
+}
+
 void AppDelegate::showOnboardingWizard() {
     printLine(QStringLiteral("DEBUG: showOnboardingWizard() called"));
     isOnboardingActive = true;
-    // First-time setup is not part of this build yet, so its window cannot be loaded.
-    printLine(QStringLiteral("ERROR: Failed to load onboarding window controller from storyboard"));
+    ShortcutManager::shared().pauseAll();
+    const auto& factory = WindowFactories::installed().onboarding;
+    std::unique_ptr<OnboardingWindowController> controller = factory ? factory() : nullptr;
+    if (!controller) {
+        printLine(QStringLiteral("ERROR: Failed to load onboarding window controller from storyboard"));
+        isOnboardingActive = false;
+        ShortcutManager::shared().resumeAll();
+        return;
+    }
+    printLine(QStringLiteral("DEBUG: Onboarding window controller loaded successfully"));
+    onboardingWindowController = std::move(controller);
+    if (QWidget* window = onboardingWindowController->window()) {
+        centerOnScreen(window);
+        bringToFront(window);
+    }
+    printLine(QStringLiteral("DEBUG: Onboarding window showAsModal() called"));
+    QMAnalytics::shared().capture(QStringLiteral("onboarding_wizard_opened"));
+}
+
+void AppDelegate::onboardingDidComplete() {
+    const bool completed = AppConfig::shared().loadSettings().hasCompletedOnboarding.value_or(false);
+    printLine(QStringLiteral("DEBUG: onboardingDidComplete() called, hasCompletedOnboarding: ") +
+              boolText(completed));
     isOnboardingActive = false;
+    ShortcutManager::shared().resumeAll();
+    const Settings settings = AppConfig::shared().loadSettings();
+    if (!settings.hasCompletedOnboarding.value_or(false)) {
+        printLine(QStringLiteral("DEBUG: Onboarding not completed - features remain suppressed"));
+        return;
+    }
+    if (!settings.cursorAppListActive.value_or(false)) return;
+    toggleAppActivityIconsAction(QStringLiteral("AppDelegate"));
+}
+
+void AppDelegate::showPermissionsPopover() {
+    QTimer::singleShot(500, this, &AppDelegate::presentPermissionsPanel);
+}
+
+void AppDelegate::presentPermissionsPanel() {
+    const auto& factory = WindowFactories::installed().permissions;
+    std::unique_ptr<PermissionsPanel> panel = factory ? factory() : nullptr;
+    if (!panel) return;
+    panel->setExclusive(true);
+    QWidget* view = panel->view();
+    if (popover) popover->deleteLater();
+    popover = new Popover(view);
+    // The panel lives as long as the popover that shows it.
+    PermissionsPanel* owned = panel.release();
+    connect(popover, &QObject::destroyed, view, [owned] { delete owned; });
+    owned->closePopover = [shown = popover] {
+        if (shown) shown->performClose();
+    };
+    popover->showRelativeTo(statusBarItem ? statusBarItem->buttonGeometry() : std::nullopt);
+}
+
+void AppDelegate::openSettingsWindow(const QString& panelID) {
+    QMAnalytics::shared().capture(QStringLiteral("prefs_opened"));
+    if (prefsWindowController && prefsWindowController->window()) {
+        bringToFront(prefsWindowController->window());
+        prefsWindowController->selectPanel(panelID);
+        return;
+    }
+    const auto& factory = WindowFactories::installed().prefs;
+    std::unique_ptr<PrefsWindowController> controller = factory ? factory() : nullptr;
+    if (!controller) return;
+    controller->setStartupPanelID(panelID);
+    prefsWindowController = std::move(controller);
+    prefsWindowController->onWindowClose = [self = QPointer<AppDelegate>(this)] {
+        if (!self) return;
+        // The controller is running this; it goes once the close has finished.
+        runOnMain(
+            [closing = std::shared_ptr<PrefsWindowController>(std::move(self->prefsWindowController))] {});
+    };
+    if (QWidget* window = prefsWindowController->window()) {
+        centerOnScreen(window);
+        bringToFront(window);
+    }
+}
+
+void AppDelegate::sendFeedbackAction() {
+    const auto& factory = WindowFactories::installed().feedback;
+    QWidget* window = factory ? factory() : nullptr;
+    if (!window) {
+        printLine(QStringLiteral("ERROR: Failed to load feedback window controller"));
+        return;
+    }
+    bringToFront(window);
+    QMAnalytics::shared().capture(QStringLiteral("feedback_window_opened"));
+}
+
+void AppDelegate::centerCursorAction() {
+    const auto screen = Screens::screenUnderPointer();
+    Pointer::warp(screen ? Screens::screenCenterInGlobalCoordinates(*screen) : QPoint(0, 0));
+    QMAnalytics::shared().trackAction(QStringLiteral("action_center_cursor"), analyticsActionIsShortcut,
+                                      false, false, false);
+    analyticsActionIsShortcut = false;
+}
+
+void AppDelegate::checkForUpdates() {
+    if (!updater) updater = std::make_unique<Updater>(AppInfo::version());
+    updater->checkForUpdates([](const Updater::Result& result) {
+        using Kind = Updater::Result::Kind;
+        switch (result.kind) {
+        case Kind::notConfigured:
+            QMessageBox::information(nullptr, QStringLiteral("Quillmere"),
+                                     QStringLiteral("Updates to Quillmere come with the installed package: "
+                                                    "update it with your system's package manager."));
+            break;
+        case Kind::upToDate:
+            QMessageBox::information(
+                nullptr, QStringLiteral("Quillmere"),
+                QStringLiteral("Quillmere %1 is the newest version.").arg(AppInfo::version()));
+            break;
+        case Kind::available:
+            if (QMessageBox::question(nullptr, QStringLiteral("Quillmere"),
+                                      QStringLiteral("Quillmere %1 is available. Open its download page?")
+                                          .arg(result.version)) == QMessageBox::Yes)
+                QDesktopServices::openUrl(result.link);
+            break;
+        case Kind::failed:
+            QMessageBox::warning(nullptr, QStringLiteral("Quillmere"),
+                                 QStringLiteral("Could not check for updates: ") + result.message);
+            break;
+        }
+    });
+}
+
+void AppDelegate::showAbout() {
+    if (!aboutWindow) {
+        aboutWindow = AboutView::create();
+        aboutWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    bringToFront(aboutWindow);
 }
 
 std::unique_ptr<CursorAppsWindowController> AppDelegate::createCursorAppsWindowController() {
@@ -111,10 +287,12 @@ void AppDelegate::toggleAppActivityIconsAction(const QString& sender) {
             .arg(boolText(bool(cursorAppsWindowController)),
                  boolText(config.settings.cursorAppListActive.value_or(false))));
     const bool show = !cursorAppsWindowController;
-    if (show)
+    if (show) {
         showItems();
-    else
+        updateStatusIconAsync(true);
+    } else {
         hideItems();
+    }
     QMAnalytics::shared().trackAction(QStringLiteral("action_show_or_hide_additions"),
                                       analyticsActionIsShortcut, !show, false, false);
     analyticsActionIsShortcut = false;
@@ -134,6 +312,7 @@ void AppDelegate::toggleAppActivityIconsAction(const QString& sender) {
 void AppDelegate::hideItems() {
     cursorAppsWindowController->close();
     cursorAppsWindowController.reset();
+    updateStatusIcon(false);
 }
 
 void AppDelegate::showItems() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/NotificationMatcher.h"
+#include "app/PresentedWindows.h"
 #include "platform/GlobalInputMonitor.h"
 #include "platform/Log.h"
 #include "platform/WorkspaceWatcher.h"
@@ -8,11 +9,17 @@
 #include "shortcuts/ShortcutActions.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <memory>
 
+class AboutView;
 class CursorAppsWindowController;
+class Popover;
+class StatusItem;
+class StatusMenu;
+class Updater;
 
 // Starts the application's work, shows and hides the items beside the pointer, and saves the
 // settings on the way out. Everything here runs on the main thread.
@@ -26,7 +33,19 @@ public:
     void applicationWillTerminate();
     void resumeLaunch();
 
+    // The tray icon's image: active while the items beside the pointer are on.
+    void updateStatusIcon(bool active);
+    void updateStatusIconAsync(bool active);
+
+    // The windows the tray opens.
     void showOnboardingWizard();
+    void onboardingDidComplete();
+    void showPermissionsPopover();
+    void openSettingsWindow(const QString& panelID);
+    void sendFeedbackAction();
+    void checkForUpdates();
+    void showAbout();
+    void centerCursorAction() override;
 
     // Watching the desktop's notifications, and retrying while the session bus refuses.
     void startWatchingNotificationCenter();
@@ -47,6 +66,11 @@ public:
     bool actionIsShortcut() const override { return analyticsActionIsShortcut; }
     void toggleAppActivityIcons() override { toggleAppActivityIconsAction(QStringLiteral("AppDelegate")); }
 
+    std::unique_ptr<StatusMenu> statusMenu;
+    std::unique_ptr<StatusItem> statusBarItem;
+    std::unique_ptr<OnboardingWindowController> onboardingWindowController;
+    std::unique_ptr<PrefsWindowController> prefsWindowController;
+    QPointer<Popover> popover;
     std::unique_ptr<CursorAppsWindowController> cursorAppsWindowController;
     QList<WatchedApp> activeCursorApps;
     bool isOnboardingActive = false;
@@ -57,10 +81,14 @@ private:
                                           const QList<NotificationMatcher::Candidate>& candidates);
     void hideItems();
     void showItems();
+    void setUpStatusItem();
+    void presentPermissionsPanel();
 
     QStringList arguments;
     std::unique_ptr<GlobalInputMonitor> inputMonitor;
     std::unique_ptr<WorkspaceWatcher> workspaceWatcher;
     std::unique_ptr<QTimer> accessibilityPrefsTimer;
+    std::unique_ptr<Updater> updater;
+    QPointer<AboutView> aboutWindow;
     Log appActivityLogger;
 };

@@ -9,6 +9,8 @@ public:
     virtual bool actionIsShortcut() const = 0;
     virtual void toggleAppActivityIcons() = 0;
     virtual void clearActiveAppIcons() = 0;
+    // Moves the pointer to the centre of the screen it is on and records it.
+    virtual void centerCursorAction() = 0;
 
     static ShortcutActions* installed();
     static void install(ShortcutActions* actions);

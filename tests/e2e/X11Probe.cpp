@@ -62,6 +62,63 @@ std::optional<QRectF> X11Probe::contentOf(const QString& title) const {
     return content;
 }
 
+QString X11Probe::classOf(unsigned long window) const {
+    XClassHint hint{};
+    if (!XGetClassHint(display, window, &hint)) return {};
+    const QString name = QString::fromUtf8(hint.res_class ? hint.res_class : "");
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return name;
+}
+
+bool X11Probe::hasAncestorOfClass(unsigned long window, const QString& windowClass) const {
+    const Window root = DefaultRootWindow(display);
+    for (Window current = window; current && current != root;) {
+        if (classOf(current).compare(windowClass, Qt::CaseInsensitive) == 0) return true;
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, current, &rootReturn, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        current = parent;
+    }
+    return false;
+}
+
+std::optional<QRect> X11Probe::findEmbedded(unsigned long under, const QString& windowClass,
+                                            const QString& trayClass) const {
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, under, &rootReturn, &parent, &children, &count)) return std::nullopt;
+    std::optional<QRect> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        const bool viewable =
+            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable;
+        if (viewable && classOf(children[i]).compare(windowClass, Qt::CaseInsensitive) == 0 &&
+            hasAncestorOfClass(children[i], trayClass)) {
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(display, children[i], DefaultRootWindow(display), 0, 0, &x, &y, &child);
+            found = QRect(x, y, attributes.width, attributes.height);
+        } else {
+            found = findEmbedded(children[i], windowClass, trayClass);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+std::optional<QRect> X11Probe::embeddedWindow(const QString& windowClass, const QString& trayClass) const {
+    if (!display) return std::nullopt;
+    return findEmbedded(DefaultRootWindow(display), windowClass, trayClass);
+}
+
+bool X11Probe::selectionOwned(const char* selection) const {
+    return display && XGetSelectionOwner(display, XInternAtom(display, selection, False)) != None;
+}
+
 QPoint X11Probe::pointer() const {
     Window root = 0, child = 0;
     int x = 0, y = 0, wx = 0, wy = 0;

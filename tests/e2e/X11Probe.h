@@ -25,6 +25,11 @@ public:
     // Where the whole content of that window lies on the screen, from the window's _QUILLMERE_CONTENT
     // property (the window itself may cover only the drawn part of it).
     std::optional<QRectF> contentOf(const QString& title) const;
+    // A viewable window of the given class embedded somewhere inside a window of the tray's class, in
+    // root coordinates: a tray icon as the tray host shows it.
+    std::optional<QRect> embeddedWindow(const QString& windowClass, const QString& trayClass) const;
+    // Some client owns the selection, as a tray host owns _NET_SYSTEM_TRAY_S0.
+    bool selectionOwned(const char* selection) const;
     QPoint pointer() const;
     QImage grab(const QRect& area) const;
     // Takes a key combination for this client, as another program holding a global shortcut would
@@ -37,6 +42,10 @@ public:
     static bool waitFor(const std::function<bool()>& check, int timeoutMs = 3000);
 
 private:
+    QString classOf(unsigned long window) const;
+    bool hasAncestorOfClass(unsigned long window, const QString& windowClass) const;
+    std::optional<QRect> findEmbedded(unsigned long under, const QString& windowClass,
+                                      const QString& trayClass) const;
     std::optional<std::pair<unsigned long, QRect>> shownWindowId(const QString& title) const;
     Display* display = nullptr;
 };

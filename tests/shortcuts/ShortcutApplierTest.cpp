@@ -19,7 +19,12 @@ public:
         flag = false;
     }
     void clearActiveAppIcons() override { ++clears; }
+    void centerCursorAction() override {
+        centers += flag ? 1 : 100;
+        flag = false;
+    }
     bool flag = false;
+    int centers = 0;
     int toggles = 0;
     int clears = 0;
 };
@@ -65,6 +70,9 @@ TEST_F(Applier, RegistersTheStoredShortcutsAndRebuildsThemOnEveryApply) {
     emit server.pressed(3);
     EXPECT_EQ(actions.clears, 1);
     EXPECT_TRUE(actions.flag) << "the clear command leaves the reset to the action";
+    actions.flag = false;
+    emit server.pressed(2);
+    EXPECT_EQ(actions.centers, 1) << "the centre command runs flagged as a shortcut";
 }
 
 TEST_F(Applier, AFailingShortcutLeavesTheOthersWorking) {

@@ -1,0 +1,6 @@
+#include "app/PresentedWindows.h"
+
+WindowFactories& WindowFactories::installed() {
+    static WindowFactories factories;
+    return factories;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/KeyEquivalent.h"
+
+#include <QMenu>
+#include <QObject>
+#include <memory>
+
+class AppDelegate;
+
+// The tray's menu: its items, which of them show before and after first-time setup, their titles and
+// key equivalents, and the timer submenu, rebuilt each time it opens.
+class StatusMenu : public QObject {
+    Q_OBJECT
+public:
+    explicit StatusMenu(AppDelegate& delegate, QObject* parent = nullptr);
+    ~StatusMenu() override;
+
+    // Runs before the menu shows, once per item: hides or shows it and answers whether it is enabled.
+    bool validateMenuItem(QAction* item);
+    void menuWillOpen(QMenu* menu);
+    void menuDidClose(QMenu* menu);
+    void rebuildTimerSubmenu();
+
+    // The key equivalent last set on an item.
+    static KeyEquivalent keyEquivalent(const QAction* item);
+
+    std::unique_ptr<QMenu> mainMenu;
+    QMenu* timerSubmenu = nullptr;
+    QAction* appActivityMenuItem = nullptr;
+    QAction* clearAppIconsMenuItem = nullptr;
+    QAction* centerCursorMenuItem = nullptr;
+    QAction* timerMenuItem = nullptr;
+    QAction* spotlightMenuItem = nullptr;
+    QAction* runSetupMenuItem = nullptr;
+    QAction* settingsMenuItem = nullptr;
+    QAction* settingsSeparatorMenuItem = nullptr;
+    QAction* feedbackMenuItem = nullptr;
+    QAction* feedbackSeparatorMenuItem = nullptr;
+    QAction* updatesMenuItem = nullptr;
+    QAction* aboutMenuItem = nullptr;
+    QAction* quitMenuItem = nullptr;
+
+private:
+    void buildMainMenu();
+    void validateAll();
+    bool isSetupGated(const QAction* item) const;
+    void setKeyEquivalent(QAction* item, const std::optional<CGSKeyboardShortcutDefinition>& shortcut);
+    void addPresetItems();
+    void addTimerItems();
+    void addTimerItem(const struct TimerEntry& timer);
+
+    AppDelegate& delegate;
+};

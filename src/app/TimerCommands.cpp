@@ -1,0 +1,63 @@
+#include "app/TimerCommands.h"
+
+#include "services/QMAnalytics.h"
+#include "timers/FloatingTimerInputController.h"
+#include "timers/TimerCreator.h"
+
+#include <cmath>
+
+namespace {
+// Seconds as the whole number the started-timer event reports; 0 when there is none to report.
+qint64 wholeSeconds(double seconds) {
+    return std::isfinite(seconds) && std::fabs(seconds) < 9.2e18 ? qint64(std::trunc(seconds)) : 0;
+}
+
+void recordStart(qint64 seconds, const QString& source) {
+    QMAnalytics::shared().capture(
+        QStringLiteral("timer_started"),
+        {{QStringLiteral("duration_seconds"), seconds}, {QStringLiteral("source"), source}});
+}
+} // namespace
+
+bool TimerCommands::timerFeatureOn() {
+    return QMAnalytics::shared().isRemoteFlagOn(QStringLiteral("timer-feature"));
+}
+
+void TimerCommands::startPresetTimer(const QVariant& data) {
+    if (!timerFeatureOn()) return;
+    const qint64 seconds = data.toLongLong();
+    if (seconds < 1) return;
+    TimerCreator::shared().createTimer(std::nullopt, double(seconds));
+    recordStart(seconds, QStringLiteral("preset"));
+}
+
+void TimerCommands::timerCustomAction() {
+    if (!timerFeatureOn()) return;
+    FloatingTimerInputController::shared().toggle();
+}
+
+void TimerCommands::cancelAllTimers() {
+    if (!timerFeatureOn()) return;
+    TimerCreator::shared().cancelAllTimers();
+}
+
+void TimerCommands::clearCompleted() {
+    if (!timerFeatureOn()) return;
+    TimerCreator::shared().clearCompleted();
+}
+
+void TimerCommands::restartTimer(const QVariant& data) {
+    if (!timerFeatureOn() || data.typeId() != QMetaType::QVariantMap) return;
+    const QVariantMap map = data.toMap();
+    const QVariant duration = map.value(QStringLiteral("duration"));
+    if (duration.typeId() != QMetaType::Double) return;
+    const QVariant id = map.value(QStringLiteral("id"));
+    if (id.typeId() == QMetaType::QString) TimerCreator::shared().removeTimer(id.toString());
+    TimerCreator::shared().createTimer(std::nullopt, duration.toDouble());
+    recordStart(wholeSeconds(duration.toDouble()), QStringLiteral("restart"));
+}
+
+void TimerCommands::removeTimer(const QVariant& data) {
+    if (!timerFeatureOn() || data.typeId() != QMetaType::QString) return;
+    TimerCreator::shared().removeTimer(data.toString());
+}

@@ -1,0 +1,118 @@
+#include "timers/FloatingTimerInputController.h"
+
+#include "platform/Pointer.h"
+#include "services/QMAnalytics.h"
+#include "timers/ParseDuration.h"
+#include "timers/TimerCreator.h"
+#include "timers/TimerInputField.h"
+
+#include <QPalette>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+constexpr QSize panelSize(200, 40);
+constexpr QRect fieldFrame(8, 6, 184, 28);
+constexpr int flashMilliseconds = 500;
+const QColor invalidTint = QColor::fromRgbF(1.0f, 0.23f, 0.19f, 0.2f);
+
+// Beside the pointer: 16 to the right, the panel's lower edge 8 above the pointer.
+QRect panelFrame(QPoint pointer) {
+    return {QPoint(pointer.x() + 16, pointer.y() - 8 - panelSize.height()), panelSize};
+}
+
+} // namespace
+
+FloatingTimerInputController::FloatingTimerInputController(TimerCreator& creator, EventRecorder record,
+                                                           PointerLocation pointer)
+    : creator(creator)
+    , record(std::move(record))
+    , pointer(std::move(pointer)) {}
+
+FloatingTimerInputController::~FloatingTimerInputController() {
+    delete openPanel.data();
+}
+
+FloatingTimerInputController& FloatingTimerInputController::shared() {
+    // Never destroyed: its panel must not outlive the application object at exit.
+    static auto* controller = new FloatingTimerInputController(
+        TimerCreator::shared(),
+        [](const QString& event, const QVariantMap& properties) {
+            QMAnalytics::shared().capture(event, properties);
+        },
+        &Pointer::location);
+    return *controller;
+}
+
+void FloatingTimerInputController::toggle() {
+    if (openPanel)
+        close();
+    else
+        open();
+}
+
+void FloatingTimerInputController::commit(const QString& text) {
+    const std::optional<double> seconds = parseDuration(text);
+    if (!seconds) {
+        flashInvalid();
+        return;
+    }
+    creator.createTimer(std::nullopt, *seconds);
+    record(QStringLiteral("timer_started"),
+           {{QStringLiteral("duration_seconds"), static_cast<qint64>(*seconds)},
+            {QStringLiteral("source"), QStringLiteral("custom")}});
+    close();
+}
+
+void FloatingTimerInputController::close() {
+    // Deleted later: Return and Escape close the panel from inside the field's own key handler.
+    if (openPanel) {
+        openPanel->hide();
+        openPanel->deleteLater();
+    }
+    openPanel = nullptr;
+    field = nullptr;
+}
+
+void FloatingTimerInputController::open() {
+    auto* window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window->setObjectName(QStringLiteral("FloatingTimerInputPanel"));
+    window->setWindowTitle(QStringLiteral("Quillmere Timer"));
+    window->setAutoFillBackground(true);
+    window->setGeometry(panelFrame(pointer()));
+
+    auto* input = new TimerInputField(window);
+    input->setObjectName(QStringLiteral("TimerInputField"));
+    input->setGeometry(fieldFrame);
+    input->setPlaceholderText(QStringLiteral("e.g. 5, 1:30, 25m"));
+    QFont font = input->font();
+    font.setPixelSize(14);
+    input->setFont(font);
+    input->onCommit = [self = QPointer(this)](const QString& text) {
+        if (self) self->commit(text);
+    };
+    input->onCancel = [self = QPointer(this)] {
+        if (self) self->close();
+    };
+
+    openPanel = window;
+    field = input;
+    // We take the keyboard so that typing reaches the field at once, whichever window had it before.
+    window->show();
+    window->raise();
+    window->activateWindow();
+    input->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void FloatingTimerInputController::flashInvalid() {
+    if (field) {
+        QPalette tint;
+        tint.setColor(QPalette::Base, invalidTint);
+        field->setPalette(tint);
+    }
+    // Each attempt queues its own reset, which clears whatever tint the field shows by then.
+    QTimer::singleShot(flashMilliseconds, this, [this] {
+        if (field) field->setPalette(QPalette());
+    });
+}

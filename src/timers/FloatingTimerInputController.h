@@ -1,0 +1,46 @@
+#pragma once
+
+#include "timers/TimerInputField.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QVariantMap>
+#include <QWidget>
+#include <functional>
+
+class TimerCreator;
+
+// The small floating panel beside the pointer in which the user types a duration for a new timer.
+class FloatingTimerInputController : public QObject {
+    Q_OBJECT
+public:
+    using EventRecorder = std::function<void(const QString& event, const QVariantMap& properties)>;
+    using PointerLocation = std::function<QPoint()>;
+
+    FloatingTimerInputController(TimerCreator& creator, EventRecorder record, PointerLocation pointer);
+    ~FloatingTimerInputController() override;
+
+    // Starts timers on TimerCreator::shared() and records through QMAnalytics::shared().
+    static FloatingTimerInputController& shared();
+
+    // Opens the panel at the pointer, or closes it (dropping the typed text) when it is open.
+    void toggle();
+    // Starts a timer for a valid duration and closes; otherwise flashes the field and stays open.
+    void commit(const QString& text);
+    void close();
+
+    // Both set while the panel is open, both null while it is closed.
+    QWidget* panel() const { return openPanel; }
+    TimerInputField* textField() const { return field; }
+
+private:
+    void open();
+    void flashInvalid();
+
+    TimerCreator& creator;
+    EventRecorder record;
+    PointerLocation pointer;
+    QPointer<QWidget> openPanel;
+    QPointer<TimerInputField> field;
+};

@@ -1,0 +1,157 @@
+#include "app/AppDelegate.h"
+#include "app/Popover.h"
+#include "common/EventLoopWait.h"
+#include "common/TempEnv.h"
+#include "settings/AppConfig.h"
+#include "shortcuts/ShortcutManager.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+class FakeOnboarding : public OnboardingWindowController {
+public:
+    QWidget* window() override { return &widget; }
+    QWidget widget;
+};
+
+class FakePrefs : public PrefsWindowController {
+public:
+    explicit FakePrefs(QStringList* log)
+        : log(log) {}
+    ~FakePrefs() override { log->append("destroyed"); }
+    QWidget* window() override { return &widget; }
+    bool selectPanel(const QString& id) override {
+        log->append("select " + id);
+        return id == "qm.prefs.general";
+    }
+    void setStartupPanelID(const QString& id) override { log->append("startup " + id); }
+    QWidget widget;
+    QStringList* log;
+};
+
+class FakePermissions : public PermissionsPanel {
+public:
+    void setExclusive(bool value) override { exclusiveBeforeView = value && !viewMade; }
+    QWidget* view() override {
+        viewMade = true;
+        return new QWidget;
+    }
+    bool viewMade = false;
+    bool exclusiveBeforeView = false;
+};
+
+class Presentation : public ::testing::Test {
+protected:
+    Presentation() { AppConfig::shared().loadSettings(); }
+    ~Presentation() override {
+        WindowFactories::installed() = {};
+        if (ShortcutManager::shared().isPaused) ShortcutManager::shared().resumeAll();
+    }
+    TempEnv env;
+    AppDelegate delegate{{}};
+};
+} // namespace
+
+TEST_F(Presentation, SetupThatCannotLoadLeavesTheShortcutsOn) {
+    delegate.showOnboardingWizard();
+    EXPECT_FALSE(delegate.isOnboardingActive);
+    EXPECT_FALSE(ShortcutManager::shared().isPaused);
+    EXPECT_FALSE(delegate.onboardingWindowController);
+}
+
+TEST_F(Presentation, SetupPausesTheShortcutsUntilItsWindowCloses) {
+    FakeOnboarding* shown = nullptr;
+    WindowFactories::installed().onboarding = [&shown] {
+        auto controller = std::make_unique<FakeOnboarding>();
+        shown = controller.get();
+        return controller;
+    };
+    delegate.showOnboardingWizard();
+    EXPECT_TRUE(delegate.isOnboardingActive);
+    EXPECT_TRUE(ShortcutManager::shared().isPaused);
+    ASSERT_EQ(delegate.onboardingWindowController.get(), shown);
+    EXPECT_TRUE(shown->widget.isVisible());
+
+    delegate.onboardingDidComplete(); // closed without finishing
+    EXPECT_FALSE(delegate.isOnboardingActive);
+    EXPECT_FALSE(ShortcutManager::shared().isPaused);
+    EXPECT_FALSE(delegate.cursorAppsWindowController) << "features stay off until setup is finished";
+
+    AppConfig::shared().settings.hasCompletedOnboarding = true;
+    AppConfig::shared().settings.cursorAppListActive = true;
+    AppConfig::shared().writeSettings();
+    delegate.onboardingDidComplete();
+    EXPECT_TRUE(delegate.cursorAppsWindowController) << "finishing setup turns the items on";
+    delegate.toggleAppActivityIconsAction({});
+}
+
+TEST_F(Presentation, TheSettingsWindowIsReusedUntilItCloses) {
+    QStringList log;
+    int made = 0;
+    WindowFactories::installed().prefs = [&] {
+        ++made;
+        return std::make_unique<FakePrefs>(&log);
+    };
+    delegate.openSettingsWindow("qm.prefs.general");
+    ASSERT_TRUE(delegate.prefsWindowController);
+    EXPECT_EQ(log, QStringList{"startup qm.prefs.general"});
+    delegate.prefsWindowController->window()->showMinimized();
+    delegate.openSettingsWindow("qm.prefs.unknown");
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(log.last(), "select qm.prefs.unknown");
+    EXPECT_FALSE(delegate.prefsWindowController->window()->isMinimized());
+
+    delegate.prefsWindowController->onWindowClose();
+    EXPECT_FALSE(delegate.prefsWindowController);
+    EXPECT_TRUE(waitUntil([&] { return log.last() == "destroyed"; }));
+    delegate.openSettingsWindow("qm.prefs.general");
+    EXPECT_EQ(made, 2) << "a closed window is made anew";
+}
+
+TEST_F(Presentation, FeedbackOpensANewWindowEachTime) {
+    int made = 0;
+    WindowFactories::installed().feedback = [&made] {
+        ++made;
+        auto* window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    };
+    delegate.sendFeedbackAction();
+    delegate.sendFeedbackAction();
+    EXPECT_EQ(made, 2);
+    QApplication::closeAllWindows();
+}
+
+TEST_F(Presentation, ThePermissionsPanelShowsExclusiveInAPopoverUntilItClosesIt) {
+    FakePermissions* panel = nullptr;
+    WindowFactories::installed().permissions = [&panel] {
+        auto made = std::make_unique<FakePermissions>();
+        panel = made.get();
+        return made;
+    };
+    delegate.showPermissionsPopover();
+    EXPECT_FALSE(panel) << "the popover comes half a second later";
+    ASSERT_TRUE(waitUntil([&] { return delegate.popover && delegate.popover->isVisible(); }));
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->exclusiveBeforeView);
+    ASSERT_TRUE(bool(panel->closePopover));
+    panel->closePopover();
+    EXPECT_FALSE(delegate.popover && delegate.popover->isVisible());
+}
+
+TEST(PopoverTest, OriginBesideTheTrayIconOrInTheTopRightCorner) {
+    const QRect screen(0, 0, 1440, 900);
+    const QSize size(300, 200);
+    struct Case {
+        std::optional<QRect> anchor;
+        QPoint origin;
+    } cases[] = {
+        {std::nullopt, {1136, 4}},
+        {QRect(700, 0, 24, 24), {561, 28}},    // top panel: below the icon
+        {QRect(700, 876, 24, 24), {561, 672}}, // bottom panel: above it
+        {QRect(1420, 0, 20, 24), {1140, 28}},  // kept on screen at the right edge
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Popover::origin(size, c.anchor, screen), c.origin);
+}

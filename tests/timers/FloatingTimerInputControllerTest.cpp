@@ -1,0 +1,119 @@
+#include "timers/FloatingTimerInputController.h"
+
+#include "common/EventLoopWait.h"
+#include "timers/TimerCreator.h"
+#include "timers/TimerInputField.h"
+
+#include <QPalette>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct RecordedEvent {
+    QString name;
+    QVariantMap properties;
+    bool operator==(const RecordedEvent&) const = default;
+};
+
+class FloatingTimerInputControllerTest : public ::testing::Test {
+protected:
+    void type(const QString& text, Qt::Key key) {
+        ASSERT_NE(controller.textField(), nullptr);
+        QTest::keyClicks(controller.textField(), text);
+        QTest::keyClick(controller.textField(), key);
+    }
+
+    TimerCreator creator{&QDateTime::currentDateTimeUtc, 1h};
+    QList<RecordedEvent> events;
+    // The top right corner of a screen: the panel is left partly beyond it.
+    QPoint pointer{1439, 0};
+    FloatingTimerInputController controller{creator,
+                                            [this](const QString& name, const QVariantMap& properties) {
+                                                events.append({name, properties});
+                                            },
+                                            [this] { return pointer; }};
+};
+
+TEST_F(FloatingTimerInputControllerTest, ToggleOpensAtThePointerAndClosesWithoutStartingATimer) {
+    controller.toggle();
+    QWidget* panel = controller.panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->geometry(), QRect(1455, -48, 200, 40));
+    EXPECT_EQ(controller.textField()->placeholderText(), "e.g. 5, 1:30, 25m");
+    EXPECT_TRUE(waitUntil([&] { return controller.textField()->hasFocus(); }));
+
+    QTest::keyClicks(controller.textField(), "25m");
+    controller.toggle();
+    EXPECT_EQ(controller.panel(), nullptr);
+    EXPECT_EQ(controller.textField(), nullptr);
+    EXPECT_FALSE(panel->isVisible());
+
+    pointer = QPoint(100, 200);
+    controller.toggle();
+    ASSERT_NE(controller.panel(), nullptr);
+    EXPECT_NE(controller.panel(), panel);
+    EXPECT_EQ(controller.panel()->geometry().topLeft(), QPoint(116, 152));
+    EXPECT_TRUE(controller.textField()->text().isEmpty());
+    EXPECT_TRUE(creator.entries().isEmpty());
+    EXPECT_TRUE(events.isEmpty());
+}
+
+struct CommitCase {
+    QString typed;
+    double seconds;
+    qint64 recorded;
+};
+
+TEST_F(FloatingTimerInputControllerTest, ReturnOnADurationStartsATimerRecordsItAndCloses) {
+    const CommitCase cases[] = {{"25m", 1500, 1500}, {"1:30.7", 90.7, 90}};
+    for (const CommitCase& c : cases) {
+        creator.cancelAllTimers();
+        events.clear();
+        controller.toggle();
+        type(c.typed, Qt::Key_Return);
+
+        ASSERT_EQ(creator.entries().size(), 1) << c.typed.toStdString();
+        EXPECT_EQ(creator.entries()[0].totalDuration, c.seconds);
+        EXPECT_EQ(creator.entries()[0].title, std::nullopt);
+        const QVariantMap properties{{"duration_seconds", c.recorded}, {"source", "custom"}};
+        EXPECT_EQ(events, (QList<RecordedEvent>{{"timer_started", properties}}));
+        EXPECT_EQ(controller.panel(), nullptr);
+    }
+}
+
+TEST_F(FloatingTimerInputControllerTest, InvalidTextFlashesTheFieldAndKeepsThePanelOpen) {
+    controller.toggle();
+    TimerInputField* field = controller.textField();
+    const QColor normal = field->palette().color(QPalette::Base);
+
+    type("soon", Qt::Key_Return);
+
+    EXPECT_NE(controller.panel(), nullptr);
+    EXPECT_EQ(field->text(), "soon");
+    const QColor tint = field->palette().color(QPalette::Base);
+    EXPECT_NE(tint, normal);
+    EXPECT_GT(tint.red(), tint.green());
+    EXPECT_TRUE(creator.entries().isEmpty());
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return field->palette().color(QPalette::Base) == normal; }));
+}
+
+TEST_F(FloatingTimerInputControllerTest, OnlyTheMainReturnKeyCommitsAndEscapeCancels) {
+    controller.toggle();
+    QTest::keyClicks(controller.textField(), "25m");
+    QTest::keyClick(controller.textField(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_NE(controller.panel(), nullptr);
+    EXPECT_TRUE(creator.entries().isEmpty());
+
+    QTest::keyClick(controller.textField(), Qt::Key_Escape);
+    EXPECT_EQ(controller.panel(), nullptr);
+    EXPECT_TRUE(creator.entries().isEmpty());
+    EXPECT_TRUE(events.isEmpty());
+}
+
+} // namespace
