@@ -8,6 +8,7 @@
 #include "app/Popover.h"
 #include "app/StatusItem.h"
 #include "app/StatusMenu.h"
+#include "app/TimerWiring.h"
 #include "overlay/CursorAppsVC.h"
 #include "overlay/CursorAppsWindowController.h"
 #include "overlay/ViewModel.h"
@@ -17,17 +18,26 @@
 #include "platform/Pointer.h"
 #include "platform/RunOnMain.h"
 #include "platform/Screens.h"
+#include "platform/Sound.h"
 #include "platform/Updater.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
+#include "settings/NotificationNames.h"
 #include "shortcuts/ShortcutApplier.h"
 #include "shortcuts/ShortcutManager.h"
+#include "timers/FloatingTimerInputController.h"
+#include "timers/TimerCreator.h"
+#include "timers/TimerPoller.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QTimer>
 
 namespace {
+bool timerFeatureOn() {
+    return QMAnalytics::shared().isRemoteFlagOn(QStringLiteral("timer-feature"));
+}
+
 QString boolText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
@@ -67,6 +77,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     config.setOverlayModel(&ViewModel::shared());
     config.setShortcutApplier([](const Settings& settings) { ShortcutApplier::shared().apply(settings); });
     ShortcutActions::install(this);
+    // The desktop's "complete" sound stands in for the chime of a finished timer.
+    timerWiring =
+        std::make_unique<TimerWiring>(TimerCreator::shared(), TimerPoller::shared(), ViewModel::shared(),
+                                      [] { Sound::play(QStringLiteral("complete")); });
+    config.setTimerHooks(
+        {timerFeatureOn, [this](bool detection, bool sound) { timerWiring->wire(detection, sound); }});
     config.loadSettings();
     setUpStatusItem();
     config.applySettings();
@@ -80,6 +96,13 @@ void AppDelegate::applicationDidFinishLaunching() {
             startWatchingNotificationCenter();
         else
             showPermissionsPopover();
+    });
+
+    // Feature flags are local settings here, so they are "reloaded" at once.
+    runOnMain([this] {
+        if (!timerFeatureOn()) return;
+        AppConfig::shared().loadSettings();
+        AppConfig::shared().applyTimerSettings();
     });
 
     const bool accessibility = Permissions::accessibilityTrusted();
@@ -115,8 +138,7 @@ void AppDelegate::resumeLaunch() {
 void AppDelegate::setUpStatusItem() {
     statusMenu = std::make_unique<StatusMenu>(*this);
     statusBarItem = std::make_unique<StatusItem>(statusMenu->mainMenu.get());
-    if (!QMAnalytics::shared().isRemoteFlagOn(QStringLiteral("timer-feature")))
-        statusMenu->timerMenuItem->setVisible(false);
+    if (!timerFeatureOn()) statusMenu->timerMenuItem->setVisible(false);
     statusMenu->spotlightMenuItem->setVisible(false);
 }
 
@@ -470,6 +492,8 @@ void AppDelegate::removeActiveApp(const QString& bundleID) {
 }
 
 void AppDelegate::registerObservers() {
+    timerContentObserver = NotificationCenter::defaultCenter().observe(
+        NotificationNames::timerContentDidChange, [this] { timerContentDidChange(); });
     workspaceWatcher = WorkspaceWatcher::create();
     if (!workspaceWatcher) return;
     connect(workspaceWatcher.get(), &WorkspaceWatcher::applicationLaunched, this,
@@ -493,4 +517,19 @@ void AppDelegate::clearActiveAppIcons() {
     QMAnalytics::shared().trackAction(QStringLiteral("action_clear_app_icons"), analyticsActionIsShortcut,
                                       false, false, false);
     analyticsActionIsShortcut = false;
+}
+
+void AppDelegate::timerContentDidChange() {
+    if (ViewModel::shared().activeTimers().isEmpty()) return;
+    if (cursorAppsWindowController || AppConfig::shared().settings.cursorAppListActive == false) return;
+    AppConfig::shared().loadSettings();
+    cursorAppsWindowController = createCursorAppsWindowController();
+}
+
+void AppDelegate::toggleTimerInput() {
+    FloatingTimerInputController::shared().toggle();
+}
+
+void AppDelegate::clearCompletedTimers() {
+    TimerCreator::shared().clearCompleted();
 }

@@ -4,6 +4,7 @@
 #include "app/PresentedWindows.h"
 #include "platform/GlobalInputMonitor.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "platform/WorkspaceWatcher.h"
 #include "settings/WatchedApp.h"
 #include "shortcuts/ShortcutActions.h"
@@ -19,6 +20,7 @@ class CursorAppsWindowController;
 class Popover;
 class StatusItem;
 class StatusMenu;
+class TimerWiring;
 class Updater;
 
 // Starts the application's work, shows and hides the items beside the pointer, and saves the
@@ -46,6 +48,8 @@ public:
     void checkForUpdates();
     void showAbout();
     void centerCursorAction() override;
+    void toggleTimerInput() override;
+    void clearCompletedTimers() override;
 
     // Watching the desktop's notifications, and retrying while the session bus refuses.
     void startWatchingNotificationCenter();
@@ -58,6 +62,8 @@ public:
     void registerObservers();
     void clearActiveAppIcons();
     void windowWentFullscreen();
+    // Timers appearing bring up the items beside the pointer, unless the user turned them off.
+    void timerContentDidChange();
     void toggleAppActivityIconsAction(const QString& sender);
     std::unique_ptr<CursorAppsWindowController> createCursorAppsWindowController();
 
@@ -89,6 +95,8 @@ private:
     std::unique_ptr<WorkspaceWatcher> workspaceWatcher;
     std::unique_ptr<QTimer> accessibilityPrefsTimer;
     std::unique_ptr<Updater> updater;
+    std::unique_ptr<TimerWiring> timerWiring;
+    NotificationCenter::Token timerContentObserver;
     QPointer<AboutView> aboutWindow;
     Log appActivityLogger;
 };

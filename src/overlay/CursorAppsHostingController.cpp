@@ -7,7 +7,9 @@
 #include "platform/RunOnMain.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
+#include "timers/TimerDrawing.h"
 
+#include <QDateTime>
 #include <QPointer>
 
 CursorAppsHostingController::CursorAppsHostingController(ViewModel& model, CursorAppsVC& parent,
@@ -21,6 +23,9 @@ CursorAppsHostingController::CursorAppsHostingController(ViewModel& model, Curso
     timerObserver =
         center.observe(NotificationNames::timerContentDidChange, [this] { updateContainerSize(); });
     connect(&model, &ViewModel::changed, this, &CursorAppsHostingController::render);
+    connect(&frames, &QTimer::timeout, this, &CursorAppsHostingController::drawFrame);
+    connect(&window, &CursorAppsWindow::visibilityChanged, this,
+            &CursorAppsHostingController::updateAnimation);
 }
 
 void CursorAppsHostingController::viewWillAppear() {
@@ -28,14 +33,34 @@ void CursorAppsHostingController::viewWillAppear() {
 }
 
 void CursorAppsHostingController::render() {
-    const HoverView::Layout laid = view.layout(model.state());
+    current = view.layout(model.state(), model.activeTimers());
+    drawFrame();
+    setContainerSize(current.size);
+    updateAnimation();
+}
+
+void CursorAppsHostingController::drawFrame() {
     // The overlay draws in X pixels.
-    window.setContent(view.render(laid, 1));
-    setContainerSize(laid.size);
+    constexpr qreal dpr = 1;
+    const QRect picture = HoverView::pictureRect(current, dpr);
+    const QRect items(-picture.topLeft(), QSize(int(std::ceil(current.size.width() * dpr)),
+                                                int(std::ceil(current.size.height() * dpr))));
+    const double now = TimerDrawing::referenceSeconds(QDateTime::currentDateTimeUtc());
+    window.setContent(view.render(current, dpr, now), items);
+}
+
+// Frames cost a redraw and an upload each, so they run only while they would show something new.
+void CursorAppsHostingController::updateAnimation() {
+    if (!current.frameInterval || !window.isVisible()) {
+        frames.stop();
+        return;
+    }
+    if (frames.isActive() && frames.interval() == *current.frameInterval) return;
+    frames.start(*current.frameInterval);
 }
 
 void CursorAppsHostingController::updateContainerSize() {
-    setContainerSize(view.sizeThatFits(model.state()));
+    setContainerSize(view.sizeThatFits(model.state(), model.activeTimers()));
 }
 
 void CursorAppsHostingController::setContainerSize(QSizeF size) {

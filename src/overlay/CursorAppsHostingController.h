@@ -4,12 +4,14 @@
 #include "platform/NotificationCenter.h"
 
 #include <QObject>
+#include <QTimer>
 
 class CursorAppsVC;
 class CursorAppsWindow;
 class ViewModel;
 
-// Draws the view model's content into the overlay window and keeps the container sized to it.
+// Draws the view model's content into the overlay window and keeps the container sized to it. While
+// a timer pulses and the window is on screen it draws new frames; otherwise only a change redraws.
 class CursorAppsHostingController : public QObject {
     Q_OBJECT
 public:
@@ -20,14 +22,22 @@ public:
     void updateContainerSize();
     void applyLayoutSettings();
 
+    bool animating() const { return frames.isActive(); }
+    int frameInterval() const { return frames.interval(); }
+
 private:
     void render();
+    void drawFrame();
+    void updateAnimation();
     void setContainerSize(QSizeF size);
 
     ViewModel& model;
     CursorAppsVC& parent;
     CursorAppsWindow& window;
     HoverView view;
+    // The content as last laid out; frames of a pulse redraw it without laying it out again.
+    HoverView::Layout current;
+    QTimer frames;
     NotificationCenter::Token layoutObserver;
     NotificationCenter::Token timerObserver;
 };

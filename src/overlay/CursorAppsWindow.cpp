@@ -50,7 +50,7 @@ void CursorAppsWindow::setContainerGeometry(const QRect& newContainer, const QRe
 
 void CursorAppsWindow::placeWindow() {
     const QRect previous = shown;
-    shown = QRect(container.topLeft() + ink.topLeft(), ink.size()).intersected(frame);
+    shown = QRect(container.topLeft() + ink.topLeft() - origin, ink.size()).intersected(frame);
     const bool recompose =
         shown.size() != previous.size() || shown.topLeft() - container.topLeft() != recomposedAt;
     if (!shown.isEmpty() && surface) {
@@ -67,10 +67,15 @@ void CursorAppsWindow::placeWindow() {
     }
 }
 
-void CursorAppsWindow::setContent(const QImage& image) {
+void CursorAppsWindow::setContent(const QImage& image, const QRect& items) {
     content = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    origin = items.topLeft();
     ink = inkBounds(content);
-    if (surface) surface->setContentPlacement(ink.topLeft(), content.size());
+    // Pulsing timers bring a new picture many times a second; the placement rarely changes.
+    const QRect placement(ink.topLeft() - origin, items.size());
+    if (surface && placement != announcedPlacement)
+        surface->setContentPlacement(placement.topLeft(), placement.size());
+    announcedPlacement = placement;
     const QRect previous = shown;
     placeWindow();
     // A content change that left the window's size and place alone still needs the new picture.
@@ -95,19 +100,21 @@ void CursorAppsWindow::hide() {
 void CursorAppsWindow::applyVisibility() {
     if (!surface) return;
     // Without a compositor a fully transparent window is simply unmapped.
+    const bool wasShown = surface->isShown();
     if (!closed && !shown.isEmpty() && !content.isNull() && opacity > 0) {
-        if (surface->isShown()) return;
+        if (wasShown) return;
         surface->show();
         sinceRaise.start();
     } else {
         surface->hide();
     }
+    if (surface->isShown() != wasShown) emit visibilityChanged(surface->isShown());
 }
 
 // Draws the visible part of the content into a picture of the window's size.
 void CursorAppsWindow::upload() {
     if (!surface || content.isNull() || shown.isEmpty()) return;
-    const QPoint offset = container.topLeft() - shown.topLeft();
+    const QPoint offset = container.topLeft() - origin - shown.topLeft();
     QImage picture(shown.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     {

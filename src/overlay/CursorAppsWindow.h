@@ -21,12 +21,17 @@ public:
 
     // The items' rectangle in global coordinates, clipped to the visible frame of the pointer's screen.
     void setContainerGeometry(const QRect& container, const QRect& visibleFrame);
-    void setContent(const QImage& image);
+    // content is where the items' own rectangle lies in the image, which may reach beyond it.
+    void setContent(const QImage& image, const QRect& content);
     // 0 is fully transparent. Without a compositor the window can only be shown or hidden.
     void setContainerOpacity(double opacity);
     double containerOpacity() const { return opacity; }
     bool isVisible() const { return surface && surface->isShown(); }
     void hide();
+
+signals:
+    // The window went on or off screen.
+    void visibilityChanged(bool visible);
 
 private:
     bool translucent() const;
@@ -37,9 +42,13 @@ private:
     void placeWindow();
 
     QImage content;
+    // The pixel of content where the container's top-left corner lies.
+    QPoint origin;
     // The drawn part of the content; the window covers only this, which keeps every move cheap for
     // the X server and the compositor.
     QRect ink;
+    // Where the window lies in the items, as last told to other programs.
+    QRect announcedPlacement;
     QRect container;
     QRect frame;
     QRect shown;

@@ -1,5 +1,8 @@
 #include "overlay/HoverView.h"
 
+#include "overlay/TimerOutline.h"
+#include "timers/TimerDrawing.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -47,6 +50,15 @@ QSizeF stack(const StackLayout& layout, const QList<QSizeF>& sizes, QList<QPoint
     return layout.horizontal ? QSizeF(along, across) : QSizeF(across, along);
 }
 
+// Positions of items in a centre-aligned column; returns the column's size.
+QSizeF centredColumn(const QList<QSizeF>& sizes, double spacing, QList<QPointF>& origins) {
+    return stack(StackLayout{false, int(HorizontalAlignment::center), spacing}, sizes, origins);
+}
+
+bool visualizes(const OverlayState& state, const TimerEntries& activeTimers) {
+    return state.timerEnabled && !activeTimers.isEmpty();
+}
+
 } // namespace
 
 void HoverView::configureClock(const OverlayState& state) {
@@ -55,7 +67,7 @@ void HoverView::configureClock(const OverlayState& state) {
                         state.clockColor, state.clockGlowColor, clockStrokeWidth, false);
 }
 
-HoverView::Layout HoverView::layout(const OverlayState& state) {
+HoverView::Layout HoverView::layout(const OverlayState& state, const TimerEntries& activeTimers) {
     Layout result;
     const bool clockShown = state.clockFormat != ClockFormat::off;
     QList<Slot> items;
@@ -71,6 +83,24 @@ HoverView::Layout HoverView::layout(const OverlayState& state) {
     };
 
     if (clockShown && state.clockFirstInStack) addClock();
+
+    const std::optional<TimerSection> section = timerSection(state, activeTimers);
+    std::optional<qsizetype> sectionSlot;
+    if (section) {
+        sectionSlot = items.size();
+        items.append({section->size, QRectF(QPointF(), section->size)});
+    }
+
+    // With the arcs around the pointer, the label of further timers stands in the stack by itself.
+    std::optional<MoreTimersLabel> radialLabel;
+    if (state.timerEnabled && state.timerVisualization == TimerVisualizationType::radial &&
+        activeTimers.size() > TimerDrawing::maxTimers)
+        radialLabel.emplace(activeTimers.size(), state);
+    std::optional<qsizetype> labelSlot;
+    if (radialLabel) {
+        labelSlot = items.size();
+        items.append({radialLabel->size(), QRectF(QPointF(), radialLabel->size())});
+    }
 
     result.apps = state.displayedApps();
     const double s = itemSize(state.iconSize);
@@ -93,13 +123,146 @@ HoverView::Layout HoverView::layout(const OverlayState& state) {
     const QPointF inset(padding, padding);
 
     if (clockSlot) result.clockRect = items[*clockSlot].drawn.translated(origins[*clockSlot] + inset);
+    if (sectionSlot) placeSection(result, *section, origins[*sectionSlot] + inset);
+    if (labelSlot)
+        result.moreTimersLabel = Placed<MoreTimersLabel>{
+            *radialLabel, items[*labelSlot].drawn.translated(origins[*labelSlot] + inset)};
     if (iconSlot) {
         const QPointF base = origins[*iconSlot] + inset;
         for (const QPointF& origin : iconOrigins)
             result.iconRects.append(QRectF(base + origin + QPointF(0, -d), QSizeF(s + 2 * d, s + 2 * d)));
     }
     result.size = content + QSizeF(2 * padding, 2 * padding);
+    result.radialTimerOverlay = radialTimerOverlay(state, activeTimers);
+    finishTimers(result);
     return result;
+}
+
+QColor HoverView::timerBackgroundColor(const OverlayState& state, const TimerEntry& entry) {
+    return TimerDrawing::levelColor(entry, state.timerColorRunning, state.timerColorWarning,
+                                    state.timerColorCritical, state.timerColorComplete);
+}
+
+QColor HoverView::timerTextColor(const OverlayState& state, const TimerEntry& entry) {
+    return TimerDrawing::levelColor(entry, state.timerTextColorRunning, state.timerTextColorWarning,
+                                    state.timerTextColorCritical, state.timerTextColorComplete);
+}
+
+QList<HoverView::Placed<TimerRowView>> HoverView::timerTextList(const OverlayState& state,
+                                                                const TimerEntries& visible) {
+    QList<Placed<TimerRowView>> rows;
+    QList<QSizeF> sizes;
+    for (const TimerEntry& entry : visible) {
+        rows.append(
+            {TimerRowView(entry, timerBackgroundColor(state, entry), timerTextColor(state, entry), state),
+             {}});
+        sizes.append(rows.last().view.size());
+    }
+    QList<QPointF> origins;
+    centredColumn(sizes, timerSpacing, origins);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i].rect = QRectF(origins[i], sizes[i]);
+    return rows;
+}
+
+LinearTimerView HoverView::linearTimerView(const OverlayState& state, const TimerEntries& visible) {
+    LinearTimerView view{visible,
+                         state.timerLinearWidth,
+                         state.timerLinearHeight,
+                         state.timerColorRunning,
+                         state.timerColorWarning,
+                         state.timerColorCritical,
+                         state.timerColorComplete,
+                         state.clockGlowColor,
+                         state.outlineThickness,
+                         timerOutlineGlow(state),
+                         state.useLegacyGlowBorder,
+                         false};
+    view.applyOutline = timerOutlineApplied(state);
+    return view;
+}
+
+std::optional<HoverView::TimerSection> HoverView::timerSection(const OverlayState& state,
+                                                               const TimerEntries& activeTimers) {
+    if (!visualizes(state, activeTimers) || state.timerVisualization == TimerVisualizationType::radial)
+        return std::nullopt;
+    const TimerEntries visible = activeTimers.mid(0, TimerDrawing::maxTimers);
+    TimerSection section;
+    QSizeF main;
+    if (state.timerVisualization == TimerVisualizationType::linear) {
+        section.bars = Placed<LinearTimerView>{linearTimerView(state, visible), {}};
+        main = section.bars->view.size();
+    } else {
+        section.rows = timerTextList(state, visible);
+        for (const auto& row : std::as_const(section.rows))
+            main = main.expandedTo(QSizeF(row.rect.right(), row.rect.bottom()));
+    }
+    QList<QSizeF> sizes{main};
+    if (activeTimers.size() > TimerDrawing::maxTimers) {
+        section.label = Placed<MoreTimersLabel>{MoreTimersLabel(activeTimers.size(), state), {}};
+        sizes.append(section.label->view.size());
+    }
+    QList<QPointF> origins;
+    const QSizeF column = centredColumn(sizes, timerSpacing, origins);
+    // The gap below the clock is kept wherever the clock stands.
+    const QPointF top(0, state.clockFormat != ClockFormat::off ? timerTopPadding : 0);
+    for (auto& row : section.rows)
+        row.rect.translate(origins[0] + top);
+    if (section.bars) section.bars->rect = QRectF(origins[0] + top, main);
+    if (section.label) section.label->rect = QRectF(origins[1] + top, sizes[1]);
+    section.size = column + QSizeF(0, top.y() + timerBottomPadding);
+    return section;
+}
+
+std::optional<HoverView::Placed<RadialTimerView>>
+HoverView::radialTimerOverlay(const OverlayState& state, const TimerEntries& activeTimers) {
+    const QPointF center = state.radialTimerCenterInContent;
+    if (!visualizes(state, activeTimers) || state.timerVisualization != TimerVisualizationType::radial ||
+        !std::isfinite(center.x()) || !std::isfinite(center.y()))
+        return std::nullopt;
+    const RadialTimerView view{activeTimers.mid(0, TimerDrawing::maxTimers),
+                               state.timerArcThickness,
+                               state.timerColorRunning,
+                               state.timerColorWarning,
+                               state.timerColorCritical,
+                               state.timerColorComplete,
+                               state.clockGlowColor,
+                               state.outlineThickness,
+                               timerOutlineGlow(state),
+                               state.useLegacyGlowBorder,
+                               false,
+                               radialSweepDegrees};
+    const double half = view.frameSide() / 2;
+    return Placed<RadialTimerView>{view, QRectF(center - QPointF(half, half), QSizeF(2 * half, 2 * half))};
+}
+
+void HoverView::placeSection(Layout& laid, const TimerSection& section, QPointF origin) {
+    for (const auto& row : section.rows)
+        laid.timerRows.append({row.view, row.rect.translated(origin)});
+    if (section.bars)
+        laid.linearTimers =
+            Placed<LinearTimerView>{section.bars->view, section.bars->rect.translated(origin)};
+    if (section.label)
+        laid.moreTimersLabel =
+            Placed<MoreTimersLabel>{section.label->view, section.label->rect.translated(origin)};
+}
+
+// What the timers add to the picture's extent and whether it must be redrawn while nothing else changes.
+void HoverView::finishTimers(Layout& laid) {
+    QRectF drawn(QPointF(), laid.size);
+    for (const auto& row : std::as_const(laid.timerRows)) {
+        drawn |= row.rect;
+        if (row.view.pulses()) laid.frameInterval = 1000 / timerTextFramesPerSecond;
+    }
+    if (laid.linearTimers) drawn |= laid.linearTimers->view.drawnRect(laid.linearTimers->rect.topLeft());
+    if (laid.moreTimersLabel) drawn |= laid.moreTimersLabel->view.drawnRect(laid.moreTimersLabel->rect);
+    if (laid.radialTimerOverlay) {
+        drawn |= laid.radialTimerOverlay->view.drawnRect(laid.radialTimerOverlay->rect.center());
+        laid.frameInterval = laid.radialTimerOverlay->view.frameInterval();
+    }
+    const QRectF bound =
+        QRectF(QPointF(), laid.size).adjusted(-farthestReach, -farthestReach, farthestReach, farthestReach);
+    laid.drawnRect = drawn & bound;
 }
 
 QIcon HoverView::iconFor(const WatchedApp& app) {
@@ -112,7 +275,14 @@ QIcon HoverView::iconFor(const WatchedApp& app) {
     return icon;
 }
 
-QImage HoverView::render(const Layout& laid, qreal dpr) {
+QRect HoverView::pictureRect(const Layout& laid, qreal dpr) {
+    const QRectF& drawn = laid.drawnRect;
+    const QPoint topLeft(int(std::floor(drawn.left() * dpr)), int(std::floor(drawn.top() * dpr)));
+    const QPoint end(int(std::ceil(drawn.right() * dpr)), int(std::ceil(drawn.bottom() * dpr)));
+    return {topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())};
+}
+
+QImage HoverView::render(const Layout& laid, qreal dpr, double referenceSeconds) {
     QList<QUuid> ids;
     for (const WatchedApp& app : laid.apps)
         ids.append(app.id);
@@ -121,18 +291,29 @@ QImage HoverView::render(const Layout& laid, qreal dpr) {
         iconsFor = ids;
     }
 
-    const QSize pixels(int(std::ceil(laid.size.width() * dpr)), int(std::ceil(laid.size.height() * dpr)));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    const QRect pixels = pictureRect(laid, dpr);
+    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(-QPointF(pixels.topLeft()) / dpr);
     if (laid.clockRect) clockView.draw(painter, *laid.clockRect);
     for (qsizetype i = 0; i < laid.apps.size(); ++i) {
         const QRectF rect = laid.iconRects[i];
         const QIcon icon = iconFor(laid.apps[i]);
         if (!icon.isNull()) icon.paint(&painter, rect.toAlignedRect());
     }
+    drawTimers(painter, laid, referenceSeconds);
     return image;
+}
+
+void HoverView::drawTimers(QPainter& painter, const Layout& laid, double referenceSeconds) const {
+    for (const auto& row : laid.timerRows)
+        row.view.draw(painter, row.rect, referenceSeconds);
+    if (laid.linearTimers) laid.linearTimers->view.draw(painter, laid.linearTimers->rect.topLeft());
+    if (laid.moreTimersLabel) laid.moreTimersLabel->view.draw(painter, laid.moreTimersLabel->rect);
+    if (laid.radialTimerOverlay)
+        laid.radialTimerOverlay->view.draw(painter, laid.radialTimerOverlay->rect.center(), referenceSeconds);
 }

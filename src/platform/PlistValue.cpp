@@ -1,5 +1,7 @@
 #include "platform/PlistValue.h"
 
+#include "platform/BinaryPlistShape.h"
+
 #include <cmath>
 #include <limits>
 #include <plist/plist.h>
@@ -150,6 +152,18 @@ PlistValue PlistValue::fromXml(const QByteArray& xml) {
     if (xml.contains('\0')) throw PlistError("The data is not a property list: it holds a NUL byte.");
     plist_t root = nullptr;
     plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
+    if (!root) throw PlistError("The data is not a property list.");
+    PlistPtr owner(root);
+    return fromNode(root, 0);
+}
+
+PlistValue PlistValue::fromData(QByteArrayView data) {
+    if (!BinaryPlistShape::isBinary(data)) return fromXml(QByteArray::fromRawData(data.data(), data.size()));
+    if (data.size() > maxInputSize) throw PlistError("The property list is too large.");
+    if (!BinaryPlistShape::withinLimits(data, maxDepth, maxBinaryNodes))
+        throw PlistError("The data is not a property list, or it is nested too deeply or too large.");
+    plist_t root = nullptr;
+    plist_from_bin(data.data(), uint32_t(data.size()), &root);
     if (!root) throw PlistError("The data is not a property list.");
     PlistPtr owner(root);
     return fromNode(root, 0);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -61,8 +63,13 @@ public:
 
     // Largest document we agree to parse; settings files are a few kilobytes.
     static constexpr qsizetype maxInputSize = 4 * 1024 * 1024;
+    // Most nodes a binary property list may expand to; its objects can be shared, so its size alone
+    // does not bound the tree.
+    static constexpr std::size_t maxBinaryNodes = 65536;
 
     static PlistValue fromXml(const QByteArray& xml);
+    // An XML or a binary property list, told apart by the binary format's header.
+    static PlistValue fromData(QByteArrayView data);
     QByteArray toXml() const;
 
     Kind kind() const;

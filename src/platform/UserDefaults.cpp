@@ -1,9 +1,14 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/SettingsFolder.h"
+
 #include <QSettings>
 
 namespace {
+// Found afresh on every use: Qt's own user-scope location is fixed once per process.
 QSettings store() {
+    if (const auto folder = SettingsFolder::path())
+        return QSettings(*folder + QStringLiteral("/Quillmere/Quillmere.conf"), QSettings::IniFormat);
     return QSettings(QSettings::IniFormat, QSettings::UserScope, "Quillmere", "Quillmere");
 }
 } // namespace

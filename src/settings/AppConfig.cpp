@@ -145,6 +145,37 @@ void AppConfig::applySettings() {
     applyContentAlignment(placement, horizontal);
     applyLayoutSettings(placement, horizontal, vertical);
     applyClockSettings();
+    if (timerHooks.featureOn && timerHooks.featureOn()) applyTimerSettings();
+}
+
+void AppConfig::applyTimerSettings() {
+    const bool detection = settings.timerDetectionEnabled.value_or(true);
+    const auto colour = [](const std::optional<CodableColor>& stored, QColor fallback) {
+        return stored ? stored->color() : fallback;
+    };
+    if (overlayModel) {
+        overlayModel->update([&](OverlayState& state) {
+            state.timerEnabled = detection;
+            state.timerVisualization = fromRawValue<TimerVisualizationType>(
+                                           settings.timerVisualizationType.value_or(QStringLiteral("text")))
+                                           .value_or(TimerVisualizationType::text);
+            state.timerColorRunning = colour(settings.timerColorRunning, QColor(52, 211, 153));
+            state.timerColorWarning = colour(settings.timerColorWarning, QColor(251, 191, 36));
+            state.timerColorCritical = colour(settings.timerColorCritical, QColor(239, 68, 68));
+            state.timerColorComplete = colour(settings.timerColorComplete, QColor(239, 68, 68));
+            state.timerTextColorRunning = colour(settings.timerTextColorRunning, Qt::white);
+            state.timerTextColorWarning = colour(settings.timerTextColorWarning, Qt::black);
+            state.timerTextColorCritical = colour(settings.timerTextColorCritical, Qt::white);
+            state.timerTextColorComplete = colour(settings.timerTextColorComplete, Qt::white);
+            state.timerCountUp = settings.timerCountUp.value_or(false);
+            state.timerFontOption = ClockFontOption::fromRaw(settings.timerFontOptionRaw);
+            state.timerTextSize = usableSize(settings.timerTextSize).value_or(20);
+            state.timerArcThickness = usableSize(settings.timerArcThickness).value_or(12);
+            state.timerLinearWidth = usableSize(settings.timerLinearWidth).value_or(200);
+            state.timerLinearHeight = usableSize(settings.timerLinearHeight).value_or(8);
+        });
+    }
+    if (timerHooks.wire) timerHooks.wire(detection, settings.timerCompletionSoundEnabled.value_or(false));
 }
 
 void AppConfig::applyContentAlignment(PrimaryAdditionsLocation placement,

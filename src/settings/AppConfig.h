@@ -43,6 +43,9 @@ public:
     void applyLayoutSettings(PrimaryAdditionsLocation placement, PrimaryAdditionsHAlignment horizontal,
                              PrimaryAdditionsVAlignment vertical);
     void applyClockSettings();
+    // Copies the timer look into the overlay's model, then has the installed wiring connect the timer
+    // sources with whether the Clock store is read and whether finishing timers sound.
+    void applyTimerSettings();
 
     void setOverlayModel(OverlayModel* model) { overlayModel = model; }
     // Registers the stored global shortcuts; installed by the application, which owns the shortcut code.
@@ -50,9 +53,17 @@ public:
         shortcutApplier = std::move(applier);
     }
 
+    // The timer part of applying: whether the timer feature is on, and how the timer sources are connected.
+    struct TimerHooks {
+        std::function<bool()> featureOn;
+        std::function<void(bool detection, bool sound)> wire;
+    };
+    void setTimerHooks(TimerHooks hooks) { timerHooks = std::move(hooks); }
+
 private:
     void readFromFile(const QString& path);
     std::unique_ptr<SystemPointerSize> pointerSize;
     OverlayModel* overlayModel = nullptr;
     std::function<void(const Settings&)> shortcutApplier;
+    TimerHooks timerHooks;
 };

@@ -11,6 +11,8 @@ public:
     virtual void clearActiveAppIcons() = 0;
     // Moves the pointer to the centre of the screen it is on and records it.
     virtual void centerCursorAction() = 0;
+    virtual void toggleTimerInput() = 0;
+    virtual void clearCompletedTimers() = 0;
 
     static ShortcutActions* installed();
     static void install(ShortcutActions* actions);

@@ -1,6 +1,7 @@
 #include "shortcuts/ShortcutApplier.h"
 
 #include "platform/Log.h"
+#include "services/QMAnalytics.h"
 #include "shortcuts/ShortcutManager.h"
 
 namespace {
@@ -31,20 +32,25 @@ void ShortcutApplier::dropHandlers() {
     unregisterIfPresent(appListHandler);
     unregisterIfPresent(centerCursorHandler);
     unregisterIfPresent(clearAppIconsHandler);
+    unregisterIfPresent(setTimerHandler);
+    unregisterIfPresent(clearCompletedTimerHandler);
     ShortcutManager::shared().removeAllHandlers();
     appListHandler.reset();
     centerCursorHandler.reset();
     clearAppIconsHandler.reset();
+    setTimerHandler.reset();
+    clearCompletedTimerHandler.reset();
 }
 
 template <class Handler>
 void ShortcutApplier::install(const Settings::Shortcut& definition, std::unique_ptr<Handler>& field,
-                              const QString& name) {
+                              const QString& name, bool announce) {
     if (!definition) return;
-    log().info(QStringLiteral("Creating %1 shortcut with keyCode=%2 modifiers=%3")
-                   .arg(name)
-                   .arg(definition->keyCode)
-                   .arg(definition->modifierFlags));
+    if (announce)
+        log().info(QStringLiteral("Creating %1 shortcut with keyCode=%2 modifiers=%3")
+                       .arg(name)
+                       .arg(definition->keyCode)
+                       .arg(definition->modifierFlags));
     try {
         field = std::make_unique<Handler>(CGSKeyboardShortcut::create(*definition));
     } catch (const CGError& error) {
@@ -52,6 +58,7 @@ void ShortcutApplier::install(const Settings::Shortcut& definition, std::unique_
             QStringLiteral("Failed to create %1 shortcut: %2").arg(name, error.localizedDescription()));
         return;
     }
+    if (!announce) return;
     QString done = name;
     done[0] = done[0].toUpper();
     log().info(QStringLiteral("%1 handler created successfully").arg(done));
@@ -62,4 +69,8 @@ void ShortcutApplier::apply(const Settings& settings) {
     install(settings.cursorAppListShortcut, appListHandler, QStringLiteral("app list"));
     install(settings.centerCursorShortcut, centerCursorHandler, QStringLiteral("center cursor"));
     install(settings.clearAppIconsShortcut, clearAppIconsHandler, QStringLiteral("clear app icons"));
+    if (!QMAnalytics::shared().isRemoteFlagOn(QStringLiteral("timer-feature"))) return;
+    install(settings.setTimerShortcut, setTimerHandler, QStringLiteral("set timer"), false);
+    install(settings.clearCompletedTimerShortcut, clearCompletedTimerHandler,
+            QStringLiteral("clear completed timer"), false);
 }

@@ -5,6 +5,7 @@
 #include "timers/ParseDuration.h"
 #include "timers/TimerCreator.h"
 #include "timers/TimerInputField.h"
+#include "ui/EditableWindow.h"
 
 #include <QPalette>
 #include <QTimer>
@@ -76,7 +77,8 @@ void FloatingTimerInputController::close() {
 }
 
 void FloatingTimerInputController::open() {
-    auto* window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // An editable window, so that the field takes paste from the keyboard with any modifier held.
+    auto* window = new EditableWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setObjectName(QStringLiteral("FloatingTimerInputPanel"));
     window->setWindowTitle(QStringLiteral("Quillmere Timer"));
     window->setAutoFillBackground(true);

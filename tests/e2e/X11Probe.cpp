@@ -21,23 +21,33 @@ std::optional<QRect> X11Probe::shownWindow(const QString& title) const {
 
 std::optional<std::pair<unsigned long, QRect>> X11Probe::shownWindowId(const QString& title) const {
     if (!display) return std::nullopt;
-    const Window root = DefaultRootWindow(display);
+    // Our overlay is a child of the root; windows the window manager frames sit a level or two below.
+    return findNamed(DefaultRootWindow(display), title, 3);
+}
+
+std::optional<std::pair<unsigned long, QRect>> X11Probe::findNamed(unsigned long under, const QString& title,
+                                                                   int depth) const {
     Window rootReturn = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     std::optional<std::pair<unsigned long, QRect>> found;
-    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) return std::nullopt;
+    if (!XQueryTree(display, under, &rootReturn, &parent, &children, &count)) return std::nullopt;
     for (unsigned int i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (!XFetchName(display, children[i], &name) || !name) continue;
-        const bool match = QString::fromUtf8(name) == title;
-        XFree(name);
         XWindowAttributes attributes;
-        if (!match || !XGetWindowAttributes(display, children[i], &attributes) ||
-            attributes.map_state != IsViewable)
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
             continue;
-        found =
-            std::pair(children[i], QRect(attributes.x, attributes.y, attributes.width, attributes.height));
+        char* name = nullptr;
+        const bool named = XFetchName(display, children[i], &name) && name;
+        const bool match = named && QString::fromUtf8(name) == title;
+        if (named) XFree(name);
+        if (match) {
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(display, children[i], DefaultRootWindow(display), 0, 0, &x, &y, &child);
+            found = std::pair(children[i], QRect(x, y, attributes.width, attributes.height));
+        } else if (depth > 1) {
+            found = findNamed(children[i], title, depth - 1);
+        }
     }
     if (children) XFree(children);
     return found;

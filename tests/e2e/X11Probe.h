@@ -42,6 +42,8 @@ public:
     static bool waitFor(const std::function<bool()>& check, int timeoutMs = 3000);
 
 private:
+    std::optional<std::pair<unsigned long, QRect>> findNamed(unsigned long under, const QString& title,
+                                                             int depth) const;
     QString classOf(unsigned long window) const;
     bool hasAncestorOfClass(unsigned long window, const QString& windowClass) const;
     std::optional<QRect> findEmbedded(unsigned long under, const QString& windowClass,

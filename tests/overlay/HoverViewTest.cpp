@@ -14,7 +14,7 @@ OverlayState withApps(int count) {
 
 TEST(HoverView, EmptyContentKeepsItsPadding) {
     HoverView view;
-    const auto laid = view.layout(OverlayState());
+    const auto laid = view.layout(OverlayState(), {});
     EXPECT_EQ(laid.size, QSizeF(12, 12));
     EXPECT_FALSE(laid.clockRect);
     EXPECT_TRUE(laid.iconRects.isEmpty());
@@ -22,7 +22,7 @@ TEST(HoverView, EmptyContentKeepsItsPadding) {
 
 TEST(HoverView, IconsDrawLargerThanTheyClaim) {
     HoverView view;
-    const auto row = view.layout(withApps(3));
+    const auto row = view.layout(withApps(3), {});
     // Each icon of size 20 draws 24 x 24, takes 24 x 20 in the row, and overlaps 2 above and below.
     EXPECT_EQ(row.size, QSizeF(3 * 24 + 2 * 2 + 12, 20 + 12));
     EXPECT_EQ(row.iconRects[0], QRectF(6, 4, 24, 24));
@@ -31,7 +31,7 @@ TEST(HoverView, IconsDrawLargerThanTheyClaim) {
     OverlayState column = withApps(2);
     column.iconsAreHorizontal = false;
     column.iconSpacing = 5;
-    const auto laid = view.layout(column);
+    const auto laid = view.layout(column, {});
     EXPECT_EQ(laid.size, QSizeF(24 + 12, 2 * 20 + 5 + 12));
     EXPECT_EQ(laid.iconRects[1].top(), 6 + 20 + 5 - 2);
 }
@@ -42,18 +42,18 @@ TEST(HoverView, ClockTakesItsSlotBeforeOrAfterTheIcons) {
     state.clockFormat = ClockFormat::timeShort;
     state.clockString = "12:34";
     state.clockSize = 16;
-    const auto first = view.layout(state);
+    const auto first = view.layout(state, {});
     ASSERT_TRUE(first.clockRect);
     EXPECT_LT(first.clockRect->top(), first.iconRects[0].top());
     EXPECT_EQ(first.clockRect->height(), 16);
     EXPECT_EQ(first.clockRect->left(), 6 - 12) << "the clock claims 24 points less than it draws";
 
     state.clockFirstInStack = false;
-    const auto last = view.layout(state);
+    const auto last = view.layout(state, {});
     EXPECT_GT(last.clockRect->top(), last.iconRects[0].top());
 
     state.clockFormat = ClockFormat::off;
-    EXPECT_FALSE(view.layout(state).clockRect);
+    EXPECT_FALSE(view.layout(state, {}).clockRect);
 }
 
 TEST(HoverView, RenderedImageMatchesTheLayoutAndShowsTheClock) {
@@ -63,8 +63,8 @@ TEST(HoverView, RenderedImageMatchesTheLayoutAndShowsTheClock) {
     state.clockString = "88:88";
     state.clockSize = 30;
     state.clockColor = Qt::red;
-    const auto laid = view.layout(state);
-    const QImage image = view.render(laid, 2);
+    const auto laid = view.layout(state, {});
+    const QImage image = view.render(laid, 2, 0);
     EXPECT_EQ(image.size(),
               QSize(int(std::ceil(laid.size.width() * 2)), int(std::ceil(laid.size.height() * 2))));
     int red = 0;
@@ -81,8 +81,144 @@ TEST(HoverView, AbsurdSizesFromAHandEditedFileStayBounded) {
     state.clockSize = std::numeric_limits<double>::quiet_NaN();
     state.clockFormat = ClockFormat::timeShort;
     state.clockString = "1";
-    const auto laid = view.layout(state);
+    const auto laid = view.layout(state, {});
     EXPECT_LE(laid.size.width(), 4096);
     EXPECT_LE(laid.size.height(), 4096);
-    EXPECT_FALSE(view.render(laid, 1).isNull());
+    EXPECT_FALSE(view.render(laid, 1, 0).isNull());
+}
+
+namespace {
+TimerEntry timer(const char* id, double total, double remaining, TimerState state = TimerState::running) {
+    return {id, 0, std::nullopt, total, remaining, state, false};
+}
+
+TimerEntries timers(int count) {
+    TimerEntries list;
+    for (int i = 0; i < count; ++i)
+        list.append(timer(qPrintable(QString::number(i)), 600, 300));
+    return list;
+}
+
+OverlayState showing(TimerVisualizationType visualization) {
+    OverlayState state;
+    state.timerVisualization = visualization;
+    state.radialTimerCenterInContent = QPointF(40, 50);
+    return state;
+}
+} // namespace
+
+TEST(HoverViewTimers, EachVisualizationPlacesThreeTimersAndTheLabelOfTheRest) {
+    HoverView view;
+    const auto text = view.layout(showing(TimerVisualizationType::text), timers(4));
+    ASSERT_EQ(text.timerRows.size(), 3);
+    ASSERT_TRUE(text.moreTimersLabel);
+    EXPECT_EQ(text.moreTimersLabel->view.text(), "+1 more");
+    EXPECT_EQ(text.timerRows[1].rect.top(), text.timerRows[0].rect.bottom() + 2);
+    EXPECT_EQ(text.moreTimersLabel->rect.top(), text.timerRows[2].rect.bottom() + 2);
+    EXPECT_EQ(text.size.height(), text.moreTimersLabel->rect.bottom() + 6 + 6) << "section and outer padding";
+    EXPECT_FALSE(text.linearTimers || text.radialTimerOverlay);
+
+    const auto linear = view.layout(showing(TimerVisualizationType::linear), timers(5));
+    ASSERT_TRUE(linear.linearTimers);
+    EXPECT_EQ(linear.linearTimers->rect, QRectF(6, 6, 200, 3 * 8 + 2 * 3));
+    EXPECT_EQ(linear.linearTimers->view.timers.size(), 3);
+    EXPECT_EQ(linear.moreTimersLabel->view.text(), "+2 more");
+    EXPECT_EQ(linear.moreTimersLabel->rect.top(), linear.linearTimers->rect.bottom() + 2);
+    EXPECT_TRUE(linear.timerRows.isEmpty());
+
+    const auto radial = view.layout(showing(TimerVisualizationType::radial), timers(4));
+    ASSERT_TRUE(radial.radialTimerOverlay);
+    EXPECT_EQ(radial.radialTimerOverlay->rect.center(), QPointF(40, 50));
+    EXPECT_EQ(radial.radialTimerOverlay->rect.width(), 124);
+    EXPECT_TRUE(radial.timerRows.isEmpty());
+    ASSERT_TRUE(radial.moreTimersLabel) << "the label stands in the stack by itself";
+    EXPECT_EQ(radial.moreTimersLabel->rect.topLeft(), QPointF(6, 6));
+    EXPECT_EQ(radial.size, radial.moreTimersLabel->rect.size() + QSizeF(12, 12)) << "the arcs take no room";
+    EXPECT_TRUE(radial.drawnRect.contains(radial.radialTimerOverlay->rect));
+}
+
+TEST(HoverViewTimers, NothingOfTheTimersWithoutTimersOrWhenTurnedOff) {
+    HoverView view;
+    const QSizeF empty = view.layout(OverlayState(), {}).size;
+    for (auto visualization :
+         {TimerVisualizationType::text, TimerVisualizationType::linear, TimerVisualizationType::radial}) {
+        OverlayState off = showing(visualization);
+        off.timerEnabled = false;
+        for (const auto& [state, list] :
+             {std::pair{off, timers(5)}, std::pair{showing(visualization), timers(0)}}) {
+            const auto laid = view.layout(state, list);
+            EXPECT_TRUE(laid.timerRows.isEmpty());
+            EXPECT_FALSE(laid.linearTimers || laid.moreTimersLabel || laid.radialTimerOverlay);
+            EXPECT_EQ(laid.size, empty);
+            EXPECT_EQ(laid.drawnRect, QRectF(QPointF(), empty));
+            EXPECT_FALSE(laid.frameInterval);
+        }
+    }
+    OverlayState off = showing(TimerVisualizationType::text);
+    off.timerEnabled = false;
+    const auto laid = view.layout(off, timers(5));
+    const QImage image = view.render(laid, 1, 0);
+    EXPECT_EQ(image, view.render(view.layout(OverlayState(), {}), 1, 0)) << "draws nothing";
+}
+
+TEST(HoverViewTimers, SectionKeepsItsGapBelowTheClockWhereverTheClockStands) {
+    HoverView view;
+    OverlayState state = showing(TimerVisualizationType::text);
+    EXPECT_EQ(view.layout(state, timers(1)).timerRows[0].rect.top(), 6) << "no clock, no gap";
+    state.clockFormat = ClockFormat::timeShort;
+    state.clockString = "9:41";
+    state.clockFirstInStack = false;
+    const auto last = view.layout(state, timers(1));
+    EXPECT_EQ(last.timerRows[0].rect.top(), 6 + 10);
+    EXPECT_LT(last.timerRows[0].rect.bottom() + 6, last.clockRect->top() + 0.01);
+}
+
+TEST(HoverViewTimers, RowsTakeTheirUrgencyColours) {
+    HoverView view;
+    OverlayState state = showing(TimerVisualizationType::text);
+    state.timerColorWarning = QColor(250, 200, 0);
+    state.timerTextColorWarning = QColor(10, 10, 10);
+    state.timerColorComplete = QColor(0, 0, 250);
+    const TimerEntries list{timer("w", 100, 20), timer("d", 300, 0, TimerState::fired)};
+    const auto laid = view.layout(state, list);
+    EXPECT_EQ(HoverView::timerTextColor(state, list[0]), QColor(10, 10, 10));
+    EXPECT_EQ(laid.timerRows[1].view.text(), "5:00 Done");
+    EXPECT_FALSE(laid.frameInterval) << "nothing pulses";
+    const QImage image = view.render(laid, 1, 0);
+    const auto capsuleEnd = [&](const QRectF& rect) {
+        return image.pixelColor(int(rect.right()) - 4, int(rect.center().y()));
+    };
+    EXPECT_EQ(capsuleEnd(laid.timerRows[0].rect), state.timerColorWarning);
+    EXPECT_EQ(capsuleEnd(laid.timerRows[1].rect), state.timerColorComplete);
+}
+
+TEST(HoverViewTimers, PulsingContentAsksForFramesOnlyWhileItPulses) {
+    HoverView view;
+    const TimerEntries critical{timer("c", 100, 5)};
+    const auto text = view.layout(showing(TimerVisualizationType::text), critical);
+    ASSERT_TRUE(text.frameInterval);
+    EXPECT_EQ(*text.frameInterval, 1000 / 15);
+    EXPECT_NE(view.render(text, 1, 0), view.render(text, 1, 0.5));
+    const auto radial = view.layout(showing(TimerVisualizationType::radial), critical);
+    EXPECT_EQ(*radial.frameInterval, 1000 / 30);
+    EXPECT_FALSE(view.layout(showing(TimerVisualizationType::linear), critical).frameInterval);
+    const TimerEntries paused{timer("p", 100, 5, TimerState::paused)};
+    EXPECT_FALSE(view.layout(showing(TimerVisualizationType::text), paused).frameInterval);
+    EXPECT_FALSE(view.layout(showing(TimerVisualizationType::radial), paused).frameInterval);
+}
+
+TEST(HoverViewTimers, PictureReachesOutToArcsBeyondTheContent) {
+    HoverView view;
+    OverlayState state = showing(TimerVisualizationType::radial);
+    state.radialTimerCenterInContent = QPointF(0, 0);
+    state.timerColorRunning = QColor(0, 220, 0);
+    const auto laid = view.layout(state, timers(1));
+    const QRect picture = HoverView::pictureRect(laid, 1);
+    EXPECT_EQ(picture.topLeft(), QPoint(-34, -34));
+    const QImage image = view.render(laid, 1, 0);
+    EXPECT_EQ(image.size(), picture.size());
+    // The ring's right-hand point, 26 right of the centre at the content's corner.
+    const QColor arc = image.pixelColor(-picture.left() + 26, -picture.top());
+    EXPECT_EQ(arc.green(), 220);
+    EXPECT_EQ(arc.alpha(), 255);
 }

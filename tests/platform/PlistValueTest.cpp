@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <plist/plist.h>
 
 namespace {
 QByteArray plist(const QByteArray& body) {
@@ -85,4 +86,87 @@ TEST(PlistValue, UnsupportedKindsReadAsOther) {
         PlistValue::fromXml(plist("<dict><key>d</key><date>2020-01-01T00:00:00Z</date></dict>"));
     EXPECT_EQ(value.toDict().find("d")->kind(), PlistValue::Kind::other);
     EXPECT_THROW(value.toDict().find("d")->toString(), PlistError);
+}
+
+namespace {
+// A binary property list of the given encoded objects, object 0 the root, with one-byte references.
+QByteArray binaryPlist(const QList<QByteArray>& objects) {
+    QByteArray data("bplist00");
+    QList<int> offsets;
+    for (const QByteArray& object : objects) {
+        offsets.append(int(data.size()));
+        data += object;
+    }
+    const int tableOffset = int(data.size());
+    for (int offset : offsets)
+        data += char(offset >> 8) + QByteArray(1, char(offset & 0xFF));
+    QByteArray trailer(32, '\0');
+    trailer[6] = 2; // offset size
+    trailer[7] = 1; // reference size
+    trailer[15] = char(objects.size());
+    trailer[30] = char(tableOffset >> 8);
+    trailer[31] = char(tableOffset & 0xFF);
+    return data + trailer;
+}
+// An array holding the given references.
+QByteArray arrayOf(std::initializer_list<int> refs) {
+    QByteArray object(1, char(0xA0 | refs.size()));
+    for (int ref : refs)
+        object += char(ref);
+    return object;
+}
+} // namespace
+
+TEST(PlistValue, ReadsBinaryPropertyLists) {
+    PlistDict dict;
+    dict.insert("count", std::int64_t(-7));
+    dict.insert("time", 700000000.5);
+    dict.insert("name", QStringLiteral("Tee é"));
+    dict.insert("list", PlistArray{true, QStringLiteral("x")});
+    const QByteArray xml = PlistValue(dict).toXml();
+    plist_t node = nullptr;
+    plist_from_xml(xml.constData(), uint32_t(xml.size()), &node);
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    plist_free(node);
+    const QByteArray binary(bytes, length);
+    free(bytes);
+
+    const PlistValue parsed = PlistValue::fromData(binary);
+    const PlistDict& back = parsed.toDict();
+    EXPECT_EQ(back.find("count")->toInt64(), -7);
+    EXPECT_EQ(back.find("time")->toDouble(), 700000000.5);
+    EXPECT_EQ(back.find("name")->toString(), QStringLiteral("Tee é"));
+    EXPECT_EQ(back.find("list")->toArray().size(), 2u);
+    const PlistValue fromXml = PlistValue::fromData(xml);
+    EXPECT_EQ(fromXml.toDict().find("count")->toInt64(), -7) << "XML is still read";
+}
+
+TEST(PlistValue, RefusesBinaryListsThatExpandTooFarOrAreDamaged) {
+    // Each array refers twice to the next one: 40 objects would expand to 2^40 nodes.
+    QList<QByteArray> doubling;
+    for (int i = 0; i < 40; ++i)
+        doubling.append(arrayOf({i + 1, i + 1}));
+    doubling.append(arrayOf({}));
+    QList<QByteArray> deep;
+    for (int i = 0; i < 100; ++i)
+        deep.append(arrayOf({i + 1}));
+    deep.append(arrayOf({}));
+    const QByteArray sound = binaryPlist({arrayOf({1, 1}), arrayOf({})});
+    QByteArray badReference = sound;
+    badReference[9] = char(7);
+    const QByteArray cases[] = {
+        binaryPlist(doubling),
+        binaryPlist(deep),
+        binaryPlist({arrayOf({0})}), // refers to itself
+        badReference,
+        sound.left(sound.size() - 1),
+        QByteArray("bplist00") + QByteArray(40, '\xFF'),
+        binaryPlist({arrayOf({1}), QByteArray("\x62\x00\x41\x00\x00", 5)}), // UTF-16 "A" and NUL
+    };
+    for (const QByteArray& input : cases)
+        EXPECT_THROW(PlistValue::fromData(input), PlistError) << input.toHex().left(60).constData();
+    const PlistValue shared = PlistValue::fromData(sound);
+    EXPECT_EQ(shared.toArray().size(), 2u) << "a shared object is fine in itself";
 }

@@ -250,3 +250,38 @@ TEST_F(AppConfigTest, UnusableNumbersFromTheFileCountAsAbsentButRoundTrip) {
     EXPECT_EQ(back.cursorAppIconSizeOverride, inf);
     EXPECT_EQ(back.cursorClockSizeOverride, -1);
 }
+
+TEST_F(AppConfigTest, TimerLookAndWiringFollowTheSettingsOnlyWithTheTimerFeature) {
+    bool featureOn = false;
+    std::optional<std::pair<bool, bool>> wired;
+    config.setTimerHooks({[&featureOn] { return featureOn; },
+                          [&wired](bool detection, bool sound) { wired = std::pair(detection, sound); }});
+    config.loadSettings();
+    overlay.current.timerTextSize = -1;
+    config.applySettings();
+    EXPECT_FALSE(wired) << "nothing of the timers while the feature is off";
+    EXPECT_EQ(overlay.current.timerTextSize, -1);
+
+    featureOn = true;
+    config.settings = Settings();
+    config.settings.timerTextSize = std::numeric_limits<double>::quiet_NaN();
+    config.settings.timerVisualizationType = QStringLiteral("Radial");
+    config.settings.timerColorRunning.reset();
+    config.applySettings();
+    EXPECT_EQ(wired, std::pair(true, false)) << "the Clock store is read by default, silently";
+    const OverlayState& state = overlay.current;
+    EXPECT_TRUE(state.timerEnabled);
+    EXPECT_EQ(state.timerVisualization, TimerVisualizationType::text) << "the style name must match exactly";
+    EXPECT_EQ(state.timerColorRunning, QColor(52, 211, 153));
+    EXPECT_EQ(state.timerTextSize, 20) << "an unusable size reads as the default";
+    EXPECT_EQ(state.timerArcThickness, 12);
+    EXPECT_EQ(QSizeF(state.timerLinearWidth, state.timerLinearHeight), QSizeF(200, 8));
+
+    config.settings.timerDetectionEnabled = false;
+    config.settings.timerCompletionSoundEnabled = true;
+    config.settings.timerVisualizationType = QStringLiteral("linear");
+    config.applySettings();
+    EXPECT_EQ(wired, std::pair(false, true));
+    EXPECT_FALSE(state.timerEnabled);
+    EXPECT_EQ(state.timerVisualization, TimerVisualizationType::linear);
+}

@@ -1,6 +1,7 @@
 #include "shortcuts/ShortcutApplier.h"
 
 #include "common/TempEnv.h"
+#include "platform/UserDefaults.h"
 #include "shortcuts/FakeHotKeyServer.h"
 #include "shortcuts/ShortcutActions.h"
 #include "shortcuts/ShortcutManager.h"
@@ -23,8 +24,12 @@ public:
         centers += flag ? 1 : 100;
         flag = false;
     }
+    void toggleTimerInput() override { ++timerInputs; }
+    void clearCompletedTimers() override { ++timerClears; }
     bool flag = false;
     int centers = 0;
+    int timerInputs = 0;
+    int timerClears = 0;
     int toggles = 0;
     int clears = 0;
 };
@@ -98,4 +103,21 @@ TEST_F(Applier, PauseAndResumeToggleEveryActiveHotKey) {
     ShortcutManager::shared().resumeAll();
     EXPECT_TRUE(server.isHotKeyEnabled(0));
     EXPECT_FALSE(ShortcutManager::shared().isPaused);
+}
+
+TEST_F(Applier, TimerShortcutsAreRegisteredOnlyWithTheTimerFeature) {
+    settings.setTimerShortcut = definition(4, 17);
+    settings.clearCompletedTimerShortcut = definition(5, 31);
+    ShortcutApplier::shared().apply(settings);
+    EXPECT_FALSE(server.registered.contains(4));
+    EXPECT_FALSE(ShortcutApplier::shared().setTimerHandler);
+
+    UserDefaults::setValue("analytics/flagOverrides/timer-feature", true);
+    ShortcutApplier::shared().apply(settings);
+    UserDefaults::remove("analytics/flagOverrides/timer-feature");
+    EXPECT_EQ(server.registered.keys(), (QList<qint64>{0, 2, 3, 4, 5}));
+    emit server.pressed(4);
+    emit server.pressed(5);
+    EXPECT_EQ(actions.timerInputs, 1);
+    EXPECT_EQ(actions.timerClears, 1);
 }

@@ -1,0 +1,69 @@
+// Cost of one overlay frame with three timers beside the pointer: laying out and drawing the content as
+// the overlay does on every timer update, and drawing alone as it does for each frame of a pulse.
+#include "overlay/HoverView.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TimerEntries threeTimers() {
+    return {{"tea", 0, QString("Tea"), 300, 170, TimerState::running, true},
+            {"oven", 0, std::nullopt, 1200, 240, TimerState::running, false},
+            {"call", 0, std::nullopt, 600, 30, TimerState::running, false}};
+}
+
+OverlayState stateFor(TimerVisualizationType visualization) {
+    OverlayState state;
+    state.clockFormat = ClockFormat::timeMedium;
+    state.clockString = QStringLiteral("10:42:17");
+    state.timerVisualization = visualization;
+    state.outlineStyle = OutlineStyle::solid;
+    state.outlineThickness = OutlineThickness::medium;
+    state.radialTimerCenterInContent = QPointF(30, 60);
+    return state;
+}
+
+const TimerVisualizationType kinds[] = {TimerVisualizationType::text, TimerVisualizationType::linear,
+                                        TimerVisualizationType::radial};
+
+void labelFor(benchmark::State& state) {
+    state.SetLabel(rawValue(kinds[state.range(0)]).toStdString());
+}
+
+// What a new timer list costs: layout and drawing.
+void layoutAndRender(benchmark::State& state) {
+    HoverView view;
+    const OverlayState overlay = stateFor(kinds[state.range(0)]);
+    const TimerEntries timers = threeTimers();
+    double seconds = 0;
+    for (auto _ : state) {
+        const HoverView::Layout laid = view.layout(overlay, timers);
+        benchmark::DoNotOptimize(view.render(laid, 1, seconds += 1.0 / 30));
+    }
+    labelFor(state);
+}
+
+// What a frame of a pulse costs: the layout is kept, only the drawing is done again.
+void pulseFrame(benchmark::State& state) {
+    HoverView view;
+    const HoverView::Layout laid = view.layout(stateFor(kinds[state.range(0)]), threeTimers());
+    double seconds = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(view.render(laid, 1, seconds += 1.0 / 30));
+    labelFor(state);
+}
+
+BENCHMARK(layoutAndRender)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pulseFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

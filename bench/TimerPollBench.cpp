@@ -1,0 +1,102 @@
+// Cost of one poll of the Clock application's timer store as the poll queue runs it every 1.5 seconds:
+// the query, fifty rows, a fire-time archive decoded for every counting timer, and the ordering.
+#include "timers/TimerStore.h"
+#include "timers/ZFireTimeDecoder.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <plist/plist.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr double referenceDate = 978307200;
+
+// A binary keyed archive like the Clock application's: one valued object and its class description.
+QByteArray archive(const char* key, double value, const char* className) {
+    plist_t objects = plist_new_array();
+    plist_array_append_item(objects, plist_new_string("$null"));
+    plist_t object = plist_new_dict();
+    plist_dict_set_item(object, key, plist_new_real(value));
+    plist_dict_set_item(object, "$class", plist_new_uid(2));
+    plist_array_append_item(objects, object);
+    plist_t description = plist_new_dict();
+    plist_dict_set_item(description, "$classname", plist_new_string(className));
+    plist_array_append_item(objects, description);
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "$archiver", plist_new_string("NSKeyedArchiver"));
+    plist_dict_set_item(root, "$objects", objects);
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bytes, &length);
+    plist_free(root);
+    QByteArray result(bytes, qsizetype(length));
+    free(bytes);
+    return result;
+}
+
+void insertTimer(sqlite3* db, int key) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO ZMTCDTIMER VALUES (?, ?, ?, ?, NULL, NULL, ?, ?)", -1, &statement,
+                       nullptr);
+    const int state = key % 5 == 0 ? 2 : 3;
+    const QByteArray fireTime =
+        state == 3 ? archive("NS.time", TimerStore::systemClock() + 60 * key - referenceDate, "MTTimerDate")
+                   : archive("MTTimerTimeInterval", 30.0 * key, "MTTimerTimeInterval");
+    const QByteArray title = "Timer " + QByteArray::number(key);
+    const QByteArray url = "x-apple-clock://timer/" + QByteArray::number(key);
+    sqlite3_bind_int64(statement, 1, key);
+    sqlite3_bind_int(statement, 2, state);
+    sqlite3_bind_double(statement, 3, 3600);
+    sqlite3_bind_blob(statement, 4, fireTime.constData(), int(fireTime.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 5, title.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 6, url.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
+}
+
+// A store of fifty timers under a temporary home: forty running, ten paused.
+struct Store {
+    Store() {
+        qputenv("HOME", home.path().toUtf8());
+        QDir().mkpath(QFileInfo(TimerStore::storePath()).path());
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(TimerStore::storePath()).constData(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE ZMTCDTIMER (Z_PK INTEGER PRIMARY KEY, ZSTATE INTEGER, ZDURATION FLOAT, "
+                     "ZFIRETIME BLOB, ZFIREDDATE TIMESTAMP, ZDISMISSEDDATE TIMESTAMP, ZTITLE VARCHAR, "
+                     "ZTIMERURL VARCHAR)",
+                     nullptr, nullptr, nullptr);
+        for (int key = 1; key <= 50; ++key)
+            insertTimer(db, key);
+        sqlite3_close(db);
+    }
+    QTemporaryDir home;
+};
+
+void BM_PollFiftyTimers(benchmark::State& state) {
+    const Store fixture;
+    TimerStore store;
+    for (auto _ : state) {
+        const std::optional<TimerEntries> entries = store.readTimers();
+        if (!entries || entries->size() != 50) state.SkipWithError("the store did not read back");
+        benchmark::DoNotOptimize(entries);
+    }
+}
+BENCHMARK(BM_PollFiftyTimers)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeFireTime(benchmark::State& state) {
+    const QByteArray blob = archive("NS.time", 700000000, "MTTimerDate");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ZFireTimeDecoder::decodeFireTime(blob));
+}
+BENCHMARK(BM_DecodeFireTime)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

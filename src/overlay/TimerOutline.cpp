@@ -1,0 +1,9 @@
+#include "overlay/TimerOutline.h"
+
+double timerOutlineGlow(const OverlayState& state) {
+    return state.outlineStyle == OutlineStyle::glow ? 3 : 0;
+}
+
+bool timerOutlineApplied(const OverlayState& state) {
+    return state.outlineStyle != OutlineStyle::off;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "settings/OutlineThickness.h"
+#include "timers/TimerBorder.h"
+#include "timers/TimerEntry.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <optional>
+
+class QPainter;
+
+// Up to three timers as concentric rings of arc around one centre, the first innermost; an arc's
+// length is the share of time left. Critical rings that still count down pulse, so while one is
+// shown the picture changes by itself and asks for frames.
+struct RadialTimerView {
+    static constexpr double innerRadius = 20;
+    static constexpr double ringGap = 2;
+    // The pulse is drawn at up to this many frames a second.
+    static constexpr int framesPerSecond = 30;
+
+    TimerEntries timers;
+    double arcThickness = 12;
+    QColor colorRunning;
+    QColor colorWarning;
+    QColor colorCritical;
+    QColor colorComplete;
+    QColor glowColor;
+    OutlineThickness outlineThickness = OutlineThickness::off;
+    double outlineGlow = 0;
+    bool useLegacyGlow = false;
+    bool applyDropShadow = false;
+    double sweepDegrees = 300;
+
+    // Side of the square frame: 2 × (20 + n × (thickness + 2)) for n timers drawn.
+    double frameSide() const;
+    double ringRadius(qsizetype index) const;
+    // Milliseconds until the next frame while a ring pulses; none while the picture is still.
+    std::optional<int> frameInterval() const;
+    // What drawing around center touches, border included.
+    QRectF drawnRect(QPointF center) const;
+    // referenceSeconds is the moment of the frame (seconds since 2001), which sets the pulse.
+    void draw(QPainter& painter, QPointF center, double referenceSeconds) const;
+
+private:
+    TimerBorder border() const;
+    double thickness() const;
+    void drawRing(QPainter& painter, const TimerEntry& entry, const QRectF& ring, double pulse) const;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+// One background thread that runs the tasks given to it one after another, in the order given.
+// Tasks still waiting when the queue is destroyed are dropped; a running one is waited for.
+class SerialQueue {
+public:
+    explicit SerialQueue(const QString& label);
+    ~SerialQueue();
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    void async(std::function<void()> task);
+    // Blocks until every task given so far has run.
+    void waitUntilIdle();
+
+private:
+    QThread thread;
+    std::unique_ptr<QObject> context;
+};

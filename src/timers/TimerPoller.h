@@ -1,0 +1,55 @@
+#pragma once
+
+#include "timers/SerialQueue.h"
+#include "timers/TimerEntry.h"
+#include "timers/TimerState.h"
+#include "timers/TimerStore.h"
+
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// Shows the Clock application's timers beside the pointer: reads its timer store on a background queue
+// once per interval and hands each list to the main thread. Everything but the store runs on the main
+// thread.
+class TimerPoller {
+public:
+    static TimerPoller& shared();
+
+    explicit TimerPoller(TimerStore::Clock clock = TimerStore::systemClock);
+    ~TimerPoller();
+    TimerPoller(const TimerPoller&) = delete;
+    TimerPoller& operator=(const TimerPoller&) = delete;
+
+    std::function<void(const TimerEntries&)> onUpdate;
+    // A timer that went from running or paused to fired between two published polls.
+    std::function<void(const TimerEntry&)> onTimerFired;
+
+    const TimerEntries& latestTimers() const { return latest; }
+    void startPolling(double intervalSeconds);
+    void stopPolling();
+
+    // Blocks until the poll queue has run everything queued so far; its publications are then waiting
+    // on the main thread's event queue.
+    void waitUntilIdle();
+
+private:
+    void pollTimers(std::uint64_t generation);
+    void publish(const TimerEntries& entries, std::uint64_t generation);
+    void detectFiredTransitions(const TimerEntries& entries);
+
+    TimerEntries latest;
+    std::unique_ptr<QTimer> pollTimer;
+    QHash<QString, TimerState> previousTimerStates;
+    // Counts starts and stops, so that a poll queued before a stop is known as late.
+    std::uint64_t generation = 0;
+    // Main-thread receiver of publications: they are dropped with it.
+    QObject mainContext;
+    // Only the poll queue touches the store.
+    TimerStore store;
+    // Last, so that it is stopped first: no task runs once the poller is being torn down.
+    SerialQueue pollQueue;
+};

@@ -1,0 +1,207 @@
+#include "timers/TimerStore.h"
+
+#include "timers/ZFireTimeDecoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+constexpr const char* timerQuery =
+    "SELECT Z_PK, ZSTATE, ZDURATION, ZFIRETIME, ZFIREDDATE, ZDISMISSEDDATE, ZTITLE, "
+    "ZTIMERURL\n"
+    "FROM ZMTCDTIMER\n"
+    "WHERE ZSTATE IN (1, 2, 3)\n"
+    "ORDER BY Z_PK";
+
+enum Column {
+    keyColumn,
+    stateColumn,
+    durationColumn,
+    fireTimeColumn,
+    firedDateColumn,
+    dismissedDateColumn,
+    titleColumn,
+    urlColumn
+};
+enum StoreState { notCounting = 1, paused = 2, running = 3 };
+
+struct Finalize {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+bool isNull(sqlite3_stmt* statement, int column) {
+    return sqlite3_column_type(statement, column) == SQLITE_NULL;
+}
+
+std::optional<QString> text(sqlite3_stmt* statement, int column) {
+    if (isNull(statement, column)) return std::nullopt;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (!bytes) return std::nullopt;
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(statement, column));
+}
+
+// The fire-time blob, or nothing when SQLite has no bytes for it. Valid until the next step.
+std::optional<QByteArrayView> blob(sqlite3_stmt* statement, int column) {
+    const void* bytes = sqlite3_column_blob(statement, column);
+    const int size = sqlite3_column_bytes(statement, column);
+    if (!bytes || size <= 0) return std::nullopt;
+    return QByteArrayView(static_cast<const char*>(bytes), size);
+}
+
+std::optional<ZFireTimeResult> decoded(std::optional<QByteArrayView> bytes) {
+    return bytes ? ZFireTimeDecoder::decodeFireTime(*bytes) : std::nullopt;
+}
+
+QString connectionMessage(sqlite3* connection) {
+    return QString::fromUtf8(sqlite3_errmsg(connection));
+}
+
+} // namespace
+
+TimerStore::TimerStore(Clock clock)
+    : clock(std::move(clock))
+    , log(QStringLiteral("com.orvalstead.quillmere"), QStringLiteral("TimerPoller")) {}
+
+TimerStore::~TimerStore() {
+    closeTimerStore();
+}
+
+double TimerStore::systemClock() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+QString TimerStore::storePath() {
+    return QDir::homePath() +
+           QStringLiteral("/Library/Group Containers/group.com.apple.mobiletimerd/local.sqlite");
+}
+
+bool TimerStore::openTimerStore() {
+    if (db) return true;
+    const QString path = storePath();
+    sqlite3* connection = nullptr;
+    const int result = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (result != SQLITE_OK) {
+        const QString message = connection ? connectionMessage(connection) : QStringLiteral("unknown");
+        log.error(QStringLiteral("Failed to open timer database: %1").arg(message));
+        sqlite3_close(connection);
+        return false;
+    }
+    db = connection;
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    log.info(QStringLiteral("Opened timer database at %1").arg(path));
+    return true;
+}
+
+void TimerStore::closeTimerStore() {
+    if (!db) return;
+    sqlite3_close(db);
+    db = nullptr;
+    log.info(QStringLiteral("Closed timer database"));
+}
+
+std::optional<TimerEntries> TimerStore::readTimers() {
+    if (!openTimerStore()) return std::nullopt;
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(db, timerQuery, -1, &prepared, nullptr) != SQLITE_OK) {
+        log.error(QStringLiteral("Failed to prepare timer query: %1").arg(connectionMessage(db)));
+        return std::nullopt;
+    }
+    const Statement statement(prepared);
+    const std::optional<TimerEntries> entries = readRows(statement.get());
+    if (!entries) return std::nullopt;
+    return ordered(*entries);
+}
+
+// A read error part-way leaves the rows not yet read unknown: publishing the rest as the whole list would
+// make timers vanish and lose their states, so the poll fails instead.
+std::optional<TimerEntries> TimerStore::readRows(sqlite3_stmt* statement) {
+    const double now = clock();
+    TimerEntries entries;
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (std::optional<TimerEntry> entry = decodeTimerRow(statement, now))
+            entries.append(std::move(*entry));
+    }
+    if (result == SQLITE_DONE) return entries;
+    log.error(QStringLiteral("Failed to read timer rows: %1").arg(connectionMessage(db)));
+    return std::nullopt;
+}
+
+std::optional<TimerEntry> TimerStore::decodeTimerRow(sqlite3_stmt* statement, double now) const {
+    const std::int64_t key = sqlite3_column_int64(statement, keyColumn);
+    const std::optional<QString> url = text(statement, urlColumn);
+    TimerEntry entry{.id = url.value_or(QStringLiteral("timer-%1").arg(key)),
+                     .primaryKey = key,
+                     .title = text(statement, titleColumn),
+                     .totalDuration = sqlite3_column_double(statement, durationColumn),
+                     .remainingSeconds = 0,
+                     .state = TimerState::fired};
+    switch (sqlite3_column_int(statement, stateColumn)) {
+    case running:
+        return runningEntry(std::move(entry), decoded(blob(statement, fireTimeColumn)), now);
+    case paused:
+        return pausedEntry(std::move(entry), decoded(blob(statement, fireTimeColumn)));
+    case notCounting:
+        if (isNull(statement, firedDateColumn) || !isNull(statement, dismissedDateColumn))
+            return std::nullopt;
+        return entry;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<TimerEntry> TimerStore::runningEntry(TimerEntry entry, std::optional<ZFireTimeResult> fire,
+                                                   double now) const {
+    if (!fire || fire->kind != ZFireTimeResult::Kind::absoluteFireDate) {
+        log.error(
+            QString::asprintf("Running timer %lld has no decodable ZFIRETIME", (long long)entry.primaryKey));
+        return std::nullopt;
+    }
+    const double left = fire->seconds - now;
+    if (left > 0) {
+        entry.state = TimerState::running;
+        entry.remainingSeconds = left;
+    }
+    return entry;
+}
+
+std::optional<TimerEntry> TimerStore::pausedEntry(TimerEntry entry,
+                                                  std::optional<ZFireTimeResult> fire) const {
+    if (!fire || fire->kind != ZFireTimeResult::Kind::remainingInterval) {
+        log.error(
+            QString::asprintf("Paused timer %lld has no decodable ZFIRETIME", (long long)entry.primaryKey));
+        return std::nullopt;
+    }
+    entry.state = TimerState::paused;
+    entry.remainingSeconds = fire->seconds;
+    return entry;
+}
+
+// Timers still counting come first, soonest first; fired ones last, in the order the store gave them.
+// Sorting pointers keeps the entries themselves out of the sort's swaps.
+TimerEntries TimerStore::ordered(const TimerEntries& entries) {
+    std::vector<const TimerEntry*> order;
+    order.reserve(entries.size());
+    for (const TimerEntry& entry : entries)
+        order.push_back(&entry);
+    std::stable_sort(order.begin(), order.end(), [](const TimerEntry* a, const TimerEntry* b) {
+        const bool aFired = a->state == TimerState::fired;
+        const bool bFired = b->state == TimerState::fired;
+        if (aFired != bFired) return bFired;
+        return a->remainingSeconds < b->remainingSeconds;
+    });
+    TimerEntries sorted;
+    sorted.reserve(entries.size());
+    for (const TimerEntry* entry : order)
+        sorted.append(*entry);
+    return sorted;
+}

@@ -1,0 +1,92 @@
+#include "app/TimerWiring.h"
+
+#include "common/EventLoopWait.h"
+#include "common/FireTimeArchive.h"
+#include "common/TempEnv.h"
+#include "common/TimerStoreFixture.h"
+#include "overlay/ViewModel.h"
+#include "platform/NotificationCenter.h"
+#include "settings/NotificationNames.h"
+#include "timers/TimerCreator.h"
+#include "timers/TimerPoller.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+namespace {
+TimerRow runningRow(std::int64_t key) {
+    const double now = QDateTime::currentSecsSinceEpoch() - 978307200.0;
+    return {.primaryKey = key,
+            .state = 3,
+            .duration = 600,
+            .fireTime = FireTimeArchive::date(now + 300, FireTimeArchive::Encoding::binary)};
+}
+
+TimerEntry clockTimer(const QString& id) {
+    return {.id = id, .primaryKey = 7, .totalDuration = 600, .remainingSeconds = 300};
+}
+
+class Wiring : public ::testing::Test {
+protected:
+    Wiring() {
+        posted = NotificationCenter::defaultCenter().observe(NotificationNames::timerContentDidChange,
+                                                             [this] { ++announcements; });
+    }
+    QStringList shownIds() const {
+        QStringList ids;
+        for (const TimerEntry& entry : model.activeTimers())
+            ids << entry.id;
+        return ids;
+    }
+    // Where each shown timer comes from, in order: 'c' for the Clock store, 'n' for started here.
+    QString shownSources() const {
+        QString sources;
+        for (const TimerEntry& entry : model.activeTimers())
+            sources += entry.isNative ? 'n' : 'c';
+        return sources;
+    }
+
+    TempEnv env;
+    // Ticks would republish the lists under test; none come during a test.
+    TimerCreator creator{&QDateTime::currentDateTimeUtc, std::chrono::hours(1)};
+    TimerPoller poller;
+    ViewModel model;
+    int sounds = 0;
+    int announcements = 0;
+    NotificationCenter::Token posted;
+    TimerWiring wiring{creator, poller, model, [this] { ++sounds; }};
+};
+} // namespace
+
+TEST_F(Wiring, ClockTimersComeFirstThenTheOnesStartedHere) {
+    TimerStoreFixture::write({runningRow(1), runningRow(2)});
+    creator.createTimer(std::nullopt, 60);
+    wiring.wire(true, false);
+    EXPECT_TRUE(waitUntil([&] { return shownSources() == "ccn"; })) << shownSources().toStdString();
+    creator.createTimer(std::nullopt, 60);
+    EXPECT_TRUE(waitUntil([&] { return shownSources() == "ccnn"; }))
+        << "an in-app change keeps the Clock timers";
+    EXPECT_GT(announcements, 0);
+    poller.stopPolling();
+}
+
+TEST_F(Wiring, WithoutDetectionOnlyTheTimersStartedHereShow) {
+    TimerStoreFixture::write({runningRow(1)});
+    wiring.wire(true, false);
+    ASSERT_TRUE(waitUntil([&] { return shownSources() == "c"; }));
+
+    wiring.wire(false, false);
+    EXPECT_TRUE(shownIds().isEmpty()) << "turning detection off drops the Clock timers at once";
+    const QString native = creator.createTimer(std::nullopt, 60);
+    ASSERT_TRUE(waitUntil([&] { return shownIds() == QStringList{native}; }));
+}
+
+TEST_F(Wiring, AFinishedTimerSoundsOnlyWhenWanted) {
+    wiring.wire(false, false);
+    creator.onTimerFired(clockTimer("a"));
+    EXPECT_EQ(sounds, 0);
+    wiring.wire(false, true);
+    creator.onTimerFired(clockTimer("a"));
+    poller.onTimerFired(clockTimer("b"));
+    EXPECT_EQ(sounds, 2);
+}

@@ -1,0 +1,134 @@
+#include "common/FireTimeArchive.h"
+#include "common/TempEnv.h"
+#include "common/TimerStoreFixture.h"
+#include "e2e/QuillmereProcess.h"
+#include "e2e/X11Probe.h"
+#include "platform/UserDefaults.h"
+#include "settings/SettingsCoder.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+const QString overlayTitle = QStringLiteral("Quillmere pointer items");
+const QString panelTitle = QStringLiteral("Quillmere Timer");
+const QColor running(52, 211, 153);
+
+// Seconds since 1 January 2001, as the Clock store keeps its dates.
+double referenceTime(double secondsFromNow) {
+    return QDateTime::currentSecsSinceEpoch() - 978307200.0 + secondsFromNow;
+}
+
+class Timers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
+        UserDefaults::setValue(QStringLiteral("analytics/flagOverrides/timer-feature"), true);
+        Settings settings;
+        settings.hasCompletedOnboarding = true;
+        settings.cursorAppListActive = true;
+        settings.cursorAdditionShowClock = true;
+        settings.clockFormatEnum = QStringLiteral("timeShort");
+        // Super+Shift+T opens the duration panel.
+        settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}};
+        QFile file(env.configHome() + "/Quillmere.plist");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(SettingsCoder::toXml(settings));
+        file.close();
+        X11Probe::xdotool({"mousemove", "400", "300"});
+    }
+    void TearDown() override {
+        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+        if (trayHost.state() == QProcess::Running) {
+            trayHost.terminate();
+            trayHost.waitForFinished(3000);
+        }
+    }
+    // Pixels of the running colour beside the pointer: a running timer's row.
+    bool showsRunningTimer() const {
+        const auto window = probe.shownWindow(overlayTitle);
+        if (!window) return false;
+        const QImage image = probe.grab(*window);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - running.red()) < 8 && std::abs(c.green() - running.green()) < 8 &&
+                    std::abs(c.blue() - running.blue()) < 8)
+                    return true;
+            }
+        return false;
+    }
+
+    TempEnv env;
+    X11Probe probe;
+    QuillmereProcess quillmere;
+    QProcess trayHost;
+};
+} // namespace
+
+TEST_F(Timers, AClockTimerShowsBesideThePointerWhileItIsInTheStore) {
+    TimerStoreFixture::write(
+        {{.primaryKey = 1,
+          .state = 3,
+          .duration = 600,
+          .fireTime = FireTimeArchive::date(referenceTime(500), FireTimeArchive::Encoding::binary),
+          .title = QStringLiteral("Tea")}});
+    ASSERT_TRUE(quillmere.start());
+    EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 8000))
+        << quillmere.output().toStdString();
+    TimerStoreFixture::write({});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !showsRunningTimer(); }, 5000)) << "the deleted timer goes";
+}
+
+TEST_F(Timers, ATrayPresetStartsATimerBesideThePointer) {
+    trayHost.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
+                                              "--height", "24", "--SetDockType", "true"});
+    ASSERT_TRUE(trayHost.waitForStarted(3000));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.selectionOwned("_NET_SYSTEM_TRAY_S0"); }, 5000));
+    ASSERT_TRUE(quillmere.start());
+    std::optional<QRect> icon;
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] { return (icon = probe.embeddedWindow("Quillmere", "trayer")).has_value(); }, 5000));
+    EXPECT_FALSE(showsRunningTimer());
+
+    X11Probe::xdotool(
+        {"mousemove", QString::number(icon->center().x()), QString::number(icon->center().y())});
+    X11Probe::xdotool({"click", "1"});
+    X11Probe::waitFor([] { return false; }, 500);
+    // Hide, Clear, Center, Timers; into the submenu; its first item is "1 min".
+    X11Probe::xdotool({"key", "--delay", "80", "Down", "Down", "Down", "Down", "Right", "Return"});
+    X11Probe::xdotool({"mousemove", "400", "300"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 5000))
+        << quillmere.output().toStdString();
+}
+
+TEST_F(Timers, TheDurationPanelOpensAtThePointerAndStartsWhatIsTyped) {
+    ASSERT_TRUE(quillmere.start());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 5000))
+        << quillmere.output().toStdString();
+    X11Probe::xdotool({"key", "super+shift+t"});
+    std::optional<QRect> panel;
+    ASSERT_TRUE(X11Probe::waitFor([&] { return (panel = probe.shownWindow(panelTitle)).has_value(); }))
+        << quillmere.output().toStdString();
+    const QPoint pointer = probe.pointer();
+    EXPECT_LT((panel->topLeft() - pointer).manhattanLength(), 100) << "the panel opens beside the pointer";
+
+    X11Probe::xdotool({"type", "--delay", "30", "abc"});
+    X11Probe::xdotool({"key", "Return"});
+    X11Probe::waitFor([] { return false; }, 700);
+    EXPECT_TRUE(probe.shownWindow(panelTitle)) << "an invalid duration keeps the panel open";
+    // Typing hid the items beside the pointer; moving the pointer brings them back.
+    X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }));
+    EXPECT_FALSE(showsRunningTimer()) << "and starts nothing";
+
+    X11Probe::xdotool({"key", "ctrl+a", "BackSpace"});
+    X11Probe::xdotool({"type", "--delay", "30", "25m"});
+    X11Probe::xdotool({"key", "Return"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); }));
+    X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 5000));
+}

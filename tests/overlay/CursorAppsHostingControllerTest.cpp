@@ -1,0 +1,52 @@
+#include "overlay/CursorAppsHostingController.h"
+
+#include "common/TempEnv.h"
+#include "overlay/CursorAppsVC.h"
+#include "overlay/CursorAppsWindow.h"
+#include "overlay/ViewModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class CursorAppsHostingControllerTest : public ::testing::Test {
+protected:
+    CursorAppsHostingControllerTest()
+        : vc(model, window)
+        , hosting(model, vc, window) {
+        vc.viewWillAppear();
+        hosting.viewWillAppear();
+        vc.place(QPoint(300, 300));
+    }
+    static TimerEntry timer(double remaining, TimerState state = TimerState::running) {
+        return {"t", 0, std::nullopt, 100, remaining, state, false};
+    }
+    TempEnv env;
+    ViewModel model;
+    CursorAppsWindow window;
+    CursorAppsVC vc;
+    CursorAppsHostingController hosting;
+};
+} // namespace
+
+TEST_F(CursorAppsHostingControllerTest, FramesRunOnlyWhileAPulsingTimerIsOnScreen) {
+    model.setActiveTimers({timer(50)});
+    if (!window.isVisible()) GTEST_SKIP() << "needs an X display";
+    EXPECT_FALSE(hosting.animating()) << "a calm timer needs no frames";
+
+    model.setActiveTimers({timer(5)});
+    EXPECT_TRUE(hosting.animating());
+    EXPECT_EQ(hosting.frameInterval(), 1000 / 15);
+    model.update([](OverlayState& s) { s.timerVisualization = TimerVisualizationType::radial; });
+    EXPECT_EQ(hosting.frameInterval(), 1000 / 30);
+
+    window.setContainerOpacity(0);
+    EXPECT_FALSE(hosting.animating()) << "nothing to show while hidden";
+    window.setContainerOpacity(1);
+    EXPECT_TRUE(hosting.animating());
+
+    model.setActiveTimers({timer(5, TimerState::paused)});
+    EXPECT_FALSE(hosting.animating());
+    model.setActiveTimers({timer(5)});
+    model.update([](OverlayState& s) { s.timerEnabled = false; });
+    EXPECT_FALSE(hosting.animating());
+}

@@ -1,0 +1,108 @@
+#include "timers/LinearTimerView.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor running(0, 200, 0), warning(230, 200, 0), critical(220, 0, 0), complete(0, 0, 230);
+const QColor glow(255, 0, 255);
+
+TimerEntry timer(double total, double remaining, TimerState state = TimerState::running) {
+    return {"t", 0, std::nullopt, total, remaining, state, true};
+}
+
+LinearTimerView bars(const TimerEntries& timers, double width = 200, double height = 8) {
+    LinearTimerView view{
+        timers, width, height, running, warning, critical, complete, glow, OutlineThickness::off,
+        0,      false, false};
+    return view;
+}
+
+constexpr QPointF origin(20, 20);
+
+QImage draw(const LinearTimerView& view) {
+    QImage image(260, 80, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    view.draw(painter, origin);
+    return image;
+}
+
+// The pixel at a share of the first bar's width, on its middle line.
+QColor along(const QImage& image, const LinearTimerView& view, double share, int row = 0) {
+    const QRectF bar = view.barRects(origin)[row];
+    return image.pixelColor(int(bar.left() + share * bar.width()), int(bar.center().y()));
+}
+
+bool sameRgb(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 &&
+           std::abs(a.blue() - b.blue()) < 8;
+}
+
+} // namespace
+
+TEST(LinearTimerView, StacksAtMostThreeBarsOfTheGivenSize) {
+    EXPECT_EQ(bars({timer(1, 1)}).size(), QSizeF(200, 8));
+    EXPECT_EQ(bars(TimerEntries(3, timer(1, 1))).size(), QSizeF(200, 3 * 8 + 2 * 3));
+    const LinearTimerView four = bars(TimerEntries(4, timer(1, 1)), 120, 10);
+    EXPECT_EQ(four.size(), QSizeF(120, 3 * 10 + 2 * 3));
+    const QList<QRectF> rects = four.barRects(origin);
+    ASSERT_EQ(rects.size(), 3);
+    EXPECT_EQ(rects[2], QRectF(20, 20 + 2 * 13, 120, 10));
+    EXPECT_TRUE(bars({}).barRects(origin).isEmpty());
+    EXPECT_TRUE(bars({}).size().isEmpty());
+}
+
+TEST(LinearTimerView, FillShowsTheShareLeftInTheUrgencyColour) {
+    const LinearTimerView view = bars({timer(100, 50), timer(100, 20), timer(100, 0, TimerState::fired)});
+    const QImage image = draw(view);
+    EXPECT_TRUE(sameRgb(along(image, view, 0.25), running));
+    EXPECT_EQ(along(image, view, 0.25).alpha(), 255);
+    EXPECT_NEAR(along(image, view, 0.75).alpha(), 0.15 * 255, 3) << "the track past the fill is faint";
+    EXPECT_TRUE(sameRgb(along(image, view, 0.1, 1), warning));
+    EXPECT_NEAR(along(image, view, 0.3, 1).alpha(), 0.15 * 255, 3);
+    EXPECT_TRUE(sameRgb(along(image, view, 0.95, 2), complete)) << "a fired bar is full";
+    EXPECT_EQ(along(image, view, 0.95, 2).alpha(), 255);
+}
+
+TEST(LinearTimerView, EmptyBarKeepsADotAtItsLeadingEnd) {
+    for (const TimerEntry& entry : {timer(0, 0), timer(100, -5)}) {
+        const LinearTimerView view = bars({entry});
+        const QImage image = draw(view);
+        const QRectF bar = view.barRects(origin)[0];
+        const QColor dot = image.pixelColor(int(bar.left() + 4), int(bar.center().y()));
+        EXPECT_TRUE(sameRgb(dot, critical));
+        EXPECT_EQ(dot.alpha(), 255);
+        EXPECT_NEAR(along(image, view, 0.5).alpha(), 0.15 * 255, 3);
+    }
+}
+
+TEST(LinearTimerView, BarHigherThanWideStaysInsideItsTrack) {
+    const LinearTimerView view = bars({timer(100, 100)}, 4, 12);
+    const QImage image = draw(view);
+    const QRectF bar = view.barRects(origin)[0];
+    EXPECT_EQ(image.pixelColor(int(bar.center().x()), int(bar.center().y())).alpha(), 255);
+    for (int x = int(bar.right()) + 1; x < int(bar.right()) + 8; ++x)
+        EXPECT_EQ(image.pixelColor(x, int(bar.center().y())).alpha(), 0) << x;
+}
+
+TEST(LinearTimerView, EachBarGetsTheOutlineUnlessItIsOff) {
+    LinearTimerView view = bars({timer(100, 50)});
+    view.outlineThickness = OutlineThickness::medium;
+    const QRectF bar = view.barRects(origin)[0];
+    const auto above = [&](const QImage& image) {
+        return image.pixelColor(int(bar.left() + 0.75 * bar.width()), int(bar.top()) - 1);
+    };
+    const QColor outline = above(draw(view));
+    EXPECT_GT(outline.alpha(), 100);
+    EXPECT_GT(std::min(outline.red(), outline.blue()), outline.green() + 60) << "in the glow colour";
+    EXPECT_GT(view.drawnRect(origin).height(), bar.height());
+
+    view.applyOutline = false;
+    EXPECT_EQ(above(draw(view)).alpha(), 0);
+    EXPECT_EQ(view.drawnRect(origin), bar);
+
+    view.useLegacyGlow = true;
+    EXPECT_GT(above(draw(view)).alpha(), 0) << "the legacy glow does not depend on the outline";
+}

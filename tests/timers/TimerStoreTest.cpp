@@ -1,0 +1,159 @@
+#include "timers/TimerStore.h"
+
+#include "CapturedLog.h"
+#include "common/FireTimeArchive.h"
+#include "common/TimerStoreFixture.h"
+#include "common/TempEnv.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Encoding = FireTimeArchive::Encoding;
+constexpr double now = 1700000000;
+constexpr double referenceDate = 978307200;
+
+QByteArray firesIn(double seconds) {
+    return FireTimeArchive::date(now + seconds - referenceDate, Encoding::binary);
+}
+QByteArray left(double seconds) {
+    return FireTimeArchive::interval(seconds, Encoding::binary);
+}
+
+std::optional<TimerEntries> readStore(QStringList* log = nullptr) {
+    TimerStore store([] { return now; });
+    std::optional<TimerEntries> entries;
+    const QStringList lines = capturedLog([&] { entries = store.readTimers(); });
+    if (log) *log = lines.filter(QStringLiteral(" error: "));
+    return entries;
+}
+
+TimerEntry entry(QString id, std::int64_t key, double total, double remaining, TimerState state,
+                 std::optional<QString> title = std::nullopt) {
+    return {std::move(id), key, std::move(title), total, remaining, state, false};
+}
+
+class TimerStoreTest : public testing::Test {
+protected:
+    TempEnv env;
+};
+
+TEST_F(TimerStoreTest, TurnsRowsIntoOrderedEntries) {
+    TimerStoreFixture::write({
+        {.primaryKey = 1,
+         .state = 3,
+         .duration = 600,
+         .fireTime = firesIn(90),
+         .title = "Tea",
+         .url = "u-running"},
+        {.primaryKey = 2, .state = 2, .duration = 60, .fireTime = left(10), .title = "", .url = "u-paused"},
+        {.primaryKey = 3, .state = 3, .fireTime = firesIn(0), .url = "u-due"},
+        {.primaryKey = 4, .state = 3, .fireTime = firesIn(-5), .url = ""},
+        {.primaryKey = 5, .state = 1, .duration = std::nullopt, .fired = true},
+        {.primaryKey = 6, .state = 1, .fired = true, .dismissed = true, .url = "u-dismissed"},
+        {.primaryKey = 7, .state = 1, .url = "u-never-fired"},
+        {.primaryKey = 8, .state = 4, .fireTime = firesIn(20), .url = "u-other-state"},
+        {.primaryKey = 9, .state = 3, .fireTime = firesIn(90), .url = "u-same-time"},
+    });
+    QStringList errors;
+    const std::optional<TimerEntries> entries = readStore(&errors);
+    ASSERT_TRUE(entries.has_value());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    const TimerEntries expected = {
+        entry("u-paused", 2, 60, 10, TimerState::paused, ""),
+        entry("u-running", 1, 600, 90, TimerState::running, "Tea"),
+        entry("u-same-time", 9, 300, 90, TimerState::running),
+        entry("u-due", 3, 300, 0, TimerState::fired),
+        entry("", 4, 300, 0, TimerState::fired),
+        entry("timer-5", 5, 0, 0, TimerState::fired),
+    };
+    EXPECT_EQ(*entries, expected);
+}
+
+TEST_F(TimerStoreTest, DropsRowsWithoutAUsableFireTimeWithTheirMessages) {
+    TimerStoreFixture::write({
+        {.primaryKey = 1, .state = 3},
+        {.primaryKey = 2, .state = 3, .fireTime = left(30)},
+        {.primaryKey = 3, .state = 2, .fireTime = firesIn(30)},
+        {.primaryKey = 4, .state = 3, .fireTime = QByteArray("garbage")},
+        {.primaryKey = 5, .state = 2, .fireTime = QByteArray()},
+        {.primaryKey = 6, .state = 2, .fireTime = left(45), .url = "kept"},
+    });
+    QStringList errors;
+    const std::optional<TimerEntries> entries = readStore(&errors);
+    ASSERT_TRUE(entries.has_value());
+    EXPECT_EQ(*entries, TimerEntries{entry("kept", 6, 300, 45, TimerState::paused)});
+    EXPECT_EQ(errors, QStringList({
+                          "TimerPoller error: Running timer 1 has no decodable ZFIRETIME",
+                          "TimerPoller error: Running timer 2 has no decodable ZFIRETIME",
+                          "TimerPoller error: Paused timer 3 has no decodable ZFIRETIME",
+                          "ZFireTimeDecoder error: Failed to deserialize ZFIRETIME plist",
+                          "TimerPoller error: Running timer 4 has no decodable ZFIRETIME",
+                          "TimerPoller error: Paused timer 5 has no decodable ZFIRETIME",
+                      }));
+}
+
+TEST_F(TimerStoreTest, AStoreThatCannotBeReadGivesNothing) {
+    const struct {
+        std::function<void()> prepare;
+        QString error;
+    } cases[] = {
+        {[] {}, "TimerPoller error: Failed to open timer database: unable to open database file"},
+        {[] { TimerStoreFixture::writeBytes(QByteArray(8192, '\x5A')); },
+         "TimerPoller error: Failed to prepare timer query: file is not a database"},
+        {[] { TimerStoreFixture::writeBytes({}); },
+         "TimerPoller error: Failed to prepare timer query: no such table: ZMTCDTIMER"},
+    };
+    for (const auto& c : cases) {
+        c.prepare();
+        QStringList errors;
+        EXPECT_FALSE(readStore(&errors).has_value()) << c.error.toStdString();
+        EXPECT_EQ(errors, QStringList{c.error});
+    }
+}
+
+TEST_F(TimerStoreTest, AReadErrorPartWayFailsTheWholePoll) {
+    QList<TimerRow> rows;
+    for (int key = 1; key <= 60; ++key)
+        rows.append({.primaryKey = key, .state = 1, .fired = true, .title = QString(400, QChar('t'))});
+    TimerStoreFixture::write(rows);
+    ASSERT_EQ(readStore()->size(), 60);
+
+    TimerStoreFixture::damageLastPage();
+    QStringList errors;
+    EXPECT_FALSE(readStore(&errors).has_value()) << "the rows before the damage are not the whole list";
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("TimerPoller error: Failed to read timer rows: "))
+        << errors[0].toStdString();
+}
+
+TEST_F(TimerStoreTest, LeavesTheStoreUntouched) {
+    TimerStoreFixture::write({{.primaryKey = 1, .state = 2, .fireTime = left(5)}});
+    const auto digest = [] {
+        QFile file(TimerStoreFixture::path());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    };
+    const QByteArray before = digest();
+    ASSERT_TRUE(readStore().has_value());
+    EXPECT_EQ(digest(), before);
+    EXPECT_FALSE(QFile::exists(TimerStoreFixture::path() + "-wal"))
+        << "the store must not be switched to WAL";
+}
+
+TEST_F(TimerStoreTest, LogsOpeningAndClosing) {
+    TimerStoreFixture::write({});
+    const QStringList lines = capturedLog([] {
+        TimerStore store;
+        EXPECT_EQ(store.readTimers(), TimerEntries{});
+        EXPECT_EQ(store.readTimers(), TimerEntries{}) << "the connection stays open between polls";
+        store.closeTimerStore();
+        store.closeTimerStore();
+    });
+    EXPECT_EQ(lines, QStringList({"TimerPoller info: Opened timer database at " + TimerStoreFixture::path(),
+                                  "TimerPoller info: Closed timer database"}));
+}
+
+} // namespace
