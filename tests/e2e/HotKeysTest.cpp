@@ -1,9 +1,8 @@
 #include "common/TempEnv.h"
 #include "e2e/QuillmereProcess.h"
+#include "e2e/StoredSettings.h"
 #include "e2e/X11Probe.h"
-#include "settings/SettingsCoder.h"
 
-#include <QFile>
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -20,31 +19,15 @@ protected:
         if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     }
     void start() {
-        Settings settings;
-        settings.hasCompletedOnboarding = true;
-        settings.cursorAppListActive = true;
-        settings.cursorAdditionShowClock = true;
-        settings.clockFormatEnum = QStringLiteral("timeShort");
-        QFile file(settingsPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(SettingsCoder::toXml(settings));
-        file.close();
+        ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
         ASSERT_TRUE(quillmere.start());
         ASSERT_TRUE(X11Probe::waitFor([&] { return shown(); }, 5000)) << quillmere.output().toStdString();
     }
-    QString settingsPath() const { return env.configHome() + "/Quillmere.plist"; }
     bool shown() const { return probe.shownWindow(overlayTitle).has_value(); }
-    std::optional<bool> storedActive() const {
-        QFile file(settingsPath());
-        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-        try {
-            return SettingsCoder::fromXml(file.readAll()).cursorAppListActive;
-        } catch (const PlistError&) {
-            return std::nullopt;
-        }
-    }
+    std::optional<bool> storedActive() const { return stored.cursorAppListActive(); }
 
     TempEnv env;
+    StoredSettings stored{env.configHome()};
     X11Probe probe;
     QuillmereProcess quillmere;
 };

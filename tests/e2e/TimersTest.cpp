@@ -2,12 +2,11 @@
 #include "common/TempEnv.h"
 #include "common/TimerStoreFixture.h"
 #include "e2e/QuillmereProcess.h"
+#include "e2e/StoredSettings.h"
 #include "e2e/X11Probe.h"
 #include "platform/UserDefaults.h"
-#include "settings/SettingsCoder.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QProcess>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -27,17 +26,10 @@ protected:
     void SetUp() override {
         if (!probe.ok()) GTEST_SKIP() << "needs an X display";
         UserDefaults::setValue(QStringLiteral("analytics/flagOverrides/timer-feature"), true);
-        Settings settings;
-        settings.hasCompletedOnboarding = true;
-        settings.cursorAppListActive = true;
-        settings.cursorAdditionShowClock = true;
-        settings.clockFormatEnum = QStringLiteral("timeShort");
+        Settings settings = StoredSettings::itemsWithClock();
         // Super+Shift+T opens the duration panel.
         settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}};
-        QFile file(env.configHome() + "/Quillmere.plist");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(SettingsCoder::toXml(settings));
-        file.close();
+        ASSERT_TRUE(StoredSettings(env.configHome()).write(settings));
         X11Probe::xdotool({"mousemove", "400", "300"});
     }
     void TearDown() override {

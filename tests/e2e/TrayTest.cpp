@@ -1,9 +1,8 @@
 #include "common/TempEnv.h"
 #include "e2e/QuillmereProcess.h"
+#include "e2e/StoredSettings.h"
 #include "e2e/X11Probe.h"
-#include "settings/SettingsCoder.h"
 
-#include <QFile>
 #include <QProcess>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -15,14 +14,7 @@ class Tray : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!probe.ok()) GTEST_SKIP() << "needs an X display";
-        Settings settings;
-        settings.hasCompletedOnboarding = true;
-        settings.cursorAppListActive = true;
-        settings.cursorAdditionShowClock = true;
-        settings.clockFormatEnum = QStringLiteral("timeShort");
-        QFile file(settingsPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(SettingsCoder::toXml(settings));
+        ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
     }
     void TearDown() override {
         if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
@@ -51,18 +43,10 @@ protected:
         keys << "Return";
         X11Probe::xdotool(keys);
     }
-    QString settingsPath() const { return env.configHome() + "/Quillmere.plist"; }
-    std::optional<bool> storedActive() const {
-        QFile file(settingsPath());
-        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-        try {
-            return SettingsCoder::fromXml(file.readAll()).cursorAppListActive;
-        } catch (const PlistError&) {
-            return std::nullopt;
-        }
-    }
+    std::optional<bool> storedActive() const { return stored.cursorAppListActive(); }
 
     TempEnv env;
+    StoredSettings stored{env.configHome()};
     X11Probe probe;
     QuillmereProcess quillmere;
     QProcess trayHost;
