@@ -1,11 +1,14 @@
 #include "app/TimerWiring.h"
 
+#include "app/AppDelegate.h"
 #include "common/EventLoopWait.h"
 #include "common/FireTimeArchive.h"
 #include "common/TempEnv.h"
 #include "common/TimerStoreFixture.h"
+#include "overlay/CursorAppsWindowController.h"
 #include "overlay/ViewModel.h"
 #include "platform/NotificationCenter.h"
+#include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
 #include "timers/TimerCreator.h"
 #include "timers/TimerPoller.h"
@@ -89,4 +92,24 @@ TEST_F(Wiring, AFinishedTimerSoundsOnlyWhenWanted) {
     creator.onTimerFired(clockTimer("a"));
     poller.onTimerFired(clockTimer("b"));
     EXPECT_EQ(sounds, 2);
+}
+
+TEST(TimerContentTest, TimersBringUpTheItemsUnlessTheUserTurnedThemOff) {
+    TempEnv env;
+    AppConfig::shared().loadSettings();
+    AppDelegate delegate{{}};
+    ViewModel::shared().setActiveTimers({});
+    delegate.timerContentDidChange();
+    EXPECT_FALSE(delegate.cursorAppsWindowController) << "no timers, nothing to show";
+
+    ViewModel::shared().setActiveTimers({clockTimer("a")});
+    AppConfig::shared().settings.cursorAppListActive = false;
+    delegate.timerContentDidChange();
+    EXPECT_FALSE(delegate.cursorAppsWindowController) << "the items were turned off";
+
+    AppConfig::shared().settings.cursorAppListActive.reset();
+    AppConfig::shared().writeSettings();
+    delegate.timerContentDidChange();
+    EXPECT_TRUE(delegate.cursorAppsWindowController);
+    ViewModel::shared().setActiveTimers({});
 }
