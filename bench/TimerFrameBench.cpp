@@ -7,10 +7,11 @@
 
 namespace {
 
-TimerEntries threeTimers() {
-    return {{"tea", 0, QString("Tea"), 300, 170, TimerState::running, true},
-            {"oven", 0, std::nullopt, 1200, 240, TimerState::running, false},
-            {"call", 0, std::nullopt, 600, 30, TimerState::running, false}};
+// elapsed (under a few seconds) moves every timer on without changing its urgency.
+TimerEntries threeTimers(double elapsed = 0) {
+    return {{"tea", 0, QString("Tea"), 300, 170 - elapsed, TimerState::running, true},
+            {"oven", 0, std::nullopt, 1200, 240 - elapsed, TimerState::running, false},
+            {"call", 0, std::nullopt, 600, 30 - elapsed, TimerState::running, false}};
 }
 
 OverlayState stateFor(TimerVisualizationType visualization) {
@@ -31,14 +32,15 @@ void labelFor(benchmark::State& state) {
     state.SetLabel(rawValue(kinds[state.range(0)]).toStdString());
 }
 
-// What a new timer list costs: layout and drawing.
+// What a new timer list costs: layout and drawing. Every list differs from the one before, as the
+// timers' remaining times do, so nothing of the timers' pictures can be reused.
 void layoutAndRender(benchmark::State& state) {
     HoverView view;
     const OverlayState overlay = stateFor(kinds[state.range(0)]);
-    const TimerEntries timers = threeTimers();
     double seconds = 0;
+    int frame = 0;
     for (auto _ : state) {
-        const HoverView::Layout laid = view.layout(overlay, timers);
+        const HoverView::Layout laid = view.layout(overlay, threeTimers(0.01 * (++frame % 100)));
         benchmark::DoNotOptimize(view.render(laid, 1, seconds += 1.0 / 30));
     }
     labelFor(state);

@@ -62,9 +62,13 @@ bool visualizes(const OverlayState& state, const TimerEntries& activeTimers) {
 } // namespace
 
 void HoverView::configureClock(const OverlayState& state) {
-    clockView.configure(state.clockString,
-                        resolvedNSFont(state.clockFontOption.fontFamilyName, state.clockSize),
-                        state.clockColor, state.clockGlowColor, clockStrokeWidth, false);
+    const QFont font = resolvedNSFont(state.clockFontOption.fontFamilyName, state.clockSize);
+    if (state.clockString != clockView.text() || font != clockView.font() ||
+        state.clockColor != clockView.fillColor() || state.clockGlowColor != clockView.strokeColor() ||
+        clockView.strokeWidth() != clockStrokeWidth)
+        clockPicture.invalidate();
+    clockView.configure(state.clockString, font, state.clockColor, state.clockGlowColor, clockStrokeWidth,
+                        false);
 }
 
 HoverView::Layout HoverView::layout(const OverlayState& state, const TimerEntries& activeTimers) {
@@ -299,7 +303,9 @@ QImage HoverView::render(const Layout& laid, qreal dpr, double referenceSeconds)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(-QPointF(pixels.topLeft()) / dpr);
-    if (laid.clockRect) clockView.draw(painter, *laid.clockRect);
+    if (laid.clockRect)
+        clockPicture.draw(painter, *laid.clockRect,
+                          [&](QPainter& canvas) { clockView.draw(canvas, *laid.clockRect); });
     for (qsizetype i = 0; i < laid.apps.size(); ++i) {
         const QRectF rect = laid.iconRects[i];
         const QIcon icon = iconFor(laid.apps[i]);
@@ -309,11 +315,17 @@ QImage HoverView::render(const Layout& laid, qreal dpr, double referenceSeconds)
     return image;
 }
 
-void HoverView::drawTimers(QPainter& painter, const Layout& laid, double referenceSeconds) const {
+void HoverView::drawTimers(QPainter& painter, const Layout& laid, double referenceSeconds) {
     for (const auto& row : laid.timerRows)
         row.view.draw(painter, row.rect, referenceSeconds);
-    if (laid.linearTimers) laid.linearTimers->view.draw(painter, laid.linearTimers->rect.topLeft());
-    if (laid.moreTimersLabel) laid.moreTimersLabel->view.draw(painter, laid.moreTimersLabel->rect);
-    if (laid.radialTimerOverlay)
-        laid.radialTimerOverlay->view.draw(painter, laid.radialTimerOverlay->rect.center(), referenceSeconds);
+    if (const auto& bars = laid.linearTimers) {
+        const QPointF origin = bars->rect.topLeft();
+        linearPicture.draw(painter, bars->view, bars->view.drawnRect(origin),
+                           [&](QPainter& canvas) { bars->view.draw(canvas, origin); });
+    }
+    if (const auto& label = laid.moreTimersLabel)
+        labelPicture.draw(painter, label->view, label->view.drawnRect(label->rect),
+                          [&](QPainter& canvas) { label->view.draw(canvas, label->rect); });
+    if (const auto& radial = laid.radialTimerOverlay)
+        radial->view.draw(painter, radial->rect.center(), referenceSeconds, radialPicture);
 }

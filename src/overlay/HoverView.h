@@ -5,8 +5,10 @@
 #include "overlay/TimerRowView.h"
 #include "settings/OverlayState.h"
 #include "timers/LinearTimerView.h"
+#include "timers/RadialTimerPicture.h"
 #include "timers/RadialTimerView.h"
 #include "timers/TimerEntry.h"
+#include "ui/CachedLayer.h"
 
 #include <QHash>
 #include <QIcon>
@@ -16,7 +18,7 @@
 
 // The content beside the pointer: the clock, the timers and the icons of the applications waiting for
 // attention, stacked as the view model says. It only lays out and draws; it keeps no state of its own
-// beyond a cache of the icons it has looked up.
+// beyond caches of the icons it has looked up and of the pictures it drew last.
 class HoverView {
 public:
     static constexpr double padding = 6;
@@ -84,11 +86,30 @@ private:
                                                                      const TimerEntries& activeTimers);
     static void placeSection(Layout& laid, const TimerSection& section, QPointF origin);
     static void finishTimers(Layout& laid);
-    void drawTimers(QPainter& painter, const Layout& laid, double referenceSeconds) const;
+    // An item's picture, kept while the item stays the same.
+    template <class View> struct Kept {
+        std::optional<View> view;
+        CachedLayer layer;
+
+        void draw(QPainter& painter, const View& shown, const QRectF& area,
+                  const std::function<void(QPainter&)>& paint) {
+            if (view != shown) {
+                view = shown;
+                layer.invalidate();
+            }
+            layer.draw(painter, area, paint);
+        }
+    };
+
+    void drawTimers(QPainter& painter, const Layout& laid, double referenceSeconds);
     void configureClock(const OverlayState& state);
     QIcon iconFor(const WatchedApp& app);
 
     StrokedTextFieldView clockView;
+    CachedLayer clockPicture;
+    Kept<LinearTimerView> linearPicture;
+    Kept<MoreTimersLabel> labelPicture;
+    RadialTimerPicture radialPicture;
     QHash<QString, QIcon> icons;
     QList<QUuid> iconsFor;
 };

@@ -21,6 +21,8 @@ public:
     QRectF drawnRect(const QRectF& rect) const;
     void draw(QPainter& painter, const QRectF& rect) const;
 
+    bool operator==(const MoreTimersLabel&) const = default;
+
 private:
     QString text_;
     QFont font;

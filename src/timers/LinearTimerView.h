@@ -39,6 +39,8 @@ struct LinearTimerView {
     QRectF drawnRect(QPointF origin) const;
     void draw(QPainter& painter, QPointF origin) const;
 
+    bool operator==(const LinearTimerView&) const = default;
+
 private:
     TimerBorder border() const;
     void drawBar(QPainter& painter, const TimerEntry& entry, const QRectF& track) const;

@@ -1,5 +1,6 @@
 #include "timers/RadialTimerView.h"
 
+#include "timers/RadialTimerPicture.h"
 #include "timers/TimerDrawing.h"
 
 #include <QPainter>
@@ -62,34 +63,49 @@ QRectF RadialTimerView::drawnRect(QPointF center) const {
 }
 
 void RadialTimerView::draw(QPainter& painter, QPointF center, double referenceSeconds) const {
-    const qsizetype count = drawnCount(timers);
+    RadialTimerPicture picture;
+    draw(painter, center, referenceSeconds, picture);
+}
+
+void RadialTimerView::draw(QPainter& painter, QPointF center, double referenceSeconds,
+                           RadialTimerPicture& picture) const {
     // A zero-width pen would draw hairlines.
-    if (count == 0 || thickness() <= 0) return;
+    if (drawnCount(timers) == 0 || thickness() <= 0) return;
     const double pulse = TimerDrawing::pulseOpacity(referenceSeconds);
     const double half = frameSide() / 2;
     const QRectF frame(center - QPointF(half, half), QSizeF(2 * half, 2 * half));
-    border().draw(painter, frame, [&](QPainter& canvas) {
-        canvas.save();
-        canvas.setRenderHint(QPainter::Antialiasing);
-        for (qsizetype i = 0; i < count; ++i) {
-            const double r = ringRadius(i);
-            drawRing(canvas, timers[i], QRectF(center - QPointF(r, r), QSizeF(2 * r, 2 * r)), pulse);
-        }
-        canvas.restore();
-    });
+    border().draw(painter, frame, [&](QPainter& canvas) { drawRings(canvas, center, pulse, picture); });
 }
 
-void RadialTimerView::drawRing(QPainter& painter, const TimerEntry& entry, const QRectF& ring,
-                               double pulse) const {
+// Each ring is stroked opaque and laid down at its opacity: Qt's raster engine hands a translucent fill
+// this size to its worker threads, band by band, which costs far more than the stroke itself.
+void RadialTimerView::drawRings(QPainter& painter, QPointF center, double pulse,
+                                RadialTimerPicture& picture) const {
     const double sweep = std::isfinite(sweepDegrees) ? std::clamp(sweepDegrees, 0.0, 360.0) : 0;
     const double start = (360 - sweep) / 2 - 90;
-    QColor color = TimerDrawing::levelColor(entry, colorRunning, colorWarning, colorCritical, colorComplete);
-    if (TimerDrawing::pulses(entry)) color = TimerDrawing::withOpacity(color, pulse);
-    painter.strokePath(arc(ring, start, sweep),
-                       ringPen(TimerDrawing::withOpacity(color, trackOpacity), thickness(), Qt::FlatCap));
-
-    const bool fired = entry.state == TimerState::fired;
-    const double share = fired ? 1 : TimerDrawing::remainingFraction(entry);
-    if (share <= 0) return;
-    painter.strokePath(arc(ring, start, share * sweep), ringPen(color, thickness(), Qt::RoundCap));
+    QList<RadialTimerPicture::Ring>& rings = picture.ringsFor(*this);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype i = 0; i < rings.size(); ++i) {
+        const TimerEntry& entry = timers[i];
+        const double r = ringRadius(i);
+        const QRectF ring(center - QPointF(r, r), QSizeF(2 * r, 2 * r));
+        const double reach = thickness() / 2 + 1;
+        const QRectF area = ring.adjusted(-reach, -reach, reach, reach);
+        QColor color =
+            TimerDrawing::levelColor(entry, colorRunning, colorWarning, colorCritical, colorComplete);
+        if (TimerDrawing::pulses(entry)) color = TimerDrawing::withOpacity(color, pulse);
+        QColor solid = color;
+        solid.setAlpha(255);
+        const auto stroke = [&](double share, Qt::PenCapStyle cap) {
+            return [&, share, cap](QPainter& canvas) {
+                canvas.strokePath(arc(ring, start, share * sweep), ringPen(solid, thickness(), cap));
+            };
+        };
+        rings[i].track.draw(painter, area, stroke(1, Qt::FlatCap),
+                            TimerDrawing::withOpacity(color, trackOpacity).alphaF());
+        const double share = entry.state == TimerState::fired ? 1 : TimerDrawing::remainingFraction(entry);
+        if (share > 0) rings[i].arc.draw(painter, area, stroke(share, Qt::RoundCap), color.alphaF());
+    }
+    painter.restore();
 }

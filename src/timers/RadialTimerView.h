@@ -10,6 +10,7 @@
 #include <optional>
 
 class QPainter;
+class RadialTimerPicture;
 
 // Up to three timers as concentric rings of arc around one centre, the first innermost; an arc's
 // length is the share of time left. Critical rings that still count down pulse, so while one is
@@ -42,9 +43,13 @@ struct RadialTimerView {
     QRectF drawnRect(QPointF center) const;
     // referenceSeconds is the moment of the frame (seconds since 2001), which sets the pulse.
     void draw(QPainter& painter, QPointF center, double referenceSeconds) const;
+    // The same, reusing the rings kept in picture while this view is the one it last drew.
+    void draw(QPainter& painter, QPointF center, double referenceSeconds, RadialTimerPicture& picture) const;
+
+    bool operator==(const RadialTimerView&) const = default;
 
 private:
     TimerBorder border() const;
     double thickness() const;
-    void drawRing(QPainter& painter, const TimerEntry& entry, const QRectF& ring, double pulse) const;
+    void drawRings(QPainter& painter, QPointF center, double pulse, RadialTimerPicture& picture) const;
 };

@@ -28,6 +28,8 @@ struct TimerBorder {
     // Runs paint, which draws inside bounds, and puts the border around what it drew. Without a
     // visible border paint draws straight onto painter.
     void draw(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paint) const;
+
+    bool operator==(const TimerBorder&) const = default;
 };
 
 QImage applyTimerBorder(const QImage& content, const TimerBorder& border);

@@ -1,5 +1,6 @@
 #include "overlay/HoverView.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,4 +222,70 @@ TEST(HoverViewTimers, PictureReachesOutToArcsBeyondTheContent) {
     const QColor arc = image.pixelColor(-picture.left() + 26, -picture.top());
     EXPECT_EQ(arc.green(), 220);
     EXPECT_EQ(arc.alpha(), 255);
+}
+
+// A view that drew one picture must draw the next as a fresh view would, whatever changed in between.
+TEST(HoverViewTimers, KeptPicturesFollowEveryChange) {
+    const auto base = [](TimerVisualizationType visualization) {
+        OverlayState state = showing(visualization);
+        state.clockFormat = ClockFormat::timeShort;
+        state.clockString = "9:41";
+        state.outlineStyle = OutlineStyle::solid;
+        state.outlineThickness = OutlineThickness::medium;
+        return state;
+    };
+    using enum TimerVisualizationType;
+    const QList<TimerVisualizationType> all{text, linear, radial};
+    const struct {
+        const char* change;
+        std::function<void(OverlayState&, TimerEntries&, qreal&)> apply;
+        QList<TimerVisualizationType> shownBy;
+    } changes[] = {
+        {"time left", [](OverlayState&, TimerEntries& list, qreal&) { list[0].remainingSeconds = 120; }, all},
+        {"colour", [](OverlayState& s, TimerEntries&, qreal&) { s.timerColorRunning = QColor(10, 20, 250); },
+         all},
+        {"fourth timer", [](OverlayState&, TimerEntries& list, qreal&) { list.append(timer("x", 60, 30)); },
+         all},
+        {"dpr", [](OverlayState&, TimerEntries&, qreal& dpr) { dpr = 2; }, all},
+        {"outline",
+         [](OverlayState& s, TimerEntries&, qreal&) { s.outlineThickness = OutlineThickness::large; },
+         {linear}},
+        {"glow colour", [](OverlayState& s, TimerEntries&, qreal&) { s.clockGlowColor = QColor(0, 255, 0); },
+         all},
+        {"clock", [](OverlayState& s, TimerEntries&, qreal&) { s.clockString = "9:42"; }, all},
+        {"centre",
+         [](OverlayState& s, TimerEntries&, qreal&) {
+             s.radialTimerCenterInContent += {0.5, 3};
+         },
+         {radial}},
+    };
+    for (auto visualization : all) {
+        for (const auto& c : changes) {
+            OverlayState state = base(visualization);
+            TimerEntries list = timers(3);
+            qreal dpr = 1;
+            HoverView kept;
+            const QImage before = kept.render(kept.layout(state, list), dpr, 0);
+            c.apply(state, list, dpr);
+            HoverView fresh;
+            const QImage expected = fresh.render(fresh.layout(state, list), dpr, 0);
+            const QImage after = kept.render(kept.layout(state, list), dpr, 0);
+            EXPECT_EQ(after, expected) << rawValue(visualization).toStdString() << ", " << c.change;
+            if (c.shownBy.contains(visualization))
+                EXPECT_NE(before, expected)
+                    << rawValue(visualization).toStdString() << ", " << c.change << " changes the picture";
+        }
+    }
+}
+
+TEST(HoverViewTimers, PulseFramesOfKeptRingsMatchFreshOnes) {
+    const TimerEntries critical{timer("c", 100, 5), timer("r", 100, 60)};
+    const OverlayState state = showing(TimerVisualizationType::radial);
+    HoverView kept;
+    const auto laid = kept.layout(state, critical);
+    for (double seconds : {0.0, 0.4, 1.1}) {
+        HoverView fresh;
+        EXPECT_EQ(kept.render(laid, 1, seconds), fresh.render(fresh.layout(state, critical), 1, seconds))
+            << seconds;
+    }
 }
