@@ -19,13 +19,6 @@ constexpr double glyphHeight = 0.7;
 constexpr double barWidth = 0.2;
 constexpr double symbolOpacity = 0.7;
 
-QPainterPath capsule(const QRectF& rect) {
-    const double radius = std::min(rect.width(), rect.height()) / 2;
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
-
 } // namespace
 
 TimerRowView::TimerRowView(const TimerEntry& entry, const QColor& background, const QColor& textColor,
@@ -99,7 +92,7 @@ void TimerRowView::draw(QPainter& painter, const QRectF& rect, double referenceS
 void TimerRowView::drawContent(QPainter& painter, const QRectF& rect) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(capsule(rect), background);
+    painter.fillPath(TimerDrawing::capsule(rect), background);
     painter.setFont(font_);
     painter.setPen(foreground);
     const double baseline = rect.center().y() - lineHeight / 2 + ascent;

@@ -10,13 +10,6 @@ namespace {
 
 constexpr double trackOpacity = 0.15;
 
-QPainterPath capsule(const QRectF& rect) {
-    const double radius = std::min(rect.width(), rect.height()) / 2;
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
-
 } // namespace
 
 QSizeF LinearTimerView::size() const {
@@ -60,12 +53,12 @@ void LinearTimerView::drawBar(QPainter& painter, const TimerEntry& entry, const 
     // An empty bar still shows a round dot at its leading end.
     const QRectF fill(track.topLeft(),
                       QSizeF(std::max(track.height(), track.width() * share), track.height()));
-    QPainterPath bar = capsule(fill);
+    QPainterPath bar = TimerDrawing::capsule(fill);
     // Only a bar shorter than it is high has a fill that passes its track; a clip path would not be smoothed.
-    if (fill.width() > track.width()) bar = bar.intersected(capsule(track));
+    if (fill.width() > track.width()) bar = bar.intersected(TimerDrawing::capsule(track));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(capsule(track), TimerDrawing::withOpacity(color, trackOpacity));
+    painter.fillPath(TimerDrawing::capsule(track), TimerDrawing::withOpacity(color, trackOpacity));
     painter.fillPath(bar, color);
     painter.restore();
 }

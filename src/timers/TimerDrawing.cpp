@@ -53,4 +53,11 @@ double usableSize(double size) {
     return std::isfinite(size) ? std::clamp(size, 0.0, largestSize) : 0;
 }
 
+QPainterPath capsule(const QRectF& rect) {
+    const double radius = std::min(rect.width(), rect.height()) / 2;
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
 } // namespace TimerDrawing

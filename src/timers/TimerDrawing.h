@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QPainterPath>
+#include <QRectF>
 
 // What the timer drawings share: how full a timer is drawn, its colour and the pulse of urgent ones.
 namespace TimerDrawing {
@@ -20,6 +22,9 @@ QColor levelColor(const TimerEntry& entry, const QColor& running, const QColor& 
                   const QColor& critical, const QColor& complete);
 
 QColor withOpacity(QColor color, double opacity);
+
+// A rectangle with fully rounded ends, as rows and bars are drawn.
+QPainterPath capsule(const QRectF& rect);
 
 // A critical timer that still counts down pulses; paused and finished ones hold still.
 bool pulses(const TimerEntry& entry);
