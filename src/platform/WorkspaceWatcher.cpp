@@ -177,7 +177,10 @@ void WorkspaceWatcher::updateClients() {
 void WorkspaceWatcher::updateActiveWindow() {
     const auto active = readRootValues(atoms.activeWindow, XCB_ATOM_WINDOW, 1);
     const xcb_window_t window = active && !active->isEmpty() ? active->first() : xcb_window_t(XCB_NONE);
-    const QString application = window == XCB_NONE ? QString() : applicationOfWindow(window);
+    // Window managers pass through "no active window" while switching between windows; that gap
+    // does not take the application out of the front.
+    if (window == XCB_NONE) return;
+    const QString application = applicationOfWindow(window);
     if (application == activeApplication) return;
     activeApplication = application;
     if (!application.isEmpty()) emit applicationActivated(application);

@@ -206,7 +206,8 @@ TEST_F(WorkspaceWatcherTest, activationReportsTheApplicationNowInFront) {
     ASSERT_TRUE(activate(other));
     ASSERT_TRUE(waitUntil([this] { return !activated.isEmpty(); }));
     ASSERT_TRUE(activate(first));
-    ASSERT_TRUE(waitUntil([this] { return activated.size() == 2; }));
+    EXPECT_TRUE(waitUntil([this] { return activated.value(activated.size() - 1) == "org.example.TestApp"; }))
+        << qPrintable(activated.join(", "));
     runEventLoopFor(100);
     EXPECT_EQ(activated, QStringList({"OtherApp", "org.example.TestApp"}))
         << qPrintable(activated.join(", "));
