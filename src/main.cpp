@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "platform/NativePixels.h"
 #include "platform/SignalWatcher.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include <clocale>
 
 int main(int argc, char** argv) {
+    useNativePixels();
     QApplication app(argc, argv);
     // Qt adopts the user's locale for C functions; numbers in files must not follow it.
     std::setlocale(LC_NUMERIC, "C");

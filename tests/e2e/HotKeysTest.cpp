@@ -3,6 +3,7 @@
 #include "e2e/StoredSettings.h"
 #include "e2e/X11Probe.h"
 
+#include <QProcess>
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -22,6 +23,14 @@ protected:
         ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
         ASSERT_TRUE(quillmere.start());
         ASSERT_TRUE(X11Probe::waitFor([&] { return shown(); }, 5000)) << quillmere.output().toStdString();
+    }
+    // Replaces the display's X resources, as a desktop's settings daemon would.
+    static bool setResources(const QByteArray& resources) {
+        QProcess xrdb;
+        xrdb.start(QStringLiteral("xrdb"), {resources.isEmpty() ? "-remove" : "-load"});
+        xrdb.write(resources);
+        xrdb.closeWriteChannel();
+        return xrdb.waitForFinished(5000) && xrdb.exitCode() == 0;
     }
     bool shown() const { return probe.shownWindow(overlayTitle).has_value(); }
     std::optional<bool> storedActive() const { return stored.cursorAppListActive(); }
@@ -58,6 +67,17 @@ TEST_F(HotKeys, TheCentreKeyPutsThePointerInTheMiddleOfItsScreen) {
     X11Probe::xdotool({"key", "super+shift+semicolon"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return probe.pointer() == QPoint(720, 450); }))
         << probe.pointer().x();
+}
+
+// A desktop at twice the usual DPI must not shrink the coordinates Quillmere works in.
+TEST_F(HotKeys, TheCentreIsTheScreensCentreAtAHighDpi) {
+    ASSERT_TRUE(setResources("Xft.dpi: 192\n"));
+    start();
+    X11Probe::xdotool({"mousemove", "1200", "800"});
+    X11Probe::xdotool({"key", "super+shift+semicolon"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.pointer() == QPoint(720, 450); }))
+        << probe.pointer().x() << "," << probe.pointer().y();
+    EXPECT_TRUE(setResources({}));
 }
 
 TEST_F(HotKeys, AKeyHeldByAnotherProgramIsRefusedAndTheOthersStillWork) {
