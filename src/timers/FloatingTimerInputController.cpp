@@ -80,6 +80,9 @@ void FloatingTimerInputController::open() {
     // An editable window, so that the field takes paste from the keyboard with any modifier held.
     auto* window = new EditableWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setObjectName(QStringLiteral("FloatingTimerInputPanel"));
+    // A window manager may close the panel itself; it must then count as closed, or the next toggle
+    // would only dismiss an invisible panel.
+    window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Quillmere Timer"));
     window->setAutoFillBackground(true);
     window->setGeometry(panelFrame(pointer()));

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -127,10 +128,12 @@ std::optional<double> parseDuration(const QString& text) {
 
 std::optional<std::int64_t> capturedInteger(QStringView text, qsizetype start, qsizetype length) {
     if (start < 0 || length <= 0 || start + length > text.size()) return 0;
+    const QStringView digits = text.mid(start, length);
+    // \d also takes other scripts' digits; such a group counts as nothing rather than spoiling the text.
+    if (!std::ranges::all_of(digits, [](QChar c) { return c >= u'0' && c <= u'9'; })) return 0;
     constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
     std::int64_t value = 0;
-    for (QChar c : text.mid(start, length)) {
-        if (c < u'0' || c > u'9') return std::nullopt;
+    for (QChar c : digits) {
         const int digit = c.unicode() - u'0';
         if (value > (max - digit) / 10) return std::nullopt;
         value = value * 10 + digit;

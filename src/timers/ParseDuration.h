@@ -11,5 +11,5 @@
 std::optional<double> parseDuration(const QString& text);
 
 // The integer in text[start, start + length): 0 when the group took no part (start < 0), lies outside the
-// text or is empty; none when it is not ASCII digits or does not fit a signed 64-bit integer.
+// text, is empty or holds digits other than ASCII ones; none when it does not fit a signed 64-bit integer.
 std::optional<std::int64_t> capturedInteger(QStringView text, qsizetype start, qsizetype length);

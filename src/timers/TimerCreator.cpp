@@ -3,6 +3,7 @@
 #include "platform/RunOnMain.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QUuid>
 #include <algorithm>
 
@@ -68,17 +69,23 @@ bool TimerCreator::hasCompletedTimers() const {
 }
 
 void TimerCreator::tick() {
-    // Timers added by a fired callback wait for the next tick.
-    const qsizetype count = nativeTimers.size();
-    for (qsizetype i = 0; i < count && i < nativeTimers.size(); ++i) {
-        NativeTimer& timer = nativeTimers[i];
-        if (timer.state != TimerState::running) continue;
-        if (!(elapsedSeconds(timer) >= timer.totalDuration)) continue;
-        timer.state = TimerState::fired;
-        if (onTimerFired) onTimerFired(entry(timer));
-    }
+    // By id rather than index: a fired callback that removes timers must not make the pass skip one, and
+    // timers it adds wait for the next tick.
+    QStringList pass;
+    for (const NativeTimer& timer : std::as_const(nativeTimers))
+        pass.append(timer.id);
+    for (const QString& id : std::as_const(pass))
+        fireIfDue(id);
     publishUpdate();
     if (!anyTimerIn(TimerState::running)) tickTimer.stop();
+}
+
+void TimerCreator::fireIfDue(const QString& id) {
+    const auto timer = std::ranges::find(nativeTimers, id, &NativeTimer::id);
+    if (timer == nativeTimers.end() || timer->state != TimerState::running) return;
+    if (!(elapsedSeconds(*timer) >= timer->totalDuration)) return;
+    timer->state = TimerState::fired;
+    if (onTimerFired) onTimerFired(entry(*timer));
 }
 
 void TimerCreator::publishUpdate() {

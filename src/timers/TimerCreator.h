@@ -45,6 +45,7 @@ public:
     std::function<void(const TimerEntry&)> onTimerFired;
 
 private:
+    void fireIfDue(const QString& id);
     TimerEntry entry(const NativeTimer& timer) const;
     double elapsedSeconds(const NativeTimer& timer) const;
     bool anyTimerIn(TimerState state) const;

@@ -4,6 +4,7 @@
 #include "timers/TimerCreator.h"
 #include "timers/TimerInputField.h"
 
+#include <QCoreApplication>
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
@@ -61,6 +62,19 @@ TEST_F(FloatingTimerInputControllerTest, ToggleOpensAtThePointerAndClosesWithout
     EXPECT_TRUE(controller.textField()->text().isEmpty());
     EXPECT_TRUE(creator.entries().isEmpty());
     EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(FloatingTimerInputControllerTest, APanelClosedByTheWindowManagerCountsAsClosed) {
+    controller.toggle();
+    ASSERT_NE(controller.panel(), nullptr);
+    controller.panel()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controller.panel(), nullptr);
+    EXPECT_EQ(controller.textField(), nullptr);
+
+    controller.toggle();
+    ASSERT_NE(controller.panel(), nullptr);
+    EXPECT_TRUE(controller.panel()->isVisible());
 }
 
 struct CommitCase {

@@ -31,6 +31,9 @@ TEST(ParseDurationTest, ReadsTheThreeNotations) {
         {{"1:-30"}, 30},
         {{"1:30.7"}, 90.7},
         {{"\t 25m\u00a0 "}, 1500},
+        // Digits of other scripts match the pattern but count as zero.
+        {{QStringLiteral("1h \u0665m")}, 3600},
+        {{QStringLiteral("\u0665m")}, std::nullopt},
         {{"-1:30"}, std::nullopt},
         {{":30", "1:2:3:4"}, std::nullopt},
         {{"1 :30", "1: 30"}, std::nullopt},
@@ -66,7 +69,7 @@ TEST(ParseDurationTest, CapturedIntegerReadsOnlyWhatFitsAndIsAscii) {
         {"12h", 1, 0, 0},
         {"9223372036854775807", 0, 19, INT64_MAX},
         {"9223372036854775808", 0, 19, std::nullopt},
-        {QStringLiteral("\u0661\u0662"), 0, 2, std::nullopt},
+        {QStringLiteral("\u0661\u0662"), 0, 2, 0},
     };
     for (const CaptureCase& c : cases)
         EXPECT_EQ(capturedInteger(c.text, c.start, c.length), c.value)

@@ -101,6 +101,26 @@ TEST_F(TimerCreatorTest, TimersDueTogetherFireInListOrderBeforeTheListIsPublishe
     EXPECT_TRUE(creator.isTicking()) << "one timer still runs";
 }
 
+TEST_F(TimerCreatorTest, AFiredCallbackThatRestartsItsTimerNeitherSkipsNorAddsToThePass) {
+    const QString first = creator.createTimer(std::nullopt, 10);
+    const QString second = creator.createTimer(std::nullopt, 10);
+    const QString later = creator.createTimer(std::nullopt, 600);
+    QStringList firedIds;
+    creator.onTimerFired = [&](const TimerEntry& entry) {
+        firedIds.append(entry.id);
+        creator.restartTimer(entry.id, 0);
+    };
+    advance(11);
+    creator.tick();
+
+    EXPECT_EQ(firedIds, (QStringList{first, second})) << "the new zero-length timers wait for the next tick";
+    const TimerEntries list = creator.entries();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].id, later);
+    EXPECT_EQ(list[1].state, TimerState::running);
+    EXPECT_EQ(list[2].state, TimerState::running);
+}
+
 TEST_F(TimerCreatorTest, FiresOnceWhenItsTimeHasPassedThenTheTickTimerStops) {
     creator.createTimer(std::nullopt, 5);
     advance(4.5);
