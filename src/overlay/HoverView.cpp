@@ -254,18 +254,23 @@ void HoverView::placeSection(Layout& laid, const TimerSection& section, QPointF 
 // What the timers add to the picture's extent and whether it must be redrawn while nothing else changes.
 void HoverView::finishTimers(Layout& laid) {
     QRectF drawn(QPointF(), laid.size);
+    const QRectF bound = drawn.adjusted(-farthestReach, -farthestReach, farthestReach, farthestReach);
     for (const auto& row : std::as_const(laid.timerRows)) {
         drawn |= row.rect;
-        if (row.view.pulses()) laid.frameInterval = 1000 / timerTextFramesPerSecond;
+        if (row.view.pulses()) laid.frameInterval = TimerDrawing::frameInterval(timerTextFramesPerSecond);
     }
     if (laid.linearTimers) drawn |= laid.linearTimers->view.drawnRect(laid.linearTimers->rect.topLeft());
     if (laid.moreTimersLabel) drawn |= laid.moreTimersLabel->view.drawnRect(laid.moreTimersLabel->rect);
     if (laid.radialTimerOverlay) {
-        drawn |= laid.radialTimerOverlay->view.drawnRect(laid.radialTimerOverlay->rect.center());
-        laid.frameInterval = laid.radialTimerOverlay->view.frameInterval();
+        const QRectF arcs = laid.radialTimerOverlay->view.drawnRect(laid.radialTimerOverlay->rect.center());
+        // Arcs wholly beyond the picture would only cost frames of nothing.
+        if (arcs.intersects(bound)) {
+            drawn |= arcs;
+            laid.frameInterval = laid.radialTimerOverlay->view.frameInterval();
+        } else {
+            laid.radialTimerOverlay.reset();
+        }
     }
-    const QRectF bound =
-        QRectF(QPointF(), laid.size).adjusted(-farthestReach, -farthestReach, farthestReach, farthestReach);
     laid.drawnRect = drawn & bound;
 }
 

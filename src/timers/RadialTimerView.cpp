@@ -49,7 +49,8 @@ double RadialTimerView::ringRadius(qsizetype index) const {
 
 std::optional<int> RadialTimerView::frameInterval() const {
     const auto first = timers.cbegin();
-    if (std::any_of(first, first + drawnCount(timers), TimerDrawing::pulses)) return 1000 / framesPerSecond;
+    if (std::any_of(first, first + drawnCount(timers), TimerDrawing::pulses))
+        return TimerDrawing::frameInterval(framesPerSecond);
     return std::nullopt;
 }
 

@@ -49,6 +49,10 @@ double referenceSeconds(const QDateTime& moment) {
     return double(moment.toMSecsSinceEpoch() - referenceDateMs) / 1000;
 }
 
+int frameInterval(int framesPerSecond) {
+    return (1000 + framesPerSecond - 1) / framesPerSecond;
+}
+
 double usableSize(double size) {
     return std::isfinite(size) ? std::clamp(size, 0.0, largestSize) : 0;
 }

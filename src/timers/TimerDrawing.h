@@ -32,6 +32,8 @@ bool pulses(const TimerEntry& entry);
 double pulseOpacity(double referenceSeconds);
 // Seconds since 1 January 2001 00:00:00 UTC, the clock the pulse runs on.
 double referenceSeconds(const QDateTime& moment);
+// Milliseconds between frames for at most framesPerSecond frames a second: rounded up, never down.
+int frameInterval(int framesPerSecond);
 
 // Sizes read from the settings file: not finite counts as 0, and nothing grows past a sane bound.
 double usableSize(double size);

@@ -5,21 +5,25 @@
 void CachedLayer::draw(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& paint,
                        double opacity) {
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    const QRect pixels = painter.deviceTransform().mapRect(area).toAlignedRect();
+    const QTransform device = painter.deviceTransform();
+    const QRect pixels = device.mapRect(area).toAlignedRect();
     if (pixels.isEmpty()) return;
-    // Whole device pixels of the layer's corner are left to the copy, so moving by them keeps the picture.
-    const QTransform toLayer =
-        painter.worldTransform() * QTransform::fromTranslate(-pixels.left() / dpr, -pixels.top() / dpr);
+    // Whole device pixels of the layer's corner are left to the copy, so moving by them keeps the
+    // picture; a move within a pixel does not.
+    const QTransform scale(device.m11(), device.m12(), device.m21(), device.m22(), 0, 0);
+    const QPointF phase = device.map(area.topLeft()) - QPointF(pixels.topLeft());
     if (image.isNull() || image.size() != pixels.size() || image.devicePixelRatio() != dpr ||
-        paintedTransform != toLayer) {
+        paintedScale != scale || paintedPhase != phase) {
         image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);
         QPainter inner(&image);
         inner.setRenderHints(painter.renderHints());
-        inner.setTransform(toLayer);
+        inner.setTransform(painter.worldTransform() *
+                           QTransform::fromTranslate(-pixels.left() / dpr, -pixels.top() / dpr));
         paint(inner);
-        paintedTransform = toLayer;
+        paintedScale = scale;
+        paintedPhase = phase;
     }
     painter.save();
     painter.resetTransform();

@@ -12,14 +12,17 @@ class QPainter;
 // owner says when what is drawn changes; where it lands in device pixels is checked here.
 class CachedLayer {
 public:
-    // Draws what paint draws inside area (painter's logical coordinates) at opacity. paint runs again
-    // only after invalidate() or when the area lands differently on the device's pixel grid.
+    // Draws what paint draws inside area (painter's logical coordinates) at opacity; what paint draws
+    // must move with area. paint runs again only after invalidate() or when the area lands differently
+    // on the device's pixel grid: another scale, or another offset within a pixel.
     void draw(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& paint,
               double opacity = 1);
     void invalidate() { image = QImage(); }
 
 private:
     QImage image;
-    // The world transform the picture in image was painted with.
-    QTransform paintedTransform;
+    // How the picture in image lay on the device: the transform without its offset, and the area's
+    // corner relative to the image's first pixel.
+    QTransform paintedScale;
+    QPointF paintedPhase;
 };

@@ -35,9 +35,9 @@ TEST_F(CursorAppsHostingControllerTest, FramesRunOnlyWhileAPulsingTimerIsOnScree
 
     model.setActiveTimers({timer(5)});
     EXPECT_TRUE(hosting.animating());
-    EXPECT_EQ(hosting.frameInterval(), 1000 / 15);
+    EXPECT_EQ(hosting.frameInterval(), 67) << "no more than 15 frames a second";
     model.update([](OverlayState& s) { s.timerVisualization = TimerVisualizationType::radial; });
-    EXPECT_EQ(hosting.frameInterval(), 1000 / 30);
+    EXPECT_EQ(hosting.frameInterval(), 34) << "no more than 30 frames a second";
 
     window.setContainerOpacity(0);
     EXPECT_FALSE(hosting.animating()) << "nothing to show while hidden";

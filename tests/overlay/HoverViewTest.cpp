@@ -198,10 +198,10 @@ TEST(HoverViewTimers, PulsingContentAsksForFramesOnlyWhileItPulses) {
     const TimerEntries critical{timer("c", 100, 5)};
     const auto text = view.layout(showing(TimerVisualizationType::text), critical);
     ASSERT_TRUE(text.frameInterval);
-    EXPECT_EQ(*text.frameInterval, 1000 / 15);
+    EXPECT_EQ(*text.frameInterval, 67) << "no more than 15 frames a second";
     EXPECT_NE(view.render(text, 1, 0), view.render(text, 1, 0.5));
     const auto radial = view.layout(showing(TimerVisualizationType::radial), critical);
-    EXPECT_EQ(*radial.frameInterval, 1000 / 30);
+    EXPECT_EQ(*radial.frameInterval, 34) << "no more than 30 frames a second";
     EXPECT_FALSE(view.layout(showing(TimerVisualizationType::linear), critical).frameInterval);
     const TimerEntries paused{timer("p", 100, 5, TimerState::paused)};
     EXPECT_FALSE(view.layout(showing(TimerVisualizationType::text), paused).frameInterval);
@@ -222,6 +222,17 @@ TEST(HoverViewTimers, PictureReachesOutToArcsBeyondTheContent) {
     const QColor arc = image.pixelColor(-picture.left() + 26, -picture.top());
     EXPECT_EQ(arc.green(), 220);
     EXPECT_EQ(arc.alpha(), 255);
+
+    // A critical ring so far off that none of it could be shown neither grows the picture nor asks
+    // for frames.
+    const TimerEntries critical{timer("c", 100, 5)};
+    for (const QPointF far : {QPointF(3000, 0), QPointF(1e12, 1e12), QPointF(-1e300, 1e300)}) {
+        state.radialTimerCenterInContent = far;
+        const auto off = view.layout(state, critical);
+        EXPECT_FALSE(off.radialTimerOverlay) << far.x();
+        EXPECT_FALSE(off.frameInterval) << far.x();
+        EXPECT_EQ(view.render(off, 1, 0).size(), QSize(12, 12)) << far.x();
+    }
 }
 
 // A view that drew one picture must draw the next as a fresh view would, whatever changed in between.
@@ -232,6 +243,9 @@ TEST(HoverViewTimers, KeptPicturesFollowEveryChange) {
         state.clockString = "9:41";
         state.outlineStyle = OutlineStyle::solid;
         state.outlineThickness = OutlineThickness::medium;
+        // Off the pixel grid, so a small move keeps each picture's pixel size.
+        state.radialTimerCenterInContent += {0.25, 0.25};
+        state.iconSpacing = 2.25;
         return state;
     };
     using enum TimerVisualizationType;
@@ -258,6 +272,14 @@ TEST(HoverViewTimers, KeptPicturesFollowEveryChange) {
              s.radialTimerCenterInContent += {0.5, 3};
          },
          {radial}},
+        {"centre within a pixel",
+         [](OverlayState& s, TimerEntries&, qreal&) {
+             s.radialTimerCenterInContent += {0.25, 0};
+         },
+         {radial}},
+        {"section within a pixel",
+         [](OverlayState& s, TimerEntries&, qreal&) { s.iconSpacing += 0.25; },
+         {text, linear}},
     };
     for (auto visualization : all) {
         for (const auto& c : changes) {

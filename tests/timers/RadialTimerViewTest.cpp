@@ -93,7 +93,7 @@ TEST(RadialTimerView, RingsTakeTheirUrgencyColourAndOnlyThreeAreDrawn) {
 TEST(RadialTimerView, RunningCriticalRingsPulseAndPausedOnesHoldStill) {
     const RadialTimerView pulsing = view({timer(100, 10)});
     ASSERT_TRUE(pulsing.frameInterval());
-    EXPECT_EQ(*pulsing.frameInterval(), 1000 / 30);
+    EXPECT_EQ(*pulsing.frameInterval(), 34) << "no more than 30 frames a second";
     // A tenth left: the arc runs from one o'clock to half past one.
     // The arc at 0.6 over its track at 0.15 × 0.6.
     EXPECT_NEAR(at(draw(pulsing, faintest), 26, -45).alpha(), (0.6 + 0.09 * 0.4) * 255, 3);
