@@ -10,16 +10,28 @@ SerialQueue::SerialQueue(const QString& label)
 }
 
 SerialQueue::~SerialQueue() {
-    thread.quit();
-    thread.wait();
+    stop();
 }
 
 void SerialQueue::async(std::function<void()> task) {
-    QMetaObject::invokeMethod(context.get(), std::move(task), Qt::QueuedConnection);
+    // The thread's event loop runs every task already posted before it sees the request to quit.
+    QMetaObject::invokeMethod(
+        context.get(),
+        [this, task = std::move(task)] {
+            if (!stopped) task();
+        },
+        Qt::QueuedConnection);
 }
 
 void SerialQueue::waitUntilIdle() {
+    if (stopped) return;
     QSemaphore done;
     async([&done] { done.release(); });
     done.acquire();
+}
+
+void SerialQueue::stop() {
+    stopped = true;
+    thread.quit();
+    thread.wait();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <chrono>
 #include <climits>
@@ -24,7 +25,11 @@ std::chrono::milliseconds pollInterval(double seconds) {
 
 TimerPoller& TimerPoller::shared() {
     // Lives until the process ends: its queue's thread must not be torn down by static destruction.
-    static TimerPoller* const poller = new TimerPoller;
+    static TimerPoller* const poller = [] {
+        // Nor may a poll still run while the statics it logs and parses with are destroyed.
+        qAddPostRoutine([] { shared().pollQueue.stop(); });
+        return new TimerPoller;
+    }();
     return *poller;
 }
 
@@ -42,7 +47,7 @@ void TimerPoller::startPolling(double intervalSeconds) {
     pollTimer = std::make_unique<QTimer>();
     pollTimer->setInterval(pollInterval(intervalSeconds));
     QObject::connect(pollTimer.get(), &QTimer::timeout, pollTimer.get(),
-                     [this, current] { pollQueue.async([this, current] { pollTimers(current); }); });
+                     [this, current] { queueTickPoll(current); });
     pollTimer->start();
     pollQueue.async([this, current] { pollTimers(current); });
 }
@@ -52,6 +57,15 @@ void TimerPoller::stopPolling() {
     ++generation;
     latest.clear();
     pollQueue.async([this] { store.closeTimerStore(); });
+}
+
+// A store slower than the interval would otherwise gather an ever longer line of polls.
+void TimerPoller::queueTickPoll(std::uint64_t pollGeneration) {
+    if (tickPollWaiting.exchange(true)) return;
+    pollQueue.async([this, pollGeneration] {
+        tickPollWaiting = false;
+        pollTimers(pollGeneration);
+    });
 }
 
 void TimerPoller::waitUntilIdle() {

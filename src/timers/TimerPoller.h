@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,7 @@ public:
     void waitUntilIdle();
 
 private:
+    void queueTickPoll(std::uint64_t generation);
     void pollTimers(std::uint64_t generation);
     void publish(const TimerEntries& entries, std::uint64_t generation);
     void detectFiredTransitions(const TimerEntries& entries);
@@ -44,6 +46,8 @@ private:
     TimerEntries latest;
     std::unique_ptr<QTimer> pollTimer;
     QHash<QString, TimerState> previousTimerStates;
+    // Set while a poll of the poll timer waits on the queue.
+    std::atomic<bool> tickPollWaiting = false;
     // Counts starts and stops, so that a poll queued before a stop is known as late.
     std::uint64_t generation = 0;
     // Main-thread receiver of publications: they are dropped with it.

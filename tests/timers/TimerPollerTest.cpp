@@ -1,12 +1,14 @@
 #include "timers/TimerPoller.h"
 
 #include "CapturedLog.h"
-#include "common/FireTimeArchive.h"
-#include "common/TimerStoreFixture.h"
 #include "common/EventLoopWait.h"
+#include "common/FireTimeArchive.h"
 #include "common/TempEnv.h"
+#include "common/TimerStoreFixture.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,6 +159,22 @@ TEST_F(TimerPollerTest, ARestartReopensTheStoreBeforeItsFirstPoll) {
     const QString closed = "TimerPoller info: Closed timer database";
     EXPECT_EQ(lines.filter("database"), QStringList({opened, closed, opened, closed}));
     EXPECT_EQ(updates, 1) << "only the poll of the second start is published";
+}
+
+TEST_F(TimerPollerTest, TicksDoNotPileUpPollsBehindASlowStore) {
+    TimerStoreFixture::write({});
+    QSemaphore firstPollMayEnd;
+    std::atomic<int> polls = 0;
+    TimerPoller slow([&] {
+        if (++polls == 1) firstPollMayEnd.acquire();
+        return now;
+    });
+    slow.startPolling(0.005);
+    runEventLoopFor(200);
+    slow.stopPolling();
+    firstPollMayEnd.release();
+    slow.waitUntilIdle();
+    EXPECT_LE(polls, 2) << "the held poll and at most one waiting behind it";
 }
 
 } // namespace

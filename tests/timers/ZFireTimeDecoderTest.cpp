@@ -120,6 +120,8 @@ TEST(ZFireTimeDecoderTest, EveryFailureIsOneLineAndNoResult) {
         {onlyClasses({"NSDate", "mttimerdate"}),
          "Unknown ZFIRETIME class names: [\"NSDate\", \"mttimerdate\"]"},
         {onlyClasses({}), "Unknown ZFIRETIME class names: []"},
+        {onlyClasses({"a\"b\\c\nTimerPoller error: forged\x1b\u2028"}),
+         "Unknown ZFIRETIME class names: [\"a\\\"b\\\\c\\nTimerPoller error: forged\\u{1b}\\u{2028}\"]"},
         {numberOf("NS.time", "MTTimerDate", plist_new_string("700000000")),
          "Running timer blob found but no NS.time value"},
         {numberOf("NS.time", "MTTimerDate", plist_new_real(std::numeric_limits<double>::quiet_NaN())),
