@@ -12,6 +12,7 @@
 #include "overlay/CursorAppsVC.h"
 #include "overlay/CursorAppsWindowController.h"
 #include "overlay/ViewModel.h"
+#include "platform/LoginItem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationCentreObserver.h"
 #include "platform/Permissions.h"
@@ -42,9 +43,11 @@ QString boolText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-// Brings a window of ours to the front with the keyboard focus.
+// Brings a window of ours to the front with the keyboard focus. Only minimising is undone: showNormal()
+// would also undo the user's maximising.
 void bringToFront(QWidget* window) {
-    window->showNormal();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
     window->raise();
     window->activateWindow();
 }
@@ -52,8 +55,46 @@ void bringToFront(QWidget* window) {
 void centerOnScreen(QWidget* window) {
     const auto screen = Screens::screenUnderPointer();
     if (!screen) return;
-    window->adjustSize();
+    // A size the window's own code chose is kept; only an unsized window takes its contents' size.
+    if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
     window->move(screen->visibleFrame.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+void offerRelease(const Updater::Result& result) {
+    const QString title = QStringLiteral("Quillmere");
+    if (result.link.isEmpty()) {
+        QMessageBox::information(nullptr, title,
+                                 QStringLiteral("Quillmere %1 is available.").arg(result.version));
+        return;
+    }
+    if (QMessageBox::question(
+            nullptr, title,
+            QStringLiteral("Quillmere %1 is available. Open its download page?").arg(result.version)) ==
+        QMessageBox::Yes)
+        QDesktopServices::openUrl(result.link);
+}
+
+void reportUpdateCheck(const Updater::Result& result) {
+    using Kind = Updater::Result::Kind;
+    switch (result.kind) {
+    case Kind::notConfigured:
+        QMessageBox::information(nullptr, QStringLiteral("Quillmere"),
+                                 QStringLiteral("Updates to Quillmere come with the installed package: "
+                                                "update it with your system's package manager."));
+        break;
+    case Kind::upToDate:
+        QMessageBox::information(
+            nullptr, QStringLiteral("Quillmere"),
+            QStringLiteral("Quillmere %1 is the newest version.").arg(AppInfo::version()));
+        break;
+    case Kind::available:
+        offerRelease(result);
+        break;
+    case Kind::failed:
+        QMessageBox::warning(nullptr, QStringLiteral("Quillmere"),
+                             QStringLiteral("Could not check for updates: ") + result.message);
+        break;
+    }
 }
 } // namespace
 
@@ -64,6 +105,11 @@ AppDelegate::AppDelegate(QStringList arguments, QObject* parent)
 
 AppDelegate::~AppDelegate() {
     if (ShortcutActions::installed() == this) ShortcutActions::install(nullptr);
+    // The shared configuration and notification watch outlive this delegate and must not call into it.
+    if (timerWiring) {
+        AppConfig::shared().setTimerHooks({});
+        AXManager::shared().appNotificationObserved = nullptr;
+    }
     if (popover) delete popover;
     if (aboutWindow) delete aboutWindow;
 }
@@ -99,7 +145,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
 
     // Feature flags are local settings here, so they are "reloaded" at once.
-    runOnMain([this] {
+    runOnMain([] {
         if (!timerFeatureOn()) return;
         AppConfig::shared().loadSettings();
         AppConfig::shared().applyTimerSettings();
@@ -108,7 +154,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     const bool accessibility = Permissions::accessibilityTrusted();
     const bool inputMonitoring = Permissions::inputMonitoringGranted();
     const bool screenRecording = Permissions::screenCaptureAllowed();
-    QMAnalytics::shared().trackAppLaunch(false, accessibility, inputMonitoring, screenRecording);
+    QMAnalytics::shared().trackAppLaunch(LoginItem::isEnabled(), accessibility, inputMonitoring,
+                                         screenRecording);
     printLine(QStringLiteral("DEBUG: appSetupComplete = %1, accessibility = %2, inputMonitoring = %3, "
                              "screenRecording = %4")
                   .arg(boolText(accessibility && inputMonitoring), boolText(accessibility),
@@ -253,31 +300,7 @@ void AppDelegate::centerCursorAction() {
 
 void AppDelegate::checkForUpdates() {
     if (!updater) updater = std::make_unique<Updater>(AppInfo::version());
-    updater->checkForUpdates([](const Updater::Result& result) {
-        using Kind = Updater::Result::Kind;
-        switch (result.kind) {
-        case Kind::notConfigured:
-            QMessageBox::information(nullptr, QStringLiteral("Quillmere"),
-                                     QStringLiteral("Updates to Quillmere come with the installed package: "
-                                                    "update it with your system's package manager."));
-            break;
-        case Kind::upToDate:
-            QMessageBox::information(
-                nullptr, QStringLiteral("Quillmere"),
-                QStringLiteral("Quillmere %1 is the newest version.").arg(AppInfo::version()));
-            break;
-        case Kind::available:
-            if (QMessageBox::question(nullptr, QStringLiteral("Quillmere"),
-                                      QStringLiteral("Quillmere %1 is available. Open its download page?")
-                                          .arg(result.version)) == QMessageBox::Yes)
-                QDesktopServices::openUrl(result.link);
-            break;
-        case Kind::failed:
-            QMessageBox::warning(nullptr, QStringLiteral("Quillmere"),
-                                 QStringLiteral("Could not check for updates: ") + result.message);
-            break;
-        }
-    });
+    updater->checkForUpdates(reportUpdateCheck);
 }
 
 void AppDelegate::showAbout() {

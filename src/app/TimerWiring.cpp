@@ -17,6 +17,14 @@ TimerWiring::TimerWiring(TimerCreator& creator, TimerPoller& poller, ViewModel& 
     , model(model)
     , playSound(std::move(playSound)) {}
 
+// The sources live for the whole program; nothing of this wiring may be called after it has gone.
+TimerWiring::~TimerWiring() {
+    creator.onUpdate = nullptr;
+    creator.onTimerFired = nullptr;
+    poller.onUpdate = nullptr;
+    poller.onTimerFired = nullptr;
+}
+
 void TimerWiring::later(std::function<void()> task) {
     QMetaObject::invokeMethod(&context, std::move(task), Qt::QueuedConnection);
 }

@@ -13,6 +13,7 @@ class TimerWiring {
 public:
     TimerWiring(TimerCreator& creator, TimerPoller& poller, ViewModel& model,
                 std::function<void()> playSound);
+    ~TimerWiring();
 
     // Replaces the sources' callbacks; detection decides whether the Clock store is read.
     void wire(bool detection, bool sound);

@@ -93,7 +93,9 @@ Updater::Result Updater::evaluateFeed(const QByteArray& feed, const QString& cur
     }
     const bool newer =
         QVersionNumber::fromString(newest->version) > QVersionNumber::fromString(currentVersion);
-    return {newer ? Result::Kind::available : Result::Kind::upToDate, newest->version, newest->link, {}};
+    // The link is opened for the user, so only an address a feed itself could come from is passed on.
+    const QUrl link = isAcceptableFeed(newest->link) ? newest->link : QUrl();
+    return {newer ? Result::Kind::available : Result::Kind::upToDate, newest->version, link, {}};
 }
 
 void Updater::checkForUpdates(std::function<void(const Result&)> done) {

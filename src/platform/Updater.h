@@ -15,7 +15,7 @@ public:
     struct Result {
         enum class Kind { notConfigured, upToDate, available, failed } kind;
         QString version; // the newest version in the feed, when one was found
-        QUrl link;       // where to get it
+        QUrl link;       // where to get it: https, or http to this machine; empty otherwise
         QString message; // what went wrong, for failed
     };
 

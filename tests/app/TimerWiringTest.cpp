@@ -1,5 +1,6 @@
 #include "app/TimerWiring.h"
 
+#include "app/AXManager.h"
 #include "app/AppDelegate.h"
 #include "common/EventLoopWait.h"
 #include "common/FireTimeArchive.h"
@@ -8,8 +9,10 @@
 #include "overlay/CursorAppsWindowController.h"
 #include "overlay/ViewModel.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
+#include "shortcuts/ShortcutApplier.h"
 #include "timers/TimerCreator.h"
 #include "timers/TimerPoller.h"
 
@@ -92,6 +95,36 @@ TEST_F(Wiring, AFinishedTimerSoundsOnlyWhenWanted) {
     creator.onTimerFired(clockTimer("a"));
     poller.onTimerFired(clockTimer("b"));
     EXPECT_EQ(sounds, 2);
+}
+
+TEST(TimerWiringLifetime, TheSourcesForgetAWiringThatHasGone) {
+    TempEnv env;
+    TimerCreator creator{&QDateTime::currentDateTimeUtc, std::chrono::hours(1)};
+    TimerPoller poller;
+    ViewModel model;
+    {
+        TimerWiring wiring{creator, poller, model, [] {}};
+        wiring.wire(true, true);
+        poller.stopPolling();
+    }
+    EXPECT_FALSE(creator.onUpdate || creator.onTimerFired || poller.onUpdate || poller.onTimerFired);
+}
+
+TEST(TimerContentTest, ADelegateThatHasGoneIsNoLongerCalled) {
+    TempEnv env;
+    const QString flag = QStringLiteral("analytics/flagOverrides/timer-feature");
+    UserDefaults::setValue(flag, true);
+    {
+        AppDelegate delegate{{}};
+        delegate.applicationDidFinishLaunching();
+        ASSERT_TRUE(TimerCreator::shared().onUpdate) << "the launch wires the timers";
+    }
+    AppConfig::shared().applyTimerSettings();
+    EXPECT_FALSE(TimerCreator::shared().onUpdate);
+    EXPECT_FALSE(AXManager::shared().appNotificationObserved);
+    TimerPoller::shared().stopPolling();
+    ShortcutApplier::shared().apply(Settings());
+    UserDefaults::remove(flag);
 }
 
 TEST(TimerContentTest, TimersBringUpTheItemsUnlessTheUserTurnedThemOff) {

@@ -6,6 +6,8 @@
 #include "shortcuts/ShortcutManager.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,11 +104,29 @@ TEST_F(Presentation, TheSettingsWindowIsReusedUntilItCloses) {
     EXPECT_EQ(log.last(), "select qm.prefs.unknown");
     EXPECT_FALSE(delegate.prefsWindowController->window()->isMinimized());
 
+    QWidget* window = delegate.prefsWindowController->window();
+    window->showMaximized();
+    delegate.openSettingsWindow("qm.prefs.general");
+    EXPECT_TRUE(window->isMaximized()) << "only a minimised window is restored";
+
     delegate.prefsWindowController->onWindowClose();
     EXPECT_FALSE(delegate.prefsWindowController);
     EXPECT_TRUE(waitUntil([&] { return log.last() == "destroyed"; }));
     delegate.openSettingsWindow("qm.prefs.general");
     EXPECT_EQ(made, 2) << "a closed window is made anew";
+}
+
+TEST_F(Presentation, AWindowKeepsTheSizeItsOwnCodeChose) {
+    WindowFactories::installed().onboarding = [] {
+        auto controller = std::make_unique<FakeOnboarding>();
+        // Its contents alone would make it much smaller.
+        (new QVBoxLayout(&controller->widget))->addWidget(new QLabel(QStringLiteral("Welcome")));
+        controller->widget.resize(640, 480);
+        return controller;
+    };
+    delegate.showOnboardingWizard();
+    ASSERT_TRUE(delegate.onboardingWindowController);
+    EXPECT_EQ(delegate.onboardingWindowController->window()->size(), QSize(640, 480));
 }
 
 TEST_F(Presentation, FeedbackOpensANewWindowEachTime) {

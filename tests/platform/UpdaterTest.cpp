@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray feed(const QStringList& versions) {
+QByteArray feed(const QStringList& versions, const QByteArray& linkBase = "https://example.org/q-") {
     QByteArray items;
     for (const QString& version : versions)
-        items += "<item><title>Quillmere</title><enclosure url=\"https://example.org/q-" + version.toUtf8() +
+        items += "<item><title>Quillmere</title><enclosure url=\"" + linkBase + version.toUtf8() +
                  ".deb\" sparkle:shortVersionString=\"" + version.toUtf8() + "\"/></item>";
     return "<?xml version=\"1.0\"?><rss "
            "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
@@ -25,6 +25,9 @@ TEST(UpdaterTest, TheNewestReleaseOfTheFeedIsComparedWithTheRunningVersion) {
     EXPECT_EQ(newer.version, "0.10.1") << "versions compare by number, not as text";
     EXPECT_EQ(newer.link, QUrl("https://example.org/q-0.10.1.deb"));
     EXPECT_EQ(Updater::evaluateFeed(feed({"0.10.0"}), "0.10.0").kind, Kind::upToDate);
+    for (const char* unsafe : {"file:///tmp/q-", "http://example.org/q-", "javascript:q-"})
+        EXPECT_TRUE(Updater::evaluateFeed(feed({"0.11.0"}, unsafe), "0.10.0").link.isEmpty())
+            << "the feed's link is opened for the user: " << unsafe;
     EXPECT_EQ(Updater::evaluateFeed(feed({}), "0.1.0").kind, Kind::failed);
     EXPECT_EQ(Updater::evaluateFeed("<rss><channel><item>", "0.1.0").kind, Kind::failed);
 }
