@@ -24,7 +24,7 @@ void SerialQueue::async(std::function<void()> task) {
 }
 
 void SerialQueue::waitUntilIdle() {
-    if (stopped) return;
+    if (isStopped()) return;
     QSemaphore done;
     async([&done] { done.release(); });
     done.acquire();

@@ -21,6 +21,8 @@ public:
     void waitUntilIdle();
     // Ends the thread; tasks given afterwards never run.
     void stop();
+    // True from the moment stop() begins: tasks still waiting then are dropped.
+    bool isStopped() const { return stopped; }
 
 private:
     QThread thread;

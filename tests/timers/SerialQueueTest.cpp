@@ -2,7 +2,9 @@
 
 #include <QSemaphore>
 #include <QStringList>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -20,8 +22,12 @@ TEST(SerialQueueTest, StopWaitsForTheRunningTaskAndDropsTheRest) {
     for (const char* name : {"waiting 1", "waiting 2"})
         queue.async([&ran, name] { ran.append(name); });
     started.acquire();
+    // Stop while the first task still runs, so that the other two are certainly still waiting.
+    std::thread stopper([&queue] { queue.stop(); });
+    while (!queue.isStopped())
+        QThread::yieldCurrentThread();
     mayFinish.release();
-    queue.stop();
+    stopper.join();
     queue.async([&] { ran.append("after stop"); });
     queue.waitUntilIdle();
     EXPECT_EQ(ran, QStringList{"running"});
