@@ -8,6 +8,7 @@
 #include "app/Popover.h"
 #include "app/StatusItem.h"
 #include "app/StatusMenu.h"
+#include "app/TimerCommands.h"
 #include "app/TimerWiring.h"
 #include "overlay/CursorAppsVC.h"
 #include "overlay/CursorAppsWindowController.h"
@@ -35,10 +36,6 @@
 #include <QTimer>
 
 namespace {
-bool timerFeatureOn() {
-    return QMAnalytics::shared().isRemoteFlagOn(QStringLiteral("timer-feature"));
-}
-
 QString boolText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
@@ -127,8 +124,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     timerWiring =
         std::make_unique<TimerWiring>(TimerCreator::shared(), TimerPoller::shared(), ViewModel::shared(),
                                       [] { Sound::play(QStringLiteral("complete")); });
-    config.setTimerHooks(
-        {timerFeatureOn, [this](bool detection, bool sound) { timerWiring->wire(detection, sound); }});
+    config.setTimerHooks({TimerCommands::timerFeatureOn,
+                          [this](bool detection, bool sound) { timerWiring->wire(detection, sound); }});
     config.loadSettings();
     setUpStatusItem();
     config.applySettings();
@@ -142,13 +139,6 @@ void AppDelegate::applicationDidFinishLaunching() {
             startWatchingNotificationCenter();
         else
             showPermissionsPopover();
-    });
-
-    // Feature flags are local settings here, so they are "reloaded" at once.
-    runOnMain([] {
-        if (!timerFeatureOn()) return;
-        AppConfig::shared().loadSettings();
-        AppConfig::shared().applyTimerSettings();
     });
 
     const bool accessibility = Permissions::accessibilityTrusted();
@@ -185,7 +175,7 @@ void AppDelegate::resumeLaunch() {
 void AppDelegate::setUpStatusItem() {
     statusMenu = std::make_unique<StatusMenu>(*this);
     statusBarItem = std::make_unique<StatusItem>(statusMenu->mainMenu.get());
-    if (!timerFeatureOn()) statusMenu->timerMenuItem->setVisible(false);
+    if (!TimerCommands::timerFeatureOn()) statusMenu->timerMenuItem->setVisible(false);
     statusMenu->spotlightMenuItem->setVisible(false);
 }
 

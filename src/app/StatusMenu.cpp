@@ -9,16 +9,11 @@
 #include "timers/TimerCreator.h"
 
 #include <QApplication>
-#include <cmath>
 
 namespace {
 const char* const keyEquivalentProperty = "keyEquivalent";
 const char* const keyEquivalentMaskProperty = "keyEquivalentModifierMask";
 const QList<double> defaultPresets = {60, 180, 300, 600, 1500};
-
-bool presetUsable(double seconds) {
-    return std::isfinite(seconds) && std::fabs(seconds) < 9.2e18;
-}
 
 QString timerTitle(const TimerEntry& timer) {
     const bool titled = timer.title.has_value();
@@ -165,9 +160,10 @@ void StatusMenu::rebuildTimerSubmenu() {
 void StatusMenu::addPresetItems() {
     const QList<double> presets = AppConfig::shared().settings.timerPresets.value_or(defaultPresets);
     for (double seconds : presets) {
-        if (!presetUsable(seconds)) continue;
+        const auto tag = TimerCommands::wholeSeconds(seconds);
+        if (!tag) continue;
         QAction* item = timerSubmenu->addAction(formatTimerDuration(seconds));
-        item->setData(qint64(std::trunc(seconds)));
+        item->setData(*tag);
         connect(item, &QAction::triggered, this, [item] { TimerCommands::startPresetTimer(item->data()); });
     }
 }

@@ -7,17 +7,17 @@
 #include <cmath>
 
 namespace {
-// Seconds as the whole number the started-timer event reports; 0 when there is none to report.
-qint64 wholeSeconds(double seconds) {
-    return std::isfinite(seconds) && std::fabs(seconds) < 9.2e18 ? qint64(std::trunc(seconds)) : 0;
-}
-
 void recordStart(qint64 seconds, const QString& source) {
     QMAnalytics::shared().capture(
         QStringLiteral("timer_started"),
         {{QStringLiteral("duration_seconds"), seconds}, {QStringLiteral("source"), source}});
 }
 } // namespace
+
+std::optional<qint64> TimerCommands::wholeSeconds(double seconds) {
+    if (!std::isfinite(seconds) || std::fabs(seconds) >= 9.2e18) return std::nullopt;
+    return qint64(std::trunc(seconds));
+}
 
 bool TimerCommands::timerFeatureOn() {
     return QMAnalytics::shared().isRemoteFlagOn(QStringLiteral("timer-feature"));
@@ -54,7 +54,8 @@ void TimerCommands::restartTimer(const QVariant& data) {
     const QVariant id = map.value(QStringLiteral("id"));
     if (id.typeId() == QMetaType::QString) TimerCreator::shared().removeTimer(id.toString());
     TimerCreator::shared().createTimer(std::nullopt, duration.toDouble());
-    recordStart(wholeSeconds(duration.toDouble()), QStringLiteral("restart"));
+    // A duration that has no whole-second form is reported as 0.
+    recordStart(wholeSeconds(duration.toDouble()).value_or(0), QStringLiteral("restart"));
 }
 
 void TimerCommands::removeTimer(const QVariant& data) {

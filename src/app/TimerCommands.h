@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QVariant>
+#include <optional>
 
 // What the timer submenu's items do. Each does nothing at all while the timer feature is off.
 class TimerCommands {
@@ -16,4 +17,6 @@ public:
     static void removeTimer(const QVariant& data);
 
     static bool timerFeatureOn();
+    // Seconds as a whole number, toward zero; none when the value is not finite or does not fit.
+    static std::optional<qint64> wholeSeconds(double seconds);
 };

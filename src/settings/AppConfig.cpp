@@ -32,6 +32,10 @@ void fillIn(Settings::Shortcut& field, const CGSKeyboardShortcutDefinition& fall
 double rescaledOverride(double value, double ratio) {
     return std::min(1.6, std::max(0.4, value * ratio));
 }
+// A stored colour, or the given one when none is stored.
+QColor colourOr(const std::optional<CodableColor>& stored, QColor fallback) {
+    return stored ? stored->color() : fallback;
+}
 } // namespace
 
 AppConfig::AppConfig(std::unique_ptr<SystemPointerSize> pointerSize)
@@ -150,23 +154,20 @@ void AppConfig::applySettings() {
 
 void AppConfig::applyTimerSettings() {
     const bool detection = settings.timerDetectionEnabled.value_or(true);
-    const auto colour = [](const std::optional<CodableColor>& stored, QColor fallback) {
-        return stored ? stored->color() : fallback;
-    };
     if (overlayModel) {
         overlayModel->update([&](OverlayState& state) {
             state.timerEnabled = detection;
             state.timerVisualization = fromRawValue<TimerVisualizationType>(
                                            settings.timerVisualizationType.value_or(QStringLiteral("text")))
                                            .value_or(TimerVisualizationType::text);
-            state.timerColorRunning = colour(settings.timerColorRunning, QColor(52, 211, 153));
-            state.timerColorWarning = colour(settings.timerColorWarning, QColor(251, 191, 36));
-            state.timerColorCritical = colour(settings.timerColorCritical, QColor(239, 68, 68));
-            state.timerColorComplete = colour(settings.timerColorComplete, QColor(239, 68, 68));
-            state.timerTextColorRunning = colour(settings.timerTextColorRunning, Qt::white);
-            state.timerTextColorWarning = colour(settings.timerTextColorWarning, Qt::black);
-            state.timerTextColorCritical = colour(settings.timerTextColorCritical, Qt::white);
-            state.timerTextColorComplete = colour(settings.timerTextColorComplete, Qt::white);
+            state.timerColorRunning = colourOr(settings.timerColorRunning, QColor(52, 211, 153));
+            state.timerColorWarning = colourOr(settings.timerColorWarning, QColor(251, 191, 36));
+            state.timerColorCritical = colourOr(settings.timerColorCritical, QColor(239, 68, 68));
+            state.timerColorComplete = colourOr(settings.timerColorComplete, QColor(239, 68, 68));
+            state.timerTextColorRunning = colourOr(settings.timerTextColorRunning, Qt::white);
+            state.timerTextColorWarning = colourOr(settings.timerTextColorWarning, Qt::black);
+            state.timerTextColorCritical = colourOr(settings.timerTextColorCritical, Qt::white);
+            state.timerTextColorComplete = colourOr(settings.timerTextColorComplete, Qt::white);
             state.timerCountUp = settings.timerCountUp.value_or(false);
             state.timerFontOption = ClockFontOption::fromRaw(settings.timerFontOptionRaw);
             state.timerTextSize = usableSize(settings.timerTextSize).value_or(20);
@@ -209,20 +210,17 @@ void AppConfig::applyClockSettings() {
     if (settings.cursorAdditionShowClock.value_or(false))
         format = fromRawValue<ClockFormat>(settings.clockFormatEnum.value_or(QString()))
                      .value_or(ClockFormat::timeShort);
-    const auto colour = [](const std::optional<CodableColor>& stored, QColor fallback) {
-        return stored ? stored->color() : fallback;
-    };
     overlayModel->update([&](OverlayState& state) {
         state.clockFormat = format;
         state.clockString = formattedNow(format);
-        state.clockColor = colour(settings.clockColor, Qt::black);
-        state.clockGlowColor = colour(settings.clockGlowColor, Qt::white);
+        state.clockColor = colourOr(settings.clockColor, Qt::black);
+        state.clockGlowColor = colourOr(settings.clockGlowColor, Qt::white);
         state.useLegacyGlowBorder = settings.cursorUseLegacyGlowBorder.value_or(false);
         state.outlineThickness = settings.cursorOutlineThickness.value_or(OutlineThickness::medium);
         state.applyOutlineToIcons = settings.cursorApplyOutlineToIcons.value_or(false);
         state.outlineStyle = settings.cursorOutlineStylePreset.value_or(OutlineStyle::solid);
         state.clockBackgroundStyle = settings.cursorClockBackgroundStyle.value_or(ClockBackgroundStyle::none);
-        state.clockBackgroundColor = colour(settings.cursorClockBackgroundColor, Qt::black);
+        state.clockBackgroundColor = colourOr(settings.cursorClockBackgroundColor, Qt::black);
         state.clockFontOption = ClockFontOption::fromRaw(settings.clockFontOptionRaw);
         state.clockFirstInStack = true;
     });

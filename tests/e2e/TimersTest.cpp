@@ -3,11 +3,11 @@
 #include "common/TimerStoreFixture.h"
 #include "e2e/QuillmereProcess.h"
 #include "e2e/StoredSettings.h"
+#include "e2e/TrayHost.h"
 #include "e2e/X11Probe.h"
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
-#include <QProcess>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -34,10 +34,6 @@ protected:
     }
     void TearDown() override {
         if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
-        if (trayHost.state() == QProcess::Running) {
-            trayHost.terminate();
-            trayHost.waitForFinished(3000);
-        }
     }
     // Pixels of the running colour beside the pointer: a running timer's row.
     bool showsRunningTimer() const {
@@ -57,7 +53,7 @@ protected:
     TempEnv env;
     X11Probe probe;
     QuillmereProcess quillmere;
-    QProcess trayHost;
+    TrayHost trayHost;
 };
 } // namespace
 
@@ -76,22 +72,14 @@ TEST_F(Timers, AClockTimerShowsBesideThePointerWhileItIsInTheStore) {
 }
 
 TEST_F(Timers, ATrayPresetStartsATimerBesideThePointer) {
-    trayHost.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
-                                              "--height", "24", "--SetDockType", "true"});
-    ASSERT_TRUE(trayHost.waitForStarted(3000));
-    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.selectionOwned("_NET_SYSTEM_TRAY_S0"); }, 5000));
+    ASSERT_TRUE(trayHost.start(probe));
     ASSERT_TRUE(quillmere.start());
     std::optional<QRect> icon;
-    ASSERT_TRUE(X11Probe::waitFor(
-        [&] { return (icon = probe.embeddedWindow("Quillmere", "trayer")).has_value(); }, 5000));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000));
     EXPECT_FALSE(showsRunningTimer());
 
-    X11Probe::xdotool(
-        {"mousemove", QString::number(icon->center().x()), QString::number(icon->center().y())});
-    X11Probe::xdotool({"click", "1"});
-    X11Probe::waitFor([] { return false; }, 500);
     // Hide, Clear, Center, Timers; into the submenu; its first item is "1 min".
-    X11Probe::xdotool({"key", "--delay", "80", "Down", "Down", "Down", "Down", "Right", "Return"});
+    TrayHost::choose(*icon, {"Down", "Down", "Down", "Down", "Right", "Return"});
     X11Probe::xdotool({"mousemove", "400", "300"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 5000))
         << quillmere.output().toStdString();

@@ -1,9 +1,9 @@
 #include "common/TempEnv.h"
 #include "e2e/QuillmereProcess.h"
 #include "e2e/StoredSettings.h"
+#include "e2e/TrayHost.h"
 #include "e2e/X11Probe.h"
 
-#include <QProcess>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -18,30 +18,14 @@ protected:
     }
     void TearDown() override {
         if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
-        if (trayHost.state() == QProcess::Running) {
-            trayHost.terminate();
-            trayHost.waitForFinished(3000);
-        }
     }
-    // A panel with a system tray across the top right of the screen.
-    void startTrayHost() {
-        trayHost.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype",
-                                                  "request", "--height", "24", "--SetDockType", "true"});
-        ASSERT_TRUE(trayHost.waitForStarted(3000)) << "trayer is installed by scripts/install-deps";
-        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.selectionOwned("_NET_SYSTEM_TRAY_S0"); }, 5000));
-    }
-    std::optional<QRect> trayIcon() const { return probe.embeddedWindow("Quillmere", "trayer"); }
-    // Opens the tray menu with a click on the icon and picks the item that many rows down.
-    void chooseMenuItem(const QRect& icon, int row) {
-        const QPoint centre = icon.center();
-        X11Probe::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-        X11Probe::xdotool({"click", "1"});
-        X11Probe::waitFor([] { return false; }, 500);
-        QStringList keys{"key", "--delay", "60"};
+    std::optional<QRect> trayIcon() const { return TrayHost::quillmereIcon(probe); }
+    // Picks the menu item that many rows down.
+    static void chooseMenuItem(const QRect& icon, int row) {
+        QStringList keys;
         for (int i = 0; i < row; ++i)
             keys << "Down";
-        keys << "Return";
-        X11Probe::xdotool(keys);
+        TrayHost::choose(icon, keys << "Return");
     }
     std::optional<bool> storedActive() const { return stored.cursorAppListActive(); }
 
@@ -49,12 +33,12 @@ protected:
     StoredSettings stored{env.configHome()};
     X11Probe probe;
     QuillmereProcess quillmere;
-    QProcess trayHost;
+    TrayHost trayHost;
 };
 } // namespace
 
 TEST_F(Tray, TheIconSitsInTheTrayAndItsMenuRunsTheCommands) {
-    startTrayHost();
+    ASSERT_TRUE(trayHost.start(probe));
     ASSERT_TRUE(quillmere.start());
     std::optional<QRect> icon;
     ASSERT_TRUE(X11Probe::waitFor([&] { return (icon = trayIcon()).has_value(); }, 5000))
