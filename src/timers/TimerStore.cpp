@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -83,41 +84,73 @@ QString TimerStore::storePath() {
            QStringLiteral("/Library/Group Containers/group.com.apple.mobiletimerd/local.sqlite");
 }
 
+// The file at the path is looked at before it is opened: a store replaced in between is then noticed
+// at the next poll, never taken for the one that was looked at.
 bool TimerStore::openTimerStore() {
     if (db) return true;
     const QString path = storePath();
+    const std::optional<FileIdentity> identity = identityAt(path);
     sqlite3* connection = nullptr;
     const int result = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (result != SQLITE_OK) {
         const QString message = connection ? connectionMessage(connection) : QStringLiteral("unknown");
-        log.error(QStringLiteral("Failed to open timer database: %1").arg(message));
+        reportProblem(QStringLiteral("Failed to open timer database: %1").arg(message));
         sqlite3_close(connection);
         return false;
     }
     db = connection;
+    openedFile = identity;
+    reportedProblem.reset();
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     log.info(QStringLiteral("Opened timer database at %1").arg(path));
     return true;
 }
 
 void TimerStore::closeTimerStore() {
+    closeConnection();
+    reportedProblem.reset();
+    undecodableRows.clear();
+}
+
+void TimerStore::closeConnection() {
     if (!db) return;
     sqlite3_close(db);
     db = nullptr;
+    openedFile.reset();
     log.info(QStringLiteral("Closed timer database"));
 }
 
+std::optional<TimerStore::FileIdentity> TimerStore::identityAt(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+// While the connection holds the old file open, its inode cannot be handed to a new file, so a
+// different identity at the path means a different file.
+bool TimerStore::stillAtPath() const {
+    return openedFile && identityAt(storePath()) == openedFile;
+}
+
+void TimerStore::reportProblem(const QString& message) {
+    if (reportedProblem == message) return;
+    reportedProblem = message;
+    log.error(message);
+}
+
 std::optional<TimerEntries> TimerStore::readTimers() {
+    if (db && !stillAtPath()) closeConnection();
     if (!openTimerStore()) return std::nullopt;
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v2(db, timerQuery, -1, &prepared, nullptr) != SQLITE_OK) {
-        log.error(QStringLiteral("Failed to prepare timer query: %1").arg(connectionMessage(db)));
+        reportProblem(QStringLiteral("Failed to prepare timer query: %1").arg(connectionMessage(db)));
         return std::nullopt;
     }
     const Statement statement(prepared);
     const std::optional<TimerEntries> entries = readRows(statement.get());
     if (!entries) return std::nullopt;
+    reportedProblem.reset();
     return ordered(*entries);
 }
 
@@ -126,17 +159,23 @@ std::optional<TimerEntries> TimerStore::readTimers() {
 std::optional<TimerEntries> TimerStore::readRows(sqlite3_stmt* statement) {
     const double now = clock();
     TimerEntries entries;
+    undecodableThisPoll.clear();
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
         if (std::optional<TimerEntry> entry = decodeTimerRow(statement, now))
             entries.append(std::move(*entry));
     }
-    if (result == SQLITE_DONE) return entries;
-    log.error(QStringLiteral("Failed to read timer rows: %1").arg(connectionMessage(db)));
-    return std::nullopt;
+    if (result != SQLITE_DONE) {
+        undecodableRows.insert(undecodableThisPoll);
+        reportProblem(QStringLiteral("Failed to read timer rows: %1").arg(connectionMessage(db)));
+        return std::nullopt;
+    }
+    // Rows gone or mended are forgotten, so that they are reported again should they break again.
+    undecodableRows.swap(undecodableThisPoll);
+    return entries;
 }
 
-std::optional<TimerEntry> TimerStore::decodeTimerRow(sqlite3_stmt* statement, double now) const {
+std::optional<TimerEntry> TimerStore::decodeTimerRow(sqlite3_stmt* statement, double now) {
     const std::int64_t key = sqlite3_column_int64(statement, keyColumn);
     const std::optional<QString> url = text(statement, urlColumn);
     TimerEntry entry{.id = url.value_or(QStringLiteral("timer-%1").arg(key)),
@@ -145,11 +184,10 @@ std::optional<TimerEntry> TimerStore::decodeTimerRow(sqlite3_stmt* statement, do
                      .totalDuration = sqlite3_column_double(statement, durationColumn),
                      .remainingSeconds = 0,
                      .state = TimerState::fired};
-    switch (sqlite3_column_int(statement, stateColumn)) {
+    switch (const int state = sqlite3_column_int(statement, stateColumn)) {
     case running:
-        return runningEntry(std::move(entry), decoded(blob(statement, fireTimeColumn)), now);
     case paused:
-        return pausedEntry(std::move(entry), decoded(blob(statement, fireTimeColumn)));
+        return entryWithFireTime(std::move(entry), state, blob(statement, fireTimeColumn), now);
     case notCounting:
         if (isNull(statement, firedDateColumn) || !isNull(statement, dismissedDateColumn))
             return std::nullopt;
@@ -157,6 +195,24 @@ std::optional<TimerEntry> TimerStore::decodeTimerRow(sqlite3_stmt* statement, do
     default:
         return std::nullopt;
     }
+}
+
+// A row that could not be used is remembered with what it held; the same row unchanged at the next poll
+// is dropped without decoding it again, so a broken store costs neither time nor log lines at every poll.
+std::optional<TimerEntry> TimerStore::entryWithFireTime(TimerEntry entry, int state,
+                                                        std::optional<QByteArrayView> bytes, double now) {
+    const std::int64_t key = entry.primaryKey;
+    const size_t fingerprint = qHashMulti(0, state, bytes.value_or(QByteArrayView()));
+    const auto known = undecodableRows.constFind(key);
+    if (known != undecodableRows.cend() && *known == fingerprint) {
+        undecodableThisPoll.insert(key, fingerprint);
+        return std::nullopt;
+    }
+    const std::optional<ZFireTimeResult> fire = decoded(bytes);
+    std::optional<TimerEntry> result =
+        state == running ? runningEntry(std::move(entry), fire, now) : pausedEntry(std::move(entry), fire);
+    if (!result) undecodableThisPoll.insert(key, fingerprint);
+    return result;
 }
 
 std::optional<TimerEntry> TimerStore::runningEntry(TimerEntry entry, std::optional<ZFireTimeResult> fire,

@@ -132,16 +132,19 @@ TEST_F(TimerPollerTest, APollThatEndsAfterStopPublishesNothing) {
     EXPECT_EQ(events, QStringList({"update 1", "fired a", "update 1"})) << "the dropped poll saw nothing";
 }
 
-TEST_F(TimerPollerTest, AMissingStoreIsReportedAtEveryAttempt) {
+TEST_F(TimerPollerTest, AMissingStoreIsReportedOncePerStart) {
     const QStringList lines = capturedLog([&] {
-        poller.startPolling(1.5);
-        settle();
-        poller.stopPolling();
-        settle();
+        for (int start = 0; start < 2; ++start) {
+            poller.startPolling(0.01);
+            runEventLoopFor(100);
+            settle();
+            poller.stopPolling();
+            settle();
+        }
     });
+    const QString starting = "TimerPoller info: Starting timer poller with interval 0.010000s";
     const QString failure = "TimerPoller error: Failed to open timer database: unable to open database file";
-    EXPECT_EQ(lines, QStringList({"TimerPoller info: Starting timer poller with interval 1.500000s", failure,
-                                  failure}));
+    EXPECT_EQ(lines, QStringList({starting, failure, starting, failure}));
     EXPECT_EQ(updates, 0);
 }
 

@@ -2,8 +2,8 @@
 
 #include "CapturedLog.h"
 #include "common/FireTimeArchive.h"
-#include "common/TimerStoreFixture.h"
 #include "common/TempEnv.h"
+#include "common/TimerStoreFixture.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -141,6 +141,76 @@ TEST_F(TimerStoreTest, LeavesTheStoreUntouched) {
     EXPECT_EQ(digest(), before);
     EXPECT_FALSE(QFile::exists(TimerStoreFixture::path() + "-wal"))
         << "the store must not be switched to WAL";
+}
+
+TEST_F(TimerStoreTest, EachPollReadsTheStoreThatIsAtThePathNow) {
+    TimerStore store([] { return now; });
+    const auto ids = [&store] {
+        QStringList list;
+        for (const TimerEntry& entry : store.readTimers().value_or(TimerEntries{}))
+            list << entry.id;
+        return list;
+    };
+    TimerStoreFixture::write({{.primaryKey = 1, .state = 2, .fireTime = left(5), .url = "old"}});
+    EXPECT_EQ(ids(), QStringList{"old"});
+
+    TimerStoreFixture::write({{.primaryKey = 1, .state = 2, .fireTime = left(5), .url = "new"}});
+    EXPECT_EQ(ids(), QStringList{"new"}) << "a store written anew replaces the old one";
+
+    const QString replacement = TimerStoreFixture::path() + ".next";
+    ASSERT_TRUE(QFile::rename(TimerStoreFixture::path(), replacement));
+    TimerStoreFixture::write({{.primaryKey = 1, .state = 2, .fireTime = left(5), .url = "renamed"}});
+    ASSERT_TRUE(QFile::remove(replacement));
+    EXPECT_EQ(ids(), QStringList{"renamed"});
+
+    ASSERT_TRUE(QFile::remove(TimerStoreFixture::path()));
+    QStringList lines;
+    const QStringList log = capturedLog([&] { lines = ids(); });
+    EXPECT_TRUE(lines.isEmpty()) << "a removed store shows no timers";
+    EXPECT_EQ(
+        log, QStringList({"TimerPoller info: Closed timer database",
+                          "TimerPoller error: Failed to open timer database: unable to open database file"}));
+}
+
+TEST_F(TimerStoreTest, APersistingProblemIsReportedOnceUntilItChangesOrClears) {
+    TimerStore store([] { return now; });
+    const auto errorsOfPolls = [&store](int polls) {
+        const QStringList lines = capturedLog([&] {
+            for (int i = 0; i < polls; ++i)
+                store.readTimers();
+        });
+        return lines.filter(QStringLiteral(" error: "));
+    };
+    const QString missing = "TimerPoller error: Failed to open timer database: unable to open database file";
+    EXPECT_EQ(errorsOfPolls(3), QStringList{missing});
+
+    TimerStoreFixture::writeBytes({});
+    EXPECT_EQ(errorsOfPolls(3),
+              QStringList{"TimerPoller error: Failed to prepare timer query: no such table: ZMTCDTIMER"})
+        << "a different problem is reported";
+
+    const TimerRow broken{.primaryKey = 4, .state = 3, .fireTime = QByteArray("garbage")};
+    const TimerRow good{.primaryKey = 5, .state = 2, .fireTime = left(30)};
+    const QStringList brokenLines{"ZFireTimeDecoder error: Failed to deserialize ZFIRETIME plist",
+                                  "TimerPoller error: Running timer 4 has no decodable ZFIRETIME"};
+    TimerStoreFixture::write({broken, good});
+    EXPECT_EQ(errorsOfPolls(3), brokenLines);
+    EXPECT_EQ(store.readTimers()->size(), 1) << "the row is still dropped";
+
+    TimerRow changed = broken;
+    changed.fireTime = QByteArray("other garbage");
+    TimerStoreFixture::write({changed, good});
+    EXPECT_EQ(errorsOfPolls(2), brokenLines) << "a row that changed is reported again";
+
+    TimerStoreFixture::write({good});
+    EXPECT_TRUE(errorsOfPolls(1).isEmpty());
+    TimerStoreFixture::write({changed, good});
+    EXPECT_EQ(errorsOfPolls(2), brokenLines) << "a problem that cleared and came back is reported again";
+
+    ASSERT_TRUE(QFile::remove(TimerStoreFixture::path()));
+    EXPECT_EQ(errorsOfPolls(2), QStringList{missing}) << "the store went after it had been read";
+    store.closeTimerStore();
+    EXPECT_EQ(errorsOfPolls(2), QStringList{missing}) << "a new start reports what persists";
 }
 
 TEST_F(TimerStoreTest, LogsOpeningAndClosing) {
