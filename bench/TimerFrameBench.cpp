@@ -18,6 +18,7 @@ OverlayState stateFor(TimerVisualizationType visualization) {
     OverlayState state;
     state.clockFormat = ClockFormat::timeMedium;
     state.clockString = QStringLiteral("10:42:17");
+    state.timerEnabled = true;
     state.timerVisualization = visualization;
     state.outlineStyle = OutlineStyle::solid;
     state.outlineThickness = OutlineThickness::medium;

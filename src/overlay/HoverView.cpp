@@ -170,20 +170,18 @@ QList<HoverView::Placed<TimerRowView>> HoverView::timerTextList(const OverlaySta
 }
 
 LinearTimerView HoverView::linearTimerView(const OverlayState& state, const TimerEntries& visible) {
-    LinearTimerView view{visible,
-                         state.timerLinearWidth,
-                         state.timerLinearHeight,
-                         state.timerColorRunning,
-                         state.timerColorWarning,
-                         state.timerColorCritical,
-                         state.timerColorComplete,
-                         state.clockGlowColor,
-                         state.outlineThickness,
-                         timerOutlineGlow(state),
-                         state.useLegacyGlowBorder,
-                         false};
-    view.applyOutline = timerOutlineApplied(state);
-    return view;
+    return LinearTimerView{visible,
+                           state.timerLinearWidth,
+                           state.timerLinearHeight,
+                           state.timerColorRunning,
+                           state.timerColorWarning,
+                           state.timerColorCritical,
+                           state.timerColorComplete,
+                           state.clockGlowColor,
+                           state.outlineThickness,
+                           timerOutlineGlow(state),
+                           state.useLegacyGlowBorder,
+                           false};
 }
 
 std::optional<HoverView::TimerSection> HoverView::timerSection(const OverlayState& state,

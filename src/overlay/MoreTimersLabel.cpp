@@ -30,7 +30,7 @@ MoreTimersLabel::MoreTimersLabel(qsizetype activeCount, const OverlayState& stat
              timerOutlineGlow(state),
              state.useLegacyGlowBorder,
              2,
-             timerOutlineApplied(state),
+             true,
              false} {
     const QFontMetricsF metrics(font);
     width = metrics.horizontalAdvance(text_);

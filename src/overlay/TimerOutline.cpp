@@ -3,7 +3,3 @@
 double timerOutlineGlow(const OverlayState& state) {
     return state.outlineStyle == OutlineStyle::glow ? 3 : 0;
 }
-
-bool timerOutlineApplied(const OverlayState& state) {
-    return state.outlineStyle != OutlineStyle::off;
-}

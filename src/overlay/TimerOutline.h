@@ -2,8 +2,6 @@
 
 #include "settings/OverlayState.h"
 
-// How the outline settings reach the timer items beside the pointer.
-// The glow style draws a soft glow of this reach; the solid and off styles none.
+// How the outline settings reach the timer items beside the pointer: the glow style draws a soft glow
+// of this reach; the solid and off styles none, and both keep the outline of the chosen thickness.
 double timerOutlineGlow(const OverlayState& state);
-// Whether bars and the label of further timers get an outline at all: not with the style off.
-bool timerOutlineApplied(const OverlayState& state);

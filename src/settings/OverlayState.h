@@ -54,7 +54,7 @@ struct OverlayState {
     double lineSpacing = 0;
 
     // How timers beside the pointer look; the timers themselves are in the overlay's view model.
-    bool timerEnabled = true;
+    bool timerEnabled = false;
     TimerVisualizationType timerVisualization = TimerVisualizationType::text;
     QColor timerColorRunning = QColor(52, 211, 153);
     QColor timerColorWarning = QColor(251, 191, 36);

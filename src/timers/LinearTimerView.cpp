@@ -29,7 +29,7 @@ QList<QRectF> LinearTimerView::barRects(QPointF origin) const {
 }
 
 TimerBorder LinearTimerView::border() const {
-    return {glowColor, outlineThickness, outlineGlow, useLegacyGlow, 2, applyOutline, applyDropShadow};
+    return {glowColor, outlineThickness, outlineGlow, useLegacyGlow, 2, true, applyDropShadow};
 }
 
 QRectF LinearTimerView::drawnRect(QPointF origin) const {

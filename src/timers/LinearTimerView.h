@@ -28,8 +28,6 @@ struct LinearTimerView {
     double outlineGlow = 0;
     bool useLegacyGlow = false;
     bool applyDropShadow = false;
-    // The outline of each bar; the overlay turns it off with the outline style.
-    bool applyOutline = true;
 
     // The size the bars take in a stack: one bar wide, the rows and their spacing high.
     QSizeF size() const;

@@ -13,6 +13,7 @@ protected:
     CursorAppsHostingControllerTest()
         : vc(model, window)
         , hosting(model, vc, window) {
+        model.update([](OverlayState& s) { s.timerEnabled = true; });
         vc.viewWillAppear();
         hosting.viewWillAppear();
         vc.place(QPoint(300, 300));

@@ -102,6 +102,7 @@ TimerEntries timers(int count) {
 
 OverlayState showing(TimerVisualizationType visualization) {
     OverlayState state;
+    state.timerEnabled = true;
     state.timerVisualization = visualization;
     state.radialTimerCenterInContent = QPointF(40, 50);
     return state;
@@ -160,6 +161,20 @@ TEST(HoverViewTimers, NothingOfTheTimersWithoutTimersOrWhenTurnedOff) {
     const auto laid = view.layout(off, timers(5));
     const QImage image = view.render(laid, 1, 0);
     EXPECT_EQ(image, view.render(view.layout(OverlayState(), {}), 1, 0)) << "draws nothing";
+}
+
+TEST(HoverViewTimers, TheOffStyleOutlinesBarsAndTheLabelLikeSolidWithoutGlow) {
+    HoverView view;
+    const auto drawn = [&view](OutlineStyle style, OutlineThickness thickness) {
+        OverlayState state = showing(TimerVisualizationType::linear);
+        state.outlineStyle = style;
+        state.outlineThickness = thickness;
+        return view.render(view.layout(state, timers(4)), 1, 0);
+    };
+    const QImage off = drawn(OutlineStyle::off, OutlineThickness::large);
+    EXPECT_EQ(off, drawn(OutlineStyle::solid, OutlineThickness::large));
+    EXPECT_NE(off, drawn(OutlineStyle::off, OutlineThickness::off)) << "the bars keep their outline";
+    EXPECT_NE(off, drawn(OutlineStyle::glow, OutlineThickness::large));
 }
 
 TEST(HoverViewTimers, SectionKeepsItsGapBelowTheClockWhereverTheClockStands) {

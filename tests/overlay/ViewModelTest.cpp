@@ -49,4 +49,5 @@ TEST(ViewModel, LayoutsFollowTheirDrivingFields) {
     EXPECT_EQ(state.iconLayout().spacing, 6);
     EXPECT_EQ(state.iconSize, 20);
     EXPECT_TRUE(state.clockString.isEmpty());
+    EXPECT_FALSE(state.timerEnabled) << "no timer item until the timer settings are applied";
 }

@@ -87,7 +87,7 @@ TEST(LinearTimerView, BarHigherThanWideStaysInsideItsTrack) {
         EXPECT_EQ(image.pixelColor(x, int(bar.center().y())).alpha(), 0) << x;
 }
 
-TEST(LinearTimerView, EachBarGetsTheOutlineUnlessItIsOff) {
+TEST(LinearTimerView, EachBarGetsTheOutlineOfItsThickness) {
     LinearTimerView view = bars({timer(100, 50)});
     view.outlineThickness = OutlineThickness::medium;
     const QRectF bar = view.barRects(origin)[0];
@@ -99,7 +99,7 @@ TEST(LinearTimerView, EachBarGetsTheOutlineUnlessItIsOff) {
     EXPECT_GT(std::min(outline.red(), outline.blue()), outline.green() + 60) << "in the glow colour";
     EXPECT_GT(view.drawnRect(origin).height(), bar.height());
 
-    view.applyOutline = false;
+    view.outlineThickness = OutlineThickness::off;
     EXPECT_EQ(above(draw(view)).alpha(), 0);
     EXPECT_EQ(view.drawnRect(origin), bar);
 
