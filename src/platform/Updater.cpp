@@ -5,12 +5,15 @@
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QVersionNumber>
 #include <QXmlStreamReader>
+#include <memory>
 
 namespace {
-constexpr qint64 maximumFeedBytes = 1 << 20;
-constexpr int timeoutMilliseconds = 15000;
+constexpr int idleTimeoutMilliseconds = 15000;
+// Qt reads no further ahead of the feed than this, so a refused feed is never held in memory.
+constexpr qint64 readAheadBytes = 64 * 1024;
 
 struct Release {
     QString version;
@@ -98,6 +101,47 @@ Updater::Result Updater::evaluateFeed(const QByteArray& feed, const QString& cur
     return {newer ? Result::Kind::available : Result::Kind::upToDate, newest->version, link, {}};
 }
 
+namespace {
+
+// One check's download: the feed read so far, or why the check was stopped.
+struct FeedDownload {
+    QNetworkReply* reply;
+    QByteArray feed;
+    QString refusal;
+
+    void refuse(const QString& reason) {
+        if (refusal.isEmpty()) refusal = reason;
+        reply->abort();
+    }
+    static QString tooLarge() {
+        return QStringLiteral("The update feed is larger than %1 bytes.").arg(Updater::maximumFeedBytes);
+    }
+    // Takes what has arrived, one byte past the limit at most; true when that passed the limit.
+    bool take() {
+        feed += reply->read(Updater::maximumFeedBytes + 1 - feed.size());
+        return feed.size() > Updater::maximumFeedBytes;
+    }
+    void readAvailable() {
+        if (refusal.isEmpty() && take()) refuse(tooLarge());
+    }
+    void checkDeclaredLength() {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((status < 300 || status >= 400) && length.isValid() &&
+            length.toLongLong() > Updater::maximumFeedBytes)
+            refuse(tooLarge());
+    }
+    void checkRedirect(const QUrl& target) {
+        if (Updater::isAcceptableFeed(target))
+            emit reply->redirectAllowed();
+        else
+            refuse(QStringLiteral("The update feed redirected to an address that is not allowed: %1")
+                       .arg(target.toDisplayString()));
+    }
+};
+
+} // namespace
+
 void Updater::checkForUpdates(std::function<void(const Result&)> done) {
     const QUrl url = feedURL();
     if (!url.isValid()) {
@@ -105,18 +149,31 @@ void Updater::checkForUpdates(std::function<void(const Result&)> done) {
         return;
     }
     QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMilliseconds);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(idleTimeoutMilliseconds);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = network->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maximumFeedBytes) reply->abort();
+    reply->setReadBufferSize(readAheadBytes);
+    const auto download = std::make_shared<FeedDownload>(FeedDownload{reply, {}, {}});
+    connect(reply, &QNetworkReply::redirected, reply,
+            [download](const QUrl& target) { download->checkRedirect(target); });
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [download] { download->checkDeclaredLength(); });
+    connect(reply, &QNetworkReply::readyRead, reply, [download] { download->readAvailable(); });
+    // Tied to the reply, so that it goes with it once the check is over.
+    QTimer::singleShot(checkDeadline, reply, [download, seconds = checkDeadline.count() / 1000.0] {
+        download->refuse(QStringLiteral("The update check did not finish within %1 seconds.").arg(seconds));
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            done({Result::Kind::failed, {}, {}, reply->errorString()});
+    connect(reply, &QNetworkReply::finished, this, [this, download, done = std::move(done)] {
+        download->reply->deleteLater();
+        if (download->refusal.isEmpty() && download->take()) download->refusal = FeedDownload::tooLarge();
+        if (!download->refusal.isEmpty()) {
+            done({Result::Kind::failed, {}, {}, download->refusal});
             return;
         }
-        done(evaluateFeed(reply->read(maximumFeedBytes), currentVersion));
+        if (download->reply->error() != QNetworkReply::NoError) {
+            done({Result::Kind::failed, {}, {}, download->reply->errorString()});
+            return;
+        }
+        done(evaluateFeed(download->feed, currentVersion));
     });
 }

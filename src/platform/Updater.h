@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 
 class QNetworkAccessManager;
@@ -19,6 +20,11 @@ public:
         QString message; // what went wrong, for failed
     };
 
+    // The feed is refused once it passes this size, without reading further.
+    static constexpr qint64 maximumFeedBytes = 1 << 20;
+    // The whole check, redirects included, ends after this long, however slowly data keeps coming.
+    static constexpr std::chrono::milliseconds deadline{15000};
+
     explicit Updater(QString currentVersion, QObject* parent = nullptr);
     ~Updater() override;
 
@@ -28,8 +34,12 @@ public:
     // The newest release named by an appcast-style RSS feed, compared with the running version.
     static Result evaluateFeed(const QByteArray& feed, const QString& currentVersion);
 
-    // User-initiated check; the answer arrives on the main thread.
+    // User-initiated check; the answer arrives on the main thread. A redirect is followed only to an
+    // address that would be accepted as the feed itself.
     void checkForUpdates(std::function<void(const Result&)> done);
+
+    // The deadline of the checks started from now on; tests shorten it.
+    std::chrono::milliseconds checkDeadline = deadline;
 
 private:
     QString currentVersion;
