@@ -26,7 +26,8 @@ void BM_unmatchedNotification(benchmark::State& state) {
     AppDelegate delegate{{}};
     AppConfig::shared().settings.cursorAppList = manyApps(int(state.range(0)));
     for (auto _ : state)
-        delegate.appNotificationObserved(QStringLiteral("Calendar, Standup in 5 minutes, Room 4"));
+        delegate.appNotificationObserved(QStringLiteral("Calendar, Standup in 5 minutes, Room 4"),
+                                         {QStringLiteral("Calendar"), std::nullopt});
 }
 BENCHMARK(BM_unmatchedNotification)->Arg(200)->Unit(benchmark::kMicrosecond);
 
@@ -38,7 +39,8 @@ void BM_lateMatchAlreadyShown(benchmark::State& state) {
     AppConfig::shared().settings.cursorAppList = apps;
     delegate.activeCursorApps.append(apps.last());
     for (auto _ : state)
-        delegate.appNotificationObserved(QStringLiteral("Chat, Lunch?, At noon"));
+        delegate.appNotificationObserved(QStringLiteral("Chat, Lunch?, At noon"),
+                                         {QStringLiteral("Chat"), std::nullopt});
 }
 BENCHMARK(BM_lateMatchAlreadyShown)->Arg(200)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,8 @@
 #include "app/AXManager.h"
 
-#include "app/NotificationPrivacy.h"
 #include "platform/Log.h"
+#include "platform/NotificationPrivacy.h"
+#include "platform/PrintableText.h"
 
 namespace {
 const Log& log() {
@@ -50,7 +51,8 @@ void AXManager::watchProcessWithID(qint64 pid) {
 void AXManager::axObserverCallback(const AccessibilityElement& element, const QString& notification) {
     if (notification == QLatin1String("AXCreated")) {
         log().info(QStringLiteral("N: %1: / Role: %2 / Title: %3")
-                       .arg(notification, element.role, element.title.value_or(QStringLiteral("(null)"))));
+                       .arg(notification, element.role,
+                            element.title ? printableText(*element.title) : QStringLiteral("(null)")));
     }
     analyzeAXElement(element);
 }
@@ -60,28 +62,35 @@ void AXManager::analyzeAXElement(const AccessibilityElement& element) {
 }
 
 void AXManager::findGroups(const AccessibilityElement& element) {
+    const bool application = element.role == QLatin1String("AXApplication");
+    findGroups(element, application ? element.title.value_or(QString()) : QString());
+}
+
+void AXManager::findGroups(const AccessibilityElement& element, const QString& applicationName) {
     for (const AccessibilityElement& child : element.children) {
-        if (child.role == QLatin1String("AXGroup")) {
-            log().info(QStringLiteral("Notification element attributes: %1").arg(attributeNames(child)));
-            log().info(QStringLiteral("Notification element role: %1, title: %2")
-                           .arg(child.role,
-                                child.title ? shownPrivateText(*child.title) : QStringLiteral("(null)")));
-            if (child.identifier)
-                log().info(QStringLiteral("Notification element identifier: %1").arg(*child.identifier));
-            if (child.description && !child.description->isEmpty()) {
-                const QString& text = *child.description;
-                const QString shown = shownNotificationText(text);
-                log().info(QStringLiteral("Notification description: %1").arg(shown));
-                const bool whatsApp = mentionsWhatsApp(child.identifier) || mentionsWhatsApp(text) ||
-                                      mentionsWhatsApp(child.title);
-                if (whatsApp)
-                    log().info(QStringLiteral("WhatsApp notification detected: %1").arg(shown));
-                else
-                    log().info(QStringLiteral("Notification from app: %1").arg(shown));
-                if (appNotificationObserved)
-                    appNotificationObserved(whatsApp ? QStringLiteral("WhatsApp Notification") : text);
-            }
-        }
-        findGroups(child);
+        if (child.role == QLatin1String("AXGroup")) reportGroup(child, applicationName);
+        findGroups(child, applicationName);
     }
+}
+
+void AXManager::reportGroup(const AccessibilityElement& group, const QString& applicationName) {
+    log().info(QStringLiteral("Notification element attributes: %1").arg(attributeNames(group)));
+    log().info(QStringLiteral("Notification element role: %1, title: %2")
+                   .arg(group.role, group.title ? shownPrivateText(*group.title) : QStringLiteral("(null)")));
+    if (group.identifier)
+        log().info(
+            QStringLiteral("Notification element identifier: %1").arg(printableText(*group.identifier)));
+    if (!group.description || group.description->isEmpty()) return;
+    const QString& text = *group.description;
+    const NotificationSender sender{applicationName, group.identifier};
+    const QString shown = shownNotificationText(text, sender);
+    log().info(QStringLiteral("Notification description: %1").arg(shown));
+    const bool whatsApp =
+        mentionsWhatsApp(group.identifier) || mentionsWhatsApp(text) || mentionsWhatsApp(group.title);
+    if (whatsApp)
+        log().info(QStringLiteral("WhatsApp notification detected: %1").arg(shown));
+    else
+        log().info(QStringLiteral("Notification from app: %1").arg(shown));
+    if (appNotificationObserved)
+        appNotificationObserved(whatsApp ? QStringLiteral("WhatsApp Notification") : text, sender);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/NotificationCentreObserver.h"
+#include "platform/NotificationSender.h"
 
 #include <QObject>
 #include <functional>
@@ -16,14 +17,19 @@ public:
 
     // Installs one more observer; every installed observer reports every notification.
     void watchProcessWithID(qint64 pid);
+    // What every installed observer runs for each element created or destroyed.
+    void axObserverCallback(const AccessibilityElement& element, const QString& notification);
     void analyzeAXElement(const AccessibilityElement& element);
     void findGroups(const AccessibilityElement& element);
 
-    // Where the text of each notification group goes; the application delegate installs it.
-    std::function<void(const QString&)> appNotificationObserved;
+    // Where the text of each notification group goes, with what the notification tells of its sender;
+    // the application delegate installs it.
+    std::function<void(const QString&, const NotificationSender&)> appNotificationObserved;
 
 private:
-    void axObserverCallback(const AccessibilityElement& element, const QString& notification);
+    // applicationName: the title of the application element the walk started from, if any.
+    void findGroups(const AccessibilityElement& element, const QString& applicationName);
+    void reportGroup(const AccessibilityElement& group, const QString& applicationName);
 
     std::vector<std::unique_ptr<NotificationCentreObserver>> observers;
 };

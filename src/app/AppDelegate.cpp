@@ -4,7 +4,6 @@
 #include "app/AboutView.h"
 #include "app/AppInfo.h"
 #include "app/NotificationMatcher.h"
-#include "app/NotificationPrivacy.h"
 #include "app/Popover.h"
 #include "app/StatusItem.h"
 #include "app/StatusMenu.h"
@@ -16,8 +15,10 @@
 #include "platform/LoginItem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationCentreObserver.h"
+#include "platform/NotificationPrivacy.h"
 #include "platform/Permissions.h"
 #include "platform/Pointer.h"
+#include "platform/PrintableText.h"
 #include "platform/RunOnMain.h"
 #include "platform/Screens.h"
 #include "platform/Sound.h"
@@ -131,8 +132,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     config.applySettings();
     inputMonitor = GlobalInputMonitor::create();
     registerObservers();
-    AXManager::shared().appNotificationObserved = [this](const QString& text) {
-        appNotificationObserved(text);
+    AXManager::shared().appNotificationObserved = [this](const QString& text,
+                                                         const NotificationSender& sender) {
+        appNotificationObserved(text, sender);
     };
     QTimer::singleShot(2000, this, [this] {
         if (Permissions::accessibilityTrusted() && Permissions::inputMonitoringGranted())
@@ -403,8 +405,8 @@ void AppDelegate::startAccessibilityPrefsTimer() {
     accessibilityPrefsTimer->start(5000);
 }
 
-void AppDelegate::appNotificationObserved(const QString& text) {
-    const QString shown = shownNotificationText(text);
+void AppDelegate::appNotificationObserved(const QString& text, const NotificationSender& sender) {
+    const QString shown = shownNotificationText(text, sender);
     printLine(QStringLiteral("DEBUG: Notification observed for app: '%1'").arg(shown), false);
     Log(Log::appSubsystem(), QStringLiteral("AppDelegate"))
         .info(QStringLiteral("NOTIFICATION RECEIVED: %1").arg(shown));
@@ -418,21 +420,30 @@ void AppDelegate::appNotificationObserved(const QString& text) {
     for (const auto& candidate : candidates) {
         if (!names.isEmpty()) names += ", ";
         names += '"';
-        names += candidate.bare.toUtf8();
+        names += candidate.shownBareUtf8;
         names += '"';
     }
     printLine(QStringLiteral("DEBUG: Number of watched apps: %1").arg(apps->size()), false);
     printUtf8Line("DEBUG: All watched apps: [" + names + ']');
-    if (const auto app = matchingApp(text, candidates))
+    if (const auto app = matchingApp(text, sender, shown, candidates))
         activateWatchedApp(*app);
     else
         printLine(QStringLiteral("DEBUG: No match found for %1 in watched apps list").arg(shown), false);
     flushOutput();
 }
 
-std::optional<WatchedApp> AppDelegate::matchingApp(const QString& text,
+std::optional<WatchedApp> AppDelegate::matchingApp(const QString& text, const NotificationSender& sender,
+                                                   const QString& shown,
                                                    const QList<NotificationMatcher::Candidate>& candidates) {
-    const QString shown = shownNotificationText(text);
+    if (sender.desktopID) {
+        for (const auto& candidate : candidates) {
+            if (candidate.app.bundleID != *sender.desktopID) continue;
+            printLine(QStringLiteral("DEBUG: Desktop id match found for %1, activating watched app %2")
+                          .arg(printableText(*sender.desktopID), printableText(candidate.bare)),
+                      false);
+            return candidate.app;
+        }
+    }
     if (text.toLower().contains(QLatin1String("whatsapp"))) {
         printLine(QStringLiteral("DEBUG: WhatsApp notification detected directly"), false);
         for (const auto& candidate : candidates) {
@@ -442,18 +453,17 @@ std::optional<WatchedApp> AppDelegate::matchingApp(const QString& text,
         }
     }
     const QString name = NotificationMatcher::normalizeNotificationAppName(text);
-    printLine(
-        QStringLiteral("DEBUG: Normalized notification app name: '%1'").arg(shownNotificationText(name)),
-        false);
+    printLine(QStringLiteral("DEBUG: Normalized notification app name: '%1'").arg(shownPrivateText(name)),
+              false);
     if (const auto app = NotificationMatcher::exactMatchingWatchedApp(name, candidates)) {
         printLine(QStringLiteral("DEBUG: Exact match found for %1, activating watched app %2")
-                      .arg(shown, NotificationMatcher::bareName(*app)),
+                      .arg(shown, printableText(NotificationMatcher::bareName(*app))),
                   false);
         return app;
     }
     if (const auto app = NotificationMatcher::keywordOrPartialMatchingWatchedApp(name, candidates)) {
         printLine(QStringLiteral("DEBUG: Partial match found between '%1' and '%2', activating watched app")
-                      .arg(shown, NotificationMatcher::bareName(*app)),
+                      .arg(shown, printableText(NotificationMatcher::bareName(*app))),
                   false);
         return app;
     }
@@ -462,7 +472,7 @@ std::optional<WatchedApp> AppDelegate::matchingApp(const QString& text,
 
 void AppDelegate::activateWatchedApp(const WatchedApp& app) {
     printLine(QStringLiteral("DEBUG: Activating watched app: %1 with bundleID: %2")
-                  .arg(NotificationMatcher::bareName(app), app.bundleID));
+                  .arg(printableText(NotificationMatcher::bareName(app)), printableText(app.bundleID)));
     const bool automatic = AppConfig::shared().settings.cursorAppListIsAutomatic.value_or(true);
     printLine(QStringLiteral("DEBUG: Cursor apps automatic mode: %1").arg(boolText(automatic)));
     for (const WatchedApp& listed : activeCursorApps) {

@@ -5,6 +5,7 @@
 #include "platform/GlobalInputMonitor.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationSender.h"
 #include "platform/WorkspaceWatcher.h"
 #include "settings/WatchedApp.h"
 #include "shortcuts/ShortcutActions.h"
@@ -56,7 +57,8 @@ public:
     void startAccessibilityPrefsTimer();
 
     // A notification's text: the monitored application it belongs to gets its icon beside the pointer.
-    void appNotificationObserved(const QString& text);
+    // A desktop-file id the notification names is matched exactly first, before any rule on names.
+    void appNotificationObserved(const QString& text, const NotificationSender& sender);
     void activateWatchedApp(const WatchedApp& app);
     void removeActiveApp(const QString& bundleID);
     void registerObservers();
@@ -83,7 +85,8 @@ public:
     bool analyticsActionIsShortcut = false;
 
 private:
-    std::optional<WatchedApp> matchingApp(const QString& text,
+    std::optional<WatchedApp> matchingApp(const QString& text, const NotificationSender& sender,
+                                          const QString& shown,
                                           const QList<NotificationMatcher::Candidate>& candidates);
     void hideItems();
     void showItems();

@@ -1,7 +1,8 @@
 #include "app/NotificationMatcher.h"
 
-#include "app/NotificationPrivacy.h"
 #include "platform/Log.h"
+#include "platform/NotificationPrivacy.h"
+#include "platform/PrintableText.h"
 
 #include <algorithm>
 
@@ -52,7 +53,7 @@ QString NotificationMatcher::bareName(const WatchedApp& app) {
 QString NotificationMatcher::normalizeNotificationAppName(const QString& text) {
     QString lower = lowered(text);
     if (lower.contains(QLatin1String("whatsapp"))) {
-        debug(QStringLiteral("WhatsApp notification detected in: '%1'").arg(shownNotificationText(text)));
+        debug(QStringLiteral("WhatsApp notification detected in: '%1'").arg(shownPrivateText(text)));
         return QStringLiteral("WhatsApp");
     }
     QString s = text;
@@ -86,11 +87,12 @@ const QList<NotificationMatcher::Candidate>& NotificationMatcher::prepare(const 
     candidates.clear();
     candidates.reserve(apps.size());
     for (const WatchedApp& app : apps) {
-        Candidate candidate{app, bareName(app), {}, {}, {}, {}};
+        Candidate candidate{app, bareName(app), {}, {}, {}, {}, {}};
         candidate.loweredBare = lowered(candidate.bare);
         candidate.normalized = normalizeNotificationAppName(candidate.bare);
         candidate.loweredNormalized = lowered(candidate.normalized);
-        candidate.normalizedUtf8 = candidate.normalized.toUtf8();
+        candidate.shownBareUtf8 = printableText(candidate.bare).toUtf8();
+        candidate.shownNormalizedUtf8 = printableText(candidate.normalized).toUtf8();
         candidates.append(std::move(candidate));
     }
     return candidates;
@@ -99,14 +101,15 @@ const QList<NotificationMatcher::Candidate>& NotificationMatcher::prepare(const 
 std::optional<WatchedApp> NotificationMatcher::exactMatchingWatchedApp(const QString& name,
                                                                        const QList<Candidate>& apps) {
     const QString loweredName = lowered(name);
-    const QString shown = shownNotificationText(name);
+    const QString shown = shownPrivateText(name);
     // One line per application: composed as bytes, this runs hundreds of times per notification.
     const QByteArray comparing =
         "DEBUG: Comparing normalized notification app '" + shown.toUtf8() + "' with normalized watched app '";
     for (const Candidate& candidate : apps) {
-        printUtf8Line(comparing + candidate.normalizedUtf8 + '\'');
+        printUtf8Line(comparing + candidate.shownNormalizedUtf8 + '\'');
         if (candidate.loweredNormalized == loweredName) {
-            debug(QStringLiteral("Exact match found between '%1' and '%2'").arg(shown, candidate.normalized));
+            debug(QStringLiteral("Exact match found between '%1' and '%2'")
+                      .arg(shown, QString::fromUtf8(candidate.shownNormalizedUtf8)));
             return candidate.app;
         }
     }
@@ -116,7 +119,7 @@ std::optional<WatchedApp> NotificationMatcher::exactMatchingWatchedApp(const QSt
 std::optional<WatchedApp>
 NotificationMatcher::keywordOrPartialMatchingWatchedApp(const QString& name, const QList<Candidate>& apps) {
     const QString loweredName = lowered(name);
-    const QString shown = shownNotificationText(name);
+    const QString shown = shownPrivateText(name);
     for (const QLatin1String keyword : messagingAppKeywords) {
         if (!loweredName.contains(keyword)) continue;
         for (const Candidate& candidate : apps) {
@@ -128,8 +131,8 @@ NotificationMatcher::keywordOrPartialMatchingWatchedApp(const QString& name, con
     for (const Candidate& candidate : apps) {
         if (contains(candidate.loweredNormalized, loweredName) ||
             contains(loweredName, candidate.loweredNormalized)) {
-            debug(
-                QStringLiteral("Partial match found between '%1' and '%2'").arg(shown, candidate.normalized));
+            debug(QStringLiteral("Partial match found between '%1' and '%2'")
+                      .arg(shown, QString::fromUtf8(candidate.shownNormalizedUtf8)));
             return candidate.app;
         }
     }

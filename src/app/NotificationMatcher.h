@@ -22,7 +22,9 @@ public:
         QString loweredBare;
         QString normalized;
         QString loweredNormalized;
-        QByteArray normalizedUtf8;
+        // The names as log lines show them.
+        QByteArray shownBareUtf8;
+        QByteArray shownNormalizedUtf8;
     };
     // The names are worked out again only when the list of monitored applications changed; matching
     // runs for every notification against lists of hundreds.

@@ -3,6 +3,8 @@
 #include "platform/BusWatchNotifiers.h"
 #include "platform/Log.h"
 #include "platform/NotificationMessage.h"
+#include "platform/NotificationPrivacy.h"
+#include "platform/PrintableText.h"
 
 namespace {
 
@@ -24,10 +26,6 @@ Log notificationLog() {
     return Log(Log::appSubsystem(), QStringLiteral("notifications"));
 }
 
-bool textsMayBeLogged() {
-    return qgetenv("QUILLMERE_DEBUG_NOTIFICATIONS") == "1";
-}
-
 QString nameOf(const AccessibilityElement& application) {
     if (application.title) return *application.title;
     const AccessibilityElement& group = application.children.constFirst();
@@ -37,11 +35,15 @@ QString nameOf(const AccessibilityElement& application) {
 // Notification texts are private: only their sender is named unless the user asks for them.
 void logChange(const NotificationTracker::Change& change) {
     const AccessibilityElement& group = change.element.children.constFirst();
-    const QString texts =
-        textsMayBeLogged() ? group.description.value_or(QString()) : QStringLiteral("[redacted]");
     notificationLog().debug(QStringLiteral("%1 notification from %2: %3")
                                 .arg(change.created ? QLatin1String("Posted") : QLatin1String("Withdrawn"),
-                                     nameOf(change.element), texts));
+                                     printableText(nameOf(change.element)),
+                                     shownPrivateText(group.description.value_or(QString()))));
+}
+
+// A notification that has gone away is an element without children: nothing of it is left to read.
+AccessibilityElement goneElement(const AccessibilityElement& element) {
+    return {element.role, std::nullopt, std::nullopt, std::nullopt, {}};
 }
 
 } // namespace
@@ -112,7 +114,7 @@ void NotificationCentreObserver::handle(DBusMessage* message) {
         if (change.created)
             emit elementCreated(change.element);
         else
-            emit elementDestroyed(change.element);
+            emit elementDestroyed(goneElement(change.element));
     }
 }
 

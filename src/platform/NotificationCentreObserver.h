@@ -14,7 +14,9 @@ class BusWatchNotifiers;
 
 // Watches the session bus, as a monitor, for notifications that programs post and withdraw
 // (org.freedesktop.Notifications, org.gtk.Notifications and the notification portal), whether or not
-// a notification daemon is running. Signals arrive on the thread that owns this object.
+// a notification daemon is running. Signals arrive on the thread that owns this object. A destroyed
+// element carries nothing of the notification that went: a closed, expired, replaced or withdrawn
+// notification is no new one.
 class NotificationCentreObserver : public QObject {
     Q_OBJECT
 public:

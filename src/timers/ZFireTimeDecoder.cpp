@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/PlistValue.h"
+#include "platform/PrintableText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,31 +28,9 @@ std::optional<PlistValue> parse(QByteArrayView blob) {
 
 // A name from the store is written as a string literal, so that it cannot break the log line or forge
 // another.
-QString escaped(QChar c) {
-    switch (c.unicode()) {
-    case u'"':
-        return QStringLiteral("\\\"");
-    case u'\\':
-        return QStringLiteral("\\\\");
-    case u'\n':
-        return QStringLiteral("\\n");
-    case u'\r':
-        return QStringLiteral("\\r");
-    case u'\t':
-        return QStringLiteral("\\t");
-    }
-    const QChar::Category category = c.category();
-    if (category == QChar::Other_Control || category == QChar::Separator_Line ||
-        category == QChar::Separator_Paragraph)
-        return QStringLiteral("\\u{%1}").arg(uint(c.unicode()), 0, 16);
-    return c;
-}
-
 QString quotedName(const QString& name) {
-    QString text = QStringLiteral("\"");
-    for (const QChar c : name)
-        text += escaped(c);
-    return text + QLatin1Char('"');
+    return QLatin1Char('"') + printableText(name).replace(QLatin1Char('"'), QLatin1String("\\\"")) +
+           QLatin1Char('"');
 }
 
 QString quotedList(const QStringList& names) {

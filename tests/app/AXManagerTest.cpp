@@ -1,5 +1,7 @@
 #include "app/AXManager.h"
 
+#include "common/TempEnv.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,10 +13,13 @@ AccessibilityElement application(QList<AccessibilityElement> children) {
     return {"AXApplication", {}, QString("App"), {}, std::move(children)};
 }
 
-QStringList reported(const AccessibilityElement& element) {
+QStringList reported(const AccessibilityElement& element, QList<NotificationSender>* senders = nullptr) {
     QStringList texts;
     AXManager& manager = AXManager::shared();
-    manager.appNotificationObserved = [&texts](const QString& text) { texts << text; };
+    manager.appNotificationObserved = [&](const QString& text, const NotificationSender& sender) {
+        texts << text;
+        if (senders) senders->append(sender);
+    };
     manager.analyzeAXElement(element);
     manager.appNotificationObserved = nullptr;
     return texts;
@@ -42,4 +47,49 @@ TEST(AXManager, AnyMentionOfWhatsAppIsReportedAsSuch) {
         EXPECT_EQ(reported(application({element})), QStringList{"WhatsApp Notification"});
     EXPECT_TRUE(reported(application({group({}, QString("whatsapp"))})).isEmpty())
         << "a description is still needed";
+}
+
+TEST(AXManager, NamesTheSenderByTheApplicationAndTheGroupsIdentifier) {
+    QList<NotificationSender> senders;
+    reported(application({group(QString("App, a"), QString("org.example.App"), QString("a"),
+                                {group(QString("App, b"))})}),
+             &senders);
+    ASSERT_EQ(senders.size(), 2);
+    EXPECT_EQ(senders[0].name, "App");
+    EXPECT_EQ(senders[0].desktopID, "org.example.App");
+    EXPECT_EQ(senders[1].name, "App") << "a nested group has the same sender";
+    EXPECT_FALSE(senders[1].desktopID);
+
+    senders.clear();
+    const AccessibilityElement portal{"AXApplication", {}, {}, {}, {group(QString("Title, body"))}};
+    reported(portal, &senders);
+    ASSERT_EQ(senders.size(), 1);
+    EXPECT_TRUE(senders[0].name.isEmpty()) << "the title is not a sender's name";
+}
+
+TEST(AXManager, LogsNoNotificationTextAndNoRawControlCharacters) {
+    TempEnv env;
+    env.unset("QUILLMERE_DEBUG_NOTIFICATIONS");
+    const AccessibilityElement cases[] = {
+        {"AXApplication",
+         {},
+         {},
+         {},
+         {group(QString("Secret title, secret body"), {}, QString("Secret title"))}},
+        {"AXApplication", {}, {}, {}, {group(QString("secret body"))}},
+        {"AXApplication",
+         {},
+         QString("Evil\nforged line"),
+         {},
+         {group(QString("Evil\nforged line, Secret title"), QString("id\rforged"), QString("Secret title"))}},
+    };
+    for (const auto& element : cases) {
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        AXManager::shared().axObserverCallback(element, "AXCreated");
+        const QString out = QString::fromStdString(testing::internal::GetCapturedStdout() +
+                                                   testing::internal::GetCapturedStderr());
+        EXPECT_FALSE(out.contains("ecret")) << out.toStdString();
+        EXPECT_FALSE(out.contains("\nforged") || out.contains("\rforged")) << out.toStdString();
+    }
 }

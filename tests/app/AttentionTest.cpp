@@ -19,9 +19,9 @@ protected:
             s.cursorAppListIsAutomatic = automatic;
         });
     }
-    std::string observe(const QString& text) {
+    std::string observe(const QString& text, const NotificationSender& sender = {}) {
         testing::internal::CaptureStdout();
-        delegate.appNotificationObserved(text);
+        delegate.appNotificationObserved(text, sender);
         return testing::internal::GetCapturedStdout();
     }
     QStringList shownIcons() const {
@@ -35,11 +35,13 @@ protected:
 };
 const WatchedApp mail{{}, {}, "org.example.Mail", "Mail"};
 const WatchedApp whatsApp{{}, {}, "net.whatsapp", "WhatsApp"};
+const WatchedApp files{{}, {}, "org.gnome.Nautilus", "Files"};
+const NotificationSender fromMail{"Mail", std::nullopt};
 } // namespace
 
 TEST_F(Attention, ANotificationOfAWatchedAppShowsItsIconOnce) {
     watch(QList<WatchedApp>{mail, whatsApp});
-    const std::string first = observe("Mail, Invoice, Please pay");
+    const std::string first = observe("Mail, Invoice, Please pay", fromMail);
     EXPECT_NE(
         first.find("DEBUG: Partial match found between 'Mail [redacted]' and 'Mail', activating watched app"),
         std::string::npos)
@@ -59,7 +61,8 @@ TEST_F(Attention, NothingToMatchAgainst) {
     watch(std::nullopt);
     EXPECT_NE(observe("Mail, a, b").find("DEBUG: No apps in watch list"), std::string::npos);
     watch(QList<WatchedApp>{});
-    EXPECT_NE(observe("Mail, a, b").find("DEBUG: No match found for Mail [redacted] in watched apps list"),
+    EXPECT_NE(observe("Mail, a, b", fromMail)
+                  .find("DEBUG: No match found for Mail [redacted] in watched apps list"),
               std::string::npos);
     watch(QList<WatchedApp>{mail});
     observe("WhatsApp Notification");
@@ -103,4 +106,57 @@ TEST_F(Attention, ClearingIconsKeepsTheOverlay) {
     EXPECT_FALSE(delegate.analyticsActionIsShortcut);
     delegate.removeActiveApp("org.example.Mail");
     EXPECT_TRUE(delegate.cursorAppsWindowController);
+}
+
+TEST_F(Attention, ADesktopIdTheNotificationNamesIsMatchedExactlyBeforeAnyName) {
+    watch(QList<WatchedApp>{mail, files});
+    const std::string out =
+        observe("org.gnome.Nautilus, Copied, 3 items", {"org.gnome.Nautilus", QString("org.gnome.Nautilus")});
+    EXPECT_NE(out.find("DEBUG: Desktop id match found for org.gnome.Nautilus, activating watched app Files"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(shownIcons(), QStringList{"org.gnome.Nautilus"});
+
+    delegate.clearActiveAppIcons();
+    observe("Mail, Invoice", {"Mail", QString("org.gnome.Nautilus")});
+    EXPECT_EQ(shownIcons(), QStringList{"org.gnome.Nautilus"}) << "the id wins over the name";
+
+    delegate.clearActiveAppIcons();
+    observe("org.gnome.nautilus, Copied", {"org.gnome.nautilus", QString("org.gnome.nautilus")});
+    EXPECT_TRUE(shownIcons().isEmpty()) << "ids are compared exactly, and no name rule matches this one";
+
+    observe("Files, Copied", {});
+    EXPECT_EQ(shownIcons(), QStringList{"org.gnome.Nautilus"}) << "without an id the names still match";
+}
+
+TEST_F(Attention, NoNotificationTextReachesTheLogAndNoNameForgesALine) {
+    const WatchedApp forging{{}, {}, "org.example.Forge", "Forge\nDEBUG: fake"};
+    watch(QList<WatchedApp>{mail, forging});
+    const struct {
+        QString text;
+        NotificationSender sender;
+        const char* shown;
+    } cases[] = {
+        {"Secret title, secret body", {}, "'[redacted]'"},
+        {"secret body", {}, "'[redacted]'"},
+        {"Mail, Secret title, secret body", fromMail, "'Mail [redacted]'"},
+        {"Evil\nDEBUG: forged, Secret title",
+         {"Evil\nDEBUG: forged", std::nullopt},
+         "'Evil\\nDEBUG: forged [redacted]'"},
+    };
+    env.unset("QUILLMERE_DEBUG_NOTIFICATIONS");
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        const QString out = QString::fromStdString(observe(c.text, c.sender)) +
+                            QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_FALSE(out.contains("ecret")) << out.toStdString();
+        EXPECT_TRUE(out.contains(QString("DEBUG: Notification observed for app: ") + c.shown))
+            << out.toStdString();
+        for (const QString& line : out.split('\n'))
+            EXPECT_FALSE(line.startsWith("DEBUG: forged") || line.startsWith("DEBUG: fake"))
+                << out.toStdString();
+    }
+    env.set("QUILLMERE_DEBUG_NOTIFICATIONS", "1");
+    EXPECT_NE(observe("Secret title, secret body").find("Secret title, secret body"), std::string::npos)
+        << "the switch shows the texts";
 }

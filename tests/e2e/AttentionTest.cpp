@@ -1,3 +1,4 @@
+#include "common/FakeNotificationDaemon.h"
 #include "common/TempEnv.h"
 #include "e2e/NotifyClient.h"
 #include "e2e/QuillmereProcess.h"
@@ -15,7 +16,7 @@
 namespace {
 const QString overlayTitle = QStringLiteral("Quillmere pointer items");
 
-// A user who watches the app "Chat" (installed as org.example.Chat, windows of class ChatWindow),
+// A user who watches the app "Chat" (installed as org.example.Talk, windows of class ChatWindow),
 // with the items switched off, so that only a notification brings the overlay up.
 class Attention : public ::testing::Test {
 protected:
@@ -26,7 +27,7 @@ protected:
         QImage icon(64, 64, QImage::Format_ARGB32);
         icon.fill(Qt::red);
         ASSERT_TRUE(icon.save(env.root() + "/chat.png"));
-        QFile entry(applications + "/org.example.Chat.desktop");
+        QFile entry(applications + "/org.example.Talk.desktop");
         ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
         entry.write("[Desktop Entry]\nType=Application\nName=Chat\nStartupWMClass=ChatWindow\nIcon=" +
                     (env.root() + "/chat.png").toUtf8() + "\n");
@@ -35,7 +36,7 @@ protected:
         Settings settings;
         settings.hasCompletedOnboarding = true;
         settings.cursorAppListActive = false;
-        settings.cursorAppList = QList<WatchedApp>{{{}, {}, "org.example.Chat", "Chat"}};
+        settings.cursorAppList = QList<WatchedApp>{{{}, {}, "org.example.Talk", "Chat"}};
         QFile file(env.configHome() + "/Quillmere.plist");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(SettingsCoder::toXml(settings));
@@ -94,4 +95,37 @@ TEST_F(Attention, NotificationsOfOtherAppsChangeNothing) {
         << quillmere.output().toStdString();
     QTest::qWait(300);
     EXPECT_FALSE(overlay());
+}
+
+TEST_F(Attention, AClosedNotificationBringsNoDismissedIconBack) {
+    const FakeNotificationDaemon daemon;
+    ASSERT_TRUE(daemon.ownsName()) << "another notification daemon runs on this bus";
+    TestWindow chat("chatwindow", "ChatWindow");
+    TestWindow other("otherwindow", "OtherWindow");
+    ASSERT_TRUE(chat.ok() && other.ok());
+    QTest::qWait(300);
+
+    const std::optional<quint32> id = NotifyClient::notifyForId("Chat", "Lunch?", "At noon");
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(X11Probe::waitFor([&] { return redPixels() > 100; }, 2000))
+        << quillmere.output().toStdString();
+    X11Probe::xdotool({"windowactivate", "--sync", QString::number(chat.id())});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !overlay(); }, 2000));
+
+    ASSERT_TRUE(NotifyClient::closeNotification(*id));
+    // The bus keeps this order: once the next notification has been dealt with, so was the close.
+    ASSERT_TRUE(NotifyClient::notify("Calculator", "Done", "42"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("No match found"); }, 2000))
+        << quillmere.output().toStdString();
+    QTest::qWait(300);
+    EXPECT_FALSE(overlay()) << "the closed notification is no new one\n" << quillmere.output().toStdString();
+    EXPECT_EQ(quillmere.output().count("DEBUG: Notification observed"), 2);
+}
+
+TEST_F(Attention, AGtkNotificationShowsTheIconOfTheAppItNames) {
+    ASSERT_TRUE(NotifyClient::gtkNotify("org.example.Talk", "lunch", "Lunch?", "At noon"));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return redPixels() > 100; }, 2000))
+        << "matched by its desktop-file id, although no name says Chat\n"
+        << quillmere.output().toStdString();
+    EXPECT_FALSE(quillmere.output().contains("Lunch?")) << "notification texts are not printed";
 }

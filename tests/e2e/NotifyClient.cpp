@@ -1,5 +1,7 @@
 #include "e2e/NotifyClient.h"
 
+#include "common/NotificationTestMessages.h"
+
 #include <dbus/dbus.h>
 
 bool NotifyClient::notify(const QString& appName, const QString& summary, const QString& body) {
@@ -38,4 +40,33 @@ bool NotifyClient::notify(const QString& appName, const QString& summary, const 
     dbus_connection_close(connection);
     dbus_connection_unref(connection);
     return sent;
+}
+
+bool NotifyClient::closeNotification(quint32 id) {
+    const SessionBus::Connection connection = SessionBus::connect();
+    return connection && SessionBus::call(connection.get(), testmessages::closeNotification(id).get());
+}
+
+bool NotifyClient::gtkNotify(const QString& appId, const QString& id, const QString& title,
+                             const QString& body) {
+    const SessionBus::Connection connection = SessionBus::connect();
+    if (!connection) return false;
+    const SessionBus::Message add = testmessages::gtkAdd(
+        appId.toUtf8(), id.toUtf8(), {{"title", title.toUtf8()}, {"body", body.toUtf8()}});
+    const bool sent = dbus_connection_send(connection.get(), add.get(), nullptr);
+    dbus_connection_flush(connection.get());
+    return sent;
+}
+
+std::optional<quint32> NotifyClient::notifyForId(const QString& appName, const QString& summary,
+                                                 const QString& body) {
+    const SessionBus::Connection connection = SessionBus::connect();
+    if (!connection) return std::nullopt;
+    const SessionBus::Message call = testmessages::notify(
+        {.appName = appName.toUtf8(), .summary = summary.toUtf8(), .body = body.toUtf8(), .hints = {}});
+    const SessionBus::Message reply = SessionBus::call(connection.get(), call.get());
+    dbus_uint32_t id = 0;
+    if (!reply || !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_INVALID))
+        return std::nullopt;
+    return id;
 }

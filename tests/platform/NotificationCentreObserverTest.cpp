@@ -1,6 +1,7 @@
 #include "platform/NotificationCentreObserver.h"
 
-#include "NotificationTestMessages.h"
+#include "common/FakeNotificationDaemon.h"
+#include "common/NotificationTestMessages.h"
 #include "common/TempEnv.h"
 
 #include <QCoreApplication>
@@ -8,83 +9,26 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
-#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <thread>
 
 using namespace testmessages;
 
 namespace {
 
 constexpr int waitMs = 5000;
-constexpr const char* daemonName = "org.freedesktop.Notifications";
 
 bool haveSessionBus() {
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
 }
 
+// What an element that went away still shows: its role, and nothing of the notification.
+const AccessibilityElement gone{"AXApplication", {}, {}, {}, {}};
+
 bool daemonNameIsFree() {
     return !NotificationCentreObserver::notificationCentreProcessID().has_value();
 }
-
-// Owns org.freedesktop.Notifications on its own thread: answers Notify with ids 1, 2, ... and, like
-// a real daemon, announces NotificationClosed before it answers CloseNotification.
-class FakeNotificationDaemon {
-public:
-    FakeNotificationDaemon()
-        : connection(SessionBus::connect()) {
-        if (!connection || !requestName()) return;
-        owner = true;
-        thread = std::thread([this] { serve(); });
-    }
-    ~FakeNotificationDaemon() {
-        stopping = true;
-        if (thread.joinable()) thread.join();
-    }
-    bool ownsName() const { return owner; }
-
-private:
-    bool requestName() {
-        const SessionBus::Message call = SessionBus::busCall("org.freedesktop.DBus", "RequestName");
-        const dbus_uint32_t flags = DBUS_NAME_FLAG_DO_NOT_QUEUE;
-        dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &daemonName, DBUS_TYPE_UINT32, &flags,
-                                 DBUS_TYPE_INVALID);
-        const SessionBus::Message reply = SessionBus::call(connection.get(), call.get());
-        dbus_uint32_t result = 0;
-        return reply &&
-               dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_UINT32, &result, DBUS_TYPE_INVALID) &&
-               result == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER;
-    }
-    void serve() {
-        while (!stopping) {
-            dbus_connection_read_write(connection.get(), 20);
-            while (const SessionBus::Message message{dbus_connection_pop_message(connection.get())})
-                answer(message.get());
-        }
-    }
-    void answer(DBusMessage* call) {
-        SessionBus::Message reply(dbus_message_new_method_return(call));
-        if (dbus_message_is_method_call(call, daemonName, "Notify")) {
-            appendUint32(reply, nextId++);
-        } else if (dbus_message_is_method_call(call, daemonName, "CloseNotification")) {
-            dbus_uint32_t id = 0;
-            dbus_message_get_args(call, nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_INVALID);
-            dbus_connection_send(connection.get(), notificationClosed(id).get(), nullptr);
-        } else {
-            return;
-        }
-        dbus_connection_send(connection.get(), reply.get(), nullptr);
-        dbus_connection_flush(connection.get());
-    }
-
-    SessionBus::Connection connection;
-    std::atomic<bool> stopping{false};
-    bool owner = false;
-    quint32 nextId = 1;
-    std::thread thread;
-};
 
 // Records what an observer emits, and whether it all came on the main thread.
 struct Recorder {
@@ -146,19 +90,24 @@ TEST_F(NotificationCentreObserving, seesNotifyEvenThoughNoDaemonOwnsTheName) {
     EXPECT_TRUE(recorder.onMainThread);
 }
 
-TEST_F(NotificationCentreObserving, closingANotificationDestroysTheElementItCreated) {
+TEST_F(NotificationCentreObserving, aClosedOrReplacedNotificationIsDestroyedAndCarriesNothing) {
     if (!daemonNameIsFree()) GTEST_SKIP() << "a notification daemon runs on this bus";
     const FakeNotificationDaemon daemon;
     ASSERT_TRUE(daemon.ownsName());
-    const SessionBus::Message reply = SessionBus::call(client.get(), notify().get());
-    dbus_uint32_t id = 0;
-    ASSERT_TRUE(reply &&
-                dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_INVALID));
+    const auto post = [&](const Notify& notification) {
+        const SessionBus::Message reply = SessionBus::call(client.get(), notify(notification).get());
+        dbus_uint32_t id = 0;
+        EXPECT_TRUE(reply &&
+                    dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_INVALID));
+        return id;
+    };
+    const quint32 first = post({});
+    const quint32 second = post({.replacesId = first});
     // Waiting for the answer means the daemon's NotificationClosed went out before the marker.
-    ASSERT_TRUE(SessionBus::call(client.get(), closeNotification(id).get()));
+    ASSERT_TRUE(SessionBus::call(client.get(), closeNotification(second).get()));
     sendMarkerAndWait();
-    ASSERT_EQ(recorder.created.size(), 1);
-    EXPECT_EQ(recorder.destroyed, recorder.created);
+    EXPECT_EQ(recorder.created.size(), 2);
+    EXPECT_EQ(recorder.destroyed, QList({gone, gone})) << "the replaced one and the closed one";
     EXPECT_TRUE(recorder.onMainThread);
 }
 
@@ -171,7 +120,7 @@ TEST_F(NotificationCentreObserving, seesGtkAndPortalNotificationsComeAndGo) {
     ASSERT_EQ(recorder.created.size(), 2);
     EXPECT_EQ(recorder.created[0].children.value(0).identifier, "org.gnome.Maps");
     EXPECT_EQ(recorder.created[1].children.value(0).title, "Done");
-    EXPECT_EQ(recorder.destroyed, recorder.created);
+    EXPECT_EQ(recorder.destroyed, QList({gone, gone}));
 }
 
 TEST_F(NotificationCentreObserving, ignoresArgumentsOfTheWrongTypeAndLogsThatOnce) {
@@ -213,6 +162,12 @@ TEST_F(NotificationCentreObserving, notificationTextsAreLoggedOnlyWhenAskedFor) 
         EXPECT_EQ(out.contains("secret-body"), test.shown) << setting;
         EXPECT_EQ(out.contains("[redacted]"), !test.shown) << setting;
     }
+    testing::internal::CaptureStderr();
+    send(notify({.appName = "Forger\nforged line"}));
+    sendMarkerAndWait();
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(log.contains("Forger\\nforged line")) << log.toStdString();
+    EXPECT_FALSE(log.contains("\nforged line")) << "an application name cannot start a line of its own";
 }
 
 TEST(NotificationCentreObserver, processIdIsTheDaemonsWhileOneOwnsTheName) {

@@ -1,6 +1,6 @@
 #include "platform/NotificationTracker.h"
 
-#include "NotificationTestMessages.h"
+#include "common/NotificationTestMessages.h"
 #include "platform/NotificationMessage.h"
 
 #include <gtest/gtest.h>

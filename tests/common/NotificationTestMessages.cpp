@@ -1,4 +1,4 @@
-#include "NotificationTestMessages.h"
+#include "common/NotificationTestMessages.h"
 
 namespace testmessages {
 
