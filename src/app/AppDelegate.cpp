@@ -435,15 +435,7 @@ void AppDelegate::appNotificationObserved(const QString& text, const Notificatio
 std::optional<WatchedApp> AppDelegate::matchingApp(const QString& text, const NotificationSender& sender,
                                                    const QString& shown,
                                                    const QList<NotificationMatcher::Candidate>& candidates) {
-    if (sender.desktopID) {
-        for (const auto& candidate : candidates) {
-            if (candidate.app.bundleID != *sender.desktopID) continue;
-            printLine(QStringLiteral("DEBUG: Desktop id match found for %1, activating watched app %2")
-                          .arg(printableText(*sender.desktopID), printableText(candidate.bare)),
-                      false);
-            return candidate.app;
-        }
-    }
+    if (const auto app = desktopIDMatchingApp(sender, candidates)) return app;
     if (text.toLower().contains(QLatin1String("whatsapp"))) {
         printLine(QStringLiteral("DEBUG: WhatsApp notification detected directly"), false);
         for (const auto& candidate : candidates) {
@@ -466,6 +458,21 @@ std::optional<WatchedApp> AppDelegate::matchingApp(const QString& text, const No
                       .arg(shown, printableText(NotificationMatcher::bareName(*app))),
                   false);
         return app;
+    }
+    return std::nullopt;
+}
+
+// The id a notification names is the desktop-file id that bundleID holds: equal ids need no name rule.
+std::optional<WatchedApp>
+AppDelegate::desktopIDMatchingApp(const NotificationSender& sender,
+                                  const QList<NotificationMatcher::Candidate>& candidates) {
+    if (!sender.desktopID) return std::nullopt;
+    for (const auto& candidate : candidates) {
+        if (candidate.app.bundleID != *sender.desktopID) continue;
+        printLine(QStringLiteral("DEBUG: Desktop id match found for %1, activating watched app %2")
+                      .arg(printableText(*sender.desktopID), printableText(candidate.bare)),
+                  false);
+        return candidate.app;
     }
     return std::nullopt;
 }

@@ -85,6 +85,9 @@ public:
     bool analyticsActionIsShortcut = false;
 
 private:
+    static std::optional<WatchedApp>
+    desktopIDMatchingApp(const NotificationSender& sender,
+                         const QList<NotificationMatcher::Candidate>& candidates);
     std::optional<WatchedApp> matchingApp(const QString& text, const NotificationSender& sender,
                                           const QString& shown,
                                           const QList<NotificationMatcher::Candidate>& candidates);
