@@ -391,6 +391,7 @@ void AppDelegate::applicationWillTerminate() {
     // The in-memory settings are written as they stand, without reloading the file first.
     AppConfig::shared().writeSettings();
     QMAnalytics::shared().capture(AnalyticsEvent::appQuit);
+    QMAnalytics::shared().backend().flushBeforeQuit();
 }
 
 void AppDelegate::startWatchingNotificationCenter() {

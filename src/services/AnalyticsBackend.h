@@ -38,4 +38,6 @@ public:
     virtual bool isFlagEnabled(const QString& flag) const = 0;
     // Fetches the flags again; the completion runs exactly once, also when the fetch fails.
     virtual void reloadFlags(std::function<void()> completion) = 0;
+    // The program is quitting: send what is queued, waiting a short while at most.
+    virtual void flushBeforeQuit() {}
 };
