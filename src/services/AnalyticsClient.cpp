@@ -86,7 +86,12 @@ bool AnalyticsClient::isAcceptableAddress(const QUrl& url) {
     return url.scheme() == QLatin1String("http") && isLoopback(url.host());
 }
 
+bool AnalyticsClient::namesUsableService(const AnalyticsConfiguration& configuration) {
+    return !configuration.projectKey.isEmpty() && isAcceptableAddress(QUrl(configuration.host));
+}
+
 void AnalyticsClient::configure(const AnalyticsConfiguration& configuration) {
+    configured = true;
     if (configuration.host.isEmpty() || configuration.projectKey.isEmpty()) {
         log().info(
             QStringLiteral("No analytics service is configured (analytics/host and analytics/projectKey): "
@@ -232,7 +237,9 @@ QString AnalyticsClient::distinctIdentifier() const {
 bool AnalyticsClient::isFlagEnabled(const QString& flag) const {
     const QVariant override = UserDefaults::value(overridePrefix + flag);
     if (override.isValid()) return override.toBool();
-    if (!isPlainFlagKey(flag)) return false;
+    // Kept flags count only while a service is named; before set-up the settings tell whether one is.
+    const bool served = configured ? isActive() : namesUsableService(configuredSettings());
+    if (!served || !isPlainFlagKey(flag)) return false;
     return UserDefaults::value(fetchedFlagsGroup + QLatin1Char('/') + flag, false).toBool();
 }
 

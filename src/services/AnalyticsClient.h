@@ -37,6 +37,7 @@ public:
     static AnalyticsConfiguration configuredSettings();
     // https anywhere; plain http only to this machine.
     static bool isAcceptableAddress(const QUrl& url);
+    static bool namesUsableService(const AnalyticsConfiguration& configuration);
 
     void configure(const AnalyticsConfiguration& configuration) override;
     void disableCapture() override;
@@ -63,6 +64,7 @@ private:
     QUrl host;
     QString projectKey;
     bool personProfiles = true;
+    bool configured = false;
     bool capturing = true;
     QVariantMap superProperties;
     QList<QJsonObject> queue;

@@ -35,7 +35,8 @@ protected:
     }
     std::string requestsSeen() const {
         QStringList targets;
-        for (const auto& request : server.requests) targets << QString::fromUtf8(request.target);
+        for (const auto& request : server.requests)
+            targets << QString::fromUtf8(request.target);
         return targets.join(", ").toStdString();
     }
     // Menu open, hide and show the items, as a person would in a short session.
@@ -79,8 +80,8 @@ TEST_F(Analytics, AConsentedLaunchIdentifiesTheInstallationThenRecordsTheLaunch)
     EXPECT_EQ(records[1].value("event"), "app_launch");
     EXPECT_EQ(records[1].value("distinct_id").toString(), anonymousID);
     const QJsonObject launch = records[1].value("properties").toObject();
-    for (const char* key :
-         {"run_at_startup_enabled", "accessibility_enabled", "input_monitoring_enabled", "screen_recording_enabled"})
+    for (const char* key : {"run_at_startup_enabled", "accessibility_enabled", "input_monitoring_enabled",
+                            "screen_recording_enabled"})
         EXPECT_TRUE(launch.value(key).isBool()) << key;
     EXPECT_EQ(launch.value("cpu_architecture"), "x86_64");
     EXPECT_FALSE(launch.value("os_version").toString().isEmpty());
@@ -89,7 +90,8 @@ TEST_F(Analytics, AConsentedLaunchIdentifiesTheInstallationThenRecordsTheLaunch)
     // The flags were asked for under the same identity.
     bool askedForFlags = false;
     for (const auto& request : server.requests)
-        if (request.path() == "/flags") askedForFlags = request.json().value("distinct_id").toString() == anonymousID;
+        if (request.path() == "/flags")
+            askedForFlags = request.json().value("distinct_id").toString() == anonymousID;
     EXPECT_TRUE(askedForFlags) << requestsSeen();
 }
 

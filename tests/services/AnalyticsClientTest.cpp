@@ -150,14 +150,21 @@ TEST_F(AnalyticsClientTest, FlagsAreFetchedCachedAndOverriddenLocally) {
     EXPECT_FALSE(client->isFlagEnabled("outline-style-presets"));
     EXPECT_FALSE(client->isFlagEnabled("never-heard-of"));
 
-    // The next run answers from what was kept, before any fetch, and even with no service at all.
-    AnalyticsClient inert;
-    inert.configure({});
-    EXPECT_TRUE(inert.isFlagEnabled("timer-feature"));
+    // The next run answers from what was kept before any fetch, while the settings name the service.
+    UserDefaults::setValue("analytics/host", server.url().toString());
+    UserDefaults::setValue("analytics/projectKey", "phc_testkey");
+    AnalyticsClient nextRun;
+    EXPECT_TRUE(nextRun.isFlagEnabled("timer-feature"));
     UserDefaults::setValue("analytics/flagOverrides/timer-feature", false);
-    EXPECT_FALSE(inert.isFlagEnabled("timer-feature")) << "the local override wins";
+    EXPECT_FALSE(nextRun.isFlagEnabled("timer-feature")) << "the local override wins";
+    UserDefaults::remove("analytics/flagOverrides/timer-feature");
+    // With no service, only the overrides answer.
+    UserDefaults::remove("analytics/host");
+    EXPECT_FALSE(AnalyticsClient().isFlagEnabled("timer-feature"));
+    nextRun.configure({});
+    EXPECT_FALSE(nextRun.isFlagEnabled("timer-feature"));
     UserDefaults::setValue("analytics/flagOverrides/outline-style-presets", true);
-    EXPECT_TRUE(inert.isFlagEnabled("outline-style-presets"));
+    EXPECT_TRUE(nextRun.isFlagEnabled("outline-style-presets"));
     UserDefaults::remove("analytics/flagOverrides");
 
     // The older answer form replaces the kept flags.
