@@ -53,6 +53,22 @@ std::optional<std::pair<unsigned long, QRect>> X11Probe::findNamed(unsigned long
     return found;
 }
 
+bool X11Probe::closeWindow(const QString& title) const {
+    const auto window = shownWindowId(title);
+    if (!window) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window->first;
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2; // a request from a pager or similar tool, as a person's action
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
+    return true;
+}
+
 std::optional<QRectF> X11Probe::contentOf(const QString& title) const {
     const auto window = shownWindowId(title);
     if (!window) return std::nullopt;

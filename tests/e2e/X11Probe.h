@@ -30,6 +30,8 @@ public:
     std::optional<QRect> embeddedWindow(const QString& windowClass, const QString& trayClass) const;
     // Some client owns the selection, as a tray host owns _NET_SYSTEM_TRAY_S0.
     bool selectionOwned(const char* selection) const;
+    // Asks the window manager to close that window, as its close button does; false when it is not shown.
+    bool closeWindow(const QString& title) const;
     QPoint pointer() const;
     QImage grab(const QRect& area) const;
     // Takes a key combination for this client, as another program holding a global shortcut would
