@@ -1,7 +1,6 @@
 #include "onboarding/OnboardingPermissionRow.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,18 +12,22 @@ namespace {
 const QColor granted(52, 199, 89);
 const QColor missing(255, 149, 0);
 
-QLabel* makeIcon(const QString& iconName, QWidget* parent) {
-    auto* icon = new QLabel(parent);
+QLabel* makeIcon(const QString& symbol, const QColor& color, QWidget* parent) {
+    auto* icon = new QLabel(symbol, parent);
     icon->setFixedSize(52, 80);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(QIcon::fromTheme(iconName).pixmap(34, 34));
+    QFont font = icon->font();
+    font.setPointSize(26);
+    icon->setFont(font);
+    icon->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     return icon;
 }
 
 } // namespace
 
-OnboardingPermissionRow::OnboardingPermissionRow(int stepNumber, const QString& iconName,
-                                                 const QString& title, const QString& description,
+OnboardingPermissionRow::OnboardingPermissionRow(int stepNumber, const QString& symbol,
+                                                 const QColor& symbolColor, const QString& title,
+                                                 const QString& description,
                                                  std::function<void()> enableAction, QWidget* parent)
     : QWidget(parent)
     , badge(new QLabel(QString::number(stepNumber), this))
@@ -63,7 +66,7 @@ OnboardingPermissionRow::OnboardingPermissionRow(int stepNumber, const QString& 
     row->setSpacing(0);
     row->addWidget(badge);
     row->addSpacing(12);
-    row->addWidget(makeIcon(iconName, this));
+    row->addWidget(makeIcon(symbol, symbolColor, this));
     row->addSpacing(16);
     row->addLayout(texts, 1);
     row->addWidget(state);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
 
@@ -11,9 +12,9 @@ class QPushButton;
 class OnboardingPermissionRow : public QWidget {
     Q_OBJECT
 public:
-    OnboardingPermissionRow(int stepNumber, const QString& iconName, const QString& title,
-                            const QString& description, std::function<void()> enableAction,
-                            QWidget* parent = nullptr);
+    OnboardingPermissionRow(int stepNumber, const QString& symbol, const QColor& symbolColor,
+                            const QString& title, const QString& description,
+                            std::function<void()> enableAction, QWidget* parent = nullptr);
 
     void setEnabledState(bool granted);
 

@@ -11,14 +11,14 @@
 OnboardingPermissionsView::OnboardingPermissionsView(OnboardingViewModel& viewModel, QWidget* parent)
     : QWidget(parent)
     , accessibilityRow(new OnboardingPermissionRow(
-          1, QStringLiteral("preferences-desktop-accessibility"), QStringLiteral("Accessibility"),
+          1, QStringLiteral("♿"), QColor(0, 122, 255), QStringLiteral("Accessibility"),
           QStringLiteral("Lets Quillmere detect when apps send notifications"),
           [&viewModel] { viewModel.openURL(SystemSettingsLink::accessibility); }, this))
     , inputMonitoringRow(new OnboardingPermissionRow(
-          2, QStringLiteral("input-keyboard"), QStringLiteral("Input Monitoring"),
+          2, QStringLiteral("⌨"), QColor(142, 142, 147), QStringLiteral("Input Monitoring"),
           QStringLiteral("Lets Quillmere respond to keyboard shortcuts"),
           [&viewModel] { viewModel.openURL(SystemSettingsLink::inputMonitoring); }, this))
-    , helpLink(new QPushButton(QStringLiteral("Learn More & Help…"), this))
+    , helpLink(new QPushButton(QStringLiteral("Learn More && Help…"), this))
     , viewModel(viewModel) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -28,7 +28,7 @@ OnboardingPermissionsView::OnboardingPermissionsView(OnboardingViewModel& viewMo
     intro->setSpacing(10);
     intro->addWidget(makeStepText(
         QStringLiteral(
-            "Quillmere needs additional permissions from macOS to perform various functions. For each "
+            "Quillmere needs additional permissions from your desktop to perform various functions. For each "
             "permission below that needs to be enabled, click \"Enable\" and follow the on-screen prompts."),
         12, this));
     QLabel* reassurance = makeStepText(
@@ -46,7 +46,7 @@ OnboardingPermissionsView::OnboardingPermissionsView(OnboardingViewModel& viewMo
     helpLink->setFlat(true);
     helpLink->setAutoDefault(false);
     helpLink->setCursor(Qt::PointingHandCursor);
-    helpLink->setAccessibleName(helpLink->text());
+    helpLink->setAccessibleName(QStringLiteral("Learn More & Help…"));
     helpLink->setStyleSheet(QStringLiteral("color: palette(link); text-align: left; padding: 0;"));
     connect(helpLink, &QPushButton::clicked, this, [&viewModel] { viewModel.openSupportPage(); });
     column->addWidget(helpLink, 0, Qt::AlignLeft);

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -82,7 +83,7 @@ OnboardingWindowControllerImpl::OnboardingWindowControllerImpl(OnboardingEnviron
     heightAnimation.setDuration(300);
     heightAnimation.setEasingCurve(QEasingCurve::InOutQuad);
     QObject::connect(&heightAnimation, &QVariantAnimation::valueChanged, window,
-                     [window](const QVariant& value) { window->setFixedHeight(value.toInt()); });
+                     [this](const QVariant& value) { resizeKeepingTop(value.toInt()); });
 }
 
 OnboardingWindowControllerImpl::~OnboardingWindowControllerImpl() {
@@ -100,6 +101,21 @@ OnboardingWindowControllerImpl::instantiate(std::function<void()> onClosed) {
 int OnboardingWindowControllerImpl::clampedHeight(double height) {
     if (std::isnan(height)) return minimumHeight;
     return int(std::lround(std::clamp(height, double(minimumHeight), double(maximumHeight))));
+}
+
+int OnboardingWindowControllerImpl::keptTop(int top, int frameHeight, const QRect& available) {
+    if (top + frameHeight - 1 <= available.bottom()) return top;
+    return std::max(available.top(), available.bottom() + 1 - frameHeight);
+}
+
+// A step's controls stay reachable on a screen too short for the window at its place.
+void OnboardingWindowControllerImpl::resizeKeepingTop(int height) {
+    QWidget* window = windowWidget.get();
+    const int decoration = window->frameGeometry().height() - window->height();
+    window->setFixedHeight(height);
+    if (!window->screen()) return;
+    const int top = keptTop(window->pos().y(), height + decoration, window->screen()->availableGeometry());
+    if (top != window->pos().y()) window->move(window->pos().x(), top);
 }
 
 void OnboardingWindowControllerImpl::setContentHeight(double height) {

@@ -41,8 +41,13 @@ public:
 
     // A height the window can take: NaN gives the minimum.
     static int clampedHeight(double height);
+    // Where the window's top goes for a frame of that height: it stays, unless the bottom would leave the
+    // available area, when the window moves up just enough (not above the area's top).
+    static int keptTop(int top, int frameHeight, const QRect& available);
 
 private:
+    void resizeKeepingTop(int height);
+
     std::unique_ptr<QWidget> windowWidget;
     std::unique_ptr<OnboardingHostingController> hosting;
     std::function<void()> onClosed;

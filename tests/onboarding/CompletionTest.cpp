@@ -150,6 +150,18 @@ TEST_F(CompletionTest, TheWindowFollowsTheStepHeightWithItsTopEdgeFixed) {
     EXPECT_TRUE(waitUntil([&] { return shown->height() == 850; }));
 }
 
+TEST_F(CompletionTest, TheTopEdgeStaysUnlessTheBottomWouldLeaveTheScreen) {
+    const QRect available(0, 30, 1440, 870);
+    struct Case {
+        int top, frameHeight, kept;
+    };
+    for (const Case& c : {Case{100, 745, 100}, Case{155, 745, 155}, Case{100, 850, 50}, Case{100, 1200, 30},
+                          Case{30, 700, 30}}) {
+        EXPECT_EQ(OnboardingWindowControllerImpl::keptTop(c.top, c.frameHeight, available), c.kept)
+            << c.top << " " << c.frameHeight;
+    }
+}
+
 TEST_F(CompletionTest, AResumedTallStepOpensAtItsOwnHeight) {
     FakeDesktop::store([](Settings& settings) { settings.lastOnboardingStep = 5; });
     desktop.pointerSize = 2.5;

@@ -179,10 +179,9 @@ TEST_F(SetupWindowTest, EveryControlOfEveryStepHasAnAccessibleName) {
         for (QWidget* control : controller->window()->findChildren<QWidget*>()) {
             const bool isControl = qobject_cast<QAbstractButton*>(control) ||
                                    qobject_cast<QLineEdit*>(control) || qobject_cast<QListWidget*>(control);
-            if (isControl)
-                EXPECT_FALSE(control->accessibleName().isEmpty())
-                    << OnboardingSteps::title(step).toStdString() << " "
-                    << control->metaObject()->className();
+            if (!isControl) continue;
+            EXPECT_FALSE(control->accessibleName().isEmpty())
+                << OnboardingSteps::title(step).toStdString() << " " << control->metaObject()->className();
         }
     }
 }
