@@ -53,22 +53,6 @@ std::optional<std::pair<unsigned long, QRect>> X11Probe::findNamed(unsigned long
     return found;
 }
 
-bool X11Probe::closeWindow(const QString& title) const {
-    const auto window = shownWindowId(title);
-    if (!window) return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window->first;
-    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2; // a request from a pager or similar tool, as a person's action
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XFlush(display);
-    return true;
-}
-
 std::optional<QRectF> X11Probe::contentOf(const QString& title) const {
     const auto window = shownWindowId(title);
     if (!window) return std::nullopt;
@@ -182,4 +166,19 @@ bool X11Probe::grabSuperShiftKey(const char* keysymName) {
              GrabModeAsync);
     XSync(display, False);
     return code != 0;
+}
+
+bool X11Probe::closeWindow(const QString& title) const {
+    const auto window = shownWindowId(title);
+    if (!window) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window->first;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window->first, False, NoEventMask, &event);
+    XFlush(display);
+    return true;
 }

@@ -22,6 +22,9 @@ public:
 
     // The top-level window with this title, as placed on the screen; none when absent or unmapped.
     std::optional<QRect> shownWindow(const QString& title) const;
+    // Asks the shown window with this title to close, as its title bar's close button does; false
+    // when there is no such window.
+    bool closeWindow(const QString& title) const;
     // Where the whole content of that window lies on the screen, from the window's _QUILLMERE_CONTENT
     // property (the window itself may cover only the drawn part of it).
     std::optional<QRectF> contentOf(const QString& title) const;
@@ -30,8 +33,6 @@ public:
     std::optional<QRect> embeddedWindow(const QString& windowClass, const QString& trayClass) const;
     // Some client owns the selection, as a tray host owns _NET_SYSTEM_TRAY_S0.
     bool selectionOwned(const char* selection) const;
-    // Asks the window manager to close that window, as its close button does; false when it is not shown.
-    bool closeWindow(const QString& title) const;
     QPoint pointer() const;
     QImage grab(const QRect& area) const;
     // Takes a key combination for this client, as another program holding a global shortcut would
