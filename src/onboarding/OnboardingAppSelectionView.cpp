@@ -261,7 +261,7 @@ void OnboardingAppSelectionView::refreshSelected() {
     }
     selectedCount->setText(QString::number(viewModel.selectedApps().size()));
     selectedCount->setAccessibleName(
-        QStringLiteral("%1 monitored apps").arg(viewModel.selectedApps().size()));
+        QStringLiteral("Monitored apps: %1").arg(viewModel.selectedApps().size()));
     selectedStack->setCurrentWidget(viewModel.selectedApps().isEmpty() ? emptyState : selectedList);
 }
 

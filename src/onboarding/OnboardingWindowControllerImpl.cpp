@@ -6,24 +6,42 @@
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace {
 
-// Hands the window's close to its controller, which may refuse it.
+// Hands the window's close to its controller, which may refuse it. When the application quits it closes
+// every window: that close asks nothing and stores nothing.
 class OnboardingWindow : public QWidget {
 public:
     explicit OnboardingWindow(std::function<bool()> shouldClose, std::function<void()> willClose)
         : shouldClose(std::move(shouldClose))
-        , willClose(std::move(willClose)) {}
+        , willClose(std::move(willClose)) {
+        qApp->installEventFilter(this);
+    }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::Quit) {
+            quitting = true;
+            // A quit that another window refused leaves this window as it was.
+            QTimer::singleShot(0, this, [this] { quitting = false; });
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
     void closeEvent(QCloseEvent* event) override {
+        if (quitting) {
+            event->accept();
+            return;
+        }
         if (!isVisible() || !shouldClose()) {
             event->ignore();
             return;
@@ -35,6 +53,7 @@ protected:
 private:
     std::function<bool()> shouldClose;
     std::function<void()> willClose;
+    bool quitting = false;
 };
 
 enum class CloseAnswer { reopen, dontShowAgain, cancel };

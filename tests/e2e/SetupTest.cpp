@@ -1,4 +1,5 @@
 #include "common/TempEnv.h"
+#include "e2e/AccessibleNode.h"
 #include "e2e/NotifyClient.h"
 #include "e2e/QuillmereProcess.h"
 #include "e2e/StoredSettings.h"
@@ -22,6 +23,8 @@ class Setup : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!probe.ok()) GTEST_SKIP() << "needs an X display";
+        if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+            GTEST_SKIP() << "needs the accessibility bus of scripts/session";
         const QString applications = env.dataHome() + "/applications";
         QDir().mkpath(applications);
         QImage icon(64, 64, QImage::Format_ARGB32);
@@ -41,8 +44,33 @@ protected:
         if (!X11Probe::waitFor([&] { return setupWindow().has_value(); }, 10000)) return -1;
         return started.elapsed();
     }
+    // The setup window as a screen reader sees it.
+    std::optional<AccessibleNode> setupNode() const {
+        const std::optional<AccessibleNode> app = AccessibleNode::application("Quillmere");
+        return app ? app->find("", setupTitle) : std::nullopt;
+    }
+    std::optional<AccessibleNode> control(const QString& role, const QString& name) const {
+        const std::optional<AccessibleNode> window = setupNode();
+        return window ? window->find(role, name) : std::nullopt;
+    }
+    bool focused(const QString& role, const QString& name) const {
+        return X11Probe::waitFor([&] {
+            const std::optional<AccessibleNode> found = control(role, name);
+            return found && found->hasState("focused");
+        });
+    }
+    // Every button, check box, field and list of the window has a name a screen reader can say.
+    void expectNamedControls() const {
+        const std::optional<AccessibleNode> window = setupNode();
+        ASSERT_TRUE(window.has_value());
+        for (const AccessibleNode& node : window->descendants()) {
+            const QString role = node.role();
+            if (role == "push button" || role == "check box" || role == "text" || role == "list")
+                EXPECT_FALSE(node.name().isEmpty()) << role.toStdString();
+        }
+    }
     static void press(const QString& keys) {
-        X11Probe::xdotool({"key", "--delay", "120", keys});
+        X11Probe::xdotool(QStringList{"key", "--delay", "120"} + keys.split(' '));
         QTest::qWait(150);
     }
     int redPixels() const {
@@ -74,19 +102,31 @@ TEST_F(Setup, ANewUserWalksSetupWithTheKeyboardAndQuillmereStartsWorking) {
     ASSERT_GE(shownAfter, 0) << quillmere.output().toStdString();
     EXPECT_GE(shownAfter, 2500) << "setup opens on its own after the launch's waits, not before";
     EXPECT_EQ(setupWindow()->size(), QSize(700, 700));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return control("label", "Welcome").has_value(); }, 5000))
+        << "setup starts on Welcome";
+    ASSERT_TRUE(focused("push button", "Next"));
 
-    // Next has the focus on Welcome: Space walks the three tabs of How It Works and Permissions.
-    for (int i = 0; i < 4; ++i)
+    // Space walks the three tabs of How It Works and Permissions, granted in this session.
+    for (int i = 0; i < 5; ++i)
         press("space");
-    press("space");         // Permissions, granted in this session, to Select Apps
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] { return control("label", "Pick the apps you'd like to monitor").has_value(); }));
     press("Tab Tab space"); // the search field, then the list: Chat is chosen
+    EXPECT_TRUE(X11Probe::waitFor([&] { return control("label", "Monitored apps: 1").has_value(); }));
+    expectNamedControls();
     press("shift+Tab shift+Tab");
+    ASSERT_TRUE(focused("push button", "Next"));
     for (int i = 0; i < 6; ++i) // Select Apps to Finish
         press("space");
-    ASSERT_TRUE(setupWindow().has_value()) << "still open on Finish";
+    ASSERT_TRUE(focused("push button", "Get Started")) << "the focus moves on when Next goes";
     EXPECT_FALSE(stored.read()->hasCompletedOnboarding.value_or(false));
-    press("Tab space shift+Tab"); // Launch Quillmere on startup, and back to Get Started
-    press("space");
+    press("Tab space");
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const std::optional<AccessibleNode> box = control("check box", "Launch Quillmere on startup");
+        return box && box->hasState("checked");
+    }));
+    expectNamedControls();
+    press("shift+Tab space"); // Get Started
     ASSERT_TRUE(X11Probe::waitFor([&] { return !setupWindow(); }, 3000)) << quillmere.output().toStdString();
 
     const std::optional<Settings> settings = stored.read();
@@ -94,7 +134,7 @@ TEST_F(Setup, ANewUserWalksSetupWithTheKeyboardAndQuillmereStartsWorking) {
     EXPECT_EQ(settings->hasCompletedOnboarding, true);
     EXPECT_FALSE(settings->lastOnboardingStep.has_value());
     ASSERT_TRUE(settings->cursorAppList.has_value());
-    ASSERT_EQ(settings->cursorAppList->size(), 1);
+    ASSERT_EQ(settings->cursorAppList->size(), 1) << quillmere.output().toStdString();
     EXPECT_EQ(settings->cursorAppList->first().bundleID, "org.example.Chat");
     EXPECT_TRUE(QFile::exists(env.configHome() + "/autostart/quillmere.desktop"));
 
@@ -109,7 +149,6 @@ TEST_F(Setup, ANewUserWalksSetupWithTheKeyboardAndQuillmereStartsWorking) {
     EXPECT_TRUE(X11Probe::waitFor([&] { return probe.pointer() == QPoint(720, 450); }));
 
     EXPECT_EQ(quillmere.stop(SIGTERM), 0);
-    started.restart();
     ASSERT_TRUE(quillmere.start());
     ASSERT_TRUE(
         X11Probe::waitFor([&] { return quillmere.output().contains("Checking onboarding status"); }, 5000));
@@ -122,16 +161,41 @@ TEST_F(Setup, ClosingSetupAsksAndTheAnswerDecidesTheNextLaunch) {
     started.start();
     ASSERT_TRUE(quillmere.start());
     ASSERT_GE(waitForSetup(started), 0) << quillmere.output().toStdString();
+    ASSERT_TRUE(focused("push button", "Next"));
+    press("Return Escape");
+    press("space");
+    ASSERT_TRUE(X11Probe::waitFor([&] { return control("label", "Track Apps").has_value(); }));
     press("Escape Return");
-    EXPECT_TRUE(setupWindow().has_value()) << "Escape and Return do not press Back or Next";
+    EXPECT_TRUE(control("label", "Track Apps").has_value())
+        << "Escape and Return press neither Back nor Next";
+
     ASSERT_TRUE(probe.closeWindow(setupTitle));
-    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow("Quillmere").has_value(); }))
-        << "the close question is up";
-    press("Return"); // its default answer, "Yes"
+    std::optional<AccessibleNode> never;
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const std::optional<AccessibleNode> app = AccessibleNode::application("Quillmere");
+        return app && (never = app->find("push button", "No, Don't Show Again")).has_value();
+    })) << "the close question is up";
+    ASSERT_TRUE(never->doAction("Press"));
     ASSERT_TRUE(X11Probe::waitFor([&] { return !setupWindow(); }, 3000));
     EXPECT_TRUE(
-        X11Probe::waitFor([&] { return stored.read() && stored.read()->shouldReopenOnboarding == true; }));
+        X11Probe::waitFor([&] { return stored.read() && stored.read()->shouldReopenOnboarding == false; }));
     EXPECT_TRUE(X11Probe::waitFor([&] {
         return quillmere.output().contains("DEBUG: Onboarding not completed - features remain suppressed");
     }));
+
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    ASSERT_TRUE(quillmere.start());
+    ASSERT_TRUE(
+        X11Probe::waitFor([&] { return quillmere.output().contains("Checking onboarding status"); }, 5000));
+    QTest::qWait(2500);
+    EXPECT_FALSE(setupWindow()) << "the answer keeps setup away at the next launch";
+}
+
+TEST_F(Setup, QuittingWhileSetupIsOpenAsksNothing) {
+    QElapsedTimer started;
+    started.start();
+    ASSERT_TRUE(quillmere.start());
+    ASSERT_GE(waitForSetup(started), 0) << quillmere.output().toStdString();
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    EXPECT_EQ(stored.read()->shouldReopenOnboarding, true);
 }
