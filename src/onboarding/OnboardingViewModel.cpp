@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
@@ -90,17 +91,19 @@ double OnboardingViewModel::roundedDuration(qint64 milliseconds) {
 }
 
 void OnboardingViewModel::captureStepViewed(OnboardingStep stepShown) {
-    QMAnalytics::shared().capture(QStringLiteral("onboarding_step_viewed"),
-                                  {{QStringLiteral("step_name"), OnboardingSteps::title(stepShown)},
-                                   {QStringLiteral("duration_seconds"), secondsOnStep()}});
+    QMAnalytics::shared().capture(
+        AnalyticsEvent::onboardingStepViewed,
+        QVariantMap{{AnalyticsProperty::stepName, OnboardingSteps::title(stepShown)},
+                    {AnalyticsProperty::durationSeconds, secondsOnStep()}});
 }
 
 void OnboardingViewModel::nextStep() {
     if (step == OnboardingStep::permissions) {
-        QMAnalytics::shared().capture(QStringLiteral("onboarding_step_viewed"),
-                                      {{QStringLiteral("step_name"), QStringLiteral("Permissions_result")},
-                                       {QStringLiteral("accessibility_granted"), accessibility},
-                                       {QStringLiteral("input_monitoring_granted"), inputMonitoring}});
+        QMAnalytics::shared().capture(
+            AnalyticsEvent::onboardingStepViewed,
+            QVariantMap{{AnalyticsProperty::stepName, QStringLiteral("Permissions_result")},
+                        {AnalyticsProperty::accessibilityGranted, accessibility},
+                        {AnalyticsProperty::inputMonitoringGranted, inputMonitoring}});
     }
     if (const auto following = OnboardingSteps::next(step)) setCurrentStep(*following);
 }
@@ -279,19 +282,20 @@ void OnboardingViewModel::completeOnboarding() {
     });
     NotificationCenter::defaultCenter().post(NotificationNames::analyticsConsentDidChange);
     QMAnalytics::shared().capture(
-        QStringLiteral("onboarding_privacy_choice"),
-        {{QStringLiteral("analytics_opted_in"), analyticsOptedIn},
-         {QStringLiteral("experimental_features_opted_in"), experimentalFeaturesOptedIn}});
+        AnalyticsEvent::onboardingPrivacyChoice,
+        QVariantMap{{AnalyticsProperty::analyticsOptedIn, analyticsOptedIn},
+                    {AnalyticsProperty::experimentalFeaturesOptedIn, experimentalFeaturesOptedIn}});
     if (const auto error = env.setLaunchAtLogin(launchAtLogin))
         printLine(QStringLiteral("Failed to update launch at startup setting: ") + *error);
     NotificationCenter::defaultCenter().post(NotificationNames::prefsLayoutSettingsDidChange);
     captureStepViewed(step);
-    QMAnalytics::shared().capture(QStringLiteral("onboarding_completed"),
-                                  {{QStringLiteral("apps_selected_count"), int(selected.size())},
-                                   {QStringLiteral("clock_enabled"), clockEnabled},
-                                   {QStringLiteral("launch_at_startup"), launchAtLogin},
-                                   {QStringLiteral("transparency_preset"),
-                                    rawValue(transparencyPreset(stillTransparency, motionTransparency))},
-                                   {QStringLiteral("layout_orientation"), rawValue(orientation)},
-                                   {QStringLiteral("shortcuts_configured"), shortcuts}});
+    QMAnalytics::shared().capture(
+        AnalyticsEvent::onboardingCompleted,
+        QVariantMap{{AnalyticsProperty::appsSelectedCount, int(selected.size())},
+                    {AnalyticsProperty::clockEnabled, clockEnabled},
+                    {AnalyticsProperty::launchAtStartup, launchAtLogin},
+                    {AnalyticsProperty::transparencyPreset,
+                     rawValue(transparencyPreset(stillTransparency, motionTransparency))},
+                    {AnalyticsProperty::layoutOrientation, rawValue(orientation)},
+                    {AnalyticsProperty::shortcutsConfigured, shortcuts}});
 }

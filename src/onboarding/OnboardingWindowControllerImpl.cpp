@@ -3,6 +3,7 @@
 #include "onboarding/OnboardingContainerView.h"
 #include "onboarding/OnboardingHostingController.h"
 #include "onboarding/OnboardingViewModel.h"
+#include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 
@@ -164,11 +165,11 @@ bool OnboardingWindowControllerImpl::confirmClose() {
         consentStored = settings.privacyConsentDate.has_value();
     });
     QMAnalytics::shared().capture(
-        QStringLiteral("onboarding_dismissed"),
-        {{QStringLiteral("last_step"), OnboardingSteps::title(hosting->viewModel().currentStep())},
-         {QStringLiteral("will_reopen"), willReopen}});
+        AnalyticsEvent::onboardingDismissed,
+        QVariantMap{{AnalyticsProperty::lastStep, OnboardingSteps::title(hosting->viewModel().currentStep())},
+                    {AnalyticsProperty::willReopen, willReopen}});
     // A first setup that is dismissed never made a privacy choice: what it recorded is dropped.
-    (void)consentStored; // PENDING-MERGE discardBuffer
+    if (!consentStored) QMAnalytics::shared().discardBuffer();
     return true;
 }
 

@@ -31,18 +31,6 @@ protected:
     int closes = 0;
 };
 
-// Answers the close question with the button of that title once it is up.
-void answerCloseQuestion(const QString& answer) {
-    QTimer::singleShot(0, [answer] {
-        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(alert, nullptr);
-        EXPECT_EQ(alert->text(), QStringLiteral("Start First Time Setup again at launch?"));
-        for (QAbstractButton* button : alert->buttons()) {
-            if (button->text() == answer) button->click();
-        }
-    });
-}
-
 } // namespace
 
 TEST_F(CompletionTest, GetStartedWithDefaultsStoresTheChoicesAndTheConsent) {

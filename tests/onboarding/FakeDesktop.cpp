@@ -3,8 +3,13 @@
 #include "settings/AppConfig.h"
 #include "settings/SettingsCoder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QTimeZone>
+#include <QTimer>
+#include <gtest/gtest.h>
 
 FakeDesktop::FakeDesktop() {
     env.unset("XCURSOR_SIZE");
@@ -49,4 +54,15 @@ WatchedApp app(const QString& bundleID, const QString& displayName) {
     made.bundleID = bundleID;
     made.displayName = displayName;
     return made;
+}
+
+void answerCloseQuestion(const QString& answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text(), QStringLiteral("Start First Time Setup again at launch?"));
+        for (QAbstractButton* button : alert->buttons()) {
+            if (button->text() == answer) button->click();
+        }
+    });
 }

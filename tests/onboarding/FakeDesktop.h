@@ -35,3 +35,6 @@ public:
 };
 
 WatchedApp app(const QString& bundleID, const QString& displayName);
+
+// Answers the setup window's close question with the button of that title once it is up.
+void answerCloseQuestion(const QString& answer);
