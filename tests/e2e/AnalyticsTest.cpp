@@ -1,6 +1,7 @@
 #include "common/EventLoopWait.h"
 #include "common/LoopbackHttpServer.h"
 #include "common/TempEnv.h"
+#include "e2e/AccessibleNode.h"
 #include "e2e/QuillmereProcess.h"
 #include "e2e/StoredSettings.h"
 #include "e2e/TrayHost.h"
@@ -100,6 +101,78 @@ TEST_F(Analytics, ARefusingUsersSessionSendsNothing) {
     ASSERT_TRUE(trayHost.start(probe));
     start(QStringLiteral("2026-12-01T09:00:00Z"), false);
     useTheTrayMenu();
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    runEventLoopFor(300);
+    EXPECT_TRUE(server.requests.isEmpty()) << requestsSeen();
+}
+
+namespace {
+const QString setupTitle = QStringLiteral("First Time Setup");
+
+// A new user whose first launch opens first-time setup, with the analytics host on the test's server.
+class AnalyticsDuringSetup : public Analytics {
+protected:
+    void SetUp() override {
+        Analytics::SetUp();
+        if (IsSkipped()) return;
+        if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+            GTEST_SKIP() << "needs the accessibility bus of scripts/session";
+        ASSERT_TRUE(quillmere.start());
+        ASSERT_TRUE(waitUntil([&] { return probe.shownWindow(setupTitle).has_value(); }, 10000))
+            << quillmere.output().toStdString();
+    }
+    // The button while it is on screen: "Get Started" is in the tree, hidden, until the last step.
+    std::optional<AccessibleNode> button(const QString& name) const {
+        const std::optional<AccessibleNode> app = AccessibleNode::application("Quillmere");
+        std::optional<AccessibleNode> found = app ? app->find("push button", name) : std::nullopt;
+        return found && found->hasState("showing") ? found : std::nullopt;
+    }
+    // Presses Next until the last step offers "Get Started".
+    void walkToFinish() {
+        for (int presses = 0; presses < 20 && !button("Get Started"); ++presses) {
+            std::optional<AccessibleNode> next;
+            ASSERT_TRUE(waitUntil([&] { return (next = button("Next")).has_value(); }));
+            ASSERT_TRUE(next->doAction("Press"));
+            runEventLoopFor(250);
+        }
+        ASSERT_TRUE(button("Get Started").has_value());
+    }
+};
+} // namespace
+
+TEST_F(AnalyticsDuringSetup, SetupsEventsFollowTheIdentifyOnceTheUserAgrees) {
+    walkToFinish();
+    runEventLoopFor(10500); // longer than the client's send interval
+    EXPECT_TRUE(server.requests.isEmpty()) << "nothing leaves while setup is open: " << requestsSeen();
+
+    ASSERT_TRUE(button("Get Started")->doAction("Press"));
+    ASSERT_TRUE(waitUntil([&] { return !probe.shownWindow(setupTitle); }));
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    QStringList names;
+    for (const QJsonObject& record : server.capturedRecords())
+        names << record.value("event").toString();
+    ASSERT_GE(names.size(), 8) << requestsSeen();
+    EXPECT_EQ(names.mid(0, 3), (QStringList{"$identify", "app_launch", "onboarding_wizard_opened"}));
+    const qsizetype completed = names.indexOf("onboarding_completed");
+    ASSERT_GE(completed, 3) << names.join(' ').toStdString();
+    EXPECT_EQ(names.mid(completed - 2, 3),
+              (QStringList{"onboarding_privacy_choice", "onboarding_step_viewed", "onboarding_completed"}));
+    EXPECT_EQ(names.last(), "app_quit");
+    EXPECT_GE(names.count("onboarding_step_viewed"), 10) << names.join(' ').toStdString();
+}
+
+TEST_F(AnalyticsDuringSetup, AfterAFirstSetupIsDismissedNothingIsSentForTheRestOfTheRun) {
+    std::optional<AccessibleNode> next;
+    ASSERT_TRUE(waitUntil([&] { return (next = button("Next")).has_value(); }));
+    ASSERT_TRUE(next->doAction("Press"));
+    runEventLoopFor(250);
+    ASSERT_TRUE(probe.closeWindow(setupTitle));
+    std::optional<AccessibleNode> reopen;
+    ASSERT_TRUE(waitUntil([&] { return (reopen = button("Yes")).has_value(); }))
+        << "the close question is up";
+    ASSERT_TRUE(reopen->doAction("Press"));
+    ASSERT_TRUE(waitUntil([&] { return !probe.shownWindow(setupTitle); }));
+    runEventLoopFor(10500);
     EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     runEventLoopFor(300);
     EXPECT_TRUE(server.requests.isEmpty()) << requestsSeen();

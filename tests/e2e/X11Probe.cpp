@@ -7,8 +7,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+namespace {
+// Windows come and go while the probe walks the tree; a window gone between two requests is not a failure.
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+} // namespace
+
 X11Probe::X11Probe()
-    : display(XOpenDisplay(nullptr)) {}
+    : display(XOpenDisplay(nullptr)) {
+    XSetErrorHandler(ignoreXErrors);
+}
 
 X11Probe::~X11Probe() {
     if (display) XCloseDisplay(display);
