@@ -1,14 +1,17 @@
 #include "e2e/X11Probe.h"
 
 #include "common/EventLoopWait.h"
+#include "platform/XlibErrorHandlers.h"
 
 #include <QProcess>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+// Windows come and go while the probe walks the tree; an error about one that just went must not end the
+// test.
 X11Probe::X11Probe()
-    : display(XOpenDisplay(nullptr)) {}
+    : display((installNonExitingXlibHandlers(), XOpenDisplay(nullptr))) {}
 
 X11Probe::~X11Probe() {
     if (display) XCloseDisplay(display);
