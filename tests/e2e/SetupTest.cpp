@@ -1,15 +1,14 @@
 #include "common/TempEnv.h"
 #include "e2e/AccessibleNode.h"
+#include "e2e/ChatApp.h"
 #include "e2e/NotifyClient.h"
 #include "e2e/QuillmereProcess.h"
 #include "e2e/StoredSettings.h"
 #include "e2e/TrayHost.h"
 #include "e2e/X11Probe.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -25,15 +24,7 @@ protected:
         if (!probe.ok()) GTEST_SKIP() << "needs an X display";
         if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
             GTEST_SKIP() << "needs the accessibility bus of scripts/session";
-        const QString applications = env.dataHome() + "/applications";
-        QDir().mkpath(applications);
-        QImage icon(64, 64, QImage::Format_ARGB32);
-        icon.fill(Qt::red);
-        ASSERT_TRUE(icon.save(env.root() + "/chat.png"));
-        QFile entry(applications + "/org.example.Chat.desktop");
-        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-        entry.write("[Desktop Entry]\nType=Application\nName=Chat\nIcon=" +
-                    (env.root() + "/chat.png").toUtf8() + "\n");
+        ASSERT_TRUE(ChatApp::install(env));
     }
     void TearDown() override {
         if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
@@ -73,16 +64,14 @@ protected:
         X11Probe::xdotool(QStringList{"key", "--delay", "120"} + keys.split(' '));
         QTest::qWait(150);
     }
-    int redPixels() const {
-        const auto rect = probe.shownWindow(overlayTitle);
-        if (!rect) return 0;
-        const QImage shot = probe.grab(*rect);
-        int count = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                count += qRed(shot.pixel(x, y)) > 200 && qGreen(shot.pixel(x, y)) < 60 &&
-                         qBlue(shot.pixel(x, y)) < 60;
-        return count;
+    // Starts Quillmere again and gives setup the time it would take to open by itself.
+    void relaunchExpectingNoSetup(const char* why) {
+        EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+        ASSERT_TRUE(quillmere.start());
+        ASSERT_TRUE(X11Probe::waitFor(
+            [&] { return quillmere.output().contains("Checking onboarding status"); }, 5000));
+        QTest::qWait(2500);
+        EXPECT_FALSE(setupWindow()) << why;
     }
 
     TempEnv env;
@@ -139,7 +128,7 @@ TEST_F(Setup, ANewUserWalksSetupWithTheKeyboardAndQuillmereStartsWorking) {
     EXPECT_TRUE(QFile::exists(env.configHome() + "/autostart/quillmere.desktop"));
 
     ASSERT_TRUE(NotifyClient::notify("Chat", "Lunch?", "At noon"));
-    EXPECT_TRUE(X11Probe::waitFor([&] { return redPixels() > 100; }, 3000))
+    EXPECT_TRUE(X11Probe::waitFor([&] { return ChatApp::redPixels(probe, overlayTitle) > 100; }, 3000))
         << "a monitored app's notification brings its icon\n"
         << quillmere.output().toStdString();
 
@@ -148,12 +137,7 @@ TEST_F(Setup, ANewUserWalksSetupWithTheKeyboardAndQuillmereStartsWorking) {
     TrayHost::choose(*icon, {"Down", "Down", "Down", "Return"}); // Center Pointer, offered once setup is done
     EXPECT_TRUE(X11Probe::waitFor([&] { return probe.pointer() == QPoint(720, 450); }));
 
-    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
-    ASSERT_TRUE(quillmere.start());
-    ASSERT_TRUE(
-        X11Probe::waitFor([&] { return quillmere.output().contains("Checking onboarding status"); }, 5000));
-    QTest::qWait(2500);
-    EXPECT_FALSE(setupWindow()) << "a completed setup does not open again";
+    relaunchExpectingNoSetup("a completed setup does not open again");
 }
 
 TEST_F(Setup, ClosingSetupAsksAndTheAnswerDecidesTheNextLaunch) {
@@ -183,12 +167,7 @@ TEST_F(Setup, ClosingSetupAsksAndTheAnswerDecidesTheNextLaunch) {
         return quillmere.output().contains("DEBUG: Onboarding not completed - features remain suppressed");
     }));
 
-    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
-    ASSERT_TRUE(quillmere.start());
-    ASSERT_TRUE(
-        X11Probe::waitFor([&] { return quillmere.output().contains("Checking onboarding status"); }, 5000));
-    QTest::qWait(2500);
-    EXPECT_FALSE(setupWindow()) << "the answer keeps setup away at the next launch";
+    relaunchExpectingNoSetup("the answer keeps setup away at the next launch");
 }
 
 TEST_F(Setup, QuittingWhileSetupIsOpenAsksNothing) {

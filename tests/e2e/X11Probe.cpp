@@ -1,23 +1,17 @@
 #include "e2e/X11Probe.h"
 
 #include "common/EventLoopWait.h"
+#include "platform/XlibErrorHandlers.h"
 
 #include <QProcess>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace {
-// Windows come and go while the probe walks the tree; a window gone between two requests is not a failure.
-int ignoreXErrors(Display*, XErrorEvent*) {
-    return 0;
-}
-} // namespace
-
+// Windows come and go while the probe walks the tree; an error about one that just went must not end the
+// test.
 X11Probe::X11Probe()
-    : display(XOpenDisplay(nullptr)) {
-    XSetErrorHandler(ignoreXErrors);
-}
+    : display((installNonExitingXlibHandlers(), XOpenDisplay(nullptr))) {}
 
 X11Probe::~X11Probe() {
     if (display) XCloseDisplay(display);
