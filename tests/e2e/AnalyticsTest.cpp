@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -26,8 +27,10 @@ protected:
     void TearDown() override {
         if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     }
-    void start(std::optional<QString> consentDate, std::optional<bool> optedIn) {
+    void start(std::optional<QString> consentDate, std::optional<bool> optedIn,
+               const std::function<void(Settings&)>& change = {}) {
         Settings settings = StoredSettings::itemsWithClock();
+        if (change) change(settings);
         settings.privacyConsentDate = consentDate;
         settings.analyticsOptedIn = optedIn;
         ASSERT_TRUE(StoredSettings(env.configHome()).write(settings));
@@ -94,6 +97,30 @@ TEST_F(Analytics, AConsentedLaunchIdentifiesTheInstallationThenRecordsTheLaunch)
         if (request.path() == "/flags")
             askedForFlags = request.json().value("distinct_id").toString() == anonymousID;
     EXPECT_TRUE(askedForFlags) << requestsSeen();
+}
+
+TEST_F(Analytics, ARemoteFlagFetchedInOneRunTurnsItsFeatureOnInTheNext) {
+    server.setHandler([](const LoopbackHttpServer::Request& request) {
+        const QByteArray flags = R"({"flags":{"timer-feature":{"key":"timer-feature","enabled":true}}})";
+        return LoopbackHttpServer::Response{200, request.path() == "/flags" ? flags : "{}", {}};
+    });
+    start(QStringLiteral("2026-12-01T09:00:00Z"), true);
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(server.requests.begin(), server.requests.end(),
+                           [](const auto& request) { return request.path() == "/flags"; });
+    })) << requestsSeen();
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+
+    // Kept in Quillmere.conf, the flag is known at the next launch before any fetch: the timer shortcut
+    // works.
+    server.setHandler([](const auto&) { return LoopbackHttpServer::Response{500, "{}", {}}; });
+    start(QStringLiteral("2026-12-01T09:00:00Z"), true, [](Settings& settings) {
+        settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}}; // Super+Shift+T
+    });
+    ASSERT_TRUE(waitUntil([&] { return probe.shownWindow(overlayTitle).has_value(); }));
+    X11Probe::xdotool({"key", "super+shift+t"});
+    EXPECT_TRUE(waitUntil([&] { return probe.shownWindow("Quillmere Timer").has_value(); }))
+        << quillmere.output().toStdString();
 }
 
 TEST_F(Analytics, ARefusingUsersSessionSendsNothing) {
