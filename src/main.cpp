@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "onboarding/OnboardingWindowControllerImpl.h"
 #include "platform/NativePixels.h"
 #include "platform/SignalWatcher.h"
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
     QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app, &QCoreApplication::quit);
 
     AppDelegate delegate(QCoreApplication::arguments());
+    WindowFactories::installed().onboarding = [&delegate] {
+        return OnboardingWindowControllerImpl::instantiate([&delegate] { delegate.onboardingDidComplete(); });
+    };
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return QApplication::exec();

@@ -1,14 +1,13 @@
 #include "common/FakeNotificationDaemon.h"
 #include "common/TempEnv.h"
+#include "e2e/ChatApp.h"
 #include "e2e/NotifyClient.h"
 #include "e2e/QuillmereProcess.h"
 #include "e2e/TestWindow.h"
 #include "e2e/X11Probe.h"
 #include "settings/SettingsCoder.h"
 
-#include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -22,16 +21,7 @@ class Attention : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!probe.ok()) GTEST_SKIP() << "needs an X display";
-        const QString applications = env.dataHome() + "/applications";
-        QDir().mkpath(applications);
-        QImage icon(64, 64, QImage::Format_ARGB32);
-        icon.fill(Qt::red);
-        ASSERT_TRUE(icon.save(env.root() + "/chat.png"));
-        QFile entry(applications + "/org.example.Talk.desktop");
-        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-        entry.write("[Desktop Entry]\nType=Application\nName=Chat\nStartupWMClass=ChatWindow\nIcon=" +
-                    (env.root() + "/chat.png").toUtf8() + "\n");
-        entry.close();
+        ASSERT_TRUE(ChatApp::install(env, QStringLiteral("org.example.Talk")));
 
         Settings settings;
         settings.hasCompletedOnboarding = true;
@@ -49,17 +39,7 @@ protected:
         if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     }
     std::optional<QRect> overlay() const { return probe.shownWindow(overlayTitle); }
-    int redPixels() const {
-        const auto rect = overlay();
-        if (!rect) return 0;
-        const QImage shot = probe.grab(*rect);
-        int count = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                count += qRed(shot.pixel(x, y)) > 200 && qGreen(shot.pixel(x, y)) < 60 &&
-                         qBlue(shot.pixel(x, y)) < 60;
-        return count;
-    }
+    int redPixels() const { return ChatApp::redPixels(probe, overlayTitle); }
 
     TempEnv env;
     X11Probe probe;

@@ -48,7 +48,7 @@ TEST_F(LaunchSequence, ForcedSetupKeepsTheItemsOff) {
             << option;
         EXPECT_TRUE(printed("DEBUG: Will show onboarding wizard in 1.5 seconds"));
         EXPECT_TRUE(printed("DEBUG: Showing onboarding wizard now"));
-        EXPECT_TRUE(printed("ERROR: Failed to load onboarding window controller from storyboard"));
+        EXPECT_TRUE(printed("DEBUG: Onboarding window controller loaded successfully"));
         EXPECT_FALSE(itemsShown());
         EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     }

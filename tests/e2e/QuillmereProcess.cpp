@@ -1,5 +1,7 @@
 #include "e2e/QuillmereProcess.h"
 
+#include "common/EventLoopWait.h"
+
 #include <QProcessEnvironment>
 #include <csignal>
 
@@ -21,7 +23,10 @@ int QuillmereProcess::stop(int signalNumber) {
     // Never kill(0): that would signal our own process group.
     if (process.processId() <= 0) return -1;
     ::kill(pid_t(process.processId()), signalNumber);
-    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit) return -1;
+    // The event loop runs meanwhile, so that servers of the test answer what the program sends as it quits.
+    if (!waitUntil([this] { return process.state() == QProcess::NotRunning; }, 5000) ||
+        process.exitStatus() != QProcess::NormalExit)
+        return -1;
     return process.exitCode();
 }
 

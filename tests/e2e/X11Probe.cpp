@@ -1,14 +1,17 @@
 #include "e2e/X11Probe.h"
 
 #include "common/EventLoopWait.h"
+#include "platform/XlibErrorHandlers.h"
 
 #include <QProcess>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+// Windows come and go while the probe walks the tree; an error about one that just went must not end the
+// test.
 X11Probe::X11Probe()
-    : display(XOpenDisplay(nullptr)) {}
+    : display((installNonExitingXlibHandlers(), XOpenDisplay(nullptr))) {}
 
 X11Probe::~X11Probe() {
     if (display) XCloseDisplay(display);
@@ -166,4 +169,19 @@ bool X11Probe::grabSuperShiftKey(const char* keysymName) {
              GrabModeAsync);
     XSync(display, False);
     return code != 0;
+}
+
+bool X11Probe::closeWindow(const QString& title) const {
+    const auto window = shownWindowId(title);
+    if (!window) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window->first;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window->first, False, NoEventMask, &event);
+    XFlush(display);
+    return true;
 }

@@ -1,0 +1,84 @@
+#include "onboarding/MenuBarScreenCornerMockup.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+const QColor skyBlue(84, 171, 214);
+constexpr int rightPadding = 16;
+constexpr int itemSpacing = 12;
+constexpr int systemGlyphs = 3;
+constexpr int glyphWidth = 14;
+constexpr QSize iconBox(28, 18);
+
+// The drawn arrow reaches below the screen part, into the spacing under it.
+constexpr int overhang = MenuBarScreenCornerMockup::menuBarHeight / 2 + MenuBarScreenCornerMockup::arrowGap;
+
+} // namespace
+
+MenuBarScreenCornerMockup::MenuBarScreenCornerMockup(QWidget* parent)
+    : QWidget(parent) {
+    setFixedHeight(mockupHeight + overhang);
+    setAccessibleName(QStringLiteral("Quillmere's icon in the menu bar"));
+}
+
+double MenuBarScreenCornerMockup::iconMidX() const {
+    const int glyphs = systemGlyphs * glyphWidth + systemGlyphs * itemSpacing;
+    return width() - rightPadding - glyphs - iconBox.width() / 2.0;
+}
+
+void MenuBarScreenCornerMockup::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF screen(0, 0, width(), mockupHeight);
+    const double r = screenCornerRadius;
+    QPainterPath shape;
+    shape.moveTo(0, screen.bottom());
+    shape.lineTo(0, r);
+    shape.arcTo(QRectF(0, 0, 2 * r, 2 * r), 180, -90);
+    shape.lineTo(screen.right() - r, 0);
+    shape.arcTo(QRectF(screen.right() - 2 * r, 0, 2 * r, 2 * r), 90, -90);
+    shape.lineTo(screen.right(), screen.bottom());
+    shape.closeSubpath();
+
+    painter.save();
+    painter.setClipPath(shape);
+    painter.fillRect(screen, skyBlue);
+    painter.fillRect(QRectF(0, 0, width(), menuBarHeight), QColor(255, 255, 255, 110));
+    const double midX = iconMidX();
+    const QRectF icon(midX - iconBox.width() / 2.0, (menuBarHeight - iconBox.height()) / 2.0, iconBox.width(),
+                      iconBox.height());
+    QColor accent = palette().color(QPalette::Highlight);
+    accent.setAlphaF(0.25);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(accent);
+    painter.drawRoundedRect(icon, 4, 4);
+    QIcon(QStringLiteral(":/images/StatusIconActive.png"))
+        .paint(&painter, icon.adjusted(4, 2, -4, -2).toRect(), Qt::AlignCenter);
+    // Stand-ins for the system's own indicators: sound, network, battery.
+    painter.setPen(QColor(0, 0, 0, 200));
+    double x = midX + iconBox.width() / 2.0 + itemSpacing;
+    for (const QString& glyph : {QStringLiteral("🔊"), QStringLiteral("📶"), QStringLiteral("🔋")}) {
+        painter.drawText(QRectF(x, 0, glyphWidth, menuBarHeight), Qt::AlignCenter, glyph);
+        x += glyphWidth + itemSpacing;
+    }
+    painter.restore();
+
+    QColor edge = palette().color(QPalette::WindowText);
+    edge.setAlphaF(0.12);
+    painter.setPen(QPen(edge, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape);
+
+    const double tipY = menuBarHeight * 0.5 + arrowGap;
+    painter.setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath arrow;
+    arrow.moveTo(midX - 5, tipY + 8);
+    arrow.lineTo(midX, tipY);
+    arrow.lineTo(midX + 5, tipY + 8);
+    arrow.moveTo(midX, tipY);
+    arrow.lineTo(midX, tipY + arrowLength);
+    painter.drawPath(arrow);
+}

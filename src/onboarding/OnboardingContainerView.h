@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractAnimation>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class OnboardingNavigationBar;
+class OnboardingProgressBar;
+class OnboardingViewModel;
+
+// The setup window's content: progress dots, the view of the current step and the navigation bar.
+// It keeps no state of its own; it follows the view model.
+class OnboardingContainerView : public QWidget {
+    Q_OBJECT
+public:
+    OnboardingContainerView(OnboardingViewModel& viewModel, QWidget* parent = nullptr);
+
+    // Run after Get Started has stored the choices.
+    std::function<void()> onComplete;
+    // Told each later change of the height the step asks for; not the height it starts with.
+    std::function<void(double)> onHeightChange;
+
+    OnboardingProgressBar* progressBar;
+    OnboardingNavigationBar* navigationBar;
+    QWidget* stepContent;
+    QWidget* stepView() const { return current; }
+
+private:
+    void completeFlow();
+    void showStep();
+    void slideIn(QWidget* incoming, QWidget* outgoing);
+
+    OnboardingViewModel& viewModel;
+    QPointer<QWidget> current;
+    QPointer<QAbstractAnimation> transition;
+};

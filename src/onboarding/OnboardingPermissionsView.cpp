@@ -1,0 +1,62 @@
+#include "onboarding/OnboardingPermissionsView.h"
+
+#include "onboarding/OnboardingPermissionRow.h"
+#include "onboarding/OnboardingStepTitle.h"
+#include "onboarding/OnboardingViewModel.h"
+#include "onboarding/SystemSettingsLink.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+OnboardingPermissionsView::OnboardingPermissionsView(OnboardingViewModel& viewModel, QWidget* parent)
+    : QWidget(parent)
+    , accessibilityRow(new OnboardingPermissionRow(
+          1, QStringLiteral("♿"), QColor(0, 122, 255), QStringLiteral("Accessibility"),
+          QStringLiteral("Lets Quillmere detect when apps send notifications"),
+          [&viewModel] { viewModel.openURL(SystemSettingsLink::accessibility); }, this))
+    , inputMonitoringRow(new OnboardingPermissionRow(
+          2, QStringLiteral("⌨"), QColor(142, 142, 147), QStringLiteral("Input Monitoring"),
+          QStringLiteral("Lets Quillmere respond to keyboard shortcuts"),
+          [&viewModel] { viewModel.openURL(SystemSettingsLink::inputMonitoring); }, this))
+    , helpLink(new QPushButton(QStringLiteral("Learn More && Help…"), this))
+    , viewModel(viewModel) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(makeStepTitle(QStringLiteral("Grant System Permissions"), this));
+    auto* intro = new QVBoxLayout;
+    intro->setSpacing(10);
+    intro->addWidget(makeStepText(
+        QStringLiteral(
+            "Quillmere needs additional permissions from your desktop to perform various functions. For each "
+            "permission below that needs to be enabled, click \"Enable\" and follow the on-screen prompts."),
+        12, this));
+    QLabel* reassurance = makeStepText(
+        QStringLiteral("You may be asked to restart Quillmere several times as part of this process. "
+                       "Don't worry, you won't lose any progress here."),
+        12, this);
+    reassurance->setForegroundRole(QPalette::PlaceholderText);
+    intro->addWidget(reassurance);
+    column->addLayout(intro);
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(12);
+    rows->addWidget(accessibilityRow);
+    rows->addWidget(inputMonitoringRow);
+    column->addLayout(rows);
+    helpLink->setFlat(true);
+    helpLink->setAutoDefault(false);
+    helpLink->setCursor(Qt::PointingHandCursor);
+    helpLink->setAccessibleName(QStringLiteral("Learn More & Help…"));
+    helpLink->setStyleSheet(QStringLiteral("color: palette(link); text-align: left; padding: 0;"));
+    connect(helpLink, &QPushButton::clicked, this, [&viewModel] { viewModel.openSupportPage(); });
+    column->addWidget(helpLink, 0, Qt::AlignLeft);
+    column->addStretch(1);
+
+    connect(&viewModel, &OnboardingViewModel::permissionsChanged, this, &OnboardingPermissionsView::refresh);
+    refresh();
+}
+
+void OnboardingPermissionsView::refresh() {
+    accessibilityRow->setEnabledState(viewModel.accessibilityEnabled());
+    inputMonitoringRow->setEnabledState(viewModel.inputMonitoringEnabled());
+}

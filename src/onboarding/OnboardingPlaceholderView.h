@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWidget>
+
+class OnboardingViewModel;
+class QLabel;
+
+// Stands for a step whose own view is not there yet: the step's title (on How It Works, the tab's).
+class OnboardingPlaceholderView : public QWidget {
+    Q_OBJECT
+public:
+    OnboardingPlaceholderView(OnboardingViewModel& viewModel, QWidget* parent = nullptr);
+
+    QLabel* title;
+};

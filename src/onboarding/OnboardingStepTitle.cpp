@@ -1,0 +1,22 @@
+#include "onboarding/OnboardingStepTitle.h"
+
+QLabel* makeStepTitle(const QString& text, QWidget* parent) {
+    auto* title = new QLabel(text, parent);
+    QFont font = title->font();
+    font.setPointSize(24);
+    font.setBold(true);
+    title->setFont(font);
+    title->setAccessibleName(text);
+    title->setWordWrap(true);
+    return title;
+}
+
+QLabel* makeStepText(const QString& text, int pointSize, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSize(pointSize);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setAccessibleName(text);
+    return label;
+}

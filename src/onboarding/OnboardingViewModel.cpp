@@ -1,0 +1,301 @@
+#include "onboarding/OnboardingViewModel.h"
+
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "services/AnalyticsEvents.h"
+#include "services/QMAnalytics.h"
+#include "settings/AppConfig.h"
+#include "settings/NotificationNames.h"
+#include "settings/OverlaySizes.h"
+#include "settings/TransparencyPreset.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int permissionPollMs = 5000;
+constexpr double baseHeight = 700;
+
+// Plain code-point order after canonical composition: every upper-case ASCII letter before every lower-case
+// one.
+void sortByDisplayName(QList<WatchedApp>& apps) {
+    std::stable_sort(apps.begin(), apps.end(), [](const WatchedApp& a, const WatchedApp& b) {
+        return a.displayName.normalized(QString::NormalizationForm_C).toUcs4() <
+               b.displayName.normalized(QString::NormalizationForm_C).toUcs4();
+    });
+}
+
+qsizetype indexOfBundle(const QList<WatchedApp>& apps, const QString& bundleID) {
+    const auto found = std::find_if(apps.begin(), apps.end(),
+                                    [&](const WatchedApp& app) { return app.bundleID == bundleID; });
+    return found == apps.end() ? -1 : found - apps.begin();
+}
+
+std::optional<double> finite(const std::optional<double>& value) {
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
+
+int configuredShortcuts(const Settings& settings) {
+    return int(settings.cursorAppListShortcut.has_value()) + int(settings.clearAppIconsShortcut.has_value()) +
+           int(settings.centerCursorShortcut.has_value()) + int(settings.spotlightEffectShortcut.has_value());
+}
+
+} // namespace
+
+OnboardingViewModel::OnboardingViewModel(OnboardingEnvironment environment, QObject* parent)
+    : QObject(parent)
+    , env(std::move(environment))
+    , stepEnteredAt(env.now()) {
+    clockColor = QGuiApplication::palette().color(QPalette::WindowText);
+    loadApps();
+    loadSettings();
+    refreshPermissions();
+    permissionMonitorTimer.setInterval(permissionPollMs);
+    connect(&permissionMonitorTimer, &QTimer::timeout, this, [self = QPointer(this)] {
+        // The refresh runs after the tick has returned, as its own task.
+        QTimer::singleShot(0, self, [self] {
+            if (self) self->refreshPermissions();
+        });
+    });
+    permissionMonitorTimer.start();
+    restoreLastStep();
+    stepEnteredAt = env.now();
+}
+
+void OnboardingViewModel::setCurrentStep(OnboardingStep newStep) {
+    const OnboardingStep oldStep = step;
+    step = newStep;
+    currentStepDidChange(oldStep);
+    emit currentStepChanged(step);
+}
+
+void OnboardingViewModel::currentStepDidChange(OnboardingStep oldStep) {
+    captureStepViewed(oldStep);
+    stepEnteredAt = env.now();
+    updateDesiredHeight();
+    if (oldStep == OnboardingStep::howItWorks && step != OnboardingStep::howItWorks)
+        setTab(HowItWorksTab::trackApps);
+}
+
+double OnboardingViewModel::secondsOnStep() const {
+    return roundedDuration(stepEnteredAt.msecsTo(env.now()));
+}
+
+double OnboardingViewModel::roundedDuration(qint64 milliseconds) {
+    return std::round(double(milliseconds) / 100.0) / 10.0;
+}
+
+void OnboardingViewModel::captureStepViewed(OnboardingStep stepShown) {
+    QMAnalytics::shared().capture(
+        AnalyticsEvent::onboardingStepViewed,
+        QVariantMap{{AnalyticsProperty::stepName, OnboardingSteps::title(stepShown)},
+                    {AnalyticsProperty::durationSeconds, secondsOnStep()}});
+}
+
+void OnboardingViewModel::nextStep() {
+    if (step == OnboardingStep::permissions) {
+        QMAnalytics::shared().capture(
+            AnalyticsEvent::onboardingStepViewed,
+            QVariantMap{{AnalyticsProperty::stepName, QStringLiteral("Permissions_result")},
+                        {AnalyticsProperty::accessibilityGranted, accessibility},
+                        {AnalyticsProperty::inputMonitoringGranted, inputMonitoring}});
+    }
+    if (const auto following = OnboardingSteps::next(step)) setCurrentStep(*following);
+}
+
+void OnboardingViewModel::previousStep() {
+    const auto preceding = OnboardingSteps::previous(step);
+    if (!preceding) return;
+    if (step == OnboardingStep::appSelection) setSearchText(QString());
+    setCurrentStep(*preceding);
+}
+
+void OnboardingViewModel::setTab(HowItWorksTab newTab) {
+    if (tab == newTab) return;
+    tab = newTab;
+    emit howItWorksTabChanged(tab);
+}
+
+bool OnboardingViewModel::nextHowItWorksTab() {
+    if (step != OnboardingStep::howItWorks || tab == HowItWorksTab::control) return false;
+    setTab(tab == HowItWorksTab::trackApps ? HowItWorksTab::customize : HowItWorksTab::control);
+    return true;
+}
+
+bool OnboardingViewModel::previousHowItWorksTab() {
+    if (step != OnboardingStep::howItWorks || tab == HowItWorksTab::trackApps) return false;
+    setTab(tab == HowItWorksTab::control ? HowItWorksTab::customize : HowItWorksTab::trackApps);
+    return true;
+}
+
+void OnboardingViewModel::updateDesiredHeight() {
+    double wanted = baseHeight;
+    if (step == OnboardingStep::transparency) wanted = 850 + cursorSizeHeightOffset();
+    if (step == OnboardingStep::layout) wanted = 745 + cursorSizeHeightOffset();
+    if (wanted == height) return;
+    height = wanted;
+    emit desiredHeightChanged(height);
+}
+
+double OnboardingViewModel::cursorSizeHeightOffset() const {
+    const std::optional<double> size = finite(env.pointerSizeFactor());
+    if (!size) return 0;
+    const double x = (*size - 1) / 3;
+    return x <= 0 ? 0 : std::min(x, 1.0) * 155;
+}
+
+bool OnboardingViewModel::canProceed() const {
+    if (step != OnboardingStep::permissions) return true;
+    return (accessibility && inputMonitoring) || permissionsDeferred;
+}
+
+void OnboardingViewModel::restoreLastStep() {
+    const Settings settings = AppConfig::shared().loadSettings();
+    if (!settings.lastOnboardingStep) return;
+    if (const auto stored = OnboardingSteps::fromRawValue(*settings.lastOnboardingStep))
+        setCurrentStep(*stored);
+}
+
+void OnboardingViewModel::refreshPermissions() {
+    accessibility = env.accessibilityTrusted();
+    inputMonitoring = env.inputMonitoringGranted();
+    if (accessibility && inputMonitoring) permissionsDeferred = false;
+    emit permissionsChanged();
+}
+
+void OnboardingViewModel::loadApps() {
+    QList<WatchedApp> apps = env.installedApps();
+    sortByDisplayName(apps);
+    installed = apps;
+    emit appsChanged();
+}
+
+void OnboardingViewModel::loadSettings() {
+    const Settings settings = AppConfig::shared().loadSettings();
+    if (settings.cursorAppList) {
+        QList<WatchedApp> restored;
+        for (const WatchedApp& stored : *settings.cursorAppList) {
+            const qsizetype at = indexOfBundle(installed, stored.bundleID);
+            WatchedApp app = at >= 0 ? installed[at] : stored;
+            if (at < 0) app.loadIcon();
+            restored.append(app);
+        }
+        sortByDisplayName(restored);
+        selected = restored;
+        emit appsChanged();
+    }
+    clockEnabled = settings.cursorAdditionShowClock.value_or(false);
+    // "off" is how a clock that was never switched on is stored; enabling the clock here must give a clock.
+    if (settings.clockFormatEnum) {
+        const auto format = fromRawValue<ClockFormat>(*settings.clockFormatEnum);
+        if (format && *format != ClockFormat::off) clockFormat = *format;
+    }
+    if (settings.clockColor) clockColor = settings.clockColor->color();
+    if (settings.clockGlowColor) clockGlowColor = settings.clockGlowColor->color();
+    clockFont = ClockFontOption::fromRaw(settings.clockFontOptionRaw);
+    clockSize = overlayClockSize(settings) / 40;
+    clockSliderValue = clockSize;
+    useLegacyGlowBorder = settings.cursorUseLegacyGlowBorder.value_or(false);
+    stillTransparency = finite(settings.cursorAdditionsDefaultOpacity)
+                            .value_or(finite(settings.cursorAdditionStillOpacity).value_or(1.0));
+    motionTransparency = finite(settings.cursorAdditionsMotionOpacity)
+                             .value_or(finite(settings.cursorAdditionMotionOpacity).value_or(1.0));
+    setLaunchAtStartup(env.launchAtLoginEnabled());
+    analyticsOptedIn = settings.analyticsOptedIn.value_or(true);
+    experimentalFeaturesOptedIn = settings.experimentalFeaturesOptedIn.value_or(false);
+}
+
+void OnboardingViewModel::toggleApp(const WatchedApp& app) {
+    const qsizetype at = indexOfBundle(selected, app.bundleID);
+    if (at >= 0)
+        selected.removeAt(at);
+    else
+        selected.append(app);
+    sortByDisplayName(selected);
+    emit appsChanged();
+}
+
+void OnboardingViewModel::removeApp(const WatchedApp& app) {
+    const qsizetype at = indexOfBundle(selected, app.bundleID);
+    if (at < 0) return;
+    selected.removeAt(at);
+    emit appsChanged();
+}
+
+QList<WatchedApp> OnboardingViewModel::filteredApps() const {
+    if (search.isEmpty()) return installed;
+    QList<WatchedApp> matching;
+    for (const WatchedApp& app : installed) {
+        if (app.displayName.contains(search, Qt::CaseInsensitive)) matching.append(app);
+    }
+    return matching;
+}
+
+void OnboardingViewModel::setSearchText(const QString& text) {
+    if (search == text) return;
+    search = text;
+    emit searchTextChanged(search);
+}
+
+void OnboardingViewModel::setLaunchAtStartup(bool enabled) {
+    if (launchAtLogin == enabled) return;
+    launchAtLogin = enabled;
+    emit launchAtStartupChanged(enabled);
+}
+
+void OnboardingViewModel::openSupportPage() const {
+    env.openURL(QStringLiteral(QUILLMERE_SUPPORT_URL));
+}
+
+void OnboardingViewModel::completeOnboarding() {
+    Orientation orientation = Orientation::horizontal;
+    int shortcuts = 0;
+    const QString consentDate = env.now().toUTC().toString(Qt::ISODate);
+    AppConfig::shared().saveSettings([&](Settings& settings) {
+        orientation = settings.cursorAppsOrientation.value_or(Orientation::horizontal);
+        shortcuts = configuredShortcuts(settings);
+        settings.cursorAppList = selected;
+        settings.cursorAdditionShowClock = clockEnabled;
+        if (clockEnabled) {
+            settings.clockFormatEnum = rawValue(clockFormat);
+            settings.clockColor = CodableColor::fromColor(clockColor);
+            settings.clockGlowColor = CodableColor::fromColor(clockGlowColor);
+            settings.clockFontOptionRaw = clockFont.id();
+        }
+        settings.cursorUseLegacyGlowBorder = useLegacyGlowBorder;
+        settings.cursorAdditionShowWhenStill = stillTransparency > 0;
+        settings.cursorAdditionShowWhenMoving = motionTransparency > 0;
+        settings.cursorAdditionStillOpacity = stillTransparency;
+        settings.cursorAdditionMotionOpacity = motionTransparency;
+        settings.cursorAdditionsDefaultOpacity = stillTransparency;
+        settings.cursorAdditionsUseMotionOpacity = true;
+        settings.cursorAdditionsMotionOpacity = motionTransparency;
+        settings.analyticsOptedIn = analyticsOptedIn;
+        settings.experimentalFeaturesOptedIn = experimentalFeaturesOptedIn;
+        settings.privacyConsentDate = consentDate;
+        settings.hasCompletedOnboarding = true;
+    });
+    NotificationCenter::defaultCenter().post(NotificationNames::analyticsConsentDidChange);
+    QMAnalytics::shared().capture(
+        AnalyticsEvent::onboardingPrivacyChoice,
+        QVariantMap{{AnalyticsProperty::analyticsOptedIn, analyticsOptedIn},
+                    {AnalyticsProperty::experimentalFeaturesOptedIn, experimentalFeaturesOptedIn}});
+    if (const auto error = env.setLaunchAtLogin(launchAtLogin))
+        printLine(QStringLiteral("Failed to update launch at startup setting: ") + *error);
+    NotificationCenter::defaultCenter().post(NotificationNames::prefsLayoutSettingsDidChange);
+    captureStepViewed(step);
+    QMAnalytics::shared().capture(
+        AnalyticsEvent::onboardingCompleted,
+        QVariantMap{{AnalyticsProperty::appsSelectedCount, int(selected.size())},
+                    {AnalyticsProperty::clockEnabled, clockEnabled},
+                    {AnalyticsProperty::launchAtStartup, launchAtLogin},
+                    {AnalyticsProperty::transparencyPreset,
+                     rawValue(transparencyPreset(stillTransparency, motionTransparency))},
+                    {AnalyticsProperty::layoutOrientation, rawValue(orientation)},
+                    {AnalyticsProperty::shortcutsConfigured, shortcuts}});
+}

@@ -1,0 +1,33 @@
+#include "onboarding/SystemSettingsLink.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+QString SystemSettingsLink::helpText(const QString& address) {
+    if (address == accessibility) {
+        return QStringLiteral(
+            "Quillmere reads notifications from your desktop's session bus. This works when "
+            "Quillmere runs inside your desktop session with a D-Bus session bus that lets "
+            "programs watch it; no switch needs to be turned on.");
+    }
+    if (address == inputMonitoring) {
+        return QStringLiteral("Quillmere follows the pointer and the keyboard through X11 with the XInput 2 "
+                              "extension. Run Quillmere in an X11 session (Xorg, or XWayland on a Wayland "
+                              "desktop); a pure Wayland session does not allow it.");
+    }
+    return {};
+}
+
+void SystemSettingsLink::open(const QString& address) {
+    if (const QString help = helpText(address); !help.isEmpty()) {
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Permissions"), help,
+                                    QMessageBox::Ok, QApplication::activeWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return;
+    }
+    const QUrl url(address, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty()) QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QTcpServer>
+#include <QUrl>
+#include <functional>
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests: it keeps every request it receives and answers each
+// with what the test's handler returns (200 with "{}" unless told otherwise).
+class LoopbackHttpServer : public QObject {
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray target; // path and query
+        QByteArray body;
+        QString path() const { return QUrl(QString::fromUtf8(target)).path(); }
+        QJsonObject json() const;
+    };
+    struct Response {
+        int status = 200;
+        QByteArray body = "{}";
+        QList<std::pair<QByteArray, QByteArray>> headers;
+    };
+
+    LoopbackHttpServer();
+    // "http://127.0.0.1:<port>"
+    QUrl url() const;
+    void setHandler(std::function<Response(const Request&)> handler) { respond = std::move(handler); }
+
+    QList<Request> requests;
+    // The records of every batch posted to /capture, in the order they arrived.
+    QList<QJsonObject> capturedRecords() const;
+
+private:
+    void readFrom(QTcpSocket* socket);
+    QHash<QTcpSocket*, QByteArray> pending;
+    std::function<Response(const Request&)> respond;
+    // Last, so that it and its connections go first, while what their handlers use is still there.
+    QTcpServer server;
+};

@@ -1,0 +1,194 @@
+#include "FakeDesktop.h"
+#include "common/EventLoopWait.h"
+#include "onboarding/OnboardingHostingController.h"
+#include "onboarding/OnboardingViewModel.h"
+#include "onboarding/OnboardingWindowControllerImpl.h"
+#include "platform/LoginItem.h"
+#include "settings/AppConfig.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CompletionTest : public ::testing::Test {
+protected:
+    std::unique_ptr<OnboardingViewModel> make() {
+        return std::make_unique<OnboardingViewModel>(desktop.environment());
+    }
+    std::unique_ptr<OnboardingWindowControllerImpl> window() {
+        auto made =
+            std::make_unique<OnboardingWindowControllerImpl>(desktop.environment(), [this] { ++closes; });
+        made->window()->show();
+        return made;
+    }
+    FakeDesktop desktop;
+    int closes = 0;
+};
+
+} // namespace
+
+TEST_F(CompletionTest, GetStartedWithDefaultsStoresTheChoicesAndTheConsent) {
+    FakeDesktop::store([](Settings& settings) {
+        settings.lastOnboardingStep = 10;
+        settings.shouldReopenOnboarding = false;
+        settings.cursorClockSizeOverride = 0.9;
+    });
+    auto controller = window();
+    OnboardingViewModel& model = controller->hostingController().viewModel();
+    EXPECT_EQ(model.currentStep(), OnboardingStep::finish);
+    model.completeOnboarding();
+    controller->finishOnboarding();
+
+    const Settings stored = FakeDesktop::stored();
+    EXPECT_EQ(stored.hasCompletedOnboarding, true);
+    EXPECT_FALSE(stored.lastOnboardingStep.has_value());
+    EXPECT_EQ(stored.shouldReopenOnboarding, false) << "an earlier close answer stays";
+    ASSERT_TRUE(stored.cursorAppList.has_value()) << "no choice is stored as an empty list, not as none";
+    EXPECT_TRUE(stored.cursorAppList->isEmpty());
+    EXPECT_TRUE(FakeDesktop::storedXml().contains("<key>cursorAppList</key>"));
+    ASSERT_TRUE(stored.privacyConsentDate.has_value());
+    EXPECT_EQ(*stored.privacyConsentDate, QStringLiteral("2026-03-01T09:30:00Z"));
+    EXPECT_EQ(stored.analyticsOptedIn, true);
+    EXPECT_EQ(stored.experimentalFeaturesOptedIn, false);
+    EXPECT_EQ(stored.cursorAdditionShowClock, false);
+    EXPECT_EQ(stored.clockFormatEnum, QStringLiteral("off")) << "a clock left off keeps its stored format";
+    EXPECT_EQ(stored.cursorClockSizeOverride, 0.9) << "the clock size chosen on Layout is not written over";
+    EXPECT_EQ(stored.cursorAdditionStillOpacity, 1.0);
+    EXPECT_EQ(stored.cursorAdditionsUseMotionOpacity, true);
+    EXPECT_EQ(desktop.launchAtLoginCalls, QList<bool>{false});
+    EXPECT_FALSE(controller->window()->isVisible());
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(controller->isClosingProgrammatically);
+}
+
+TEST_F(CompletionTest, TheChoicesAreStoredAsMade) {
+    auto model = make();
+    model->toggleApp(app("org.gnome.Nautilus", "Files"));
+    model->clockEnabled = true;
+    model->clockFormat = ClockFormat::timeLong;
+    model->clockFont = ClockFontOption{};
+    model->stillTransparency = 0;
+    model->motionTransparency = 1;
+    model->analyticsOptedIn = false;
+    model->setLaunchAtStartup(true);
+    desktop.launchAtLoginError = QStringLiteral("read-only folder");
+    model->completeOnboarding();
+
+    const Settings stored = FakeDesktop::stored();
+    ASSERT_EQ(stored.cursorAppList->size(), 1);
+    EXPECT_EQ(stored.cursorAppList->first().bundleID, "org.gnome.Nautilus");
+    EXPECT_EQ(stored.cursorAdditionShowClock, true);
+    EXPECT_EQ(stored.clockFormatEnum, QStringLiteral("timeLong"));
+    EXPECT_EQ(stored.clockFontOptionRaw, QStringLiteral("system"));
+    EXPECT_EQ(stored.cursorAdditionShowWhenStill, false);
+    EXPECT_EQ(stored.cursorAdditionShowWhenMoving, true);
+    EXPECT_EQ(stored.cursorAdditionsDefaultOpacity, 0.0);
+    EXPECT_EQ(stored.cursorAdditionsMotionOpacity, 1.0);
+    EXPECT_EQ(stored.analyticsOptedIn, false);
+    EXPECT_TRUE(stored.privacyConsentDate.has_value()) << "a consent date is stored whatever the choice";
+    EXPECT_EQ(stored.hasCompletedOnboarding, true);
+    EXPECT_EQ(desktop.launchAtLoginCalls, QList<bool>{true}) << "a failure is only printed";
+}
+
+TEST_F(CompletionTest, EachCloseAnswerIsStoredAndCancelKeepsTheWindow) {
+    struct Case {
+        QString answer;
+        std::optional<bool> reopen;
+    };
+    for (const Case& c :
+         {Case{"Cancel", std::nullopt}, Case{"Yes", true}, Case{"No, Don't Show Again", false}}) {
+        FakeDesktop::store([](Settings& settings) {
+            settings.shouldReopenOnboarding.reset();
+            settings.hasCompletedOnboarding = false;
+        });
+        closes = 0;
+        auto controller = window();
+        controller->hostingController().viewModel().setCurrentStep(OnboardingStep::permissions);
+        answerCloseQuestion(c.answer);
+        controller->window()->close();
+        const Settings stored = FakeDesktop::stored();
+        EXPECT_EQ(stored.shouldReopenOnboarding, c.reopen) << c.answer.toStdString();
+        EXPECT_EQ(stored.hasCompletedOnboarding, false);
+        EXPECT_EQ(controller->window()->isVisible(), !c.reopen.has_value());
+        EXPECT_EQ(closes, c.reopen.has_value() ? 1 : 0);
+        EXPECT_EQ(controller->hostingController().viewModel().currentStep(), OnboardingStep::permissions);
+    }
+}
+
+TEST_F(CompletionTest, TheWindowFollowsTheStepHeightWithItsTopEdgeFixed) {
+    auto controller = window();
+    QWidget* shown = controller->window();
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("First Time Setup"));
+    EXPECT_EQ(shown->size(), QSize(700, 700));
+    const int top = shown->geometry().top();
+    for (const auto& [asked, height] :
+         {std::pair{745.0, 745}, {1500.0, 1200}, {400.0, 700}, {std::nan(""), 700}}) {
+        controller->setContentHeight(asked);
+        EXPECT_TRUE(waitUntil([&, height = height] { return shown->height() == height; })) << asked;
+        EXPECT_EQ(shown->geometry().top(), top);
+        EXPECT_EQ(shown->width(), 700);
+    }
+    controller->hostingController().viewModel().setCurrentStep(OnboardingStep::transparency);
+    EXPECT_TRUE(waitUntil([&] { return shown->height() == 850; }));
+}
+
+TEST_F(CompletionTest, TheTopEdgeStaysUnlessTheBottomWouldLeaveTheScreen) {
+    const QRect available(0, 30, 1440, 870);
+    struct Case {
+        int top, frameHeight, kept;
+    };
+    for (const Case& c : {Case{100, 745, 100}, Case{155, 745, 155}, Case{100, 850, 50}, Case{100, 1200, 30},
+                          Case{30, 700, 30}}) {
+        EXPECT_EQ(OnboardingWindowControllerImpl::keptTop(c.top, c.frameHeight, available), c.kept)
+            << c.top << " " << c.frameHeight;
+    }
+}
+
+TEST_F(CompletionTest, AResumedTallStepOpensAtItsOwnHeight) {
+    FakeDesktop::store([](Settings& settings) { settings.lastOnboardingStep = 5; });
+    desktop.pointerSize = 2.5;
+    auto controller = window();
+    EXPECT_EQ(controller->window()->height(), 823);
+}
+
+TEST_F(CompletionTest, GetStartedCreatesAndRemovesTheStartUpEntry) {
+    OnboardingEnvironment real = desktop.environment();
+    real.launchAtLoginEnabled = LoginItem::isEnabled;
+    real.setLaunchAtLogin = [](bool on) {
+        return on ? LoginItem::registerItem() : LoginItem::unregisterItem();
+    };
+    OnboardingViewModel first(real);
+    EXPECT_FALSE(first.launchAtStartup());
+    first.setLaunchAtStartup(true);
+    first.completeOnboarding();
+    EXPECT_TRUE(LoginItem::isEnabled());
+    OnboardingViewModel second(real);
+    EXPECT_TRUE(second.launchAtStartup());
+    second.setLaunchAtStartup(false);
+    second.completeOnboarding();
+    EXPECT_FALSE(LoginItem::isEnabled());
+}
+
+TEST_F(CompletionTest, TheStartUpEntryIsCreatedAndRemoved) {
+    EXPECT_FALSE(LoginItem::isEnabled());
+    EXPECT_EQ(LoginItem::registerItem(), std::nullopt);
+    EXPECT_TRUE(LoginItem::isEnabled());
+    QFile entry(desktop.env.configHome() + "/autostart/quillmere.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        entry.readAll().contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\""));
+    EXPECT_EQ(LoginItem::unregisterItem(), std::nullopt);
+    EXPECT_FALSE(LoginItem::isEnabled());
+    EXPECT_EQ(LoginItem::unregisterItem(), std::nullopt) << "removing what is not there is no failure";
+
+    EXPECT_EQ(LoginItem::entryText("/opt/my \"odd\" $dir/100%/quill\nmere"),
+              "[Desktop Entry]\nType=Application\nName=Quillmere\nExec=\"/opt/my \\\\\"odd\\\\\" "
+              "\\\\$dir/100%%/quillmere\"\n"
+              "X-GNOME-Autostart-enabled=true\n");
+}
