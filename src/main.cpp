@@ -1,6 +1,10 @@
 #include "app/AppDelegate.h"
+#include "app/AppInfo.h"
+#include "app/PresentedWindows.h"
 #include "platform/NativePixels.h"
 #include "platform/SignalWatcher.h"
+#include "services/FeedbackWindowController.h"
+#include "services/ServiceConfig.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -16,6 +20,9 @@ int main(int argc, char** argv) {
 
     SignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app, &QCoreApplication::quit);
+
+    ServiceConfig::setAppVersion({AppInfo::version(), AppInfo::bundleVersion()});
+    WindowFactories::installed().feedback = [] { return FeedbackWindowController::loadFromStoryboard(); };
 
     AppDelegate delegate(QCoreApplication::arguments());
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
