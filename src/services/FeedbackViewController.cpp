@@ -81,6 +81,8 @@ void FeedbackViewController::setupUI() {
     progressIndicator->hide();
     cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     submitButton = new QPushButton(QStringLiteral("Submit"), this);
+    // Return sends from any field but the message; it never cancels.
+    cancelButton->setAutoDefault(false);
     submitButton->setDefault(true);
 
     auto* fields = new QFormLayout;
