@@ -1,5 +1,6 @@
 #include "common/LoopbackHttpServer.h"
 #include "common/TempEnv.h"
+#include "e2e/AccessibleNode.h"
 #include "e2e/QuillmereProcess.h"
 #include "e2e/StoredSettings.h"
 #include "e2e/TrayHost.h"
@@ -8,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@ class Feedback : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!probe.ok()) GTEST_SKIP() << "needs an X display";
+        if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+            GTEST_SKIP() << "needs the accessibility bus of scripts/session";
         ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
         UserDefaults::setValue(QStringLiteral("services/host"), server.base());
         ASSERT_TRUE(trayHost.start(probe));
@@ -29,26 +33,57 @@ protected:
     void TearDown() override {
         if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     }
-    bool shown(const QString& title, int timeoutMs = 5000) {
-        return X11Probe::waitFor([&] { return probe.shownWindow(title).has_value(); }, timeoutMs);
+    // A window of the program, found by its accessible name as a screen reader finds it.
+    std::optional<AccessibleNode> window(const QString& name, int timeoutMs = 5000) {
+        std::optional<AccessibleNode> found;
+        X11Probe::waitFor(
+            [&] {
+                const auto app = AccessibleNode::application("Quillmere");
+                found = app ? app->find("", name) : std::nullopt;
+                return found && found->hasState("showing");
+            },
+            timeoutMs);
+        return found;
     }
-    bool gone(const QString& title) {
-        return X11Probe::waitFor([&] { return !probe.shownWindow(title).has_value(); }, 5000);
+    bool gone(const QString& name) {
+        return X11Probe::waitFor(
+            [&] {
+                const auto app = AccessibleNode::application("Quillmere");
+                const auto found = app ? app->find("", name) : std::nullopt;
+                return !found || !found->hasState("showing");
+            },
+            5000);
     }
-    // Opens a new form from the tray menu's "Send Feedback…" (fifth row) and fills it in from the
-    // keyboard: the name field has the focus, Tab moves on.
-    void openAndFill(const QString& email, const QString& message) {
+    static void typeInto(const AccessibleNode& form, const QString& field, const QString& text) {
+        const auto control = form.find("", field);
+        ASSERT_TRUE(control) << field.toStdString();
+        ASSERT_TRUE(control->grabFocus());
+        X11Probe::waitFor([&] { return control->hasState("focused"); }, 2000);
+        X11Probe::xdotool({"type", "--delay", "10", text});
+    }
+    static void press(const AccessibleNode& within, const QString& button) {
+        const auto control = within.find("push button", button);
+        ASSERT_TRUE(control) << button.toStdString();
+        EXPECT_TRUE(control->doAction("Press"));
+    }
+    // Opens a new form from the tray menu's "Send Feedback…" (the fifth row) and fills it in.
+    std::optional<AccessibleNode> openAndFill(const QString& email, const QString& message) {
         TrayHost::choose(*icon, {"Down", "Down", "Down", "Down", "Down", "Return"});
-        ASSERT_TRUE(shown(formTitle)) << quillmere.output().toStdString();
+        auto form = window(formTitle);
+        if (!form) return std::nullopt;
         X11Probe::xdotool({"search", "--sync", "--name", formTitle, "windowactivate", "--sync"});
-        X11Probe::xdotool({"key", "Tab"});
-        X11Probe::xdotool({"type", "--delay", "10", email});
-        X11Probe::xdotool({"key", "Tab"});
-        X11Probe::xdotool({"type", "--delay", "10", message});
+        if (!email.isEmpty()) typeInto(*form, "Email", email);
+        typeInto(*form, "Message", message);
+        return form;
     }
-    // Back in the e-mail field, Return presses the default button, Submit.
-    static void submit() { X11Probe::xdotool({"key", "--delay", "80", "shift+Tab", "Return"}); }
-    static void pressOK() { X11Probe::xdotool({"key", "Return"}); }
+    // The alert of that title, with its text.
+    std::optional<AccessibleNode> alertSaying(const QString& title, const QString& text,
+                                              int timeoutMs = 5000) {
+        auto alert = window(title, timeoutMs);
+        EXPECT_TRUE(alert) << title.toStdString() << "\n" << quillmere.output().toStdString();
+        if (alert) EXPECT_TRUE(alert->find("", text)) << "the alert says: " << text.toStdString();
+        return alert;
+    }
 
     TempEnv env;
     StoredSettings stored{env.configHome()};
@@ -61,9 +96,17 @@ protected:
 } // namespace
 
 TEST_F(Feedback, TheTrayFormSendsOnceThenKeepsToTheLimit) {
-    openAndFill("me@example.org", "The clock is lovely");
-    submit();
-    ASSERT_TRUE(shown("Thank You!", 15000)) << quillmere.output().toStdString();
+    const auto form = openAndFill("me@example.org", "The clock is lovely");
+    ASSERT_TRUE(form) << quillmere.output().toStdString();
+    for (const char* control : {"Name", "Email", "Message",
+                                "Include diagnostics (system information and settings)", "Cancel", "Submit"})
+        EXPECT_TRUE(form->find("", control)) << control;
+    press(*form, "Submit");
+    const auto thanks = alertSaying("Thank You!",
+                                    "Your feedback has been successfully sent. We appreciate you "
+                                    "taking the time to help improve Quillmere.",
+                                    15000);
+    ASSERT_TRUE(thanks);
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_EQ(server.requests[0].method, "POST");
     EXPECT_EQ(server.requests[0].path, "/feedback");
@@ -74,14 +117,22 @@ TEST_F(Feedback, TheTrayFormSendsOnceThenKeepsToTheLimit) {
     EXPECT_EQ(body.value("message").toString(), "The clock is lovely");
     EXPECT_EQ(body.value("email").toString(), "me@example.org");
     EXPECT_TRUE(body.value("diagnostics").toString().contains("\nSettings:\n  Spotlight Diameter: "));
-    pressOK();
+    press(*thanks, "OK");
     EXPECT_TRUE(gone("Thank You!"));
     EXPECT_TRUE(gone(formTitle)) << "the form closes after OK";
 
-    openAndFill({}, "And one more thing");
-    submit();
-    ASSERT_TRUE(shown("Please Wait Before Sending More Feedback"));
-    pressOK();
+    const auto second = openAndFill({}, "And one more thing");
+    ASSERT_TRUE(second);
+    press(*second, "Submit");
+    const auto wait = window("Please Wait Before Sending More Feedback");
+    ASSERT_TRUE(wait);
+    const auto texts = wait->descendants();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const AccessibleNode& node) {
+        return node.name().startsWith(
+                   "To prevent spam, there's a limit on feedback submissions. Please wait ") &&
+               node.name().endsWith(" seconds before sending again.");
+    }));
+    press(*wait, "OK");
     EXPECT_TRUE(gone("Please Wait Before Sending More Feedback"));
     EXPECT_TRUE(probe.shownWindow(formTitle)) << "the form stays for later";
     EXPECT_EQ(server.requests.size(), 1) << "nothing was sent within the minute";
@@ -89,13 +140,19 @@ TEST_F(Feedback, TheTrayFormSendsOnceThenKeepsToTheLimit) {
 
 TEST_F(Feedback, AServerErrorIsReportedAndTheNextSubmitIsSent) {
     server.queue({500});
-    openAndFill({}, "It crashed");
-    submit();
-    ASSERT_TRUE(shown("Failed to Send Feedback", 15000)) << quillmere.output().toStdString();
+    const auto form = openAndFill({}, "It crashed");
+    ASSERT_TRUE(form) << quillmere.output().toStdString();
+    press(*form, "Submit");
+    const auto failed = alertSaying(
+        "Failed to Send Feedback", "The server returned an error (code 500). Please try again later.", 15000);
+    ASSERT_TRUE(failed);
     EXPECT_EQ(server.requests.size(), 1);
-    pressOK();
+    press(*failed, "OK");
     EXPECT_TRUE(gone("Failed to Send Feedback"));
-    submit();
-    ASSERT_TRUE(shown("Thank You!", 15000));
+    press(*form, "Submit");
+    EXPECT_TRUE(alertSaying("Thank You!",
+                            "Your feedback has been successfully sent. We appreciate you taking the "
+                            "time to help improve Quillmere.",
+                            15000));
     EXPECT_EQ(server.requests.size(), 2) << "a failed send does not count against the limit";
 }
