@@ -37,7 +37,8 @@ public:
                        "saved. Analytics stay off until Quillmere quits.");
 
     QUrl endpoint() const;
-    // Done runs on the main thread once the request has ended.
+    // Done runs on the main thread once the request has ended, so a caller that may go first guards it.
+    // The service itself must outlive its requests, as the shared one does.
     void requestDataDeletion(Completion done);
     QList<QDateTime> recentDeletionRequests() const;
     int minutesUntilDeletionAllowed() const;
