@@ -1,5 +1,6 @@
 #include "services/FeedbackViewController.h"
 
+#include "services/AnalyticsEvents.h"
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
 #include "services/QMAnalytics.h"
@@ -166,9 +167,10 @@ void FeedbackViewController::submitFeedback() {
     FeedbackData data{nameTextField->text().trimmed(), emailTextField->text().trimmed(),
                       messageTextView->toPlainText().trimmed(), includeDiagnosticsCheckbox->isChecked(),
                       distinctIdentifier ? distinctIdentifier() : QString()};
-    const QVariantMap properties{{"has_diagnostics", data.includeDiagnostics},
-                                 {"message_length", qlonglong(UserCharacters::count(data.message))},
-                                 {"has_email", !data.email.isEmpty()}};
+    const QVariantMap properties{
+        {AnalyticsProperty::hasDiagnostics, data.includeDiagnostics},
+        {AnalyticsProperty::messageLength, qlonglong(UserCharacters::count(data.message))},
+        {AnalyticsProperty::hasEmail, !data.email.isEmpty()}};
     isSubmitting = true;
     submitButton->setEnabled(false);
     showProgress(true);
@@ -185,14 +187,14 @@ void FeedbackViewController::submitFeedback() {
 }
 
 void FeedbackViewController::handleSubmissionSuccess(const QVariantMap& properties) {
-    QMAnalytics::shared().capture(QStringLiteral("feedback_submitted"), properties);
+    QMAnalytics::shared().capture(AnalyticsEvent::feedbackSubmitted, properties);
     showProgress(false);
     showSuccessAlert();
 }
 
 void FeedbackViewController::handleSubmissionFailure(const FeedbackError& error,
                                                      const QVariantMap& properties) {
-    QMAnalytics::shared().capture(QStringLiteral("feedback_submission_failed"), properties);
+    QMAnalytics::shared().capture(AnalyticsEvent::feedbackSubmissionFailed, properties);
     showProgress(false);
     isSubmitting = false;
     submitButton->setEnabled(validateForm().valid);

@@ -1,6 +1,7 @@
 #include "services/ServiceConfig.h"
 
 #include "platform/UserDefaults.h"
+#include "services/QMAnalytics.h"
 #include "services/ServiceDefaults.h"
 
 namespace {
@@ -47,5 +48,5 @@ const ServiceConfig::AppVersion& ServiceConfig::appVersion() {
 }
 
 QString ServiceConfig::analyticsDistinctIdentifier() {
-    return {};
+    return QMAnalytics::shared().backend().distinctIdentifier();
 }

@@ -1,10 +1,13 @@
 #include "common/EventLoopWait.h"
+#include "common/FakeAnalyticsBackend.h"
 #include "common/LoopbackHttpServer.h"
 #include "common/TempEnv.h"
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
 #include "services/FeedbackViewController.h"
 #include "services/FeedbackWindowController.h"
+#include "services/QMAnalytics.h"
+#include "services/ServiceConfig.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -72,8 +75,10 @@ namespace {
 class Form : public ::testing::Test {
 protected:
     void SetUp() override {
-        window =
-            new FeedbackWindowController(new FeedbackViewController(service, limiter, [] { return "id-1"; }));
+        analytics->distinctId = QStringLiteral("id-1");
+        QMAnalytics::shared().replaceBackend(std::make_unique<FakeAnalyticsBackend>(analytics));
+        window = new FeedbackWindowController(
+            new FeedbackViewController(service, limiter, ServiceConfig::analyticsDistinctIdentifier));
         form = window->contentViewController();
         window->show();
     }
@@ -83,7 +88,12 @@ protected:
         form->emailTextField->setText(email);
     }
     // The alert shown on the form's window, if any.
-    QMessageBox* alert() const { return window ? window->findChild<QMessageBox*>() : nullptr; }
+    QMessageBox* alert() const {
+        if (!window) return nullptr;
+        for (QMessageBox* box : window->findChildren<QMessageBox*>())
+            if (box->isVisible()) return box;
+        return nullptr;
+    }
     bool alertShown(const QString& title) const {
         return alert() && alert()->text() == title && alert()->isVisible();
     }
@@ -96,6 +106,7 @@ protected:
     }
 
     TempEnv env;
+    std::shared_ptr<FakeAnalyticsBackend::Log> analytics = std::make_shared<FakeAnalyticsBackend::Log>();
     LoopbackHttpServer server;
     double seconds = 0;
     FeedbackRateLimiter limiter{
@@ -166,6 +177,24 @@ TEST_F(Form, AFailedSendKeepsTheFormForAnotherTry) {
     }));
     EXPECT_FALSE(window.isNull());
     EXPECT_TRUE(limiter.canSubmit()) << "a failed send does not count";
+}
+
+TEST_F(Form, BothOutcomesRecordTheSameThreeProperties) {
+    server.queue({500});
+    type(QString::fromUtf8("  Crash 👍 \n"));
+    form->submitButton->click();
+    ASSERT_TRUE(waitUntil([&] { return alertShown("Failed to Send Feedback"); }, 10000));
+    alert()->button(QMessageBox::Ok)->click();
+    form->includeDiagnosticsCheckbox->setChecked(false);
+    form->submitButton->click();
+    ASSERT_TRUE(waitUntil([&] { return alertShown("Thank You!"); }, 10000));
+    ASSERT_EQ(analytics->eventNames(), (QList<QString>{"feedback_submission_failed", "feedback_submitted"}));
+    EXPECT_EQ(analytics->records[0].properties,
+              (QVariantMap{{"has_diagnostics", true}, {"message_length", 7}, {"has_email", false}}));
+    EXPECT_EQ(analytics->records[1].properties,
+              (QVariantMap{{"has_diagnostics", false}, {"message_length", 7}, {"has_email", false}}));
+    EXPECT_TRUE(server.requests[0].body.contains(R"("diagnostics":"diag")"));
+    EXPECT_TRUE(server.requests[1].body.contains(R"("diagnostics":"")"));
 }
 
 TEST_F(Form, TheRateLimitStopsASendWithAnAlert) {
