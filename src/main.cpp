@@ -1,7 +1,11 @@
 #include "app/AppDelegate.h"
+#include "app/AppInfo.h"
+#include "app/PresentedWindows.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
 #include "platform/NativePixels.h"
 #include "platform/SignalWatcher.h"
+#include "services/FeedbackWindowController.h"
+#include "services/ServiceConfig.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -17,6 +21,9 @@ int main(int argc, char** argv) {
 
     SignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app, &QCoreApplication::quit);
+
+    ServiceConfig::setAppVersion({AppInfo::version(), AppInfo::bundleVersion()});
+    WindowFactories::installed().feedback = [] { return FeedbackWindowController::loadFromStoryboard(); };
 
     AppDelegate delegate(QCoreApplication::arguments());
     WindowFactories::installed().onboarding = [&delegate] {

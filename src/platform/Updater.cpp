@@ -1,8 +1,8 @@
 #include "platform/Updater.h"
 
 #include "platform/UserDefaults.h"
+#include "platform/WebAddress.h"
 
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -19,12 +19,6 @@ struct Release {
     QString version;
     QUrl link;
 };
-
-bool isLoopback(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 // Reads the version and download address of every <item>: the enclosure's attributes, or child
 // elements of the same names.
@@ -77,9 +71,7 @@ QUrl Updater::feedURL() {
 }
 
 bool Updater::isAcceptableFeed(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty()) return false;
-    if (url.scheme() == QLatin1String("https")) return true;
-    return url.scheme() == QLatin1String("http") && isLoopback(url.host());
+    return WebAddress::isSecureOrLoopback(url);
 }
 
 Updater::Result Updater::evaluateFeed(const QByteArray& feed, const QString& currentVersion) {

@@ -82,21 +82,24 @@ void AppConfig::readFromFile(const QString& path) {
     }
 }
 
-void AppConfig::saveSettings(const std::function<void(Settings&)>& change) {
+bool AppConfig::saveSettings(const std::function<void(Settings&)>& change) {
     loadSettings();
     change(settings);
     settings.normalizePlacement();
-    writeSettings();
+    const bool written = writeSettings();
     applySettings();
+    return written;
 }
 
-void AppConfig::writeSettings() {
+bool AppConfig::writeSettings() {
     const auto path = settingsFileURL();
     if (!path) {
         printLine(QStringLiteral("There is no settings folder: set HOME or XDG_CONFIG_HOME."));
-        return;
+        return false;
     }
-    if (const auto error = SettingsFile::write(*path, SettingsCoder::toXml(settings))) printLine(*error);
+    const auto error = SettingsFile::write(*path, SettingsCoder::toXml(settings));
+    if (error) printLine(*error);
+    return !error;
 }
 
 void AppConfig::syncSystemCursorSize() {

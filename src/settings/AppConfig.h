@@ -28,10 +28,11 @@ public:
     // Reads the file (creating it when missing), normalises it, follows the system pointer size and
     // fills in the default shortcuts. Never fails: problems are printed and the in-memory settings stay.
     Settings loadSettings();
-    // The write pattern of every settings writer: reload, change, normalise, write, apply.
-    void saveSettings(const std::function<void(Settings&)>& change);
-    // Writes the in-memory settings as they are; errors are printed.
-    void writeSettings();
+    // The write pattern of every settings writer: reload, change, normalise, write, apply. The change
+    // stays in memory and is applied even when the write fails; the result says whether it was written.
+    bool saveSettings(const std::function<void(Settings&)>& change);
+    // Writes the in-memory settings as they are; errors are printed. False when nothing was written.
+    bool writeSettings();
 
     void syncSystemCursorSize();
     void applyDefaultShortcuts();

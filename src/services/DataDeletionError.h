@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Why a data-deletion request was refused or failed, with the text shown for it.
+class DataDeletionError {
+public:
+    enum class Kind { networkError, serverError, rateLimited, invalidResponse, noUserIdentifier };
+
+    static DataDeletionError networkError(QString transportError) {
+        return {Kind::networkError, 0, std::move(transportError)};
+    }
+    static DataDeletionError serverError(int statusCode) { return {Kind::serverError, statusCode, {}}; }
+    static DataDeletionError rateLimited(int minutesRemaining) {
+        return {Kind::rateLimited, minutesRemaining, {}};
+    }
+    static DataDeletionError invalidResponse() { return {Kind::invalidResponse, 0, {}}; }
+    static DataDeletionError noUserIdentifier() { return {Kind::noUserIdentifier, 0, {}}; }
+
+    Kind kind;
+    // The HTTP status of serverError, the minutes of rateLimited.
+    int number;
+    // The transport's own description, kept for the log; never shown.
+    QString transportError;
+
+    QString errorDescription() const;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Why a feedback send failed, with the text the form shows for it.
+class FeedbackError {
+public:
+    enum class Kind { serverError, networkError, invalidResponse };
+
+    static FeedbackError serverError(int statusCode) { return {Kind::serverError, statusCode}; }
+    static FeedbackError networkError() { return {Kind::networkError, 0}; }
+    static FeedbackError invalidResponse() { return {Kind::invalidResponse, 0}; }
+
+    Kind kind;
+    int statusCode;
+
+    QString userMessage() const;
+    bool operator==(const FeedbackError&) const = default;
+};

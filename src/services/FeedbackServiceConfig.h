@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// How the feedback delivery reaches the maker, fixed when the service is made.
+struct FeedbackServiceConfig {
+    // Base address of the feedback service; empty sends by e-mail instead.
+    QString servicesHost;
+    QString mailApiHost;
+    QString recipientEmail;
+    QString senderEmail;
+    QString replyToFallback;
+    // The e-mail relay's credentials, only ever from the environment.
+    QString mailjetAPIKey;
+    QString mailjetSecretKey;
+
+    // From Quillmere.conf (with the build's defaults) and the environment of this process.
+    static FeedbackServiceConfig fromSettingsAndEnvironment();
+};

@@ -1,0 +1,232 @@
+#include "services/FeedbackViewController.h"
+
+#include "services/AnalyticsEvents.h"
+#include "services/FeedbackRateLimiter.h"
+#include "services/FeedbackService.h"
+#include "services/QMAnalytics.h"
+#include "services/ServiceConfig.h"
+#include "services/UserCharacters.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+const QRegularExpression& emailPattern() {
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("^[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,64}$")));
+    return pattern;
+}
+
+QString introduction() {
+    const QString support = ServiceConfig::supportEmail();
+    return QStringLiteral(
+               "Thanks for using Quillmere, we'd love to hear how you use it and how we can improve "
+               "it. To get help with issues using Quillmere, close this form and contact ") +
+           (support.isEmpty() ? QStringLiteral("us") : support) + QLatin1Char('.');
+}
+
+void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+const QColor systemRed(0xd7, 0x26, 0x1e);
+} // namespace
+
+FeedbackViewController::FeedbackViewController(FeedbackService& service, FeedbackRateLimiter& limiter,
+                                               std::function<QString()> distinctIdentifier, QWidget* parent)
+    : QWidget(parent)
+    , service(service)
+    , limiter(limiter)
+    , distinctIdentifier(std::move(distinctIdentifier)) {
+    setupUI();
+}
+
+void FeedbackViewController::setupUI() {
+    supportEmailLabel = new QLabel(introduction(), this);
+    supportEmailLabel->setWordWrap(true);
+    supportEmailLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    supportEmailLabel->setForegroundRole(QPalette::PlaceholderText);
+    nameTextField = new QLineEdit(this);
+    nameTextField->setPlaceholderText(QStringLiteral("Optional"));
+    nameTextField->setAccessibleName(QStringLiteral("Name"));
+    emailTextField = new QLineEdit(this);
+    emailTextField->setPlaceholderText(QStringLiteral("Optional, for a reply"));
+    emailTextField->setAccessibleName(QStringLiteral("Email"));
+    messageTextView = new QPlainTextEdit(this);
+    messageTextView->setAccessibleName(QStringLiteral("Message"));
+    messageTextView->setTabChangesFocus(true);
+    messageTextView->setMinimumSize(420, 160);
+    includeDiagnosticsCheckbox =
+        new QCheckBox(QStringLiteral("Include diagnostics (system information and settings)"), this);
+    includeDiagnosticsCheckbox->setChecked(true);
+    statusLabel = new QLabel(this);
+    statusLabel->setAccessibleName(QStringLiteral("Status"));
+    progressIndicator = new QProgressBar(this);
+    progressIndicator->setRange(0, 0);
+    progressIndicator->setMaximumWidth(120);
+    progressIndicator->setTextVisible(false);
+    progressIndicator->setAccessibleName(QStringLiteral("Sending"));
+    progressIndicator->hide();
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    submitButton = new QPushButton(QStringLiteral("Submit"), this);
+    // Return sends from any field but the message; it never cancels.
+    cancelButton->setAutoDefault(false);
+    submitButton->setDefault(true);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("&Name:"), nameTextField);
+    fields->addRow(QStringLiteral("&Email:"), emailTextField);
+    fields->addRow(QStringLiteral("&Message:"), messageTextView);
+    fields->addRow(QString(), includeDiagnosticsCheckbox);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(progressIndicator);
+    buttons->addWidget(statusLabel, 1);
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(submitButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(supportEmailLabel);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+
+    connect(nameTextField, &QLineEdit::textChanged, this, &FeedbackViewController::updateSubmitButtonState);
+    connect(emailTextField, &QLineEdit::textChanged, this, &FeedbackViewController::updateSubmitButtonState);
+    connect(messageTextView, &QPlainTextEdit::textChanged, this,
+            &FeedbackViewController::updateSubmitButtonState);
+    connect(submitButton, &QPushButton::clicked, this, &FeedbackViewController::submitFeedback);
+    connect(cancelButton, &QPushButton::clicked, this, [this] { window()->close(); });
+    updateSubmitButtonState();
+}
+
+FeedbackViewController::Validation FeedbackViewController::validate(const QString& message,
+                                                                    const QString& email) {
+    const QString text = message.trimmed();
+    const QString address = email.trimmed();
+    if (text.isEmpty()) return {false, QStringLiteral("Please enter a message")};
+    const qsizetype length = UserCharacters::count(text);
+    if (length < shortestMessage) return {false, QStringLiteral("Message must be at least 3 characters")};
+    if (length > longestMessage) return {false, QStringLiteral("Message must be less than 5000 characters")};
+    if (!address.isEmpty() && !isValidEmail(address))
+        return {false, QStringLiteral("Please enter a valid email address or leave it blank")};
+    return {true, std::nullopt};
+}
+
+bool FeedbackViewController::isValidEmail(const QString& email) {
+    return emailPattern().match(email.trimmed()).hasMatch();
+}
+
+QString FeedbackViewController::rateLimitText(std::optional<double> waitTime) {
+    const QString start = QStringLiteral("To prevent spam, there's a limit on feedback submissions.");
+    if (!waitTime)
+        return start + QStringLiteral(
+                           " You've reached the maximum of 3 submissions per hour. Please try again later.");
+    const auto seconds = static_cast<long long>(std::ceil(*waitTime));
+    return start + QStringLiteral(" Please wait %1 second%2 before sending again.")
+                       .arg(seconds)
+                       .arg(seconds == 1 ? QString() : QStringLiteral("s"));
+}
+
+FeedbackViewController::Validation FeedbackViewController::validateForm() const {
+    return validate(messageTextView->toPlainText(), emailTextField->text());
+}
+
+void FeedbackViewController::updateSubmitButtonState() {
+    submitButton->setEnabled(validateForm().valid && !isSubmitting);
+    const QString address = emailTextField->text().trimmed();
+    const bool badAddress = !address.isEmpty() && !isValidEmail(address);
+    setTextColour(emailTextField, QPalette::Text, badAddress ? systemRed : palette().color(QPalette::Text));
+}
+
+void FeedbackViewController::showStatus(const QString& text, bool error) {
+    statusLabel->setText(text);
+    setTextColour(statusLabel, QPalette::WindowText,
+                  error ? systemRed : palette().color(QPalette::WindowText));
+}
+
+void FeedbackViewController::showProgress(bool shown) {
+    progressIndicator->setVisible(shown);
+}
+
+void FeedbackViewController::submitFeedback() {
+    if (isSubmitting) return;
+    const Validation validation = validateForm();
+    if (!validation.valid) return showStatus(*validation.message, true);
+    if (!limiter.canSubmit()) return showRateLimitAlert();
+    FeedbackData data{nameTextField->text().trimmed(), emailTextField->text().trimmed(),
+                      messageTextView->toPlainText().trimmed(), includeDiagnosticsCheckbox->isChecked(),
+                      distinctIdentifier ? distinctIdentifier() : QString()};
+    const QVariantMap properties{
+        {AnalyticsProperty::hasDiagnostics, data.includeDiagnostics},
+        {AnalyticsProperty::messageLength, qlonglong(UserCharacters::count(data.message))},
+        {AnalyticsProperty::hasEmail, !data.email.isEmpty()}};
+    isSubmitting = true;
+    submitButton->setEnabled(false);
+    showProgress(true);
+    showStatus(QStringLiteral("Sending feedback..."), false);
+    // The window may be closed while the send runs; the delivery then still completes and counts, but
+    // nothing is reported to a form that is gone or no longer shown.
+    service.submitFeedback(data, [self = QPointer(this), properties](std::optional<FeedbackError> error) {
+        if (!self || !self->isVisible()) return;
+        if (error)
+            self->handleSubmissionFailure(*error, properties);
+        else
+            self->handleSubmissionSuccess(properties);
+    });
+}
+
+void FeedbackViewController::handleSubmissionSuccess(const QVariantMap& properties) {
+    QMAnalytics::shared().capture(AnalyticsEvent::feedbackSubmitted, properties);
+    showProgress(false);
+    showSuccessAlert();
+}
+
+void FeedbackViewController::handleSubmissionFailure(const FeedbackError& error,
+                                                     const QVariantMap& properties) {
+    QMAnalytics::shared().capture(AnalyticsEvent::feedbackSubmissionFailed, properties);
+    showProgress(false);
+    isSubmitting = false;
+    submitButton->setEnabled(validateForm().valid);
+    showStatus(QStringLiteral("Submission failed"), true);
+    showErrorAlert(error);
+}
+
+void FeedbackViewController::showRateLimitAlert() {
+    showAlert(QStringLiteral("Please Wait Before Sending More Feedback"), rateLimitText(limiter.waitTime()),
+              false);
+}
+
+void FeedbackViewController::showSuccessAlert() {
+    QMessageBox* alert =
+        showAlert(QStringLiteral("Thank You!"),
+                  QStringLiteral("Your feedback has been successfully sent. We appreciate you "
+                                 "taking the time to help improve Quillmere."),
+                  false);
+    connect(alert, &QMessageBox::finished, this, [this] { window()->close(); });
+}
+
+void FeedbackViewController::showErrorAlert(const FeedbackError& error) {
+    showAlert(QStringLiteral("Failed to Send Feedback"), error.userMessage(), true);
+}
+
+QMessageBox* FeedbackViewController::showAlert(const QString& title, const QString& text, bool critical) {
+    auto* alert = new QMessageBox(critical ? QMessageBox::Critical : QMessageBox::Information, title, title,
+                                  QMessageBox::Ok, window());
+    alert->setInformativeText(text);
+    alert->setAccessibleName(title);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+    return alert;
+}

@@ -1,0 +1,43 @@
+#include "services/FeedbackWindowController.h"
+
+#include "platform/Screens.h"
+#include "services/FeedbackRateLimiter.h"
+#include "services/FeedbackService.h"
+#include "services/FeedbackViewController.h"
+#include "services/ServiceConfig.h"
+
+#include <QLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+FeedbackWindowController::FeedbackWindowController(FeedbackViewController* content)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+    , content(content) {
+    setWindowTitle(QStringLiteral("Send Feedback"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+}
+
+FeedbackWindowController* FeedbackWindowController::loadFromStoryboard() {
+    auto* window = new FeedbackWindowController(
+        new FeedbackViewController(FeedbackService::shared(), FeedbackRateLimiter::shared(),
+                                   ServiceConfig::analyticsDistinctIdentifier));
+    window->adjustSize();
+    if (const auto screen = Screens::screenUnderPointer())
+        window->move(screen->visibleFrame.center() - window->rect().center());
+    return window;
+}
+
+void FeedbackWindowController::mousePressEvent(QMouseEvent* event) {
+    // Dragging the window's background moves it.
+    if (event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove()) {
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}

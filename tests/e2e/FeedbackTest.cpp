@@ -1,0 +1,158 @@
+#include "common/ScriptedHttpServer.h"
+#include "common/TempEnv.h"
+#include "e2e/AccessibleNode.h"
+#include "e2e/QuillmereProcess.h"
+#include "e2e/StoredSettings.h"
+#include "e2e/TrayHost.h"
+#include "e2e/X11Probe.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+const QString formTitle = QStringLiteral("Send Feedback");
+
+class Feedback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
+        if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+            GTEST_SKIP() << "needs the accessibility bus of scripts/session";
+        ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
+        UserDefaults::setValue(QStringLiteral("services/host"), server.base());
+        ASSERT_TRUE(trayHost.start(probe));
+        ASSERT_TRUE(quillmere.start());
+        ASSERT_TRUE(
+            X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000))
+            << quillmere.output().toStdString();
+    }
+    void TearDown() override {
+        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    }
+    // A window of the program, found by its accessible name as a screen reader finds it.
+    std::optional<AccessibleNode> window(const QString& name, int timeoutMs = 5000) {
+        std::optional<AccessibleNode> found;
+        X11Probe::waitFor(
+            [&] {
+                const auto app = AccessibleNode::application("Quillmere");
+                found = app ? app->find("", name) : std::nullopt;
+                return found && found->hasState("showing");
+            },
+            timeoutMs);
+        return found;
+    }
+    bool gone(const QString& name) {
+        return X11Probe::waitFor(
+            [&] {
+                const auto app = AccessibleNode::application("Quillmere");
+                const auto found = app ? app->find("", name) : std::nullopt;
+                return !found || !found->hasState("showing");
+            },
+            5000);
+    }
+    static void typeInto(const AccessibleNode& form, const QString& field, const QString& text) {
+        const auto control = form.find("", field);
+        ASSERT_TRUE(control) << field.toStdString();
+        ASSERT_TRUE(control->grabFocus());
+        X11Probe::waitFor([&] { return control->hasState("focused"); }, 2000);
+        X11Probe::xdotool({"type", "--delay", "10", text});
+    }
+    static void press(const AccessibleNode& within, const QString& button) {
+        const auto control = within.find("push button", button);
+        ASSERT_TRUE(control) << button.toStdString();
+        EXPECT_TRUE(control->doAction("Press"));
+    }
+    // Opens a new form from the tray menu's "Send Feedback…" (the fifth row) and fills it in.
+    std::optional<AccessibleNode> openAndFill(const QString& email, const QString& message) {
+        TrayHost::choose(*icon, {"Down", "Down", "Down", "Down", "Down", "Return"});
+        auto form = window(formTitle);
+        if (!form) return std::nullopt;
+        X11Probe::xdotool({"search", "--sync", "--name", formTitle, "windowactivate", "--sync"});
+        if (!email.isEmpty()) typeInto(*form, "Email", email);
+        typeInto(*form, "Message", message);
+        return form;
+    }
+    // The alert of that title, with its text.
+    std::optional<AccessibleNode> alertSaying(const QString& title, const QString& text,
+                                              int timeoutMs = 5000) {
+        auto alert = window(title, timeoutMs);
+        EXPECT_TRUE(alert) << title.toStdString() << "\n" << quillmere.output().toStdString();
+        if (alert) EXPECT_TRUE(alert->find("", text)) << "the alert says: " << text.toStdString();
+        return alert;
+    }
+
+    TempEnv env;
+    StoredSettings stored{env.configHome()};
+    ScriptedHttpServer server;
+    X11Probe probe;
+    TrayHost trayHost;
+    QuillmereProcess quillmere;
+    std::optional<QRect> icon;
+};
+} // namespace
+
+TEST_F(Feedback, TheTrayFormSendsOnceThenKeepsToTheLimit) {
+    const auto form = openAndFill("me@example.org", "The clock is lovely");
+    ASSERT_TRUE(form) << quillmere.output().toStdString();
+    for (const char* control : {"Name", "Email", "Message",
+                                "Include diagnostics (system information and settings)", "Cancel", "Submit"})
+        EXPECT_TRUE(form->find("", control)) << control;
+    press(*form, "Submit");
+    const auto thanks = alertSaying("Thank You!",
+                                    "Your feedback has been successfully sent. We appreciate you "
+                                    "taking the time to help improve Quillmere.",
+                                    15000);
+    ASSERT_TRUE(thanks);
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests[0].method, "POST");
+    EXPECT_EQ(server.requests[0].path, "/feedback");
+    const QJsonObject body = QJsonDocument::fromJson(server.requests[0].body).object();
+    EXPECT_EQ(body.keys(), (QStringList{"diagnostics", "email", "message", "name", "posthog_id"}));
+    for (const QJsonValue& value : body)
+        EXPECT_TRUE(value.isString());
+    EXPECT_EQ(body.value("message").toString(), "The clock is lovely");
+    EXPECT_EQ(body.value("email").toString(), "me@example.org");
+    EXPECT_TRUE(body.value("diagnostics").toString().contains("\nSettings:\n  Spotlight Diameter: "));
+    press(*thanks, "OK");
+    EXPECT_TRUE(gone("Thank You!"));
+    EXPECT_TRUE(gone(formTitle)) << "the form closes after OK";
+
+    const auto second = openAndFill({}, "And one more thing");
+    ASSERT_TRUE(second);
+    press(*second, "Submit");
+    const auto wait = window("Please Wait Before Sending More Feedback");
+    ASSERT_TRUE(wait);
+    const auto texts = wait->descendants();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const AccessibleNode& node) {
+        return node.name().startsWith(
+                   "To prevent spam, there's a limit on feedback submissions. Please wait ") &&
+               node.name().endsWith(" seconds before sending again.");
+    }));
+    press(*wait, "OK");
+    EXPECT_TRUE(gone("Please Wait Before Sending More Feedback"));
+    EXPECT_TRUE(probe.shownWindow(formTitle)) << "the form stays for later";
+    EXPECT_EQ(server.requests.size(), 1) << "nothing was sent within the minute";
+}
+
+TEST_F(Feedback, AServerErrorIsReportedAndTheNextSubmitIsSent) {
+    server.queue({500});
+    const auto form = openAndFill({}, "It crashed");
+    ASSERT_TRUE(form) << quillmere.output().toStdString();
+    press(*form, "Submit");
+    const auto failed = alertSaying(
+        "Failed to Send Feedback", "The server returned an error (code 500). Please try again later.", 15000);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(server.requests.size(), 1);
+    press(*failed, "OK");
+    EXPECT_TRUE(gone("Failed to Send Feedback"));
+    press(*form, "Submit");
+    EXPECT_TRUE(alertSaying("Thank You!",
+                            "Your feedback has been successfully sent. We appreciate you taking the "
+                            "time to help improve Quillmere.",
+                            15000));
+    EXPECT_EQ(server.requests.size(), 2) << "a failed send does not count against the limit";
+}

@@ -1,0 +1,238 @@
+#include "common/EventLoopWait.h"
+#include "common/FakeAnalyticsBackend.h"
+#include "common/ScriptedHttpServer.h"
+#include "common/TempEnv.h"
+#include "services/FeedbackRateLimiter.h"
+#include "services/FeedbackService.h"
+#include "services/FeedbackViewController.h"
+#include "services/FeedbackWindowController.h"
+#include "services/QMAnalytics.h"
+#include "services/ServiceConfig.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+TEST(FeedbackValidationTest, MessagesInOrderOnTrimmedText) {
+    const QString thumb = QString::fromUtf8("👍");
+    const std::tuple<QString, QString, std::optional<QString>> cases[] = {
+        {"", "", "Please enter a message"},
+        {" \n\t \n", "", "Please enter a message"},
+        {"  ab  ", "", "Message must be at least 3 characters"},
+        {thumb + thumb, "", "Message must be at least 3 characters"},
+        {"abc", "", std::nullopt},
+        {QString(5000, 'x'), "", std::nullopt},
+        {thumb.repeated(5000), "", std::nullopt},
+        {QString(5001, 'x'), "", "Message must be less than 5000 characters"},
+        {QString(5001, 'x'), "not an address", "Message must be less than 5000 characters"},
+        {"abc", "   ", std::nullopt},
+        {"abc", "someone@example", "Please enter a valid email address or leave it blank"},
+        {"abc", "  someone@example.org  ", std::nullopt},
+    };
+    for (const auto& [message, email, expected] : cases) {
+        const auto result = FeedbackViewController::validate(message, email);
+        EXPECT_EQ(result, (FeedbackViewController::Validation{!expected, expected}))
+            << message.left(20).toStdString() << " / " << email.toStdString();
+    }
+}
+
+TEST(FeedbackValidationTest, TheAddressMustMatchAsAWhole) {
+    const std::pair<const char*, bool> cases[] = {
+        {"a@b.co", true},
+        {"first.last+tag%x@mail.example-host.org", true},
+        {"a@b.c", false},
+        {"a@bco", false},
+        {"a@b.co\nx@y.org", false},
+        {"x a@b.co", false},
+        {"a@b.co x", false},
+        {"a@@b.co", false},
+        {"a@b.c0m", false},
+        {"a@b.comcomcomcomcomcomcomcomcomcomcomcomcomcomcomcomcomcomcomcomcomcomc", false},
+    };
+    for (const auto& [address, valid] : cases)
+        EXPECT_EQ(FeedbackViewController::isValidEmail(address), valid) << address;
+}
+
+TEST(FeedbackValidationTest, TheWaitTextRoundsUpAndCountsSeconds) {
+    const QString start = "To prevent spam, there's a limit on feedback submissions.";
+    EXPECT_EQ(FeedbackViewController::rateLimitText(39.2),
+              start + " Please wait 40 seconds before sending again.");
+    EXPECT_EQ(FeedbackViewController::rateLimitText(0.4),
+              start + " Please wait 1 second before sending again.");
+    EXPECT_EQ(FeedbackViewController::rateLimitText(std::nullopt),
+              start + " You've reached the maximum of 3 submissions per hour. Please try again later.");
+}
+
+namespace {
+class Form : public ::testing::Test {
+protected:
+    void SetUp() override {
+        analytics->distinctId = QStringLiteral("id-1");
+        QMAnalytics::shared().replaceBackend(std::make_unique<FakeAnalyticsBackend>(analytics));
+        window = new FeedbackWindowController(
+            new FeedbackViewController(service, limiter, ServiceConfig::analyticsDistinctIdentifier));
+        form = window->contentViewController();
+        window->show();
+    }
+    void TearDown() override { delete window.data(); }
+    void type(const QString& message, const QString& email = {}) {
+        form->messageTextView->setPlainText(message);
+        form->emailTextField->setText(email);
+    }
+    // The alert shown on the form's window, if any.
+    QMessageBox* alert() const {
+        if (!window) return nullptr;
+        for (QMessageBox* box : window->findChildren<QMessageBox*>())
+            if (box->isVisible()) return box;
+        return nullptr;
+    }
+    bool alertShown(const QString& title) const {
+        return alert() && alert()->text() == title && alert()->isVisible();
+    }
+    // Closed windows delete themselves once control is back in the event loop; the test drives the loop
+    // itself.
+    static void deleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    bool windowGone() const {
+        deleteClosed();
+        return window.isNull();
+    }
+
+    TempEnv env;
+    std::shared_ptr<FakeAnalyticsBackend::Log> analytics = std::make_shared<FakeAnalyticsBackend::Log>();
+    ScriptedHttpServer server;
+    double seconds = 0;
+    FeedbackRateLimiter limiter{
+        [this] { return QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addMSecs(seconds * 1000); }};
+    FeedbackService service{{server.base(), {}, {}, {}, {}, {}, {}}, limiter, [] { return QString("diag"); }};
+    QPointer<FeedbackWindowController> window;
+    FeedbackViewController* form = nullptr;
+};
+} // namespace
+
+TEST_F(Form, SubmitIsOnlyEnabledForAValidForm) {
+    EXPECT_EQ(window->windowTitle(), "Send Feedback");
+    EXPECT_TRUE(form->includeDiagnosticsCheckbox->isChecked());
+    EXPECT_TRUE(form->progressIndicator->isHidden());
+    EXPECT_FALSE(form->submitButton->isEnabled());
+    type("Works well");
+    EXPECT_TRUE(form->submitButton->isEnabled());
+    const QColor normal = form->emailTextField->palette().color(QPalette::Text);
+    type("Works well", "me@example");
+    EXPECT_FALSE(form->submitButton->isEnabled());
+    EXPECT_NE(form->emailTextField->palette().color(QPalette::Text), normal)
+        << "a bad address is drawn in red";
+    type("Works well", "me@example.org");
+    EXPECT_TRUE(form->submitButton->isEnabled());
+    EXPECT_EQ(form->emailTextField->palette().color(QPalette::Text), normal);
+    EXPECT_TRUE(form->statusLabel->text().isEmpty()) << "errors show only on submit";
+    type("ab");
+    form->submitFeedback();
+    EXPECT_EQ(form->statusLabel->text(), "Message must be at least 3 characters");
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST_F(Form, ASuccessfulSendThanksAndClosesTheWindow) {
+    type("  The clock is lovely  ", " me@example.org ");
+    form->nameTextField->setText(" Ada ");
+    form->submitButton->click();
+    EXPECT_FALSE(form->submitButton->isEnabled());
+    EXPECT_TRUE(form->progressIndicator->isVisible());
+    EXPECT_EQ(form->statusLabel->text(), "Sending feedback...");
+    ASSERT_TRUE(waitUntil([&] { return alertShown("Thank You!"); }, 10000));
+    EXPECT_EQ(alert()->informativeText(),
+              "Your feedback has been successfully sent. We appreciate you taking the "
+              "time to help improve Quillmere.");
+    EXPECT_TRUE(form->progressIndicator->isHidden());
+    EXPECT_FALSE(form->submitButton->isEnabled());
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(server.requests[0].body.contains(R"("message":"The clock is lovely")"));
+    EXPECT_TRUE(server.requests[0].body.contains(R"("name":"Ada")"));
+    EXPECT_TRUE(server.requests[0].body.contains(R"("posthog_id":"id-1")"));
+    alert()->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(waitUntil([&] { return windowGone(); })) << "the window closes after OK";
+}
+
+TEST_F(Form, AFailedSendKeepsTheFormForAnotherTry) {
+    server.queue({500});
+    type("Crashes on start");
+    form->submitButton->click();
+    ASSERT_TRUE(waitUntil([&] { return alertShown("Failed to Send Feedback"); }, 10000));
+    EXPECT_EQ(alert()->icon(), QMessageBox::Critical);
+    EXPECT_EQ(alert()->informativeText(), "The server returned an error (code 500). Please try again later.");
+    EXPECT_EQ(form->statusLabel->text(), "Submission failed");
+    EXPECT_TRUE(form->submitButton->isEnabled());
+    EXPECT_EQ(form->messageTextView->toPlainText(), "Crashes on start");
+    alert()->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(waitUntil([&] {
+        deleteClosed();
+        return !alert();
+    }));
+    EXPECT_FALSE(window.isNull());
+    EXPECT_TRUE(limiter.canSubmit()) << "a failed send does not count";
+}
+
+TEST_F(Form, BothOutcomesRecordTheSameThreeProperties) {
+    server.queue({500});
+    type(QString::fromUtf8("  Crash 👍 \n"));
+    form->submitButton->click();
+    ASSERT_TRUE(waitUntil([&] { return alertShown("Failed to Send Feedback"); }, 10000));
+    alert()->button(QMessageBox::Ok)->click();
+    form->includeDiagnosticsCheckbox->setChecked(false);
+    form->submitButton->click();
+    ASSERT_TRUE(waitUntil([&] { return alertShown("Thank You!"); }, 10000));
+    ASSERT_EQ(analytics->eventNames(), (QList<QString>{"feedback_submission_failed", "feedback_submitted"}));
+    EXPECT_EQ(analytics->records[0].properties,
+              (QVariantMap{{"has_diagnostics", true}, {"message_length", 7}, {"has_email", false}}));
+    EXPECT_EQ(analytics->records[1].properties,
+              (QVariantMap{{"has_diagnostics", false}, {"message_length", 7}, {"has_email", false}}));
+    EXPECT_TRUE(server.requests[0].body.contains(R"("diagnostics":"diag")"));
+    EXPECT_TRUE(server.requests[1].body.contains(R"("diagnostics":"")"));
+}
+
+TEST_F(Form, TheRateLimitStopsASendWithAnAlert) {
+    limiter.recordSubmission();
+    seconds = 20;
+    type("Once more");
+    form->submitButton->click();
+    ASSERT_TRUE(alertShown("Please Wait Before Sending More Feedback"));
+    EXPECT_EQ(alert()->informativeText(),
+              "To prevent spam, there's a limit on feedback submissions. Please wait 40 "
+              "seconds before sending again.");
+    EXPECT_TRUE(form->submitButton->isEnabled()) << "nothing else on the form changes";
+    EXPECT_TRUE(form->statusLabel->text().isEmpty());
+    runEventLoopFor(100);
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST_F(Form, CancelDuringASendClosesAtOnceAndTheSendStillCounts) {
+    server.setHolding(true);
+    type("Sent, then cancelled");
+    form->submitButton->click();
+    ASSERT_TRUE(waitUntil([&] { return server.requests.size() == 1; }, 10000));
+    form->cancelButton->click();
+    EXPECT_FALSE(window->isVisible()) << "closed at once";
+    server.setHolding(false);
+    EXPECT_TRUE(waitUntil([&] { return limiter.loadTimestamps().size() == 1; }, 10000));
+    runEventLoopFor(100);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(widget) && widget->isVisible()) << "no alert without a form";
+}
+
+TEST_F(Form, EveryControlHasAnAccessibleName) {
+    const QList<QWidget*> controls{
+        form->nameTextField, form->emailTextField, form->messageTextView,  form->includeDiagnosticsCheckbox,
+        form->submitButton,  form->cancelButton,   form->progressIndicator};
+    for (QWidget* control : controls) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_TRUE(accessible);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << control->metaObject()->className();
+    }
+}
