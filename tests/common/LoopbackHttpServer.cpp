@@ -36,6 +36,13 @@ QList<QJsonObject> LoopbackHttpServer::capturedRecords() const {
     return records;
 }
 
+void LoopbackHttpServer::setHolding(bool hold) {
+    holding = hold;
+    if (hold) return;
+    for (const auto& [socket, request] : std::exchange(held, {}))
+        if (socket) answer(socket, request);
+}
+
 void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
     QByteArray& buffer = pending[socket];
     buffer += socket->readAll();
@@ -43,24 +50,32 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
         const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
         if (headerEnd < 0) return;
         const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        Request request;
         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-        qsizetype length = 0;
-        for (const QByteArray& line : lines) {
+        request.method = requestLine.value(0);
+        request.target = requestLine.value(1);
+        for (const QByteArray& line : lines.mid(1)) {
             const qsizetype colon = line.indexOf(':');
-            if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
-                length = line.mid(colon + 1).trimmed().toLongLong();
+            if (colon > 0) request.headers[line.left(colon).trimmed().toLower()] = line.mid(colon + 1).trimmed();
         }
+        const qsizetype length = request.headers.value("content-length", "0").toLongLong();
         if (buffer.size() < headerEnd + 4 + length) return;
-        Request request{requestLine.value(0), requestLine.value(1), buffer.mid(headerEnd + 4, length)};
+        request.body = buffer.mid(headerEnd + 4, length);
         buffer.remove(0, headerEnd + 4 + length);
         requests.append(request);
-        const Response response = respond(request);
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " Answer\r\n";
-        answer +=
-            "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(response.body.size()) +
-            "\r\n";
-        for (const auto& [name, value] : response.headers)
-            answer += name + ": " + value + "\r\n";
-        socket->write(answer + "\r\n" + response.body);
+        if (holding)
+            held.append({socket, request});
+        else
+            answer(socket, request);
     }
+}
+
+void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request) {
+    const Response response = queued.isEmpty() ? respond(request) : queued.takeFirst();
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " Answer\r\n";
+    answer += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(response.body.size()) +
+              "\r\n";
+    for (const auto& [name, value] : response.headers)
+        answer += name + ": " + value + "\r\n";
+    socket->write(answer + "\r\n" + response.body);
 }

@@ -4,17 +4,21 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUrl>
 #include <functional>
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests: it keeps every request it receives and answers each
-// with what the test's handler returns (200 with "{}" unless told otherwise).
+// with the next queued response, else with what the test's handler returns (200 with "{}" unless told
+// otherwise); while holding, requests are kept unanswered until released.
 class LoopbackHttpServer : public QObject {
 public:
     struct Request {
         QByteArray method;
         QByteArray target; // path and query
+        QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
         QString path() const { return QUrl(QString::fromUtf8(target)).path(); }
         QJsonObject json() const;
@@ -29,6 +33,8 @@ public:
     // "http://127.0.0.1:<port>"
     QUrl url() const;
     void setHandler(std::function<Response(const Request&)> handler) { respond = std::move(handler); }
+    void queue(Response response) { queued.append(std::move(response)); }
+    void setHolding(bool hold);
 
     QList<Request> requests;
     // The records of every batch posted to /capture, in the order they arrived.
@@ -36,7 +42,11 @@ public:
 
 private:
     void readFrom(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Request& request);
     QHash<QTcpSocket*, QByteArray> pending;
+    QList<Response> queued;
+    QList<std::pair<QPointer<QTcpSocket>, Request>> held;
+    bool holding = false;
     std::function<Response(const Request&)> respond;
     // Last, so that it and its connections go first, while what their handlers use is still there.
     QTcpServer server;

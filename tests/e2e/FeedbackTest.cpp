@@ -1,4 +1,4 @@
-#include "common/ScriptedHttpServer.h"
+#include "common/LoopbackHttpServer.h"
 #include "common/TempEnv.h"
 #include "e2e/AccessibleNode.h"
 #include "e2e/QuillmereProcess.h"
@@ -23,7 +23,7 @@ protected:
         if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
             GTEST_SKIP() << "needs the accessibility bus of scripts/session";
         ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
-        UserDefaults::setValue(QStringLiteral("services/host"), server.base());
+        UserDefaults::setValue(QStringLiteral("services/host"), server.url().toString());
         ASSERT_TRUE(trayHost.start(probe));
         ASSERT_TRUE(quillmere.start());
         ASSERT_TRUE(
@@ -87,7 +87,7 @@ protected:
 
     TempEnv env;
     StoredSettings stored{env.configHome()};
-    ScriptedHttpServer server;
+    LoopbackHttpServer server;
     X11Probe probe;
     TrayHost trayHost;
     QuillmereProcess quillmere;
@@ -109,7 +109,7 @@ TEST_F(Feedback, TheTrayFormSendsOnceThenKeepsToTheLimit) {
     ASSERT_TRUE(thanks);
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_EQ(server.requests[0].method, "POST");
-    EXPECT_EQ(server.requests[0].path, "/feedback");
+    EXPECT_EQ(server.requests[0].path(), "/feedback");
     const QJsonObject body = QJsonDocument::fromJson(server.requests[0].body).object();
     EXPECT_EQ(body.keys(), (QStringList{"diagnostics", "email", "message", "name", "posthog_id"}));
     for (const QJsonValue& value : body)

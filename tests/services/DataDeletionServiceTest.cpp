@@ -1,7 +1,7 @@
 #include "services/DataDeletionService.h"
 
 #include "common/EventLoopWait.h"
-#include "common/ScriptedHttpServer.h"
+#include "common/LoopbackHttpServer.h"
 #include "common/TempEnv.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlistDateList.h"
@@ -24,7 +24,7 @@ class Deletion : public ::testing::Test {
 protected:
     DataDeletionService service(QString identity = QStringLiteral("id-7")) {
         return DataDeletionService(
-            server.base(), [identity] { return identity; }, [] { return now; });
+            server.url().toString(), [identity] { return identity; }, [] { return now; });
     }
     DataDeletionService::Result request(DataDeletionService deletion) {
         std::optional<DataDeletionService::Result> result;
@@ -41,7 +41,7 @@ protected:
     }
 
     TempEnv env;
-    ScriptedHttpServer server;
+    LoopbackHttpServer server;
 };
 } // namespace
 
@@ -118,10 +118,10 @@ TEST_F(Deletion, OutcomesOfTheRequest) {
     };
     for (const Case& c : cases) {
         TempEnv caseEnv;
-        ScriptedHttpServer caseServer;
+        LoopbackHttpServer caseServer;
         logRequests(c.log);
         if (c.status) caseServer.queue({*c.status});
-        const QString base = c.status ? caseServer.base() : QStringLiteral("http://127.0.0.1:1");
+        const QString base = c.status ? caseServer.url().toString() : QStringLiteral("http://127.0.0.1:1");
         DataDeletionService deletion(
             base, [&] { return c.identity; }, [] { return now; });
         const auto result = request(deletion);
@@ -139,7 +139,7 @@ TEST_F(Deletion, TheRequestCarriesTheIdentityAndVersion) {
     ServiceConfig::setAppVersion({QStringLiteral("1.4.2"), QStringLiteral("318.abc")});
     ASSERT_FALSE(request(service()).error);
     ASSERT_EQ(server.requests.size(), 1);
-    EXPECT_EQ(server.requests[0].path, "/deletion");
+    EXPECT_EQ(server.requests[0].path(), "/deletion");
     EXPECT_EQ(server.requests[0].headers.value("content-type"), "application/json");
     EXPECT_EQ(QJsonDocument::fromJson(server.requests[0].body).object(),
               (QJsonObject{{"posthog_distinct_id", "id-7"},

@@ -1,6 +1,6 @@
 #include "common/EventLoopWait.h"
 #include "common/FakeAnalyticsBackend.h"
-#include "common/ScriptedHttpServer.h"
+#include "common/LoopbackHttpServer.h"
 #include "common/TempEnv.h"
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
@@ -107,11 +107,11 @@ protected:
 
     TempEnv env;
     std::shared_ptr<FakeAnalyticsBackend::Log> analytics = std::make_shared<FakeAnalyticsBackend::Log>();
-    ScriptedHttpServer server;
+    LoopbackHttpServer server;
     double seconds = 0;
     FeedbackRateLimiter limiter{
         [this] { return QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addMSecs(seconds * 1000); }};
-    FeedbackService service{{server.base(), {}, {}, {}, {}, {}, {}}, limiter, [] { return QString("diag"); }};
+    FeedbackService service{{server.url().toString(), {}, {}, {}, {}, {}, {}}, limiter, [] { return QString("diag"); }};
     QPointer<FeedbackWindowController> window;
     FeedbackViewController* form = nullptr;
 };

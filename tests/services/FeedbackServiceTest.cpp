@@ -1,7 +1,7 @@
 #include "services/FeedbackService.h"
 
 #include "common/EventLoopWait.h"
-#include "common/ScriptedHttpServer.h"
+#include "common/LoopbackHttpServer.h"
 #include "common/TempEnv.h"
 #include "services/FeedbackRateLimiter.h"
 
@@ -16,9 +16,9 @@ const FeedbackData typed{QStringLiteral("Ada"), QStringLiteral("ada@example.org"
 
 class Delivery : public ::testing::Test {
 protected:
-    FeedbackServiceConfig proxy() const { return {server.base(), {}, {}, {}, {}, {}, {}}; }
+    FeedbackServiceConfig proxy() const { return {server.url().toString(), {}, {}, {}, {}, {}, {}}; }
     FeedbackServiceConfig mail() const {
-        return {{},    server.base(), "help@example.org", "noreply@example.org", "anon@example.org",
+        return {{},    server.url().toString(), "help@example.org", "noreply@example.org", "anon@example.org",
                 "key", "secret"};
     }
     // Sends and waits for the answer; the error, if any.
@@ -34,7 +34,7 @@ protected:
     }
 
     TempEnv env;
-    ScriptedHttpServer server;
+    LoopbackHttpServer server;
     FeedbackRateLimiter limiter;
 };
 } // namespace
@@ -43,7 +43,7 @@ TEST_F(Delivery, TheServiceGetsFiveStringsAndTheSendCounts) {
     EXPECT_EQ(send(proxy()), std::nullopt);
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_EQ(server.requests[0].method, "POST");
-    EXPECT_EQ(server.requests[0].path, "/feedback");
+    EXPECT_EQ(server.requests[0].path(), "/feedback");
     EXPECT_EQ(server.requests[0].headers.value("content-type"), "application/json");
     EXPECT_FALSE(server.requests[0].headers.contains("authorization"));
     const QJsonObject body = lastBody();
@@ -67,11 +67,11 @@ TEST_F(Delivery, FailuresAreReportedAndDoNotCount) {
     EXPECT_EQ(error->userMessage(), "The server returned an error (code 500). Please try again later.");
     EXPECT_TRUE(limiter.loadTimestamps().isEmpty());
 
-    server.queue({302, "http://feedback.example.invalid/feedback"});
+    server.queue({302, {}, {{"Location", "http://feedback.example.invalid/feedback"}}});
     EXPECT_EQ(send(proxy()), FeedbackError::invalidResponse()) << "no redirect to plain http elsewhere";
-    server.queue({307, (server.base() + "/moved").toUtf8()});
+    server.queue({307, {}, {{"Location", (server.url().toString() + "/moved").toUtf8()}}});
     EXPECT_EQ(send(proxy()), std::nullopt) << "a redirect on this machine is followed";
-    EXPECT_EQ(server.requests.last().path, "/moved");
+    EXPECT_EQ(server.requests.last().path(), "/moved");
 
     FeedbackServiceConfig closed = proxy();
     closed.servicesHost = QStringLiteral("http://127.0.0.1:1");
@@ -102,7 +102,7 @@ TEST_F(Delivery, NothingLeavesWithoutAUsableRoad) {
 TEST_F(Delivery, WithoutAServiceHostFeedbackGoesByMail) {
     EXPECT_EQ(send(mail()), std::nullopt);
     ASSERT_EQ(server.requests.size(), 1);
-    EXPECT_EQ(server.requests[0].path, "/v3.1/send");
+    EXPECT_EQ(server.requests[0].path(), "/v3.1/send");
     EXPECT_EQ(server.requests[0].headers.value("authorization"),
               "Basic " + QByteArray("key:secret").toBase64());
     const QJsonObject message = lastBody().value("Messages").toArray().first().toObject();
