@@ -14,8 +14,9 @@ class AXManager : public QObject {
 public:
     static AXManager& shared();
 
-    // Installs one more observer; every installed observer reports every notification.
-    void watchProcessWithID(qint64 pid);
+    // Installs one more observer; every installed observer reports every notification. False when the
+    // observer could not be installed.
+    bool watchProcessWithID(qint64 pid);
     void analyzeAXElement(const AccessibilityElement& element);
     void findGroups(const AccessibilityElement& element);
 
