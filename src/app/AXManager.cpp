@@ -29,12 +29,12 @@ AXManager& AXManager::shared() {
     return manager;
 }
 
-void AXManager::watchProcessWithID(qint64 pid) {
+bool AXManager::watchProcessWithID(qint64 pid) {
     Q_UNUSED(pid); // The bus carries every application's notifications, whoever shows them.
     auto observer = std::make_unique<NotificationCentreObserver>();
     if (!observer->start()) {
         log().info(QStringLiteral("Privacy > Accessibility NOT Active"));
-        return;
+        return false;
     }
     log().info(QStringLiteral("Installing AX Runloop"));
     connect(observer.get(), &NotificationCentreObserver::elementCreated, this,
@@ -46,6 +46,7 @@ void AXManager::watchProcessWithID(qint64 pid) {
                 axObserverCallback(element, QStringLiteral("AXUIElementDestroyed"));
             });
     observers.push_back(std::move(observer));
+    return true;
 }
 
 void AXManager::axObserverCallback(const AccessibilityElement& element, const QString& notification) {

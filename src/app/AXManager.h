@@ -15,8 +15,9 @@ class AXManager : public QObject {
 public:
     static AXManager& shared();
 
-    // Installs one more observer; every installed observer reports every notification.
-    void watchProcessWithID(qint64 pid);
+    // Installs one more observer; every installed observer reports every notification. False when the
+    // observer could not be installed.
+    bool watchProcessWithID(qint64 pid);
     // What every installed observer runs for each element created or destroyed.
     void axObserverCallback(const AccessibilityElement& element, const QString& notification);
     void analyzeAXElement(const AccessibilityElement& element);

@@ -3,6 +3,7 @@
 #include "app/AXManager.h"
 #include "app/AboutView.h"
 #include "app/AppInfo.h"
+#include "app/LaunchOptions.h"
 #include "app/NotificationMatcher.h"
 #include "app/Popover.h"
 #include "app/StatusItem.h"
@@ -38,6 +39,12 @@
 #include <QTimer>
 
 namespace {
+// The delegate's diagnostic prints.
+const Log& diagnostics() {
+    static const Log log(Log::appSubsystem(), QStringLiteral("AppDelegate"));
+    return log;
+}
+
 QString boolText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
@@ -150,10 +157,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     const bool screenRecording = Permissions::screenCaptureAllowed();
     QMAnalytics::shared().trackAppLaunch(LoginItem::isEnabled(), accessibility, inputMonitoring,
                                          screenRecording);
-    printLine(QStringLiteral("DEBUG: appSetupComplete = %1, accessibility = %2, inputMonitoring = %3, "
-                             "screenRecording = %4")
-                  .arg(boolText(accessibility && inputMonitoring), boolText(accessibility),
-                       boolText(inputMonitoring), boolText(screenRecording)));
+    diagnostics().print(
+        QStringLiteral("DEBUG: appSetupComplete = %1, accessibility = %2, inputMonitoring = %3, "
+                       "screenRecording = %4")
+            .arg(boolText(accessibility && inputMonitoring), boolText(accessibility),
+                 boolText(inputMonitoring), boolText(screenRecording)));
     if (accessibility && inputMonitoring) QTimer::singleShot(1000, this, &AppDelegate::resumeLaunch);
 }
 
@@ -178,15 +186,15 @@ void AppDelegate::setUpAnalytics() {
 
 void AppDelegate::resumeLaunch() {
     const Settings inMemory = AppConfig::shared().settings;
-    const bool forced = arguments.contains(QStringLiteral("-ForceOnboarding")) ||
-                        arguments.contains(QStringLiteral("--show-onboarding"));
+    const bool forced = LaunchOptions::parse(arguments).forceOnboarding;
     const bool completed = AppConfig::shared().loadSettings().hasCompletedOnboarding.value_or(false);
-    printLine(QStringLiteral("DEBUG: Checking onboarding status - completed: %1, forceOnboarding: %2")
-                  .arg(boolText(completed), boolText(forced)));
+    diagnostics().print(
+        QStringLiteral("DEBUG: Checking onboarding status - completed: %1, forceOnboarding: %2")
+            .arg(boolText(completed), boolText(forced)));
     if (forced || (!completed && inMemory.shouldReopenOnboarding.value_or(true))) {
-        printLine(QStringLiteral("DEBUG: Will show onboarding wizard in 1.5 seconds"));
+        diagnostics().print(QStringLiteral("DEBUG: Will show onboarding wizard in 1.5 seconds"));
         QTimer::singleShot(1500, this, [this] {
-            printLine(QStringLiteral("DEBUG: Showing onboarding wizard now"));
+            diagnostics().print(QStringLiteral("DEBUG: Showing onboarding wizard now"));
             showOnboardingWizard();
         });
         return;
@@ -211,7 +219,7 @@ void AppDelegate::updateStatusIconAsync(bool active) {
 }
 
 void AppDelegate::showOnboardingWizard() {
-    printLine(QStringLiteral("DEBUG: showOnboardingWizard() called"));
+    diagnostics().print(QStringLiteral("DEBUG: showOnboardingWizard() called"));
     isOnboardingActive = true;
     ShortcutManager::shared().pauseAll();
     const auto& factory = WindowFactories::installed().onboarding;
@@ -222,25 +230,25 @@ void AppDelegate::showOnboardingWizard() {
         ShortcutManager::shared().resumeAll();
         return;
     }
-    printLine(QStringLiteral("DEBUG: Onboarding window controller loaded successfully"));
+    diagnostics().print(QStringLiteral("DEBUG: Onboarding window controller loaded successfully"));
     onboardingWindowController = std::move(controller);
     if (QWidget* window = onboardingWindowController->window()) {
         centerOnScreen(window);
         bringToFront(window);
     }
-    printLine(QStringLiteral("DEBUG: Onboarding window showAsModal() called"));
+    diagnostics().print(QStringLiteral("DEBUG: Onboarding window showAsModal() called"));
     QMAnalytics::shared().capture(AnalyticsEvent::onboardingWizardOpened);
 }
 
 void AppDelegate::onboardingDidComplete() {
     const bool completed = AppConfig::shared().loadSettings().hasCompletedOnboarding.value_or(false);
-    printLine(QStringLiteral("DEBUG: onboardingDidComplete() called, hasCompletedOnboarding: ") +
-              boolText(completed));
+    diagnostics().print(QStringLiteral("DEBUG: onboardingDidComplete() called, hasCompletedOnboarding: ") +
+                        boolText(completed));
     isOnboardingActive = false;
     ShortcutManager::shared().resumeAll();
     const Settings settings = AppConfig::shared().loadSettings();
     if (!settings.hasCompletedOnboarding.value_or(false)) {
-        printLine(QStringLiteral("DEBUG: Onboarding not completed - features remain suppressed"));
+        diagnostics().print(QStringLiteral("DEBUG: Onboarding not completed - features remain suppressed"));
         return;
     }
     if (!settings.cursorAppListActive.value_or(false)) return;
@@ -325,13 +333,15 @@ void AppDelegate::showAbout() {
 }
 
 std::unique_ptr<CursorAppsWindowController> AppDelegate::createCursorAppsWindowController() {
-    printLine(QStringLiteral("DEBUG: Attempting to create CursorAppsWindowController from storyboard"));
+    diagnostics().print(
+        QStringLiteral("DEBUG: Attempting to create CursorAppsWindowController from storyboard"));
     auto controller = CursorAppsWindowController::instantiateFromStoryboard(inputMonitor.get());
     if (controller) {
-        printLine(QStringLiteral("DEBUG: Showing CursorAppsWindow"));
+        diagnostics().print(QStringLiteral("DEBUG: Showing CursorAppsWindow"));
         controller->showWindow();
     } else {
-        printLine(QStringLiteral("DEBUG: ERROR - Failed to load CursorAppsWindowController from storyboard"));
+        diagnostics().print(
+            QStringLiteral("DEBUG: ERROR - Failed to load CursorAppsWindowController from storyboard"));
     }
     return controller;
 }
@@ -398,30 +408,29 @@ void AppDelegate::applicationWillTerminate() {
 
 void AppDelegate::startWatchingNotificationCenter() {
     if (Permissions::accessibilityTrusted()) {
-        printLine(QStringLiteral("Process Trusted"));
+        diagnostics().print(QStringLiteral("Process Trusted"));
         accessibilityPrefsTimer.reset();
     } else {
-        printLine(QStringLiteral("Process NOT Trusted"));
+        diagnostics().print(QStringLiteral("Process NOT Trusted"));
         startAccessibilityPrefsTimer();
     }
     // Notifications travel on the session bus whether or not a notification daemon is running yet
-    // (the first notification may start one), so the watch does not wait for it.
-    if (const auto pid = NotificationCentreObserver::notificationCentreProcessID())
-        printLine(QStringLiteral("Attempt start watching NC with PID = %1").arg(*pid));
-    else
+    // (the first notification may start one), so the watch does not wait for it, and only a watch that
+    // could not be set up is a failure.
+    const auto pid = NotificationCentreObserver::notificationCentreProcessID();
+    if (pid) diagnostics().print(QStringLiteral("Attempt start watching NC with PID = %1").arg(*pid));
+    if (!AXManager::shared().watchProcessWithID(pid.value_or(0)))
         printLine(QStringLiteral("FAILED to start watching NC"));
-    AXManager::shared().watchProcessWithID(
-        NotificationCentreObserver::notificationCentreProcessID().value_or(0));
 }
 
 void AppDelegate::startAccessibilityPrefsTimer() {
     if (accessibilityPrefsTimer) {
-        printLine(QStringLiteral("Accessibility Prefs Timer already active"));
+        diagnostics().print(QStringLiteral("Accessibility Prefs Timer already active"));
         return;
     }
     accessibilityPrefsTimer = std::make_unique<QTimer>();
     connect(accessibilityPrefsTimer.get(), &QTimer::timeout, this, [this] {
-        printLine(QStringLiteral("Checking Accessibility Prefs..."));
+        diagnostics().print(QStringLiteral("Checking Accessibility Prefs..."));
         startWatchingNotificationCenter();
     });
     accessibilityPrefsTimer->start(5000);
@@ -429,12 +438,11 @@ void AppDelegate::startAccessibilityPrefsTimer() {
 
 void AppDelegate::appNotificationObserved(const QString& text, const NotificationSender& sender) {
     const QString shown = shownNotificationText(text, sender);
-    printLine(QStringLiteral("DEBUG: Notification observed for app: '%1'").arg(shown), false);
-    Log(Log::appSubsystem(), QStringLiteral("AppDelegate"))
-        .info(QStringLiteral("NOTIFICATION RECEIVED: %1").arg(shown));
+    diagnostics().print(QStringLiteral("DEBUG: Notification observed for app: '%1'").arg(shown), false);
+    diagnostics().info(QStringLiteral("NOTIFICATION RECEIVED: %1").arg(shown));
     const auto apps = AppConfig::shared().settings.cursorAppList;
     if (!apps) {
-        printLine(QStringLiteral("DEBUG: No apps in watch list"));
+        diagnostics().print(QStringLiteral("DEBUG: No apps in watch list"));
         return;
     }
     const auto& candidates = NotificationMatcher::prepare(*apps);
@@ -445,12 +453,13 @@ void AppDelegate::appNotificationObserved(const QString& text, const Notificatio
         names += candidate.shownBareUtf8;
         names += '"';
     }
-    printLine(QStringLiteral("DEBUG: Number of watched apps: %1").arg(apps->size()), false);
-    printUtf8Line("DEBUG: All watched apps: [" + names + ']');
+    diagnostics().print(QStringLiteral("DEBUG: Number of watched apps: %1").arg(apps->size()), false);
+    diagnostics().printUtf8("DEBUG: All watched apps: [" + names + ']');
     if (const auto app = matchingApp(text, sender, shown, candidates))
         activateWatchedApp(*app);
     else
-        printLine(QStringLiteral("DEBUG: No match found for %1 in watched apps list").arg(shown), false);
+        diagnostics().print(QStringLiteral("DEBUG: No match found for %1 in watched apps list").arg(shown),
+                            false);
     flushOutput();
 }
 
@@ -459,24 +468,25 @@ std::optional<WatchedApp> AppDelegate::matchingApp(const QString& text, const No
                                                    const QList<NotificationMatcher::Candidate>& candidates) {
     if (const auto app = desktopIDMatchingApp(sender, candidates)) return app;
     if (text.toLower().contains(QLatin1String("whatsapp"))) {
-        printLine(QStringLiteral("DEBUG: WhatsApp notification detected directly"), false);
+        diagnostics().print(QStringLiteral("DEBUG: WhatsApp notification detected directly"), false);
         for (const auto& candidate : candidates) {
             if (!candidate.loweredBare.contains(QLatin1String("whatsapp"))) continue;
-            printLine(QStringLiteral("DEBUG: Found WhatsApp in watched apps, activating it"), false);
+            diagnostics().print(QStringLiteral("DEBUG: Found WhatsApp in watched apps, activating it"),
+                                false);
             return candidate.app;
         }
     }
     const QString name = NotificationMatcher::normalizeNotificationAppName(text);
-    printLine(QStringLiteral("DEBUG: Normalized notification app name: '%1'").arg(shownPrivateText(name)),
+    diagnostics().print(QStringLiteral("DEBUG: Normalized notification app name: '%1'").arg(shownPrivateText(name)),
               false);
     if (const auto app = NotificationMatcher::exactMatchingWatchedApp(name, candidates)) {
-        printLine(QStringLiteral("DEBUG: Exact match found for %1, activating watched app %2")
+        diagnostics().print(QStringLiteral("DEBUG: Exact match found for %1, activating watched app %2")
                       .arg(shown, printableText(NotificationMatcher::bareName(*app))),
                   false);
         return app;
     }
     if (const auto app = NotificationMatcher::keywordOrPartialMatchingWatchedApp(name, candidates)) {
-        printLine(QStringLiteral("DEBUG: Partial match found between '%1' and '%2', activating watched app")
+        diagnostics().print(QStringLiteral("DEBUG: Partial match found between '%1' and '%2', activating watched app")
                       .arg(shown, printableText(NotificationMatcher::bareName(*app))),
                   false);
         return app;
@@ -491,7 +501,7 @@ AppDelegate::desktopIDMatchingApp(const NotificationSender& sender,
     if (!sender.desktopID) return std::nullopt;
     for (const auto& candidate : candidates) {
         if (candidate.app.bundleID != *sender.desktopID) continue;
-        printLine(QStringLiteral("DEBUG: Desktop id match found for %1, activating watched app %2")
+        diagnostics().print(QStringLiteral("DEBUG: Desktop id match found for %1, activating watched app %2")
                       .arg(printableText(*sender.desktopID), printableText(candidate.bare)),
                   false);
         return candidate.app;
@@ -500,29 +510,30 @@ AppDelegate::desktopIDMatchingApp(const NotificationSender& sender,
 }
 
 void AppDelegate::activateWatchedApp(const WatchedApp& app) {
-    printLine(QStringLiteral("DEBUG: Activating watched app: %1 with bundleID: %2")
+    diagnostics().print(QStringLiteral("DEBUG: Activating watched app: %1 with bundleID: %2")
                   .arg(printableText(NotificationMatcher::bareName(app)), printableText(app.bundleID)));
     const bool automatic = AppConfig::shared().settings.cursorAppListIsAutomatic.value_or(true);
-    printLine(QStringLiteral("DEBUG: Cursor apps automatic mode: %1").arg(boolText(automatic)));
+    diagnostics().print(QStringLiteral("DEBUG: Cursor apps automatic mode: %1").arg(boolText(automatic)));
     for (const WatchedApp& listed : activeCursorApps) {
         if (listed.bundleID != app.bundleID) continue;
-        printLine(QStringLiteral("DEBUG: App already in active list, not adding again"));
+        diagnostics().print(QStringLiteral("DEBUG: App already in active list, not adding again"));
         return;
     }
-    printLine(QStringLiteral("DEBUG: App not already in active list, adding it"));
+    diagnostics().print(QStringLiteral("DEBUG: App not already in active list, adding it"));
     activeCursorApps.append(app);
     if (automatic && !cursorAppsWindowController) {
-        printLine(QStringLiteral("DEBUG: Creating cursor apps window controller"));
+        diagnostics().print(QStringLiteral("DEBUG: Creating cursor apps window controller"));
         AppConfig::shared().loadSettings();
         cursorAppsWindowController = createCursorAppsWindowController();
-        printLine(QStringLiteral("DEBUG: Window controller created: %1")
-                      .arg(boolText(bool(cursorAppsWindowController))));
+        diagnostics().print(QStringLiteral("DEBUG: Window controller created: %1")
+                                .arg(boolText(bool(cursorAppsWindowController))));
     }
     if (!cursorAppsWindowController) {
-        printLine(QStringLiteral("DEBUG: ERROR - cursorAppsWindowController is nil, cannot add app icon"));
+        diagnostics().print(
+            QStringLiteral("DEBUG: ERROR - cursorAppsWindowController is nil, cannot add app icon"));
         return;
     }
-    printLine(QStringLiteral("DEBUG: Adding watched app to window controller"));
+    diagnostics().print(QStringLiteral("DEBUG: Adding watched app to window controller"));
     CursorAppsVC* content = cursorAppsWindowController->contentViewController();
     ViewModel::shared().addApp(app);
     content->addApp(app);

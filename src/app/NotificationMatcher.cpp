@@ -36,8 +36,13 @@ QString lowered(const QString& text) {
     return result;
 }
 
+const Log& diagnostics() {
+    static const Log log(Log::appSubsystem(), QStringLiteral("NotificationMatcher"));
+    return log;
+}
+
 void debug(const QString& line) {
-    printLine(QStringLiteral("DEBUG: ") + line, false);
+    diagnostics().print(QStringLiteral("DEBUG: ") + line, false);
 }
 
 // The empty string is contained in nothing and contains nothing.
@@ -105,8 +110,9 @@ std::optional<WatchedApp> NotificationMatcher::exactMatchingWatchedApp(const QSt
     // One line per application: composed as bytes, this runs hundreds of times per notification.
     const QByteArray comparing =
         "DEBUG: Comparing normalized notification app '" + shown.toUtf8() + "' with normalized watched app '";
+    const bool printing = diagnostics().printsShown();
     for (const Candidate& candidate : apps) {
-        printUtf8Line(comparing + candidate.shownNormalizedUtf8 + '\'');
+        if (printing) printUtf8Line(comparing + candidate.shownNormalizedUtf8 + '\'');
         if (candidate.loweredNormalized == loweredName) {
             debug(QStringLiteral("Exact match found between '%1' and '%2'")
                       .arg(shown, QString::fromUtf8(candidate.shownNormalizedUtf8)));

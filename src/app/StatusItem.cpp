@@ -14,6 +14,11 @@ QIcon imageAt(const QString& path) {
     return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 
+const Log& diagnostics() {
+    static const Log log(Log::appSubsystem(), QStringLiteral("StatusItem"));
+    return log;
+}
+
 QIcon installedImage(const QString& relativePath) {
     const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                                 QStringLiteral("quillmere/") + relativePath + ".png");
@@ -43,19 +48,19 @@ QIcon StatusItem::namedImage(const QString& name) {
 
 QIcon StatusItem::launchImage(const QString& name) {
     if (QIcon icon = namedImage(name); !icon.isNull()) {
-        printLine(QStringLiteral("Found image using simple name"));
+        diagnostics().print(QStringLiteral("Found image using simple name"));
         return icon;
     }
     const QString path = QStringLiteral("MenuBar/") + name;
     if (QIcon icon = namedImage(path); !icon.isNull()) {
-        printLine(QStringLiteral("Found image using path"));
+        diagnostics().print(QStringLiteral("Found image using path"));
         return icon;
     }
     if (QIcon icon = installedImage(path); !icon.isNull()) {
-        printLine(QStringLiteral("Found image using bundle"));
+        diagnostics().print(QStringLiteral("Found image using bundle"));
         return icon;
     }
-    printLine(QStringLiteral("Using fallback SF Symbol"));
+    diagnostics().print(QStringLiteral("Using fallback SF Symbol"));
     return QIcon::fromTheme(QStringLiteral("input-mouse"));
 }
 

@@ -46,7 +46,8 @@ StatusMenu::~StatusMenu() = default;
 void StatusMenu::buildMainMenu() {
     QMenu* menu = mainMenu.get();
     appActivityMenuItem = menu->addAction(QStringLiteral("Hide All Items"), &delegate, [this] {
-        delegate.toggleAppActivityIconsAction(QStringLiteral("NSMenuItem"));
+        delegate.toggleAppActivityIconsAction(
+            QStringLiteral("status menu item \"%1\"").arg(appActivityMenuItem->text()));
     });
     clearAppIconsMenuItem = menu->addAction(QStringLiteral("Clear App Icons"), &delegate,
                                             [this] { delegate.clearActiveAppIcons(); });

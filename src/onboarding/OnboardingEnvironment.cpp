@@ -38,7 +38,7 @@ OnboardingEnvironment OnboardingEnvironment::system() {
         .installedApps = scanInstalledApps,
         .launchAtLoginEnabled = LoginItem::isEnabled,
         .setLaunchAtLogin =
-            [](bool enabled) { return enabled ? LoginItem::registerItem() : LoginItem::unregisterItem(); },
+            [](bool enabled) { return enabled ? LoginItem::enable() : LoginItem::disable(); },
         .openURL = SystemSettingsLink::open,
     };
 }

@@ -4,7 +4,6 @@
 #include "platform/Compositor.h"
 #include "settings/NotificationNames.h"
 
-#include <QBitmap>
 #include <QPainter>
 
 CursorAppsWindow::CursorAppsWindow()
@@ -40,6 +39,7 @@ QRect inkBounds(const QImage& image) {
     }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
+
 } // namespace
 
 void CursorAppsWindow::setContainerGeometry(const QRect& newContainer, const QRect& visibleFrame) {
@@ -124,9 +124,8 @@ void CursorAppsWindow::upload() {
     }
     if (translucent()) {
         surface->clearShape();
+        surface->setImage(picture);
     } else {
-        // No blending: the window takes the shape of its ink.
-        surface->setShape(QRegion(QBitmap::fromImage(picture.createAlphaMask(Qt::ThresholdAlphaDither))));
+        surface->setShapedImage(picture);
     }
-    surface->setImage(picture);
 }

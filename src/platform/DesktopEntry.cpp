@@ -70,7 +70,8 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QString& id, const QString
                        keys.value("StartupWMClass"),
                        path,
                        keys.value("Hidden") == u"true",
-                       keys.value("NoDisplay") == u"true"};
+                       keys.value("NoDisplay") == u"true",
+                       keys.value("Comment")};
     if (entry.hidden) return entry;
     if (keys.value("Type") != u"Application" || entry.name.isEmpty()) return std::nullopt;
     return entry;

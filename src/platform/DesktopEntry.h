@@ -16,6 +16,7 @@ struct DesktopEntry {
     QString path;
     bool hidden = false;
     bool noDisplay = false;
+    QString comment;
 
     // An application entry, or a Hidden=true entry of any kind (those only shadow others);
     // nothing for other types, entries without a name and oversized contents.

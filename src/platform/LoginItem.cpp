@@ -8,60 +8,101 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
+const QString entryName = QStringLiteral("quillmere.desktop");
 
 std::optional<QString> entryPath() {
     const auto folder = SettingsFolder::path();
     if (!folder) return std::nullopt;
-    return *folder + QStringLiteral("/autostart/quillmere.desktop");
+    return *folder + QStringLiteral("/autostart/") + entryName;
 }
 
-// Exec= arguments are quoted, with the characters that stay special inside quotes escaped.
-QString quotedArgument(QString text) {
-    text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\\\\\"));
-    for (const char* special : {"\"", "`", "$"})
-        text.replace(QLatin1String(special), QStringLiteral("\\\\") + QLatin1String(special));
-    text.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    return QLatin1Char('"') + text + QLatin1Char('"');
+std::optional<DesktopEntry> readEntry(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return DesktopEntry::parse(QStringLiteral("quillmere"), path, file.read(DesktopEntry::maxFileSize + 1));
 }
 
+// The program's desktop entry as installed in the XDG data folders, if any.
+std::optional<DesktopEntry> installedEntry() {
+    const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entryName);
+    if (path.isEmpty()) return std::nullopt;
+    auto entry = readEntry(path);
+    if (entry && entry->hidden) return std::nullopt;
+    return entry;
+}
+
+// A string value as a desktop entry stores it: one line, whatever the text holds.
+QByteArray escaped(const QString& value) {
+    QByteArray out;
+    const QByteArray utf8 = value.toUtf8();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == ' ' && i == 0)
+            out += "\\s";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The program's path as one Exec= argument: quoted, with the characters that stay special inside
+// quotes escaped, then escaped once more as a string value.
+QByteArray execArgument(const QString& program) {
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : program) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
+        quoted += c;
+    }
+    quoted += u'"';
+    return escaped(quoted).replace('%', "%%");
+}
 } // namespace
 
 bool LoginItem::isEnabled() {
     const auto path = entryPath();
     if (!path) return false;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const auto entry = DesktopEntry::parse(QStringLiteral("quillmere"), file.fileName(),
-                                           file.read(DesktopEntry::maxFileSize + 1));
+    const auto entry = readEntry(*path);
     return entry && !entry->hidden;
 }
 
-QByteArray LoginItem::entryText(const QString& programPath) {
-    return QStringLiteral("[Desktop Entry]\nType=Application\nName=Quillmere\nExec=%1\n"
-                          "X-GNOME-Autostart-enabled=true\n")
-        .arg(quotedArgument(programPath))
-        .toUtf8();
+QByteArray LoginItem::entryContents() {
+    const auto installed = installedEntry();
+    QByteArray contents = "[Desktop Entry]\nType=Application\nName=";
+    contents += escaped(installed ? installed->name : QStringLiteral("Quillmere")) + '\n';
+    if (installed && !installed->comment.isEmpty())
+        contents += "Comment=" + escaped(installed->comment) + '\n';
+    if (installed && !installed->icon.isEmpty()) contents += "Icon=" + escaped(installed->icon) + '\n';
+    contents += "Exec=" + execArgument(QCoreApplication::applicationFilePath()) + '\n';
+    contents += "Terminal=false\n";
+    return contents;
 }
 
-std::optional<QString> LoginItem::registerItem() {
+std::optional<QString> LoginItem::enable() {
     const auto path = entryPath();
-    if (!path) return QStringLiteral("There is no configuration folder: set HOME or XDG_CONFIG_HOME.");
-    if (!QDir().mkpath(QFileInfo(*path).absolutePath()))
-        return QStringLiteral("Cannot create the folder of %1").arg(*path);
+    if (!path) return QStringLiteral("There is no settings folder: set HOME or XDG_CONFIG_HOME.");
+    QDir().mkpath(QFileInfo(*path).absolutePath());
+    const QByteArray contents = entryContents();
     QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    file.write(entryText(QCoreApplication::applicationFilePath()));
-    if (!file.commit()) return file.errorString();
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+        return QStringLiteral("Could not write %1: %2").arg(*path, file.errorString());
     return std::nullopt;
 }
 
-std::optional<QString> LoginItem::unregisterItem() {
+std::optional<QString> LoginItem::disable() {
     const auto path = entryPath();
-    if (!path) return QStringLiteral("There is no configuration folder: set HOME or XDG_CONFIG_HOME.");
+    if (!path || !QFileInfo::exists(*path)) return std::nullopt;
     QFile file(*path);
-    if (!file.exists() || file.remove()) return std::nullopt;
-    return file.errorString();
+    if (!file.remove()) return QStringLiteral("Could not remove %1: %2").arg(*path, file.errorString());
+    return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -9,10 +10,12 @@ class LoginItem {
 public:
     // True when that entry exists, is an application entry and is not hidden.
     static bool isEnabled();
-    // Writes the entry for this program; the reason when it could not be written.
-    static std::optional<QString> registerItem();
-    // Removes the entry; an entry that is not there is no failure.
-    static std::optional<QString> unregisterItem();
-    // The entry's text for a program at that path.
-    static QByteArray entryText(const QString& programPath);
+    // Writes the entry; nothing on success, otherwise why it could not be written.
+    static std::optional<QString> enable();
+    // Removes the entry (having none is success); nothing on success, otherwise why not.
+    static std::optional<QString> disable();
+
+    // The entry enable() writes: Name, Icon and Comment of the installed desktop entry when there is one,
+    // and Exec= the absolute path of this running program, so a copy run from anywhere starts itself.
+    static QByteArray entryContents();
 };

@@ -2,6 +2,7 @@
 
 #include "platform/XcbHandles.h"
 
+#include <QBitmap>
 #include <QByteArray>
 #include <algorithm>
 #include <cstring>
@@ -28,6 +29,17 @@ std::optional<xcb_visualid_t> argbVisual(xcb_screen_t* screen) {
         }
     }
     return std::nullopt;
+}
+
+// Un-premultiplied and opaque: a partly transparent pixel keeps its colour instead of darkening.
+void makeOpaque(QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (const int alpha = qAlpha(line[x]); alpha > 0 && alpha < 255)
+                line[x] = qUnpremultiply(line[x]) | 0xff000000u;
+        }
+    }
 }
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
@@ -146,6 +158,13 @@ void OverlaySurface::setShape(const QRegion& region) {
     xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
                          window, 0, 0, uint32_t(rectangles.size()), rectangles.data());
     flush();
+}
+
+void OverlaySurface::setShapedImage(const QImage& source) {
+    QImage picture = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    setShape(QRegion(QBitmap::fromImage(picture.createAlphaMask(Qt::ThresholdAlphaDither))));
+    makeOpaque(picture);
+    setImage(picture);
 }
 
 void OverlaySurface::clearShape() {

@@ -27,6 +27,10 @@ public:
     // The part of the window that is drawn at all (an empty region hides it), or the whole window.
     void setShape(const QRegion& region);
     void clearShape();
+    // For a display without blending: the window takes the shape of the picture's ink (the pixels at
+    // least half opaque), and those show the picture's own colours at full strength, so the edges get
+    // no dark fringe from premultiplied alpha.
+    void setShapedImage(const QImage& picture);
     // Where the window sits inside the larger content it shows, as the property _QUILLMERE_CONTENT
     // (x, y, width, height), so that other programs can tell where the content itself lies.
     void setContentPlacement(QPoint offset, QSize contentSize);

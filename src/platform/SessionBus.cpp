@@ -1,12 +1,20 @@
 #include "platform/SessionBus.h"
 
 #include <QFileInfo>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr const char* busName = "org.freedesktop.DBus";
 constexpr const char* busPath = "/org/freedesktop/DBus";
+
+QByteArray socketAddress(const QByteArray& socket) {
+    char* escaped = dbus_address_escape_value(socket.constData());
+    const QByteArray value = escaped ? "unix:path=" + QByteArray(escaped) : QByteArray();
+    dbus_free(escaped);
+    return value;
+}
 
 } // namespace
 
@@ -24,13 +32,17 @@ QByteArray SessionBus::address() {
     const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     if (!address.isEmpty()) return address;
     const QByteArray socket = qgetenv("XDG_RUNTIME_DIR") + "/bus";
-    if (socket.startsWith('/') && QFileInfo(QString::fromLocal8Bit(socket)).exists()) {
-        char* escaped = dbus_address_escape_value(socket.constData());
-        const QByteArray value = escaped ? "unix:path=" + QByteArray(escaped) : QByteArray();
-        dbus_free(escaped);
-        return value;
-    }
+    if (socket.startsWith('/') && QFileInfo(QString::fromLocal8Bit(socket)).exists())
+        return socketAddress(socket);
     return {};
+}
+
+void SessionBus::disableAutolaunch() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
+    QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+    if (!folder.startsWith('/')) folder = "/run/user/" + QByteArray::number(getuid());
+    if (const QByteArray address = socketAddress(folder + "/bus"); !address.isEmpty())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 }
 
 // Hello is sent by hand so that it, too, has a short timeout.

@@ -17,8 +17,10 @@ QList<std::shared_ptr<CGSKeyboardShortcut>>& registeredShortcuts() {
     return shortcuts;
 }
 
+// The hot-key code's diagnostics are plain lines on standard output.
 void say(const QString& line) {
-    printLine(line);
+    static const Log log(Log::appSubsystem(), QStringLiteral("CGSKeyboardShortcut"));
+    log.print(line);
 }
 
 void postShortcutNotification(const CGSKeyboardShortcut* shortcut, int subtype) {
@@ -121,7 +123,6 @@ std::shared_ptr<CGSKeyboardShortcut> CGSKeyboardShortcut::create(std::int64_t id
         throw CGError{result};
     }
     shortcut->heldByServer = true;
-    say(QStringLiteral("CGSKeyboardShortcut.init - CGSSetHotKeyType returned: 0"));
     registeredShortcuts().append(shortcut);
     say(QStringLiteral(
             "CGSKeyboardShortcut.init - Successfully registered shortcut id=%1. Total shortcuts: %2")

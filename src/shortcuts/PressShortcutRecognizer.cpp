@@ -2,16 +2,23 @@
 
 #include "platform/Log.h"
 
+namespace {
+const Log& diagnostics() {
+    static const Log log(Log::appSubsystem(), QStringLiteral("PressShortcutRecognizer"));
+    return log;
+}
+} // namespace
+
 PressShortcutRecognizer::PressShortcutRecognizer(std::function<void()> handler)
     : handler(std::move(handler)) {
-    printLine(QStringLiteral("PressShortcutRecognizer initialized"));
+    diagnostics().print(QStringLiteral("PressShortcutRecognizer initialized"));
 }
 
 void PressShortcutRecognizer::keyDown() {
-    printLine(QStringLiteral("PressShortcutRecognizer.keyDown() called"));
+    diagnostics().print(QStringLiteral("PressShortcutRecognizer.keyDown() called"));
     handler();
 }
 
 void PressShortcutRecognizer::keyUp() {
-    printLine(QStringLiteral("PressShortcutRecognizer.keyUp() called"));
+    diagnostics().print(QStringLiteral("PressShortcutRecognizer.keyUp() called"));
 }

@@ -1,14 +1,24 @@
 #include "shortcuts/ShortcutApplier.h"
 
+#include "platform/HotKeyServer.h"
 #include "platform/Log.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
+#include "settings/MenuKeyEquivalents.h"
 #include "shortcuts/ShortcutManager.h"
 
 namespace {
 const Log& log() {
     static const Log instance(Log::appSubsystem(), QStringLiteral("AppConfig"));
     return instance;
+}
+
+// The combination as the menus write it, such as Super+Shift+Up.
+QString combinationText(const CGSKeyboardShortcutDefinition& definition) {
+    const QKeySequence sequence =
+        menuKeySequence(keyEquivalentKey(definition.keyCode), definition.modifierFlags);
+    return sequence.isEmpty() ? QStringLiteral("key code %1").arg(definition.keyCode)
+                              : sequence.toString(QKeySequence::NativeText);
 }
 
 template <class Handler> void unregisterIfPresent(std::unique_ptr<Handler>& field) {
@@ -57,6 +67,10 @@ void ShortcutApplier::install(const Settings::Shortcut& definition, std::unique_
     } catch (const CGError& error) {
         log().error(
             QStringLiteral("Failed to create %1 shortcut: %2").arg(name, error.localizedDescription()));
+        if (error.code == HotKeyServer::refused)
+            log().warning(QStringLiteral("%1 is already taken by another program, so Quillmere's %2 shortcut "
+                                         "does not work.")
+                              .arg(combinationText(*definition), name));
         return;
     }
     if (!announce) return;

@@ -23,7 +23,6 @@ public:
 
 private:
     ShortcutManager();
-    void logTwice(const QString& first, const QString& second) const;
     void setAllEnabled(bool enabled);
     Log log;
 };

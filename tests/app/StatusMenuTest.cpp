@@ -4,6 +4,7 @@
 #include "app/FormatTimerDuration.h"
 #include "common/TempEnv.h"
 #include "overlay/CursorAppsWindowController.h"
+#include "platform/SuperKeyTranslator.h"
 #include "platform/UserDefaults.h"
 #include "settings/AppConfig.h"
 #include "timers/TimerCreator.h"
@@ -105,6 +106,20 @@ TEST_F(StatusMenuFixture, KeyEquivalentsComeFromTheStoredShortcuts) {
     EXPECT_EQ(menu.clearAppIconsMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F5));
     EXPECT_EQ(KeyEquivalent::from(std::nullopt), KeyEquivalent{});
     EXPECT_TRUE(KeyEquivalent{}.keySequence().isEmpty());
+}
+
+// Menus show shortcuts in Qt's native text; the Command key reads as the desktop's Super.
+TEST_F(StatusMenuFixture, KeyEquivalentsNameTheSuperKey) {
+    SuperKeyTranslator::install();
+    completeSetup();
+    store([](Settings& s) {
+        s.cursorAppListShortcut = CGSKeyboardShortcutDefinition{0, 126, 0x120000, {}};
+        s.clearAppIconsShortcut = CGSKeyboardShortcutDefinition{3, 96, 0x1c0000, {}};
+    });
+    menu.validateMenuItem(menu.appActivityMenuItem);
+    menu.validateMenuItem(menu.clearAppIconsMenuItem);
+    EXPECT_EQ(menu.appActivityMenuItem->shortcut().toString(QKeySequence::NativeText), "Super+Shift+Up");
+    EXPECT_EQ(menu.clearAppIconsMenuItem->shortcut().toString(QKeySequence::NativeText), "Super+Ctrl+Alt+F5");
 }
 
 TEST_F(StatusMenuFixture, TheTimerSubmenuOffersPresetsThenTheInAppTimers) {

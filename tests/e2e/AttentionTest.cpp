@@ -32,8 +32,10 @@ protected:
         file.write(SettingsCoder::toXml(settings));
         file.close();
         ASSERT_TRUE(quillmere.start());
-        ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("start watching NC"); }, 5000))
-            << quillmere.output().toStdString();
+        // The watch is in place once the observer is installed.
+        ASSERT_TRUE(
+            X11Probe::waitFor([&] { return quillmere.errors().contains("Installing AX Runloop"); }, 5000))
+            << quillmere.output().toStdString() << quillmere.errors().toStdString();
     }
     void TearDown() override {
         if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);

@@ -90,3 +90,22 @@ TEST_F(HotKeys, AKeyHeldByAnotherProgramIsRefusedAndTheOthersStillWork) {
     X11Probe::xdotool({"key", "super+shift+Up"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return !shown(); }));
 }
+
+TEST_F(HotKeys, ARefusedShortcutSaysWhichCombinationAnotherProgramHolds) {
+    ASSERT_TRUE(probe.grabSuperShiftKey("Down"));
+    ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
+    ASSERT_TRUE(quillmere.start({}, false));
+    const QString plain =
+        "Super+Shift+Down is already taken by another program, so Quillmere's clear app icons "
+        "shortcut does not work.";
+    ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.errors().contains(plain); }, 5000))
+        << quillmere.errors().toStdString();
+    EXPECT_EQ(quillmere.errors().count(plain), 1);
+    EXPECT_EQ(
+        quillmere.errors().count("error: Failed to create clear app icons shortcut: The operation couldn't "
+                                 "be completed. (CoreGraphics.CGError error 1011.)"),
+        1)
+        << quillmere.errors().toStdString();
+    EXPECT_FALSE(quillmere.output().contains("CGSKeyboardShortcut"))
+        << "the hot-key diagnostics need --verbose";
+}

@@ -9,13 +9,15 @@ QuillmereProcess::~QuillmereProcess() {
     if (running()) stop(SIGKILL);
 }
 
-bool QuillmereProcess::start(const QStringList& arguments) {
+bool QuillmereProcess::start(const QStringList& arguments, bool verbose) {
     printed.clear();
+    written.clear();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // With a display the program runs on it; without one it still has to start.
     if (environment.contains("DISPLAY")) environment.remove("QT_QPA_PLATFORM");
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUILLMERE_BINARY), arguments);
+    process.start(QStringLiteral(QUILLMERE_BINARY),
+                  verbose ? arguments + QStringList{QStringLiteral("--verbose")} : arguments);
     return process.waitForStarted(5000);
 }
 
@@ -28,6 +30,16 @@ int QuillmereProcess::stop(int signalNumber) {
         process.exitStatus() != QProcess::NormalExit)
         return -1;
     return process.exitCode();
+}
+
+int QuillmereProcess::waitForExit(int timeoutMs) {
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) return -1;
+    return process.exitCode();
+}
+
+QString QuillmereProcess::errors() {
+    written += QString::fromUtf8(process.readAllStandardError());
+    return written;
 }
 
 QString QuillmereProcess::output() {

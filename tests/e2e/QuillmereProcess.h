@@ -9,14 +9,20 @@
 class QuillmereProcess {
 public:
     ~QuillmereProcess();
-    bool start(const QStringList& arguments = {});
+    // With verbose (the default) the program gets --verbose, so the diagnostic lines are printed too.
+    bool start(const QStringList& arguments = {}, bool verbose = true);
     // Sends a signal and waits; the exit code, or -1 when it did not exit normally.
     int stop(int signalNumber);
+    // The exit code once the program ends by itself, or -1 when it is still running after timeoutMs.
+    int waitForExit(int timeoutMs = 5000);
     bool running() const { return process.state() == QProcess::Running; }
     // Everything printed on standard output so far.
     QString output();
+    // Everything written to standard error so far.
+    QString errors();
 
 private:
     QProcess process;
     QString printed;
+    QString written;
 };

@@ -80,7 +80,9 @@ TEST_F(Timers, ATrayPresetStartsATimerBesideThePointer) {
 
     // Hide, Clear, Center, Timers; into the submenu; its first item is "1 min".
     TrayHost::choose(*icon, {"Down", "Down", "Down", "Down", "Right", "Return"});
+    // The keys that chose hid the items, as typing does; moving the pointer brings them back.
     X11Probe::xdotool({"mousemove", "400", "300"});
+    X11Probe::xdotool({"mousemove_relative", "5", "5"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 5000))
         << quillmere.output().toStdString();
 }

@@ -4,6 +4,8 @@
 #include "e2e/TrayHost.h"
 #include "e2e/X11Probe.h"
 
+#include <QElapsedTimer>
+#include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -63,4 +65,36 @@ TEST_F(Tray, WithoutATrayTheProgramRunsOnAndSaysSo) {
     EXPECT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 5000))
         << "the items beside the pointer work without a tray";
     EXPECT_TRUE(quillmere.running());
+}
+
+namespace {
+// Starts the program and lets it pass every step of its launch (the notification watch at 2 s).
+void runThroughLaunch(QuillmereProcess& quillmere, const X11Probe& probe, bool verbose) {
+    QElapsedTimer started;
+    started.start();
+    ASSERT_TRUE(quillmere.start({}, verbose));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return TrayHost::quillmereIcon(probe).has_value(); }, 5000));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 5000));
+    QTest::qWait(std::max(0, 3000 - int(started.elapsed())));
+}
+
+QStringList everyLine(QuillmereProcess& quillmere) {
+    return (quillmere.output() + quillmere.errors()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+} // namespace
+
+TEST_F(Tray, APlainStartPrintsAlmostNothingAndVerboseThePartsLines) {
+    ASSERT_TRUE(trayHost.start(probe));
+    runThroughLaunch(quillmere, probe, false);
+    EXPECT_LE(everyLine(quillmere).size(), 2) << everyLine(quillmere).join('\n').toStdString();
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+
+    runThroughLaunch(quillmere, probe, true);
+    for (const char* line :
+         {"DEBUG: appSetupComplete = true", "Found image using simple name",
+          "CGSKeyboardShortcut.init - Successfully registered shortcut id=0", "Process Trusted"})
+        EXPECT_TRUE(quillmere.output().contains(line)) << line << "\n" << quillmere.output().toStdString();
+    EXPECT_TRUE(
+        quillmere.errors().contains("[com.quillmere.app:AppActivityToggle] info: Cursor apps toggled ON"))
+        << quillmere.errors().toStdString();
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+// One running program per desktop session (user and X display). The first instance holds a lock file
+// and listens on a local socket, both in $XDG_RUNTIME_DIR; a later start hands its request to it over
+// that socket instead of running as well.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // What a later start may ask of the running instance.
+    enum class Request { none, openSetup };
+    enum class Answer { done, noAnswer };
+
+    // The lock and socket for the session of this environment; `name` tells programs apart.
+    explicit SingleInstance(const QString& name, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this process is now the session's instance, listening for requests.
+    bool claim();
+    // Hands a request to the instance that holds the session; waits a short while for it to take it.
+    Answer ask(Request request) const;
+
+    QString socketPath() const;
+
+signals:
+    // A later start asked for first-time setup.
+    void setupRequested();
+
+private:
+    void acceptRequest();
+
+    QString base;
+    std::unique_ptr<QLockFile> lock;
+    QLocalServer server;
+};

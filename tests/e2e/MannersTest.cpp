@@ -1,0 +1,124 @@
+#include "common/TempEnv.h"
+#include "e2e/QuillmereProcess.h"
+#include "e2e/StoredSettings.h"
+#include "e2e/X11Probe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+class Manners : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (QuillmereProcess* process : {&first, &second})
+            if (process->running()) EXPECT_EQ(process->stop(SIGTERM), 0);
+    }
+    bool settingsWritten() const { return QFile::exists(env.configHome() + "/Quillmere.plist"); }
+    // The first instance is up once its launch has printed its permission report.
+    void startFirst() {
+        ASSERT_TRUE(first.start());
+        ASSERT_TRUE(
+            X11Probe::waitFor([&] { return first.output().contains("DEBUG: appSetupComplete"); }, 5000))
+            << first.output().toStdString();
+    }
+
+    TempEnv env;
+    QuillmereProcess first;
+    QuillmereProcess second;
+};
+
+// dbus-launch records a bus it starts for an X display as the owner of this selection on that display.
+QByteArray autolaunchSelection() {
+    QFile machineID(QStringLiteral("/etc/machine-id"));
+    if (!machineID.open(QIODevice::ReadOnly)) return {};
+    const passwd* user = getpwuid(getuid());
+    if (!user) return {};
+    return "_DBUS_SESSION_BUS_SELECTION_" + QByteArray(user->pw_name) + '_' + machineID.readAll().trimmed();
+}
+} // namespace
+
+TEST_F(Manners, HelpAndVersionPrintAndExitWithoutStartingAnything) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--help", "Usage: quillmere [options]"},
+        {"-h", "--show-onboarding, -ForceOnboarding"},
+        {"--version", "Quillmere 0.1.0, Build "},
+    };
+    for (const bool withDisplay : {true, false}) {
+        if (!withDisplay) {
+            env.unset("DISPLAY");
+            env.unset("QT_QPA_PLATFORM");
+        }
+        for (const auto& [argument, text] : cases) {
+            ASSERT_TRUE(first.start({argument}, false));
+            EXPECT_EQ(first.waitForExit(), 0) << argument;
+            EXPECT_TRUE(first.output().contains(text)) << argument << ": " << first.output().toStdString();
+            EXPECT_TRUE(first.errors().isEmpty()) << first.errors().toStdString();
+            EXPECT_FALSE(settingsWritten()) << argument << " started the program";
+        }
+    }
+}
+
+TEST_F(Manners, WithoutADisplayItSaysSoInOneLineAndExits) {
+    env.unset("QT_QPA_PLATFORM");
+    const std::pair<const char*, const char*> cases[] = {
+        {nullptr, "Quillmere needs an X11 display, and DISPLAY is not set."},
+        {":4242", "Quillmere needs an X11 display, and :4242 cannot be opened."},
+    };
+    for (const auto& [display, line] : cases) {
+        if (display)
+            env.set("DISPLAY", display);
+        else
+            env.unset("DISPLAY");
+        ASSERT_TRUE(first.start({}, false));
+        EXPECT_EQ(first.waitForExit(), 1) << line;
+        EXPECT_EQ(first.errors(), QString::fromLatin1(line) + '\n');
+        EXPECT_TRUE(first.output().isEmpty()) << first.output().toStdString();
+        EXPECT_FALSE(settingsWritten());
+    }
+}
+
+TEST_F(Manners, ASecondStartLeavesTheRunningOneAloneOrAsksItForSetup) {
+    if (!X11Probe().ok()) GTEST_SKIP() << "needs an X display";
+    ASSERT_TRUE(StoredSettings(env.configHome()).write(StoredSettings::itemsWithClock()));
+    startFirst();
+
+    ASSERT_TRUE(second.start({}, false));
+    EXPECT_EQ(second.waitForExit(), 0);
+    EXPECT_EQ(second.output(), "Quillmere is already running.\n");
+    EXPECT_TRUE(first.running());
+
+    for (const char* option : {"--show-onboarding", "-ForceOnboarding"}) {
+        ASSERT_TRUE(second.start({option}, false));
+        EXPECT_EQ(second.waitForExit(), 0) << option;
+        EXPECT_EQ(second.output(), "Quillmere is already running; it opens first-time setup now.\n");
+        EXPECT_TRUE(X11Probe::waitFor(
+            [&] { return first.output().count("DEBUG: showOnboardingWizard() called") == 1; }, 3000))
+            << option << ": " << first.output().toStdString();
+        EXPECT_EQ(first.stop(SIGTERM), 0);
+        startFirst();
+    }
+
+    // An instance that was killed leaves nothing behind that stops the next one.
+    EXPECT_EQ(first.stop(SIGKILL), -1);
+    startFirst();
+}
+
+TEST_F(Manners, NoSessionBusIsStartedThatOutlivesIt) {
+    X11Probe probe;
+    const QByteArray selection = autolaunchSelection();
+    if (!probe.ok() || selection.isEmpty()) GTEST_SKIP() << "needs an X display and a machine id";
+    ASSERT_FALSE(probe.selectionOwned(selection.constData())) << "a bus was started for this display before";
+    QTemporaryDir runtime;
+    ASSERT_TRUE(
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    env.unset("DBUS_SESSION_BUS_ADDRESS");
+    env.set("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    startFirst();
+    EXPECT_EQ(first.stop(SIGTERM), 0);
+    EXPECT_FALSE(probe.selectionOwned(selection.constData())) << "a session bus was started for Quillmere";
+}

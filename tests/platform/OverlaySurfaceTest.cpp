@@ -1,0 +1,86 @@
+#include "platform/OverlaySurface.h"
+
+#include "common/EventLoopWait.h"
+#include "common/PrivateXServer.h"
+#include "common/TempEnv.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+namespace {
+// What the screen of a display shows at one point, as 0xRRGGBB.
+std::optional<quint32> shownAt(const QByteArray& display, QPoint point) {
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    std::optional<quint32> pixel;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xcb_get_image_reply_t* reply =
+            xcb_get_image_reply(connection,
+                                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
+                                              int16_t(point.x()), int16_t(point.y()), 1, 1, ~0u),
+                                nullptr);
+        if (reply && xcb_get_image_data_length(reply) >= 4) {
+            const uint8_t* data = xcb_get_image_data(reply);
+            pixel = quint32(data[2]) << 16 | quint32(data[1]) << 8 | data[0];
+        }
+        free(reply);
+    }
+    xcb_disconnect(connection);
+    return pixel;
+}
+// Equal but for rounding: each channel within 2.
+bool close(std::optional<quint32> shown, quint32 expected) {
+    if (!shown) return false;
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((*shown >> shift) & 0xff) - int((expected >> shift) & 0xff)) > 2) return false;
+    return true;
+}
+} // namespace
+
+// Without a compositor the ink of a picture is cut out by the shape; the pixels at its edge, partly
+// transparent, must show the ink's colour and not the darker premultiplied one.
+TEST(OverlaySurface, AShapedPictureHasNoDarkFringe) {
+    PrivateXServer server;
+    if (!server.start({"-screen", "0", "64x64x24", "-br"})) GTEST_SKIP() << "needs Xvfb";
+    TempEnv env;
+    env.set("DISPLAY", server.display());
+    const auto surface = OverlaySurface::create(QStringLiteral("fringe"));
+    ASSERT_NE(surface, nullptr);
+
+    // A 20x20 picture: an orange square with a ring of pixels at 3/4 and 1/4 opacity around it.
+    const QColor ink(255, 160, 40);
+    QImage picture(20, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 2; y < 18; ++y) {
+        for (int x = 2; x < 18; ++x) {
+            const bool outer = x == 2 || y == 2 || x == 17 || y == 17;
+            const bool inner = x == 3 || y == 3 || x == 16 || y == 16;
+            picture.setPixelColor(x, y,
+                                  QColor(ink.red(), ink.green(), ink.blue(),
+                                         outer   ? 64
+                                         : inner ? 192
+                                                 : 255));
+        }
+    }
+    surface->setGeometry(QRect(10, 10, 20, 20));
+    surface->setShapedImage(picture);
+    surface->show();
+
+    const struct {
+        QPoint point;
+        quint32 expected;
+    } cases[] = {
+        {{20, 20}, ink.rgb() & 0xffffff}, // inside
+        {{13, 20}, ink.rgb() & 0xffffff}, // the 3/4 ring keeps the ink's colour
+        {{20, 26}, ink.rgb() & 0xffffff},
+        {{12, 20}, 0x000000}, // the 1/4 ring lies outside the shape
+        {{5, 5}, 0x000000},
+    };
+    for (const auto& c : cases) {
+        std::optional<quint32> shown;
+        waitUntil([&] { return close(shown = shownAt(server.display(), c.point), c.expected); }, 2000);
+        EXPECT_TRUE(close(shown, c.expected))
+            << c.point.x() << "," << c.point.y() << ": " << std::hex << shown.value_or(0);
+    }
+}
