@@ -8,6 +8,8 @@
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -69,6 +71,24 @@ TEST_F(Timers, AClockTimerShowsBesideThePointerWhileItIsInTheStore) {
         << quillmere.output().toStdString();
     TimerStoreFixture::write({});
     EXPECT_TRUE(X11Probe::waitFor([&] { return !showsRunningTimer(); }, 5000)) << "the deleted timer goes";
+}
+
+TEST_F(Timers, ARunningTimerAtStartLeavesTheItemsOn) {
+    TimerStoreFixture::write(
+        {{.primaryKey = 1,
+          .state = 3,
+          .duration = 600,
+          .fireTime = FireTimeArchive::date(referenceTime(500), FireTimeArchive::Encoding::binary),
+          .title = QStringLiteral("Tea")}});
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    ASSERT_TRUE(quillmere.start());
+    // The launch turns the items on a second after start; by then the timer has already shown them.
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] { return quillmere.output().contains("DEBUG: Checking onboarding status"); }, 8000));
+    QTest::qWait(int(std::max<qint64>(0, 3000 - sinceStart.elapsed())));
+    EXPECT_TRUE(showsRunningTimer()) << quillmere.output().toStdString();
+    EXPECT_EQ(StoredSettings(env.configHome()).cursorAppListActive(), true);
 }
 
 TEST_F(Timers, ATrayPresetStartsATimerBesideThePointer) {
