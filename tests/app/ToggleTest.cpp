@@ -100,7 +100,7 @@ TEST_F(Toggle, LaunchAndFinishedSetupLeaveItemsThatAreAlreadyShown) {
         step.run();
         EXPECT_EQ(delegate.cursorAppsWindowController.get(), shown) << step.step;
         EXPECT_EQ(fileSettings().cursorAppListActive, true) << step.step;
-        delegate.cursorAppsWindowController->close();
+        if (delegate.cursorAppsWindowController) delegate.cursorAppsWindowController->close();
         delegate.cursorAppsWindowController.reset();
     }
 }
