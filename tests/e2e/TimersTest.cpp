@@ -52,6 +52,16 @@ protected:
         return false;
     }
 
+    // A ten-minute timer in the Clock store with about eight minutes left.
+    static void storeRunningTimer() {
+        TimerStoreFixture::write(
+            {{.primaryKey = 1,
+              .state = 3,
+              .duration = 600,
+              .fireTime = FireTimeArchive::date(referenceTime(500), FireTimeArchive::Encoding::binary),
+              .title = QStringLiteral("Tea")}});
+    }
+
     TempEnv env;
     X11Probe probe;
     QuillmereProcess quillmere;
@@ -60,12 +70,7 @@ protected:
 } // namespace
 
 TEST_F(Timers, AClockTimerShowsBesideThePointerWhileItIsInTheStore) {
-    TimerStoreFixture::write(
-        {{.primaryKey = 1,
-          .state = 3,
-          .duration = 600,
-          .fireTime = FireTimeArchive::date(referenceTime(500), FireTimeArchive::Encoding::binary),
-          .title = QStringLiteral("Tea")}});
+    storeRunningTimer();
     ASSERT_TRUE(quillmere.start());
     EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 8000))
         << quillmere.output().toStdString();
@@ -74,12 +79,7 @@ TEST_F(Timers, AClockTimerShowsBesideThePointerWhileItIsInTheStore) {
 }
 
 TEST_F(Timers, ARunningTimerAtStartLeavesTheItemsOn) {
-    TimerStoreFixture::write(
-        {{.primaryKey = 1,
-          .state = 3,
-          .duration = 600,
-          .fireTime = FireTimeArchive::date(referenceTime(500), FireTimeArchive::Encoding::binary),
-          .title = QStringLiteral("Tea")}});
+    storeRunningTimer();
     QElapsedTimer sinceStart;
     sinceStart.start();
     ASSERT_TRUE(quillmere.start());
