@@ -96,11 +96,17 @@ TEST_F(Timers, ATrayPresetStartsATimerBesideThePointer) {
     ASSERT_TRUE(quillmere.start());
     std::optional<QRect> icon;
     ASSERT_TRUE(X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000));
+    // The launch turns the items on a second after start; the menu is opened after that.
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 5000));
     EXPECT_FALSE(showsRunningTimer());
 
     // Hide, Clear, Center, Timers; into the submenu; its first item is "1 min".
     TrayHost::choose(*icon, {"Down", "Down", "Down", "Down", "Right", "Return"});
+    // The keys hid the items as typing does; a move of the pointer once the menu has closed brings
+    // them back.
     X11Probe::xdotool({"mousemove", "400", "300"});
+    X11Probe::waitFor([] { return false; }, 500);
+    X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 5000))
         << quillmere.output().toStdString();
 }
