@@ -199,8 +199,12 @@ void AppDelegate::resumeLaunch() {
         });
         return;
     }
-    if (inMemory.cursorAppListActive.value_or(false))
-        toggleAppActivityIconsAction(QStringLiteral("AppDelegate"));
+    if (inMemory.cursorAppListActive.value_or(false)) showItemsIfHidden();
+}
+
+void AppDelegate::showItemsIfHidden() {
+    // A timer or a notification may have brought the items up already; toggling would hide them.
+    if (!cursorAppsWindowController) toggleAppActivityIconsAction(QStringLiteral("AppDelegate"));
 }
 
 void AppDelegate::setUpStatusItem() {
@@ -251,8 +255,7 @@ void AppDelegate::onboardingDidComplete() {
         diagnostics().print(QStringLiteral("DEBUG: Onboarding not completed - features remain suppressed"));
         return;
     }
-    if (!settings.cursorAppListActive.value_or(false)) return;
-    toggleAppActivityIconsAction(QStringLiteral("AppDelegate"));
+    if (settings.cursorAppListActive.value_or(false)) showItemsIfHidden();
 }
 
 void AppDelegate::showPermissionsPopover() {
@@ -367,7 +370,8 @@ void AppDelegate::toggleAppActivityIconsAction(const QString& sender) {
     appActivityLogger.info(show ? QStringLiteral("Cursor apps toggled ON")
                                 : QStringLiteral("Cursor apps toggled OFF"));
 
-    // Written on the record as it stands now, so that the show path's reload is not undone.
+    // Hand edits made since the last read are taken over, not written back over.
+    config.reloadFromFile();
     config.settings.cursorAppListActive = show;
     appActivityLogger.debug(
         QStringLiteral("Post-toggle state — windowControllerExists: %1, settings.cursorAppListActive: %2")
@@ -400,8 +404,9 @@ void AppDelegate::showItems() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-    // The in-memory settings are written as they stand, without reloading the file first.
-    AppConfig::shared().writeSettings();
+    // Every change was written when it was made, so a file that reads cleanly is left as the user may
+    // have edited it; only a missing or unreadable one is written from memory.
+    if (!AppConfig::shared().reloadFromFile()) AppConfig::shared().writeSettings();
     QMAnalytics::shared().capture(AnalyticsEvent::appQuit);
     QMAnalytics::shared().backend().flushBeforeQuit();
 }

@@ -95,6 +95,8 @@ private:
                                           const QList<NotificationMatcher::Candidate>& candidates);
     void hideItems();
     void showItems();
+    // The launch and the end of first-time setup turn the items on; they never turn them off.
+    void showItemsIfHidden();
     void setUpStatusItem();
     void presentPermissionsPanel();
 

@@ -2,6 +2,7 @@
 
 #include "platform/BinaryPlistShape.h"
 
+#include <QStringDecoder>
 #include <cmath>
 #include <limits>
 #include <plist/plist.h>
@@ -14,6 +15,21 @@ struct PlistFree {
     void operator()(plist_t node) const { plist_free(node); }
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+// What libplist hands over with malloc.
+struct MallocFree {
+    void operator()(void* memory) const { free(memory); }
+};
+
+// Text that is not UTF-8 is refused instead of being read with replacement characters, which the next
+// write would store in place of the original bytes.
+QString takeText(char* text) {
+    const std::unique_ptr<char, MallocFree> owner(text);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString value = decoder(QByteArrayView(text ? text : ""));
+    if (decoder.hasError()) throw PlistError("The property list holds text that is not valid UTF-8.");
+    return value;
+}
 
 PlistValue fromNode(plist_t node, int depth);
 
@@ -30,16 +46,15 @@ PlistValue dictFromNode(plist_t node, int depth) {
     PlistDict dict;
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(node, &it);
+    const std::unique_ptr<void, MallocFree> iteratorOwner(it);
     for (;;) {
         char* key = nullptr;
         plist_t value = nullptr;
         plist_dict_next_item(node, it, &key, &value);
         if (!key) break;
-        QString name = QString::fromUtf8(key);
-        free(key);
+        QString name = takeText(key);
         dict.insert(std::move(name), fromNode(value, depth + 1));
     }
-    free(it);
     return dict;
 }
 
@@ -64,9 +79,7 @@ PlistValue fromNode(plist_t node, int depth) {
     case PLIST_STRING: {
         char* text = nullptr;
         plist_get_string_val(node, &text);
-        QString value = QString::fromUtf8(text);
-        free(text);
-        return value;
+        return takeText(text);
     }
     case PLIST_ARRAY:
         return arrayFromNode(node, depth);

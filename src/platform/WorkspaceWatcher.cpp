@@ -48,7 +48,9 @@ QByteArray textOf(const std::optional<PropertyValue>& value, std::initializer_li
 std::optional<QList<uint32_t>> valuesOf(const std::optional<PropertyValue>& value, xcb_atom_t type) {
     if (!value || value->format != 32 || value->type != type) return std::nullopt;
     QList<uint32_t> values(value->bytes.size() / qsizetype(sizeof(uint32_t)));
-    std::memcpy(values.data(), value->bytes.constData(), values.size() * sizeof(uint32_t));
+    // An empty list has no storage to copy into.
+    if (!values.isEmpty())
+        std::memcpy(values.data(), value->bytes.constData(), values.size() * sizeof(uint32_t));
     return values;
 }
 

@@ -53,32 +53,27 @@ std::optional<QString> AppConfig::settingsFileURL() {
 }
 
 Settings AppConfig::loadSettings() {
-    const auto path = settingsFileURL();
-    if (path)
-        readFromFile(*path);
-    else
-        writeSettings();
+    if (!reloadFromFile()) writeSettings();
     syncSystemCursorSize();
     applyDefaultShortcuts();
     return settings;
 }
 
-void AppConfig::readFromFile(const QString& path) {
-    const SettingsFile::ReadResult file = SettingsFile::read(path);
-    if (file.status != SettingsFile::ReadStatus::ok) {
-        if (file.status == SettingsFile::ReadStatus::unreadable) SettingsFile::moveAside(path);
-        writeSettings();
-        return;
-    }
+bool AppConfig::reloadFromFile() {
+    const auto path = settingsFileURL();
+    if (!path) return false;
+    const SettingsFile::ReadResult file = SettingsFile::read(*path);
+    if (file.status == SettingsFile::ReadStatus::missing) return false;
     try {
+        if (file.status == SettingsFile::ReadStatus::unreadable) throw PlistError(file.error.toStdString());
         if (file.bytes.size() > SettingsFile::maxSize) throw PlistError("The settings file is too large.");
         settings = SettingsCoder::fromXml(file.bytes);
         settings.normalizePlacement();
+        return true;
     } catch (const PlistError& error) {
-        printLine(QStringLiteral("The settings file %1 could not be read: %2")
-                      .arg(path, QString::fromUtf8(error.what())));
         // Keep what the user had: the next write would replace it.
-        SettingsFile::moveAside(path);
+        SettingsFile::moveAside(*path, QString::fromUtf8(error.what()));
+        return false;
     }
 }
 

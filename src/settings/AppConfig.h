@@ -28,6 +28,9 @@ public:
     // Reads the file (creating it when missing), normalises it, follows the system pointer size and
     // fills in the default shortcuts. Never fails: problems are printed and the in-memory settings stay.
     Settings loadSettings();
+    // Takes over the file and returns true when it reads and decodes cleanly; a file that is there but does
+    // not read is moved aside (saying why), so that the next write loses nothing of it.
+    bool reloadFromFile();
     // The write pattern of every settings writer: reload, change, normalise, write, apply. The change
     // stays in memory and is applied even when the write fails; the result says whether it was written.
     bool saveSettings(const std::function<void(Settings&)>& change);
@@ -62,7 +65,6 @@ public:
     void setTimerHooks(TimerHooks hooks) { timerHooks = std::move(hooks); }
 
 private:
-    void readFromFile(const QString& path);
     std::unique_ptr<SystemPointerSize> pointerSize;
     OverlayModel* overlayModel = nullptr;
     std::function<void(const Settings&)> shortcutApplier;

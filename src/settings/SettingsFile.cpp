@@ -10,30 +10,37 @@
 
 SettingsFile::ReadResult SettingsFile::read(const QString& path) {
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) return {ReadStatus::missing, {}};
+    if (!info.exists() && !info.isSymLink()) return {ReadStatus::missing, {}, {}};
+    if (!info.isFile()) return {ReadStatus::unreadable, {}, QStringLiteral("It is not a regular file.")};
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return {ReadStatus::unreadable, {}};
+    if (!file.open(QIODevice::ReadOnly)) return {ReadStatus::unreadable, {}, file.errorString()};
     QByteArray bytes = file.read(maxSize + 1);
-    if (file.error() != QFileDevice::NoError) return {ReadStatus::unreadable, {}};
-    return {ReadStatus::ok, std::move(bytes)};
+    if (file.error() != QFileDevice::NoError) return {ReadStatus::unreadable, {}, file.errorString()};
+    return {ReadStatus::ok, std::move(bytes), {}};
 }
 
 std::optional<QString> SettingsFile::write(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("Could not write the settings file %1: %2").arg(path, file.errorString());
-    return std::nullopt;
+    // commit() alone can report success after a failed write (a full disk) and rename an empty file
+    // over the old one, so the buffered bytes are flushed and checked before it is called.
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                         file.flush() && file.error() == QFileDevice::NoError;
+    if (written && file.commit()) return std::nullopt;
+    const QString error = file.errorString();
+    file.cancelWriting();
+    return QStringLiteral("Could not write the settings file %1: %2").arg(path, error.simplified());
 }
 
-void SettingsFile::moveAside(const QString& path) {
+void SettingsFile::moveAside(const QString& path, const QString& reason) {
     if (!QFileInfo(path).isFile()) return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = path + QStringLiteral(".broken-") + stamp;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = path + QStringLiteral(".broken-%1-%2").arg(stamp).arg(n);
     if (QFile::rename(path, target))
-        printLine(QStringLiteral("Moved the unreadable settings file aside to %1").arg(target));
+        printLine(QStringLiteral("Moved the unreadable settings file aside to %1: %2").arg(target, reason));
     else
-        printLine(QStringLiteral("Could not move the unreadable settings file %1 aside").arg(path));
+        printLine(
+            QStringLiteral("Could not move the unreadable settings file %1 aside: %2").arg(path, reason));
 }

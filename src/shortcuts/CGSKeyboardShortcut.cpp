@@ -6,15 +6,23 @@
 
 #include <QObject>
 #include <QPointer>
+#include <utility>
 
 namespace {
 constexpr quint64 registrationMask = 0xFF0000;
 constexpr int hotKeyDown = 6;
 constexpr int hotKeyUp = 9;
 
+// At exit the registry may hold the last reference to a shortcut, whose destructor takes it out of the
+// registry; the members are therefore moved out and released while the list is still whole.
+struct Registry {
+    QList<std::shared_ptr<CGSKeyboardShortcut>> members;
+    ~Registry() { std::exchange(members, {}); }
+};
+
 QList<std::shared_ptr<CGSKeyboardShortcut>>& registeredShortcuts() {
-    static QList<std::shared_ptr<CGSKeyboardShortcut>> shortcuts;
-    return shortcuts;
+    static Registry registry;
+    return registry.members;
 }
 
 // The hot-key code's diagnostics are plain lines on standard output.

@@ -114,6 +114,7 @@ TEST_F(Presentation, TheSettingsWindowIsReusedUntilItCloses) {
     EXPECT_TRUE(waitUntil([&] { return log.last() == "destroyed"; }));
     delegate.openSettingsWindow("qm.prefs.general");
     EXPECT_EQ(made, 2) << "a closed window is made anew";
+    delegate.prefsWindowController.reset(); // its destructor writes to the log, which ends here
 }
 
 TEST_F(Presentation, AWindowKeepsTheSizeItsOwnCodeChose) {

@@ -61,6 +61,27 @@ TEST_F(HotKeys, TheShowHideKeyTogglesTheItemsAndRemembersIt) {
     EXPECT_EQ(storedActive(), false);
 }
 
+TEST_F(HotKeys, AHandEditSurvivesHidingAndQuitting) {
+    start();
+    const auto editByHand = [&](int diameter) {
+        auto settings = stored.read();
+        if (!settings) return false;
+        settings->spotlightDiameter = diameter;
+        return stored.write(*settings);
+    };
+    ASSERT_TRUE(editByHand(401));
+    X11Probe::xdotool({"key", "super+shift+Up"});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !shown() && storedActive() == false; }));
+    EXPECT_EQ(stored.read()->spotlightDiameter, 401) << "hiding keeps the edit";
+
+    ASSERT_TRUE(editByHand(402));
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    const auto last = stored.read();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->spotlightDiameter, 402) << "quitting keeps the edit";
+    EXPECT_EQ(last->cursorAppListActive, false);
+}
+
 TEST_F(HotKeys, TheCentreKeyPutsThePointerInTheMiddleOfItsScreen) {
     start();
     X11Probe::xdotool({"mousemove", "100", "120"});

@@ -8,6 +8,8 @@
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -50,6 +52,16 @@ protected:
         return false;
     }
 
+    // A ten-minute timer in the Clock store with about eight minutes left.
+    static void storeRunningTimer() {
+        TimerStoreFixture::write(
+            {{.primaryKey = 1,
+              .state = 3,
+              .duration = 600,
+              .fireTime = FireTimeArchive::date(referenceTime(500), FireTimeArchive::Encoding::binary),
+              .title = QStringLiteral("Tea")}});
+    }
+
     TempEnv env;
     X11Probe probe;
     QuillmereProcess quillmere;
@@ -58,12 +70,7 @@ protected:
 } // namespace
 
 TEST_F(Timers, AClockTimerShowsBesideThePointerWhileItIsInTheStore) {
-    TimerStoreFixture::write(
-        {{.primaryKey = 1,
-          .state = 3,
-          .duration = 600,
-          .fireTime = FireTimeArchive::date(referenceTime(500), FireTimeArchive::Encoding::binary),
-          .title = QStringLiteral("Tea")}});
+    storeRunningTimer();
     ASSERT_TRUE(quillmere.start());
     EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 8000))
         << quillmere.output().toStdString();
@@ -71,18 +78,35 @@ TEST_F(Timers, AClockTimerShowsBesideThePointerWhileItIsInTheStore) {
     EXPECT_TRUE(X11Probe::waitFor([&] { return !showsRunningTimer(); }, 5000)) << "the deleted timer goes";
 }
 
+TEST_F(Timers, ARunningTimerAtStartLeavesTheItemsOn) {
+    storeRunningTimer();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    ASSERT_TRUE(quillmere.start());
+    // The launch turns the items on a second after start; by then the timer has already shown them.
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] { return quillmere.output().contains("DEBUG: Checking onboarding status"); }, 8000));
+    QTest::qWait(int(std::max<qint64>(0, 3000 - sinceStart.elapsed())));
+    EXPECT_TRUE(showsRunningTimer()) << quillmere.output().toStdString();
+    EXPECT_EQ(StoredSettings(env.configHome()).cursorAppListActive(), true);
+}
+
 TEST_F(Timers, ATrayPresetStartsATimerBesideThePointer) {
     ASSERT_TRUE(trayHost.start(probe));
     ASSERT_TRUE(quillmere.start());
     std::optional<QRect> icon;
     ASSERT_TRUE(X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000));
+    // The launch turns the items on a second after start; the menu is opened after that.
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 5000));
     EXPECT_FALSE(showsRunningTimer());
 
     // Hide, Clear, Center, Timers; into the submenu; its first item is "1 min".
     TrayHost::choose(*icon, {"Down", "Down", "Down", "Down", "Right", "Return"});
-    // The keys that chose hid the items, as typing does; moving the pointer brings them back.
+    // The keys hid the items as typing does; a move of the pointer once the menu has closed brings
+    // them back.
     X11Probe::xdotool({"mousemove", "400", "300"});
-    X11Probe::xdotool({"mousemove_relative", "5", "5"});
+    X11Probe::waitFor([] { return false; }, 500);
+    X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 5000))
         << quillmere.output().toStdString();
 }

@@ -70,6 +70,21 @@ TEST(PlistValue, RefusesInputThatIsNotAPropertyList) {
     }
 }
 
+TEST(PlistValue, RefusesTextThatIsNotUtf8InsteadOfReplacingIt) {
+    for (const QByteArray& body : {QByteArray("<dict><key>name</key><string>Caf\xE9</string></dict>"),
+                                   QByteArray("<dict><key>caf\xC3</key><true/></dict>"),
+                                   QByteArray("<array><string>\xED\xA0\x80</string></array>")}) {
+        try {
+            PlistValue::fromXml(plist(body));
+            ADD_FAILURE() << "read: " << body.toHex().constData();
+        } catch (const PlistError& error) {
+            EXPECT_STREQ(error.what(), "The property list holds text that is not valid UTF-8.");
+        }
+    }
+    const PlistValue valid = PlistValue::fromXml(plist("<string>Caf\xC3\xA9</string>"));
+    EXPECT_EQ(valid.toString(), QStringLiteral("Café"));
+}
+
 TEST(PlistValue, CapsSizeAndNesting) {
     EXPECT_THROW(PlistValue::fromXml(QByteArray(PlistValue::maxInputSize + 1, ' ')), PlistError);
     const QByteArray deep =

@@ -11,8 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -149,16 +154,100 @@ TEST_F(AppConfigTest, UndecodableFileIsMovedAsideAndTheProgramGoesOn) {
     EXPECT_EQ(integer(fileDict(), "spotlightDiameter"), 500);
 }
 
-TEST_F(AppConfigTest, GarbageAndOversizedFilesAreMovedAsideToo) {
-    for (const QByteArray& bytes :
-         {QByteArray("\x00\xff garbage", 10), QByteArray(SettingsFile::maxSize + 10, 'x')}) {
-        writeFile(bytes);
+TEST_F(AppConfigTest, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
+    WatchedApp cafe;
+    cafe.bundleID = QStringLiteral("org.example.Cafe");
+    cafe.displayName = QStringLiteral("Café");
+    Settings withApp;
+    withApp.cursorAppList = {cafe};
+    QByteArray latin1 = SettingsCoder::toXml(withApp);
+    latin1.replace("Caf\xC3\xA9", "Caf\xE9");
+    const struct {
+        QByteArray bytes;
+        QFileDevice::Permissions permissions;
+        const char* why;
+    } cases[] = {
+        {QByteArray("\x00\xff garbage", 10), {}, "The data is not a property list"},
+        {QByteArray(SettingsFile::maxSize + 10, 'x'), {}, "The settings file is too large."},
+        {latin1, {}, "The property list holds text that is not valid UTF-8."},
+        {SettingsCoder::toXml(Settings()), QFileDevice::WriteOwner, "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        if (c.permissions && ::geteuid() == 0) continue; // root reads whatever the permissions say
+        writeFile(c.bytes);
+        if (c.permissions) QFile::setPermissions(path(), c.permissions);
+        const QStringList before = brokenCopies();
         testing::internal::CaptureStdout();
         config.loadSettings();
-        testing::internal::GetCapturedStdout();
-        EXPECT_NO_THROW(fileDict());
+        const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+        const QStringList copies = brokenCopies();
+        ASSERT_EQ(copies.size(), before.size() + 1) << c.why;
+        const QString copy = *std::find_if(copies.begin(), copies.end(),
+                                           [&](const QString& name) { return !before.contains(name); });
+        EXPECT_TRUE(out.contains("Moved the unreadable settings file aside to " + env.configHome() + "/" +
+                                 copy + ": " + c.why))
+            << out.toStdString();
+        QFile kept(env.configHome() + "/" + copy);
+        kept.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes) << c.why;
+        EXPECT_NO_THROW(fileDict()) << "a readable file takes its place";
+        EXPECT_FALSE(fileBytes().contains("\xEF\xBF\xBD")) << "no replacement characters are written";
     }
-    EXPECT_EQ(brokenCopies().size(), 2);
+}
+
+// A file system of 64 KiB of its own, mounted over a folder for as long as the object lives.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& folder)
+        : folder(folder) {
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") == 0)
+            mounted = true;
+        else
+            why = QStringLiteral("cannot mount a tmpfs here (%1); it needs root or CAP_SYS_ADMIN")
+                      .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    ~SmallFileSystem() {
+        if (mounted) ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+    }
+    // Takes every free block.
+    void fill() const {
+        QFile filler(folder + "/filler");
+        if (!filler.open(QIODevice::WriteOnly)) return;
+        const QByteArray block(1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
+    QString folder;
+    bool mounted = false;
+    QString why;
+};
+
+TEST_F(AppConfigTest, AFullDiskLeavesTheFileAsItWasAndSaysSo) {
+    const SmallFileSystem disk(env.configHome());
+    if (!disk.mounted) GTEST_SKIP() << disk.why.toStdString();
+    config.saveSettings([](Settings& s) { s.spotlightDiameter = 123; });
+    const QByteArray before = fileBytes();
+    ASSERT_TRUE(before.contains("<integer>123</integer>"));
+    disk.fill();
+
+    testing::internal::CaptureStdout();
+    config.saveSettings([](Settings& s) { s.spotlightDiameter = 456; });
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(fileBytes(), before) << "the old file is untouched";
+    ASSERT_FALSE(out.isEmpty());
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith("Could not write the settings file " + path() + ": ") &&
+                    line.contains("No space left on device"))
+            << line.toStdString();
+    EXPECT_EQ(QDir(env.configHome()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(' '),
+              "Quillmere.plist filler")
+        << "no temporary file is left behind";
+    EXPECT_EQ(config.settings.spotlightDiameter, 456) << "the change stays in memory";
+
+    EXPECT_EQ(config.loadSettings().spotlightDiameter, 123) << "the next start reads the old file";
+    EXPECT_TRUE(brokenCopies().isEmpty());
 }
 
 TEST_F(AppConfigTest, AFolderInPlaceOfTheFileReportsWriteErrors) {

@@ -3,6 +3,7 @@
 #include "shortcuts/FakeHotKeyServer.h"
 #include "shortcuts/PressShortcutRecognizer.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,4 +81,24 @@ TEST_F(HotKeys, InvalidateAllFreesEveryIdentifier) {
     server.removed.clear();
     kept.reset();
     EXPECT_TRUE(server.removed.isEmpty()) << "an invalidated object does not take the new hot key away";
+}
+
+namespace {
+// Outlives the registry's teardown at exit: made before main, so destroyed after it.
+std::weak_ptr<CGSKeyboardShortcut> lastShortcut;
+} // namespace
+
+TEST(HotKeyRegistry, ReleasesTheShortcutsItAloneHoldsAtExit) {
+    // A fresh process, so that the registry is made after the check below is registered.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FakeHotKeyServer server;
+            // Runs after the registry has gone: a shortcut still alive then has leaked.
+            std::atexit([] { std::_Exit(lastShortcut.expired() ? 0 : 3); });
+            CGSKeyboardShortcut::create(9, 40, 0x100000, Policy::none);
+            lastShortcut = CGSKeyboardShortcut::create(10, 41, 0x100000, Policy::none);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
