@@ -129,8 +129,9 @@ KeyboardShortcutView::KeyboardShortcutView(QWidget* parent)
 }
 
 KeyboardShortcutView::~KeyboardShortcutView() {
-    // Focus leaves while the widget is torn down; the delegate is not told about that.
+    // Focus leaves while the widget is torn down; neither the delegate nor anyone else is told about that.
     viewDelegate = nullptr;
+    blockSignals(true);
     if (suspended) resumeHotKeys();
     if (QWidget::keyboardGrabber() == this) releaseKeyboard();
 }
@@ -451,6 +452,7 @@ void KeyboardShortcutView::suspendHotKeys() {
     savedOperatingMode = server ? std::optional(server->operatingMode()) : std::nullopt;
     suspended = true;
     if (server) server->setOperatingMode(HotKeyServer::OperatingMode::disabled);
+    emit hotKeySuspensionChanged(true);
 }
 
 void KeyboardShortcutView::resumeHotKeys() {
@@ -460,6 +462,7 @@ void KeyboardShortcutView::resumeHotKeys() {
     savedOperatingMode.reset();
     suspended = false;
     if (HotKeyServer* server = HotKeyServer::shared()) server->setOperatingMode(mode);
+    emit hotKeySuspensionChanged(false);
 }
 
 void KeyboardShortcutView::changeEvent(QEvent* event) {

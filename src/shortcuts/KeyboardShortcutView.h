@@ -74,6 +74,8 @@ signals:
     // Every change of the shortcut, whoever made it.
     void shortcutChanged();
     void recordingChanged(bool recording);
+    // The hot keys were switched off for the control, or back on.
+    void hotKeySuspensionChanged(bool suspended);
     // Spoken feedback for screen readers: "Now recording a shortcut", "Shortcut recorded", "Shortcut
     // cleared".
     void announcementRequested(const QString& text);

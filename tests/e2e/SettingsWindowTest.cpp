@@ -156,3 +156,25 @@ TEST_F(SettingsWindow, TheSystemCheckboxesAreStoredAndActedOn) {
     }));
     EXPECT_TRUE(screenshots->hasState("checked"));
 }
+
+TEST_F(SettingsWindow, ARecorderSaysWhenAnotherProgramHoldsItsCombination) {
+    ASSERT_TRUE(probe.grabSuperShiftKey("j"));
+    const std::optional<AccessibleNode> window = openSettings();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const std::optional<AccessibleNode> row = control(*window, "", "Wipe App Icons");
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(control(*row, "push button", "Clear Shortcut")->doAction("Press"));
+    ASSERT_TRUE(control(*row, "push button", "Record Shortcut")->doAction("Press"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return control(*row, "push button", "none").has_value(); }));
+    X11Probe::xdotool({"key", "super+shift+j"});
+    std::optional<AccessibleNode> recorder;
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        return (recorder = row->find("push button", "Super+Shift+J")).has_value();
+    })) << "the held combination still reaches the recorder";
+    EXPECT_EQ(recorder->description(), "Tap to record a new shortcut or delete an existing shortcut.");
+
+    ASSERT_TRUE(control(*window, "push button", "General")->grabFocus());
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        return recorder->description() == "Not active: another program uses this shortcut";
+    })) << recorder->description().toStdString();
+}

@@ -105,6 +105,15 @@ TEST_F(GeneralPane, ARefusedHotKeyIsShownOnItsRecorderUntilItRegisters) {
     record(recorder, Qt::Key_J, Qt::ControlModifier, xJ);
     EXPECT_EQ(recorder->notice(), "");
     EXPECT_TRUE(recorder->toolTip().startsWith("Keyboard Shortcut: Ctrl+J"));
+
+    // Taken by another program while the recorder had the focus: known once the hot keys are back on.
+    server.heldElsewhere.insert(3);
+    QTest::qWait(0);
+    EXPECT_EQ(recorder->notice(), "");
+    pane.hideFromScreenshotsBox()->setFocus();
+    QTest::qWait(0);
+    EXPECT_EQ(server.mode, HotKeyServer::OperatingMode::enabled);
+    EXPECT_EQ(recorder->notice(), ShortcutRow::refusedNotice);
 }
 
 TEST_F(GeneralPane, TheCheckboxesStoreTheirSettingsAndPostOnce) {

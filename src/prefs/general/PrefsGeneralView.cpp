@@ -31,7 +31,7 @@ PrefsGeneralView::PrefsGeneralView(QWidget* parent)
 PrefsGeneralView::~PrefsGeneralView() {
     // A recorder that loses the focus while the pane is torn down still saves; the rows are gone by then.
     for (ShortcutRow* row : rowViews)
-        row->onSaved = nullptr;
+        row->onHotKeysChanged = nullptr;
 }
 
 QList<PrefsGeneralView::Row> PrefsGeneralView::shortcutRows() {
@@ -62,8 +62,7 @@ QWidget* PrefsGeneralView::makeShortcutsSection() {
     rowsColumn->setSpacing(12);
     for (const Row& row : shortcutRows()) {
         auto* view = new ShortcutRow(row.label, row.shortcutID, section);
-        // Any save registers every hot key again, so each row's state may have changed.
-        view->onSaved = [this] {
+        view->onHotKeysChanged = [this] {
             for (ShortcutRow* each : rowViews)
                 each->refreshNotice();
         };

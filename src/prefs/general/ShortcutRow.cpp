@@ -29,8 +29,11 @@ ShortcutRow::ShortcutRow(const QString& label, KeyboardShortcutID shortcutID, QW
     row->addStretch();
     row->addWidget(control);
     GeneralKeyboardShortcutView::coordinatorOf(control)->onSaved = [this] {
-        if (onSaved) onSaved();
+        if (onHotKeysChanged) onHotKeysChanged();
     };
+    connect(control, &KeyboardShortcutView::hotKeySuspensionChanged, this, [this](bool suspended) {
+        if (!suspended && onHotKeysChanged) onHotKeysChanged();
+    });
     refreshNotice();
 }
 
@@ -39,15 +42,19 @@ void ShortcutRow::refreshNotice() {
 }
 
 bool ShortcutRow::isRefused() const {
-    if (!HotKeyServer::shared()) return false;
+    const HotKeyServer* server = HotKeyServer::shared();
+    if (!server) return false;
     const bool timer =
         shortcutID == KeyboardShortcutID::setTimer || shortcutID == KeyboardShortcutID::clearCompletedTimer;
     if (shortcutID == KeyboardShortcutID::locatePointer) return false;
     if (timer && !QMAnalytics::shared().isRemoteFlagOn(QStringLiteral("timer-feature"))) return false;
     const Settings::Shortcut* stored = shortcutField(AppConfig::shared().settings, shortcutID);
     if (!stored || !*stored) return false;
+    // Refused when registering, or registered but held by another program when the hot keys came back on.
     const auto& handlers = ShortcutManager::shared().activeHandlers;
-    return std::none_of(handlers.begin(), handlers.end(), [&](const ShortcutHandler* handler) {
-        return handler->shortcut && handler->shortcut->identifier == (*stored)->identifier;
-    });
+    const bool registered =
+        std::any_of(handlers.begin(), handlers.end(), [&](const ShortcutHandler* handler) {
+            return handler->shortcut && handler->shortcut->identifier == (*stored)->identifier;
+        });
+    return !registered || server->isHotKeyRefused((*stored)->identifier);
 }

@@ -17,8 +17,9 @@ public:
     KeyboardShortcutView* recorder() const { return control; }
     // Re-reads whether the hot key is registered.
     void refreshNotice();
-    // Run after each save of this row's recorder.
-    std::function<void()> onSaved;
+    // Run after each save of this row's recorder and whenever it switches the hot keys back on: the
+    // hot keys of every row may have changed.
+    std::function<void()> onHotKeysChanged;
 
     static const QString refusedNotice;
 
