@@ -1,14 +1,13 @@
 #include "common/TempEnv.h"
 #include "e2e/AccessibleNode.h"
+#include "e2e/ChatApp.h"
 #include "e2e/NotifyClient.h"
 #include "e2e/QuillmereProcess.h"
 #include "e2e/StoredSettings.h"
 #include "e2e/TrayHost.h"
 #include "e2e/X11Probe.h"
 
-#include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -25,7 +24,7 @@ protected:
         if (!probe.ok()) GTEST_SKIP() << "needs an X display";
         if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
             GTEST_SKIP() << "needs the accessibility bus of scripts/session";
-        installChat();
+        ASSERT_TRUE(ChatApp::install(env.dataHome(), env.root()));
         Settings settings;
         settings.hasCompletedOnboarding = true;
         settings.cursorAppListActive = false;
@@ -40,16 +39,12 @@ protected:
     void TearDown() override {
         if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     }
-    void installChat() {
-        const QString applications = env.dataHome() + "/applications";
-        QDir().mkpath(applications);
-        QImage image(64, 64, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        ASSERT_TRUE(image.save(env.root() + "/chat.png"));
-        QFile entry(applications + "/org.example.Chat.desktop");
-        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-        entry.write("[Desktop Entry]\nType=Application\nName=Chat\nIcon=" +
-                    (env.root() + "/chat.png").toUtf8() + "\n");
+    // Clears the row's recorder and starts a recording, as a screen reader user would.
+    void startRecording(const AccessibleNode& row) {
+        ASSERT_TRUE(control(row, "push button", "Clear Shortcut")->doAction("Press"));
+        ASSERT_TRUE(control(row, "push button", "Record Shortcut")->doAction("Press"));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return control(row, "push button", "none").has_value(); }))
+            << "recording, with no modifier held";
     }
     // Opens the window from the tray and finds it as a screen reader does.
     std::optional<AccessibleNode> openSettings() {
@@ -109,10 +104,7 @@ TEST_F(SettingsWindow, ARecordedShortcutReplacesTheOldOneSystemWide) {
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     const std::optional<AccessibleNode> row = control(*window, "", "Wipe App Icons");
     ASSERT_TRUE(row);
-    ASSERT_TRUE(control(*row, "push button", "Clear Shortcut")->doAction("Press"));
-    ASSERT_TRUE(control(*row, "push button", "Record Shortcut")->doAction("Press"));
-    ASSERT_TRUE(X11Probe::waitFor([&] { return control(*row, "push button", "none").has_value(); }))
-        << "recording, with no modifier held";
+    startRecording(*row);
     X11Probe::xdotool({"key", "ctrl+alt+k"});
     ASSERT_TRUE(X11Probe::waitFor([&] {
         const auto settings = stored.read();
@@ -163,9 +155,7 @@ TEST_F(SettingsWindow, ARecorderSaysWhenAnotherProgramHoldsItsCombination) {
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     const std::optional<AccessibleNode> row = control(*window, "", "Wipe App Icons");
     ASSERT_TRUE(row);
-    ASSERT_TRUE(control(*row, "push button", "Clear Shortcut")->doAction("Press"));
-    ASSERT_TRUE(control(*row, "push button", "Record Shortcut")->doAction("Press"));
-    ASSERT_TRUE(X11Probe::waitFor([&] { return control(*row, "push button", "none").has_value(); }));
+    startRecording(*row);
     X11Probe::xdotool({"key", "super+shift+j"});
     std::optional<AccessibleNode> recorder;
     ASSERT_TRUE(X11Probe::waitFor([&] {
