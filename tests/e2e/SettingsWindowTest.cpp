@@ -116,7 +116,11 @@ TEST_F(SettingsWindow, ARecordedShortcutReplacesTheOldOneSystemWide) {
     EXPECT_TRUE(control(*row, "push button", "Ctrl+Alt+K"));
 
     ASSERT_TRUE(probe.closeWindow(settingsTitle));
-    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }));
+    // Gone for the program too: its controls have given the keyboard back and saved.
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto app = AccessibleNode::application("Quillmere");
+        return !probe.shownWindow(settingsTitle) && app && !app->find("frame", settingsTitle);
+    }));
     ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("start watching NC"); }, 5000));
     ASSERT_TRUE(NotifyClient::notify("Chat", "Lunch?", "At noon"));
     ASSERT_TRUE(X11Probe::waitFor([&] { return iconShown(); }, 3000)) << quillmere.output().toStdString();
