@@ -43,6 +43,8 @@ PrefsVC::PrefsVC(Actions actions, QWidget* parent)
     scroller = new QScrollArea;
     scroller->setWidget(tabVC);
     scroller->setWidgetResizable(true);
+    // Panes take the window's width; only a pane taller than the largest window scrolls.
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setFrameShape(QFrame::NoFrame);
     toolbarHVC = new PrefsToolbarView(this, timerFeature);
 

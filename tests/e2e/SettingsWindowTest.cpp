@@ -8,7 +8,6 @@
 #include "e2e/X11Probe.h"
 
 #include <QFile>
-#include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -123,12 +122,21 @@ TEST_F(SettingsWindow, ARecordedShortcutReplacesTheOldOneSystemWide) {
     }));
     ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("start watching NC"); }, 5000));
     ASSERT_TRUE(NotifyClient::notify("Chat", "Lunch?", "At noon"));
+    // The recorded keys were typing; a pointer move after them brings items hidden for typing back.
+    X11Probe::xdotool({"mousemove_relative", "--", "3", "3"});
     ASSERT_TRUE(X11Probe::waitFor([&] { return iconShown(); }, 3000)) << quillmere.output().toStdString();
+
+    // A second notification of an app whose icon is still shown is not added again.
+    const auto stillShown = [&](int before) {
+        EXPECT_TRUE(NotifyClient::notify("Chat", "Lunch?", "At noon"));
+        return X11Probe::waitFor([&] { return quillmere.output().count("not adding again") > before; }, 2000);
+    };
     X11Probe::xdotool({"key", "super+shift+Down"});
-    QTest::qWait(700);
-    EXPECT_TRUE(iconShown()) << "the old combination no longer clears the icons";
+    EXPECT_TRUE(stillShown(0)) << "the old combination no longer clears the icons";
     X11Probe::xdotool({"key", "ctrl+alt+k"});
+    X11Probe::xdotool({"mousemove_relative", "--", "3", "3"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return !iconShown(); }, 3000)) << "the new one does";
+    EXPECT_FALSE(stillShown(1)) << "after clearing, the notification brings a new icon";
 }
 
 TEST_F(SettingsWindow, TheSystemCheckboxesAreStoredAndActedOn) {
