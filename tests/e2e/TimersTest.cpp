@@ -81,6 +81,8 @@ TEST_F(Timers, ATrayPresetStartsATimerBesideThePointer) {
     // Hide, Clear, Center, Timers; into the submenu; its first item is "1 min".
     TrayHost::choose(*icon, {"Down", "Down", "Down", "Down", "Right", "Return"});
     X11Probe::xdotool({"mousemove", "400", "300"});
+    // The menu keys were typing; only a relative move (raw motion) brings items hidden for typing back.
+    X11Probe::xdotool({"mousemove_relative", "--", "3", "3"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 5000))
         << quillmere.output().toStdString();
 }
