@@ -110,7 +110,8 @@ int PrefsVC::heightForPanel(QWidget* window) const {
 
 void PrefsVC::resizeWindowForPanel(const QString& panelID, bool) {
     QWidget* window = this->window();
-    if (!window || window == this || !tabVC->currentWidget()) return;
+    // Before the window is on screen its place is not known yet; the appearance sizes it.
+    if (!window || window == this || !tabVC->currentWidget() || !isVisible()) return;
     const int width = PrefsPanel::widthFor(panelID);
     const QRect frame = window->geometry();
     if (!windowCenterX) windowCenterX = frame.center().x();
@@ -178,6 +179,8 @@ void PrefsVC::hideEvent(QHideEvent* event) {
 void PrefsVC::viewWillAppear() {
     ShortcutManager::shared().pauseAll();
     settingsAtOpen = AppConfig::shared().settings;
+    // Where the opener placed the window; the window manager may still be moving it once it shows.
+    if (!windowCenterX && window() != this) windowCenterX = window()->geometry().center().x();
     versionTextField->setText(QStringLiteral("Version ") + AppInfo::version());
     versionTextField->setToolTip(fullVersionText());
     versionTextField->setAccessibleName(versionTextField->text());
@@ -186,7 +189,6 @@ void PrefsVC::viewWillAppear() {
 
 void PrefsVC::viewDidAppear() {
     if (!isVisible()) return;
-    if (!windowCenterX && window() != this) windowCenterX = window()->geometry().center().x();
     if (startupPanelID && selectPanel(*startupPanelID)) {
         resizeWindowForPanel(*startupPanelID, true);
         reportPrefTabView(*startupPanelID);
