@@ -11,6 +11,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/SuperKeyTranslator.h"
 #include "services/FeedbackWindowController.h"
+#include "prefs/SettingsWindowController.h"
 #include "services/ServiceConfig.h"
 
 #include <QApplication>
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
     // As the tray's "Run Setup…" does.
     QObject::connect(&instance, &SingleInstance::setupRequested, &delegate,
                      &AppDelegate::showOnboardingWizard);
+    SettingsWindowController::install(
+        {[&delegate] { delegate.sendFeedbackAction(); }, [&delegate] { delegate.checkForUpdates(); }});
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return QApplication::exec();

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/FakeAnalyticsBackend.h"
+#include "common/TempEnv.h"
+#include "services/QMAnalytics.h"
+#include "settings/AppConfig.h"
+#include "shortcuts/FakeHotKeyServer.h"
+#include "shortcuts/ShortcutApplier.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+// A fresh settings folder, an in-memory window server and the real shortcut applier, as the program
+// wires them.
+class PrefsFixture : public ::testing::Test {
+protected:
+    PrefsFixture() {
+        QMAnalytics::shared().replaceBackend(std::make_unique<FakeAnalyticsBackend>(analytics));
+        AppConfig::shared().setShortcutApplier(
+            [](const Settings& settings) { ShortcutApplier::shared().apply(settings); });
+        AppConfig::shared().loadSettings();
+    }
+    ~PrefsFixture() override {
+        AppConfig::shared().settings = Settings();
+        AppConfig::shared().applySettings();
+        AppConfig::shared().setShortcutApplier({});
+    }
+    void setTimerFeature(bool on) {
+        if (on)
+            analytics->flagsOn.insert(QStringLiteral("timer-feature"));
+        else
+            analytics->flagsOn.remove(QStringLiteral("timer-feature"));
+    }
+    // The events recorded so far, with the value of one property each.
+    QStringList events(const QString& property = {}) const {
+        QStringList list;
+        for (const auto& record : analytics->records)
+            if (record.kind == FakeAnalyticsBackend::Record::Kind::event)
+                list << (property.isEmpty()
+                             ? record.name
+                             : record.name + "=" +
+                                   record.properties.value_or(QVariantMap()).value(property).toString());
+        return list;
+    }
+    // A key press as the X server reports it: evdev keycode and modifiers.
+    static void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, scanCode, 0, 0);
+        QApplication::sendEvent(target, &event);
+    }
+    static Settings stored() { return AppConfig::shared().loadSettings(); }
+
+    std::shared_ptr<FakeAnalyticsBackend::Log> analytics = std::make_shared<FakeAnalyticsBackend::Log>();
+    TempEnv env;
+    FakeHotKeyServer server;
+};
