@@ -1,12 +1,11 @@
 #include "settings/WatchedApp.h"
 
-#include "platform/AppDirectory.h"
+#include "platform/InstalledApplications.h"
 #include "settings/Decoding.h"
 
 void WatchedApp::loadIcon() {
-    for (const DesktopEntry& entry : AppDirectory().entriesNamed(displayName)) {
-        if (QIcon found = AppDirectory::icon(entry); !found.isNull()) icon = std::move(found);
-    }
+    if (QIcon found = InstalledApplications::shared().iconNamed(displayName); !found.isNull())
+        icon = std::move(found);
 }
 
 PlistValue WatchedApp::encode() const {
