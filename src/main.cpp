@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "platform/NativePixels.h"
 #include "platform/SignalWatcher.h"
+#include "prefs/SettingsWindowController.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app, &QCoreApplication::quit);
 
     AppDelegate delegate(QCoreApplication::arguments());
+    SettingsWindowController::install(
+        {[&delegate] { delegate.sendFeedbackAction(); }, [&delegate] { delegate.checkForUpdates(); }});
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return QApplication::exec();

@@ -22,6 +22,7 @@
 #include "platform/Screens.h"
 #include "platform/Sound.h"
 #include "platform/Updater.h"
+#include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
@@ -141,6 +142,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             showPermissionsPopover();
     });
 
+    setUpAnalytics();
     const bool accessibility = Permissions::accessibilityTrusted();
     const bool inputMonitoring = Permissions::inputMonitoringGranted();
     const bool screenRecording = Permissions::screenCaptureAllowed();
@@ -151,6 +153,25 @@ void AppDelegate::applicationDidFinishLaunching() {
                   .arg(boolText(accessibility && inputMonitoring), boolText(accessibility),
                        boolText(inputMonitoring), boolText(screenRecording)));
     if (accessibility && inputMonitoring) QTimer::singleShot(1000, this, &AppDelegate::resumeLaunch);
+}
+
+void AppDelegate::setUpAnalytics() {
+    QMAnalytics& analytics = QMAnalytics::shared();
+    analytics.setUp();
+    consentObserver = NotificationCenter::defaultCenter().observe(
+        NotificationNames::analyticsConsentDidChange, [] { QMAnalytics::shared().applyConsent(); });
+    analytics.identifyAnonymousUser();
+    // The completion may come from any thread; the settings are touched on the main thread only.
+    analytics.backend().reloadFlags([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [] {
+                if (!TimerCommands::timerFeatureOn()) return;
+                AppConfig::shared().loadSettings();
+                AppConfig::shared().applyTimerSettings();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void AppDelegate::resumeLaunch() {
@@ -206,7 +227,7 @@ void AppDelegate::showOnboardingWizard() {
         bringToFront(window);
     }
     printLine(QStringLiteral("DEBUG: Onboarding window showAsModal() called"));
-    QMAnalytics::shared().capture(QStringLiteral("onboarding_wizard_opened"));
+    QMAnalytics::shared().capture(AnalyticsEvent::onboardingWizardOpened);
 }
 
 void AppDelegate::onboardingDidComplete() {
@@ -246,7 +267,7 @@ void AppDelegate::presentPermissionsPanel() {
 }
 
 void AppDelegate::openSettingsWindow(const QString& panelID) {
-    QMAnalytics::shared().capture(QStringLiteral("prefs_opened"));
+    QMAnalytics::shared().capture(AnalyticsEvent::prefsOpened);
     if (prefsWindowController && prefsWindowController->window()) {
         bringToFront(prefsWindowController->window());
         prefsWindowController->selectPanel(panelID);
@@ -277,14 +298,14 @@ void AppDelegate::sendFeedbackAction() {
         return;
     }
     bringToFront(window);
-    QMAnalytics::shared().capture(QStringLiteral("feedback_window_opened"));
+    QMAnalytics::shared().capture(AnalyticsEvent::feedbackWindowOpened);
 }
 
 void AppDelegate::centerCursorAction() {
     const auto screen = Screens::screenUnderPointer();
     Pointer::warp(screen ? Screens::screenCenterInGlobalCoordinates(*screen) : QPoint(0, 0));
-    QMAnalytics::shared().trackAction(QStringLiteral("action_center_cursor"), analyticsActionIsShortcut,
-                                      false, false, false);
+    QMAnalytics::shared().trackAction(AnalyticsEvent::actionCenterCursor, analyticsActionIsShortcut, false,
+                                      false, false);
     analyticsActionIsShortcut = false;
 }
 
@@ -328,8 +349,8 @@ void AppDelegate::toggleAppActivityIconsAction(const QString& sender) {
     } else {
         hideItems();
     }
-    QMAnalytics::shared().trackAction(QStringLiteral("action_show_or_hide_additions"),
-                                      analyticsActionIsShortcut, !show, false, false);
+    QMAnalytics::shared().trackAction(AnalyticsEvent::actionShowOrHideAdditions, analyticsActionIsShortcut,
+                                      !show, false, false);
     analyticsActionIsShortcut = false;
     appActivityLogger.info(show ? QStringLiteral("Cursor apps toggled ON")
                                 : QStringLiteral("Cursor apps toggled OFF"));
@@ -370,7 +391,7 @@ void AppDelegate::showItems() {
 void AppDelegate::applicationWillTerminate() {
     // The in-memory settings are written as they stand, without reloading the file first.
     AppConfig::shared().writeSettings();
-    QMAnalytics::shared().capture(QStringLiteral("app_quit"));
+    QMAnalytics::shared().capture(AnalyticsEvent::appQuit);
 }
 
 void AppDelegate::startWatchingNotificationCenter() {
@@ -528,8 +549,8 @@ void AppDelegate::clearActiveAppIcons() {
     activeCursorApps.clear();
     ViewModel::shared().update([](OverlayState& state) { state.activeApps.clear(); });
     NotificationCenter::defaultCenter().post(QStringLiteral("didClearAppIcons"));
-    QMAnalytics::shared().trackAction(QStringLiteral("action_clear_app_icons"), analyticsActionIsShortcut,
-                                      false, false, false);
+    QMAnalytics::shared().trackAction(AnalyticsEvent::actionClearAppIcons, analyticsActionIsShortcut, false,
+                                      false, false);
     analyticsActionIsShortcut = false;
 }
 

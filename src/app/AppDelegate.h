@@ -34,6 +34,8 @@ public:
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
     void resumeLaunch();
+    // Consent gate, consent observer, identify, flag reload: the analytics part of the launch.
+    void setUpAnalytics();
 
     // The tray icon's image: active while the items beside the pointer are on.
     void updateStatusIcon(bool active);
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<Updater> updater;
     std::unique_ptr<TimerWiring> timerWiring;
     NotificationCenter::Token timerContentObserver;
+    NotificationCenter::Token consentObserver;
     QPointer<AboutView> aboutWindow;
     Log appActivityLogger;
 };

@@ -4,6 +4,7 @@
 #include "app/FormatTimerDuration.h"
 #include "app/TimerCommands.h"
 #include "overlay/FormatDuration.h"
+#include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "timers/TimerCreator.h"
@@ -139,11 +140,11 @@ void StatusMenu::menuWillOpen(QMenu* menu) {
         return;
     }
     timerMenuItem->setVisible(TimerCommands::timerFeatureOn());
-    QMAnalytics::shared().capture(QStringLiteral("status_menu_opened"));
+    QMAnalytics::shared().capture(AnalyticsEvent::statusMenuOpened);
 }
 
 void StatusMenu::menuDidClose(QMenu*) {
-    QMAnalytics::shared().capture(QStringLiteral("status_menu_closed"));
+    QMAnalytics::shared().capture(AnalyticsEvent::statusMenuClosed);
 }
 
 void StatusMenu::rebuildTimerSubmenu() {

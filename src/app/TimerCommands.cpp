@@ -1,5 +1,6 @@
 #include "app/TimerCommands.h"
 
+#include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "timers/FloatingTimerInputController.h"
 #include "timers/TimerCreator.h"
@@ -9,8 +10,8 @@
 namespace {
 void recordStart(qint64 seconds, const QString& source) {
     QMAnalytics::shared().capture(
-        QStringLiteral("timer_started"),
-        {{QStringLiteral("duration_seconds"), seconds}, {QStringLiteral("source"), source}});
+        AnalyticsEvent::timerStarted,
+        QVariantMap{{AnalyticsProperty::durationSeconds, seconds}, {AnalyticsProperty::source, source}});
 }
 } // namespace
 
@@ -20,7 +21,7 @@ std::optional<qint64> TimerCommands::wholeSeconds(double seconds) {
 }
 
 bool TimerCommands::timerFeatureOn() {
-    return QMAnalytics::shared().isRemoteFlagOn(QStringLiteral("timer-feature"));
+    return QMAnalytics::shared().backend().isFlagEnabled(FeatureFlag::timerFeature);
 }
 
 void TimerCommands::startPresetTimer(const QVariant& data) {
@@ -28,7 +29,7 @@ void TimerCommands::startPresetTimer(const QVariant& data) {
     const qint64 seconds = data.toLongLong();
     if (seconds < 1) return;
     TimerCreator::shared().createTimer(std::nullopt, double(seconds));
-    recordStart(seconds, QStringLiteral("preset"));
+    recordStart(seconds, AnalyticsValue::timerSourcePreset);
 }
 
 void TimerCommands::timerCustomAction() {
@@ -55,7 +56,7 @@ void TimerCommands::restartTimer(const QVariant& data) {
     if (id.typeId() == QMetaType::QString) TimerCreator::shared().removeTimer(id.toString());
     TimerCreator::shared().createTimer(std::nullopt, duration.toDouble());
     // A duration that has no whole-second form is reported as 0.
-    recordStart(wholeSeconds(duration.toDouble()).value_or(0), QStringLiteral("restart"));
+    recordStart(wholeSeconds(duration.toDouble()).value_or(0), AnalyticsValue::timerSourceRestart);
 }
 
 void TimerCommands::removeTimer(const QVariant& data) {

@@ -22,6 +22,12 @@ public:
     // A disabled hot key is released, so the key reaches other windows.
     virtual void setHotKeyEnabled(qint64 identifier, bool enabled) = 0;
     virtual bool isHotKeyEnabled(qint64 identifier) const = 0;
+    // Registered and enabled while the hot keys are on, yet another client holds the combination, so
+    // it does not reach us.
+    virtual bool isHotKeyRefused(qint64 identifier) const {
+        Q_UNUSED(identifier);
+        return false;
+    }
     virtual OperatingMode operatingMode() const = 0;
     // While disabled every hot key is released; the registrations stay for when it is enabled again.
     virtual void setOperatingMode(OperatingMode mode) = 0;

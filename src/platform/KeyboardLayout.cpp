@@ -114,6 +114,12 @@ quint32 KeyboardLayout::keycodeFor(quint16 keyCode) const {
     return name ? xkb_keymap_key_by_name(keymap.get(), name->constData()) : XKB_KEYCODE_INVALID;
 }
 
+quint16 KeyboardLayout::keyCodeForKeycode(quint32 keycode) const {
+    if (const char* name = xkb_keymap_key_get_name(keymap.get(), keycode))
+        if (const auto keyCode = VirtualKeyTable::keyCodeForXkbName(name)) return *keyCode;
+    return quint16(rawKeycodeFlag | (keycode & 0xFF));
+}
+
 QString KeyboardLayout::character(quint16 keyCode) const {
     const xkb_keycode_t keycode = keycodeFor(keyCode);
     if (!xkb_keycode_is_legal_ext(keycode)) return {};

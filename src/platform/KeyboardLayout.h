@@ -17,6 +17,9 @@ public:
     // Printable text the key gives with no modifiers held (Num Lock on, so the keypad gives digits);
     // empty for unknown keys and keys without text.
     QString character(quint16 keyCode) const;
+    // The stored key code of the key with this X keycode: its virtual key code when the key has one,
+    // otherwise 0x8000 | the X keycode.
+    quint16 keyCodeForKeycode(quint32 keycode) const;
 
 private:
     struct KeymapDeleter {

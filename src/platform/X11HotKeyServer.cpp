@@ -237,6 +237,11 @@ bool X11HotKeyServer::isHotKeyEnabled(qint64 identifier) const {
     return found != hotKeys.cend() && found->enabled;
 }
 
+bool X11HotKeyServer::isHotKeyRefused(qint64 identifier) const {
+    const auto found = hotKeys.constFind(identifier);
+    return found != hotKeys.cend() && shouldGrab(*found) && !found->grabbed;
+}
+
 void X11HotKeyServer::setOperatingMode(OperatingMode newMode) {
     if (mode == newMode) return;
     mode = newMode;

@@ -25,6 +25,7 @@ public:
     void removeHotKey(qint64 identifier) override;
     void setHotKeyEnabled(qint64 identifier, bool enabled) override;
     bool isHotKeyEnabled(qint64 identifier) const override;
+    bool isHotKeyRefused(qint64 identifier) const override;
     OperatingMode operatingMode() const override { return mode; }
     void setOperatingMode(OperatingMode newMode) override;
 

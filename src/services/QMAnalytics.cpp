@@ -1,34 +1,133 @@
 #include "services/QMAnalytics.h"
 
 #include "platform/UserDefaults.h"
+#include "services/AnalyticsClient.h"
+#include "services/AnalyticsEvents.h"
+#include "settings/AppConfig.h"
+
+#include <QSysInfo>
+#include <QUuid>
+
+namespace {
+const QString anonymousUserIDKey = QStringLiteral("com.quillmere.analytics.anonymousUserID");
+} // namespace
+
+QMAnalytics::QMAnalytics(std::unique_ptr<AnalyticsBackend> backend, AppConfig& config)
+    : client(std::move(backend))
+    , config(config) {}
+
+QMAnalytics::~QMAnalytics() = default;
 
 QMAnalytics& QMAnalytics::shared() {
-    static QMAnalytics analytics;
+    static QMAnalytics analytics(std::make_unique<AnalyticsClient>(), AppConfig::shared());
     return analytics;
 }
 
-bool QMAnalytics::isRemoteFlagOn(const QString& flag) const {
-    return UserDefaults::value(QStringLiteral("analytics/flagOverrides/") + flag, false).toBool();
+void QMAnalytics::replaceBackend(std::unique_ptr<AnalyticsBackend> backend) {
+    client = std::move(backend);
+    dropHeldBack();
 }
 
-void QMAnalytics::capture(const QString& event, const QVariantMap& properties) {
-    // No analytics service is configured in this build: nothing leaves the machine.
-    Q_UNUSED(event);
-    Q_UNUSED(properties);
+QString QMAnalytics::osVersion() {
+    return QSysInfo::prettyProductName();
 }
 
-void QMAnalytics::trackAction(const QString& event, bool isShortcut, bool isDismissal,
-                              bool dismissedByDistance, bool dismissedByClick) {
-    capture(event, {{"action_is_hotkey", isShortcut},
-                    {"action_is_dismissal", isDismissal},
-                    {"dismiss_type_mouse_distance", dismissedByDistance},
-                    {"dismiss_type_mouse_click", dismissedByClick}});
+void QMAnalytics::setUp() {
+    client->configure(AnalyticsClient::configuredSettings());
+    registerSuperProperties();
+    if (config.loadSettings().privacyConsentDate) {
+        applyConsent();
+        return;
+    }
+    client->disableCapture();
+    buffering = true;
+}
+
+void QMAnalytics::registerSuperProperties() {
+    client->registerSuperProperties(
+        {{AnalyticsProperty::osVersion, osVersion()},
+         {AnalyticsProperty::cpuArchitecture, QSysInfo::currentCpuArchitecture()}});
+}
+
+void QMAnalytics::capture(const QString& event, const AnalyticsProperties& properties) {
+    if (buffering) {
+        buffer.append({event, properties});
+        return;
+    }
+    client->captureEvent(event, properties);
 }
 
 void QMAnalytics::trackAppLaunch(bool runAtStartup, bool accessibility, bool inputMonitoring,
                                  bool screenRecording) {
-    capture(QStringLiteral("app_launch"), {{"run_at_startup_enabled", runAtStartup},
-                                           {"accessibility_enabled", accessibility},
-                                           {"input_monitoring_enabled", inputMonitoring},
-                                           {"screen_recording_enabled", screenRecording}});
+    capture(AnalyticsEvent::appLaunch,
+            QVariantMap{{AnalyticsProperty::runAtStartupEnabled, runAtStartup},
+                        {AnalyticsProperty::accessibilityEnabled, accessibility},
+                        {AnalyticsProperty::inputMonitoringEnabled, inputMonitoring},
+                        {AnalyticsProperty::screenRecordingEnabled, screenRecording}});
+}
+
+void QMAnalytics::trackAction(const QString& event, bool isHotkey, bool isDismissal, bool dismissedByDistance,
+                              bool dismissedByClick) {
+    capture(event, QVariantMap{{AnalyticsProperty::actionIsHotkey, isHotkey},
+                               {AnalyticsProperty::actionIsDismissal, isDismissal},
+                               {AnalyticsProperty::dismissTypeMouseDistance, dismissedByDistance},
+                               {AnalyticsProperty::dismissTypeMouseClick, dismissedByClick}});
+}
+
+void QMAnalytics::trackPrefTabView(const QString& tabName) {
+    capture(AnalyticsEvent::prefTabView, QVariantMap{{AnalyticsProperty::prefTabName, tabName}});
+}
+
+void QMAnalytics::identifyAnonymousUser() {
+    const QString id = anonymousUserID();
+    const QVariantMap person{{AnalyticsProperty::osVersion, osVersion()}};
+    if (buffering) {
+        identify = PendingIdentify{id, person};
+        return;
+    }
+    client->identifyUser(id, person);
+}
+
+QString QMAnalytics::anonymousUserID() {
+    const QVariant stored = UserDefaults::value(anonymousUserIDKey);
+    if (stored.typeId() == QMetaType::QString && !stored.toString().isEmpty()) return stored.toString();
+    const QString id = QStringLiteral("anon_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    UserDefaults::setValue(anonymousUserIDKey, id);
+    return id;
+}
+
+void QMAnalytics::applyConsent() {
+    // The choice in memory is the newest one the program made; when writing it to the file failed, the file
+    // still holds the old one. A refusal in either place wins, so a failed write never turns analytics on.
+    const bool optedInInMemory = config.settings.analyticsOptedIn.value_or(true);
+    const bool optedInStored = config.loadSettings().analyticsOptedIn.value_or(true);
+    if (optedInInMemory && optedInStored) {
+        client->enableCapture();
+        flushBuffer();
+        return;
+    }
+    dropHeldBack();
+    client->disableCapture();
+}
+
+void QMAnalytics::flushBuffer() {
+    if (!buffering) return;
+    buffering = false;
+    if (identify) {
+        client->identifyUser(identify->distinctId, identify->userProperties);
+        identify.reset();
+    }
+    const QList<BufferedEvent> events = std::exchange(buffer, {});
+    for (const BufferedEvent& held : events)
+        client->captureEvent(held.event, held.properties);
+}
+
+void QMAnalytics::discardBuffer() {
+    dropHeldBack();
+}
+
+void QMAnalytics::dropHeldBack() {
+    buffering = false;
+    buffer.clear();
+    identify.reset();
 }

@@ -1,6 +1,7 @@
 #include "shortcuts/ShortcutApplier.h"
 
 #include "platform/Log.h"
+#include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "shortcuts/ShortcutManager.h"
 
@@ -69,7 +70,7 @@ void ShortcutApplier::apply(const Settings& settings) {
     install(settings.cursorAppListShortcut, appListHandler, QStringLiteral("app list"));
     install(settings.centerCursorShortcut, centerCursorHandler, QStringLiteral("center cursor"));
     install(settings.clearAppIconsShortcut, clearAppIconsHandler, QStringLiteral("clear app icons"));
-    if (!QMAnalytics::shared().isRemoteFlagOn(QStringLiteral("timer-feature"))) return;
+    if (!QMAnalytics::shared().backend().isFlagEnabled(FeatureFlag::timerFeature)) return;
     install(settings.setTimerShortcut, setTimerHandler, QStringLiteral("set timer"), false);
     install(settings.clearCompletedTimerShortcut, clearCompletedTimerHandler,
             QStringLiteral("clear completed timer"), false);

@@ -1,6 +1,7 @@
 #include "timers/FloatingTimerInputController.h"
 
 #include "platform/Pointer.h"
+#include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "timers/ParseDuration.h"
 #include "timers/TimerCreator.h"
@@ -60,9 +61,8 @@ void FloatingTimerInputController::commit(const QString& text) {
         return;
     }
     creator.createTimer(std::nullopt, *seconds);
-    record(QStringLiteral("timer_started"),
-           {{QStringLiteral("duration_seconds"), static_cast<qint64>(*seconds)},
-            {QStringLiteral("source"), QStringLiteral("custom")}});
+    record(AnalyticsEvent::timerStarted, {{AnalyticsProperty::durationSeconds, static_cast<qint64>(*seconds)},
+                                          {AnalyticsProperty::source, AnalyticsValue::timerSourceCustom}});
     close();
 }
 

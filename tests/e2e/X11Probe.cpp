@@ -167,3 +167,18 @@ bool X11Probe::grabSuperShiftKey(const char* keysymName) {
     XSync(display, False);
     return code != 0;
 }
+
+bool X11Probe::closeWindow(const QString& title) const {
+    const auto window = shownWindowId(title);
+    if (!window) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window->first;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window->first, False, NoEventMask, &event);
+    XFlush(display);
+    return true;
+}

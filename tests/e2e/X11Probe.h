@@ -22,6 +22,9 @@ public:
 
     // The top-level window with this title, as placed on the screen; none when absent or unmapped.
     std::optional<QRect> shownWindow(const QString& title) const;
+    // Asks the shown window with this title to close, as its title bar's close button does; false
+    // when there is no such window.
+    bool closeWindow(const QString& title) const;
     // Where the whole content of that window lies on the screen, from the window's _QUILLMERE_CONTENT
     // property (the window itself may cover only the drawn part of it).
     std::optional<QRectF> contentOf(const QString& title) const;

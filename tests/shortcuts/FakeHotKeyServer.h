@@ -35,6 +35,10 @@ public:
         if (registered.contains(identifier)) registered[identifier] = enabled;
     }
     bool isHotKeyEnabled(qint64 identifier) const override { return registered.value(identifier, false); }
+    bool isHotKeyRefused(qint64 identifier) const override {
+        return mode == OperatingMode::enabled && isHotKeyEnabled(identifier) &&
+               heldElsewhere.contains(identifier);
+    }
     OperatingMode operatingMode() const override { return mode; }
     void setOperatingMode(OperatingMode newMode) override { mode = newMode; }
 
@@ -42,6 +46,8 @@ public:
     QList<qint64> removed;
     QMap<qint64, bool> registered;
     QSet<quint16> refusedKeys;
+    // Registered, but another client holds the combination whenever we try to grab it.
+    QSet<qint64> heldElsewhere;
     bool refuseExclusive = false;
     OperatingMode mode = OperatingMode::enabled;
 };

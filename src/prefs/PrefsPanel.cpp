@@ -1,0 +1,46 @@
+#include "prefs/PrefsPanel.h"
+
+#include <algorithm>
+
+const QString PrefsPanel::general = QStringLiteral("qm.prefs.general");
+const QString PrefsPanel::apps = QStringLiteral("qm.prefs.apps");
+const QString PrefsPanel::layout = QStringLiteral("qm.prefs.layout");
+const QString PrefsPanel::clock = QStringLiteral("qm.prefs.clock");
+const QString PrefsPanel::timer = QStringLiteral("qm.prefs.timer");
+const QString PrefsPanel::licenseSystem = QStringLiteral("qm.prefs.licenseSystem");
+
+namespace {
+const QList<PrefsPanel>& table() {
+    static const QList<PrefsPanel> panels{
+        {PrefsPanel::general, QStringLiteral("General"), QStringLiteral("slider.vertical.3"),
+         QStringLiteral("pref_tab_general"), PrefsPanel::generalWidth},
+        {PrefsPanel::apps, QStringLiteral("Apps"), QStringLiteral("square.grid.2x2"),
+         QStringLiteral("pref_tab_general"), PrefsPanel::otherWidth},
+        {PrefsPanel::layout, QStringLiteral("Design"), QStringLiteral("rectangle.portrait.rotate"),
+         QStringLiteral("pref_tab_layout"), PrefsPanel::otherWidth},
+        {PrefsPanel::clock, QStringLiteral("Clock"), QStringLiteral("clock"),
+         QStringLiteral("pref_tab_layout"), PrefsPanel::otherWidth},
+        {PrefsPanel::timer, QStringLiteral("Timers"), QStringLiteral("timer"),
+         QStringLiteral("pref_tab_timer"), PrefsPanel::otherWidth},
+        {PrefsPanel::licenseSystem, QStringLiteral("System"), QStringLiteral("gear"),
+         QStringLiteral("pref_tab_system"), PrefsPanel::otherWidth},
+    };
+    return panels;
+}
+} // namespace
+
+QList<PrefsPanel> PrefsPanel::all(bool timerFeature) {
+    QList<PrefsPanel> panels = table();
+    if (!timerFeature) panels.removeIf([](const PrefsPanel& panel) { return panel.identifier == timer; });
+    return panels;
+}
+
+int PrefsPanel::widthFor(const QString& identifier) {
+    return identifier == general ? generalWidth : otherWidth;
+}
+
+QString PrefsPanel::tabNameFor(const QString& identifier) {
+    const auto found = std::find_if(table().begin(), table().end(),
+                                    [&](const PrefsPanel& panel) { return panel.identifier == identifier; });
+    return found == table().end() ? QString() : found->tabName;
+}

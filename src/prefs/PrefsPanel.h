@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One pane of the settings window: its identifier, its toolbar button and how it is reported.
+struct PrefsPanel {
+    QString identifier;
+    QString title;
+    // The symbol drawn on the toolbar button.
+    QString symbol;
+    // The "pref_tab_name" value of the "pref_tab_view" event.
+    QString tabName;
+    int windowWidth = 0;
+
+    static const QString general, apps, layout, clock, timer, licenseSystem;
+    static constexpr int generalWidth = 484, otherWidth = 584;
+
+    // The six panes in toolbar order; Timers only while the timer feature is on.
+    static QList<PrefsPanel> all(bool timerFeature);
+    // The window width for a pane: 484 on General, 584 on any other identifier.
+    static int widthFor(const QString& identifier);
+    // The "pref_tab_name" value; empty for an identifier outside the table.
+    static QString tabNameFor(const QString& identifier);
+};

@@ -1,0 +1,21 @@
+#include "prefs/PrefsPlaceholderPane.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+PrefsPlaceholderPane::PrefsPlaceholderPane(const QString& title, QWidget* parent)
+    : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    auto* heading = new QLabel(title, this);
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    heading->setFont(font);
+    auto* text = new QLabel(QStringLiteral("These settings are not available yet."), this);
+    text->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(heading, 0, Qt::AlignHCenter);
+    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    setAccessibleName(title);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QWidget>
+
+// What a pane shows before it is built: its title and a line saying it is not here yet.
+class PrefsPlaceholderPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit PrefsPlaceholderPane(const QString& title, QWidget* parent = nullptr);
+};

@@ -1,0 +1,204 @@
+#include "prefs/PrefsVC.h"
+
+#include "app/AppInfo.h"
+#include "prefs/PrefsPaneFactories.h"
+#include "prefs/PrefsPanel.h"
+#include "prefs/PrefsToolbarView.h"
+#include "services/QMAnalytics.h"
+#include "settings/AppConfig.h"
+#include "shortcuts/ShortcutManager.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int copiedNoticeMs = 1000;
+}
+
+PrefsVC::PrefsVC(Actions actions, QWidget* parent)
+    : QWidget(parent)
+    , actions(std::move(actions)) {
+    const bool timerFeature = QMAnalytics::shared().isRemoteFlagOn(QStringLiteral("timer-feature"));
+    tabVC = new QStackedWidget;
+    for (const PrefsPanel& panel : PrefsPanel::all(timerFeature)) {
+        QWidget* pane = PrefsPaneFactories::make(panel.identifier, panel.title);
+        pane->setProperty("panelID", panel.identifier);
+        tabVC->addWidget(pane);
+        identifiers << panel.identifier;
+    }
+    connect(tabVC, &QStackedWidget::currentChanged, this, [this] {
+        if (const auto panelID = selectedPanelID()) resizeWindowForPanel(*panelID, true);
+    });
+    scroller = new QScrollArea;
+    scroller->setWidget(tabVC);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    toolbarHVC = new PrefsToolbarView(this, timerFeature);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbarHVC);
+    layout->addWidget(scroller, 1);
+    layout->addWidget(makeFooter());
+}
+
+QWidget* PrefsVC::makeFooter() {
+    auto* footer = new QWidget;
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(20, 8, 20, 12);
+    versionTextField = new QLabel(footer);
+    versionTextField->setForegroundRole(QPalette::PlaceholderText);
+    versionTextField->setCursor(Qt::PointingHandCursor);
+    versionTextField->installEventFilter(this);
+    auto* feedback = new QPushButton(QStringLiteral("Send Feedback…"), footer);
+    connect(feedback, &QPushButton::clicked, this, &PrefsVC::sendFeedbackAction);
+    auto* updates = new QPushButton(QStringLiteral("Check for Updates…"), footer);
+    connect(updates, &QPushButton::clicked, this, &PrefsVC::checkForUpdatesAction);
+    row->addWidget(versionTextField);
+    row->addStretch();
+    row->addWidget(feedback);
+    row->addWidget(updates);
+    return footer;
+}
+
+std::optional<QString> PrefsVC::selectedPanelID() const {
+    const int index = tabVC->currentIndex();
+    if (index < 0 || index >= identifiers.size()) return std::nullopt;
+    return identifiers.at(index);
+}
+
+std::optional<int> PrefsVC::indexOfTabViewItem(const QString& panelID) const {
+    const qsizetype index = identifiers.indexOf(panelID);
+    return index < 0 ? std::nullopt : std::optional<int>(int(index));
+}
+
+QWidget* PrefsVC::pane(const QString& panelID) const {
+    const auto index = indexOfTabViewItem(panelID);
+    return index ? tabVC->widget(*index) : nullptr;
+}
+
+bool PrefsVC::selectPanel(const QString& panelID) {
+    const auto index = indexOfTabViewItem(panelID);
+    if (!index) return false;
+    tabVC->setCurrentIndex(*index);
+    return true;
+}
+
+int PrefsVC::heightForPanel(QWidget* window) const {
+    // A pane taller than the window makes the window taller, up to its maximum; beyond that it scrolls.
+    const int chrome = window->height() - scroller->height();
+    const int needed = chrome + tabVC->currentWidget()->sizeHint().height();
+    return std::clamp(needed, std::max(minimumHeight, window->height()), maximumHeight);
+}
+
+void PrefsVC::resizeWindowForPanel(const QString& panelID, bool) {
+    QWidget* window = this->window();
+    if (!window || window == this || !tabVC->currentWidget()) return;
+    const int width = PrefsPanel::widthFor(panelID);
+    const QRect frame = window->geometry();
+    if (!windowCenterX) windowCenterX = frame.center().x();
+    // Every pane lays itself out within the window's width; the window is not resizable by hand.
+    const int height = heightForPanel(window);
+    window->setFixedSize(width, height);
+    window->setGeometry(*windowCenterX - width / 2 + (width % 2 == 0 ? 1 : 0), frame.y(), width, height);
+}
+
+void PrefsVC::reportPrefTabView(const QString& panelID) {
+    const QString tabName = PrefsPanel::tabNameFor(panelID);
+    if (tabName.isEmpty()) return;
+    QMAnalytics::shared().capture(QStringLiteral("pref_tab_view"),
+                                  {{QStringLiteral("pref_tab_name"), tabName}});
+}
+
+void PrefsVC::reportSettingsSnapshot(const Settings& settings) {
+    const auto [event, properties] = settings.analyticsProperties();
+    QMAnalytics::shared().capture(event, properties);
+}
+
+QString PrefsVC::fullVersionText() const {
+    QString text = QStringLiteral("v") + AppInfo::version() + QStringLiteral(", ") + AppInfo::buildString();
+    if (const auto commit = AppInfo::commitID(); commit && !text.contains(*commit))
+        text += QStringLiteral(" (") + *commit + QLatin1Char(')');
+    return text;
+}
+
+void PrefsVC::versionLabelClicked() {
+    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->setText(fullVersionText());
+    const QString shown = versionTextField->text();
+    versionTextField->setText(QStringLiteral("Copied!"));
+    QTimer::singleShot(copiedNoticeMs, this, [label = QPointer<QLabel>(versionTextField), shown] {
+        if (label) label->setText(shown);
+    });
+}
+
+void PrefsVC::sendFeedbackAction() {
+    if (actions.sendFeedback) actions.sendFeedback();
+}
+
+void PrefsVC::checkForUpdatesAction() {
+    if (actions.checkForUpdates) actions.checkForUpdates();
+}
+
+bool PrefsVC::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == versionTextField && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        versionLabelClicked();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PrefsVC::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    viewWillAppear();
+    // The window is placed once it is shown; its centre is read then.
+    QTimer::singleShot(0, this, &PrefsVC::viewDidAppear);
+}
+
+void PrefsVC::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    viewWillDisappear();
+}
+
+void PrefsVC::viewWillAppear() {
+    ShortcutManager::shared().pauseAll();
+    settingsAtOpen = AppConfig::shared().settings;
+    versionTextField->setText(QStringLiteral("Version ") + AppInfo::version());
+    versionTextField->setToolTip(fullVersionText());
+    versionTextField->setAccessibleName(versionTextField->text());
+    versionTextField->setAccessibleDescription(fullVersionText());
+}
+
+void PrefsVC::viewDidAppear() {
+    if (!isVisible()) return;
+    if (!windowCenterX && window() != this) windowCenterX = window()->geometry().center().x();
+    if (startupPanelID && selectPanel(*startupPanelID)) {
+        resizeWindowForPanel(*startupPanelID, true);
+        reportPrefTabView(*startupPanelID);
+    }
+    if (const auto panelID = selectedPanelID()) resizeWindowForPanel(*panelID, false);
+    if (!toolbarShown) {
+        toolbarShown = true;
+        toolbarHVC->selectStartupItem();
+    }
+}
+
+void PrefsVC::viewWillDisappear() {
+    ShortcutManager::shared().resumeAll();
+    QMAnalytics::shared().capture(QStringLiteral("prefs_closed"));
+    if (!settingsAtOpen) return;
+    const Settings current = AppConfig::shared().loadSettings();
+    if (current == *settingsAtOpen) return;
+    reportSettingsSnapshot(current);
+}

@@ -1,0 +1,52 @@
+#include "prefs/SettingsWindowController.h"
+
+#include "prefs/PrefsPaneFactories.h"
+#include "prefs/PrefsPanel.h"
+#include "prefs/general/PrefsGeneralView.h"
+
+#include <QCloseEvent>
+#include <QMainWindow>
+
+SettingsWindowController::SettingsWindowController(PrefsVC::Actions actions)
+    : windowWidget(std::make_unique<QMainWindow>(
+          nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)) {
+    auto* window = static_cast<QMainWindow*>(windowWidget.get());
+    window->setWindowTitle(QStringLiteral("Settings"));
+    window->setAccessibleName(QStringLiteral("Settings"));
+    window->setMinimumSize(PrefsPanel::generalWidth, PrefsVC::minimumHeight);
+    window->setMaximumSize(PrefsVC::maximumWidth, PrefsVC::maximumHeight);
+    window->resize(PrefsPanel::generalWidth, PrefsVC::minimumHeight);
+    content = new PrefsVC(std::move(actions), window);
+    window->setCentralWidget(content);
+    window->installEventFilter(this);
+}
+
+SettingsWindowController::~SettingsWindowController() = default;
+
+bool SettingsWindowController::selectPanel(const QString& panelID) {
+    if (!content || !content->selectPanel(panelID)) return false;
+    content->resizeWindowForPanel(panelID, true);
+    content->reportPrefTabView(panelID);
+    return true;
+}
+
+void SettingsWindowController::setStartupPanelID(const QString& panelID) {
+    if (content) content->startupPanelID = panelID;
+}
+
+bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowWidget.get() && event->type() == QEvent::Close && event->isAccepted())
+        QMetaObject::invokeMethod(this, &SettingsWindowController::windowWillClose, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void SettingsWindowController::windowWillClose() {
+    if (onWindowClose) onWindowClose();
+}
+
+void SettingsWindowController::install(PrefsVC::Actions actions) {
+    PrefsPaneFactories::install(PrefsPanel::general, [] { return new PrefsGeneralView; });
+    WindowFactories::installed().prefs = [actions] {
+        return std::make_unique<SettingsWindowController>(actions);
+    };
+}

@@ -1,0 +1,138 @@
+#include "prefs/general/PrefsGeneralView.h"
+
+#include "platform/LoginItem.h"
+#include "platform/NotificationCenter.h"
+#include "prefs/PrefsWidgets.h"
+#include "prefs/general/ShortcutRow.h"
+#include "services/QMAnalytics.h"
+#include "settings/AppConfig.h"
+#include "settings/NotificationNames.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QString PrefsGeneralView::shortcutHelpText =
+    QStringLiteral("Trying to set F1 - F12 as a shortcut? If your keyboard also has a Function Key (") +
+    QStringLiteral("\"Fn\"") + QStringLiteral("), hold it before pressing your selected hotkey.");
+
+PrefsGeneralView::PrefsGeneralView(QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(20);
+    column->addWidget(makeShortcutsSection());
+    column->addWidget(makeSystemSection());
+    column->addStretch();
+}
+
+PrefsGeneralView::~PrefsGeneralView() {
+    // A recorder that loses the focus while the pane is torn down still saves; the rows are gone by then.
+    for (ShortcutRow* row : rowViews)
+        row->onHotKeysChanged = nullptr;
+}
+
+QList<PrefsGeneralView::Row> PrefsGeneralView::shortcutRows() {
+    QList<Row> rows{
+        {QStringLiteral("Show/Hide All Items"), KeyboardShortcutID::appAdditions},
+        {QStringLiteral("Wipe App Icons"), KeyboardShortcutID::clearIcons},
+        {QStringLiteral("Center Pointer on Display"), KeyboardShortcutID::centerPointer},
+    };
+    if (QMAnalytics::shared().isRemoteFlagOn(QStringLiteral("timer-feature")))
+        rows << Row{QStringLiteral("Set Timer"), KeyboardShortcutID::setTimer}
+             << Row{QStringLiteral("Clear Completed Timers"), KeyboardShortcutID::clearCompletedTimer};
+    return rows;
+}
+
+QWidget* PrefsGeneralView::makeShortcutsSection() {
+    auto* section = new QWidget(this);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(captionHeader(QStringLiteral("KEYBOARD SHORTCUTS"), section));
+    header->addWidget(helpButton(shortcutHelpText, section));
+    header->addStretch();
+    column->addLayout(header);
+    column->addWidget(divider(section));
+    auto* rowsColumn = new QVBoxLayout;
+    rowsColumn->setSpacing(12);
+    for (const Row& row : shortcutRows()) {
+        auto* view = new ShortcutRow(row.label, row.shortcutID, section);
+        view->onHotKeysChanged = [this] {
+            for (ShortcutRow* each : rowViews)
+                each->refreshNotice();
+        };
+        rowsColumn->addWidget(view);
+        rowViews << view;
+    }
+    column->addLayout(rowsColumn);
+    return section;
+}
+
+QCheckBox* PrefsGeneralView::makeCheckBox(const QString& title, bool checked,
+                                          void (PrefsGeneralView::*change)(bool)) {
+    auto* box = new QCheckBox(title, this);
+    box->setChecked(checked);
+    connect(box, &QCheckBox::toggled, this, change);
+    return box;
+}
+
+QWidget* PrefsGeneralView::makeSystemSection() {
+    auto* section = new QWidget(this);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(captionHeader(QStringLiteral("SYSTEM"), section));
+    column->addWidget(divider(section));
+    launchAtLogin = makeCheckBox(QStringLiteral("Launch Quillmere on startup"), false,
+                                 &PrefsGeneralView::applyLaunchAtLogin);
+    hideFromScreenshots = makeCheckBox(QStringLiteral("Hide items when taking screenshots"), false,
+                                       &PrefsGeneralView::saveHideFromScreenshots);
+    hideItemsDuringTyping = makeCheckBox(QStringLiteral("Hide items when typing"), true,
+                                         &PrefsGeneralView::saveHideItemsDuringTyping);
+    for (QCheckBox* box : {launchAtLogin, hideFromScreenshots, hideItemsDuringTyping})
+        column->addWidget(box);
+    return section;
+}
+
+void PrefsGeneralView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshLaunchAtLogin();
+    loadHideFromScreenshots();
+    loadHideItemsDuringTyping();
+    for (ShortcutRow* row : rowViews)
+        row->refreshNotice();
+}
+
+void PrefsGeneralView::refreshLaunchAtLogin() {
+    launchAtLogin->setChecked(LoginItem::isEnabled());
+}
+
+void PrefsGeneralView::applyLaunchAtLogin(bool enabled) {
+    if (enabled ? LoginItem::registerItem() : LoginItem::unregisterItem()) return;
+    // The box falls back to the real state; that is a change of its own when it differs.
+    launchAtLogin->setChecked(LoginItem::isEnabled());
+}
+
+void PrefsGeneralView::loadHideFromScreenshots() {
+    hideFromScreenshots->setChecked(AppConfig::shared().loadSettings().hideFromScreenshots.value_or(false));
+}
+
+void PrefsGeneralView::saveHideFromScreenshots(bool hide) {
+    AppConfig::shared().saveSettings([hide](Settings& settings) { settings.hideFromScreenshots = hide; });
+    NotificationCenter::defaultCenter().post(NotificationNames::hideFromScreenshotsChanged);
+}
+
+void PrefsGeneralView::loadHideItemsDuringTyping() {
+    hideItemsDuringTyping->setChecked(
+        AppConfig::shared().loadSettings().hideItemsDuringTyping.value_or(true));
+}
+
+void PrefsGeneralView::saveHideItemsDuringTyping(bool hide) {
+    AppConfig::shared().saveSettings([hide](Settings& settings) { settings.hideItemsDuringTyping = hide; });
+    NotificationCenter::defaultCenter().post(NotificationNames::prefsTransparencySettingsDidChange);
+}

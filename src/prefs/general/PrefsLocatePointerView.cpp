@@ -1,0 +1,39 @@
+#include "prefs/general/PrefsLocatePointerView.h"
+
+#include "prefs/PrefsWidgets.h"
+#include "prefs/general/QMKeyboardShortcutView.h"
+#include "shortcuts/KeyboardShortcutView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QString PrefsLocatePointerView::label = QStringLiteral("Center Pointer on Main Display");
+const QString PrefsLocatePointerView::hint =
+    QStringLiteral("Trying to set F1 - F12 as a shortcut? If your keyboard also has a Function Key (") +
+    QStringLiteral("\"Fn\"") +
+    QStringLiteral("), you will need to press and hold it before pressing your selected hotkey.");
+
+PrefsLocatePointerView::PrefsLocatePointerView(QWidget* parent)
+    : QWidget(parent)
+    , control(QMKeyboardShortcutView::make(KeyboardShortcutID::centerPointer, this)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(50, 20, 50, 0);
+    auto* row = new QHBoxLayout;
+    auto* text = new QLabel(label, this);
+    QFont headline = text->font();
+    headline.setBold(true);
+    text->setFont(headline);
+    text->setBuddy(control);
+    control->setFixedSize(150, 24);
+    QToolButton* help = helpButton(hint, this);
+    help->setEnabled(false);
+    row->addWidget(text);
+    row->addStretch();
+    row->addWidget(control);
+    row->addWidget(help);
+    column->addLayout(row);
+    column->addWidget(divider(this));
+    column->addStretch();
+}

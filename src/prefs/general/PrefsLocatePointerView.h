@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class KeyboardShortcutView;
+
+// A small pane with the recorder of the centre-pointer shortcut. No tab of the settings window shows
+// it; a window that embeds it gets this behaviour.
+class PrefsLocatePointerView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PrefsLocatePointerView(QWidget* parent = nullptr);
+
+    KeyboardShortcutView* recorder() const { return control; }
+    QSize sizeHint() const override { return {520, 360}; }
+
+    static const QString label;
+    static const QString hint;
+
+private:
+    KeyboardShortcutView* control;
+};

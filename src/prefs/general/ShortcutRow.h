@@ -1,0 +1,30 @@
+#pragma once
+
+#include "settings/Enumerations.h"
+
+#include <QWidget>
+#include <functional>
+
+class KeyboardShortcutView;
+
+// A label and, at the trailing edge, the recorder of one stored shortcut. While the shortcut's hot key
+// is refused (another program holds the combination) the recorder says so.
+class ShortcutRow : public QWidget {
+    Q_OBJECT
+public:
+    ShortcutRow(const QString& label, KeyboardShortcutID shortcutID, QWidget* parent = nullptr);
+
+    KeyboardShortcutView* recorder() const { return control; }
+    // Re-reads whether the hot key is registered.
+    void refreshNotice();
+    // Run after each save of this row's recorder and whenever it switches the hot keys back on: the
+    // hot keys of every row may have changed.
+    std::function<void()> onHotKeysChanged;
+
+    static const QString refusedNotice;
+
+private:
+    bool isRefused() const;
+    KeyboardShortcutID shortcutID;
+    KeyboardShortcutView* control;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+typedef struct _AtspiAccessible AtspiAccessible;
+
+// One element of a program's window as a screen reader sees it through the AT-SPI registry, and what a
+// screen reader can do with it. Nothing is cached: every question goes to the program.
+class AccessibleNode {
+public:
+    // The running program whose application name is given; none while it is not on the accessibility bus.
+    static std::optional<AccessibleNode> application(const QString& name);
+
+    QString name() const;
+    QString description() const;
+    // The role as AT-SPI names it: "frame", "push button", "check box", "page tab", "label"…
+    QString role() const;
+    // A state by its AT-SPI name: "focused", "checked", "showing", "enabled"…
+    bool hasState(const char* state) const;
+    // Where the element lies on the screen.
+    QRect extents() const;
+    // The text of a label, field or other element with text.
+    QString text() const;
+    std::vector<AccessibleNode> children() const;
+
+    // The first element at or below this one with that role (empty for any) and name, depth first.
+    std::optional<AccessibleNode> find(const QString& role, const QString& name) const;
+    // Every element below this one, depth first.
+    std::vector<AccessibleNode> descendants() const;
+
+    // Runs the named action ("Press", "Toggle", "SetFocus"…, compared without case); false when the
+    // element has no such action or it failed.
+    bool doAction(const QString& action) const;
+    bool grabFocus() const;
+
+private:
+    explicit AccessibleNode(AtspiAccessible* adopted);
+    void collect(std::vector<AccessibleNode>& into) const;
+    std::shared_ptr<AtspiAccessible> object;
+};

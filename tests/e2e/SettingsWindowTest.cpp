@@ -1,0 +1,180 @@
+#include "common/TempEnv.h"
+#include "e2e/AccessibleNode.h"
+#include "e2e/NotifyClient.h"
+#include "e2e/QuillmereProcess.h"
+#include "e2e/StoredSettings.h"
+#include "e2e/TrayHost.h"
+#include "e2e/X11Probe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+const QString overlayTitle = QStringLiteral("Quillmere pointer items");
+const QString settingsTitle = QStringLiteral("Settings");
+
+// A user who has finished setup and watches the app "Chat", with the items off so that only its
+// notification icon brings them up; the tray's "Settings…" opens the window.
+class SettingsWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
+        if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+            GTEST_SKIP() << "needs the accessibility bus of scripts/session";
+        installChat();
+        Settings settings;
+        settings.hasCompletedOnboarding = true;
+        settings.cursorAppListActive = false;
+        settings.cursorAppList = QList<WatchedApp>{{{}, {}, "org.example.Chat", "Chat"}};
+        ASSERT_TRUE(stored.write(settings));
+        ASSERT_TRUE(trayHost.start(probe));
+        ASSERT_TRUE(quillmere.start());
+        ASSERT_TRUE(
+            X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000))
+            << quillmere.output().toStdString();
+    }
+    void TearDown() override {
+        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    }
+    void installChat() {
+        const QString applications = env.dataHome() + "/applications";
+        QDir().mkpath(applications);
+        QImage image(64, 64, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(env.root() + "/chat.png"));
+        QFile entry(applications + "/org.example.Chat.desktop");
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Chat\nIcon=" +
+                    (env.root() + "/chat.png").toUtf8() + "\n");
+    }
+    // Opens the window from the tray and finds it as a screen reader does.
+    std::optional<AccessibleNode> openSettings() {
+        TrayHost::choose(*icon, {"Up", "Up", "Up", "Up", "Up", "Return"}); // Settings…
+        std::optional<AccessibleNode> window;
+        X11Probe::waitFor(
+            [&] {
+                const auto app = AccessibleNode::application("Quillmere");
+                return probe.shownWindow(settingsTitle) && app &&
+                       (window = app->find("frame", settingsTitle));
+            },
+            5000);
+        return window;
+    }
+    static std::optional<AccessibleNode> control(const AccessibleNode& under, const QString& role,
+                                                 const QString& name) {
+        std::optional<AccessibleNode> found;
+        X11Probe::waitFor([&] { return (found = under.find(role, name)).has_value(); }, 3000);
+        return found;
+    }
+    bool iconShown() const { return probe.shownWindow(overlayTitle).has_value(); }
+
+    TempEnv env;
+    StoredSettings stored{env.configHome()};
+    X11Probe probe;
+    QuillmereProcess quillmere;
+    TrayHost trayHost;
+    std::optional<QRect> icon;
+};
+} // namespace
+
+TEST_F(SettingsWindow, TheToolbarSwitchesPanesAtTheirWidthsAroundOneCentre) {
+    const std::optional<AccessibleNode> window = openSettings();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    for (const QString& name : {"General", "Apps", "Design", "Clock", "System"})
+        EXPECT_TRUE(control(*window, "push button", name)) << name.toStdString();
+    EXPECT_FALSE(window->find("push button", "Timers")) << "timers are off";
+
+    std::optional<QRect> general;
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] { return (general = probe.shownWindow(settingsTitle)) && general->width() == 484; }));
+    ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
+    std::optional<QRect> apps;
+    ASSERT_TRUE(
+        X11Probe::waitFor([&] { return (apps = probe.shownWindow(settingsTitle)) && apps->width() == 584; }));
+    EXPECT_NEAR(apps->x() + apps->width() / 2.0, general->x() + general->width() / 2.0, 1.0);
+
+    for (const AccessibleNode& node : window->descendants()) {
+        const QString role = node.role();
+        if (role == "push button" || role == "check box" || role == "page tab" || role == "text")
+            EXPECT_FALSE(node.name().isEmpty()) << role.toStdString() << " without a name";
+    }
+}
+
+TEST_F(SettingsWindow, ARecordedShortcutReplacesTheOldOneSystemWide) {
+    const std::optional<AccessibleNode> window = openSettings();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const std::optional<AccessibleNode> row = control(*window, "", "Wipe App Icons");
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(control(*row, "push button", "Clear Shortcut")->doAction("Press"));
+    ASSERT_TRUE(control(*row, "push button", "Record Shortcut")->doAction("Press"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return control(*row, "push button", "none").has_value(); }))
+        << "recording, with no modifier held";
+    X11Probe::xdotool({"key", "ctrl+alt+k"});
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto settings = stored.read();
+        return settings && settings->clearAppIconsShortcut && settings->clearAppIconsShortcut->keyCode == 40;
+    })) << quillmere.output().toStdString();
+    const auto shortcut = stored.read()->clearAppIconsShortcut;
+    EXPECT_EQ(shortcut->identifier, 3);
+    EXPECT_EQ(shortcut->modifierFlags, 0x40000u | 0x80000u);
+    EXPECT_TRUE(control(*row, "push button", "Ctrl+Alt+K"));
+
+    ASSERT_TRUE(probe.closeWindow(settingsTitle));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("start watching NC"); }, 5000));
+    ASSERT_TRUE(NotifyClient::notify("Chat", "Lunch?", "At noon"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return iconShown(); }, 3000)) << quillmere.output().toStdString();
+    X11Probe::xdotool({"key", "super+shift+Down"});
+    QTest::qWait(700);
+    EXPECT_TRUE(iconShown()) << "the old combination no longer clears the icons";
+    X11Probe::xdotool({"key", "ctrl+alt+k"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !iconShown(); }, 3000)) << "the new one does";
+}
+
+TEST_F(SettingsWindow, TheSystemCheckboxesAreStoredAndActedOn) {
+    const std::optional<AccessibleNode> window = openSettings();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const QString entry = env.configHome() + "/autostart/quillmere.desktop";
+    const std::optional<AccessibleNode> launch = control(*window, "check box", "Launch Quillmere on startup");
+    ASSERT_TRUE(launch);
+    ASSERT_TRUE(launch->doAction("Toggle"));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return QFile::exists(entry); }));
+    ASSERT_TRUE(launch->doAction("Toggle"));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !QFile::exists(entry); }));
+
+    const std::optional<AccessibleNode> screenshots =
+        control(*window, "check box", "Hide items when taking screenshots");
+    ASSERT_TRUE(screenshots);
+    ASSERT_TRUE(screenshots->doAction("Toggle"));
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto settings = stored.read();
+        return settings && settings->hideFromScreenshots == true;
+    }));
+    EXPECT_TRUE(screenshots->hasState("checked"));
+}
+
+TEST_F(SettingsWindow, ARecorderSaysWhenAnotherProgramHoldsItsCombination) {
+    ASSERT_TRUE(probe.grabSuperShiftKey("j"));
+    const std::optional<AccessibleNode> window = openSettings();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const std::optional<AccessibleNode> row = control(*window, "", "Wipe App Icons");
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(control(*row, "push button", "Clear Shortcut")->doAction("Press"));
+    ASSERT_TRUE(control(*row, "push button", "Record Shortcut")->doAction("Press"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return control(*row, "push button", "none").has_value(); }));
+    X11Probe::xdotool({"key", "super+shift+j"});
+    std::optional<AccessibleNode> recorder;
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        return (recorder = row->find("push button", "Super+Shift+J")).has_value();
+    })) << "the held combination still reaches the recorder";
+    EXPECT_EQ(recorder->description(), "Tap to record a new shortcut or delete an existing shortcut.");
+
+    ASSERT_TRUE(control(*window, "push button", "General")->grabFocus());
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        return recorder->description() == "Not active: another program uses this shortcut";
+    })) << recorder->description().toStdString();
+}

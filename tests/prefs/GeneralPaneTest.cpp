@@ -1,0 +1,180 @@
+#include "PrefsFixture.h"
+#include "platform/LoginItem.h"
+#include "platform/NotificationCenter.h"
+#include "prefs/general/PrefsGeneralView.h"
+#include "prefs/general/PrefsLocatePointerView.h"
+#include "prefs/general/QMKeyboardShortcutView.h"
+#include "prefs/general/ShortcutRow.h"
+#include "settings/NotificationNames.h"
+#include "shortcuts/KeyboardShortcutView.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+constexpr quint32 xK = 45, xJ = 44;
+constexpr quint64 control = 0x40000, option = 0x80000;
+
+class GeneralPane : public PrefsFixture {
+protected:
+    // Shows the pane in an active window, as the settings window does.
+    void show(PrefsGeneralView& pane) {
+        pane.show();
+        pane.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    }
+    ShortcutRow* row(PrefsGeneralView& pane, const QString& label) {
+        for (ShortcutRow* each : pane.rows())
+            if (each->accessibleName() == label) return each;
+        return nullptr;
+    }
+    // Records a combination in the recorder as a person would: the clear button, then the keys.
+    void record(KeyboardShortcutView* recorder, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode) {
+        if (recorder->shortcut()) recorder->clearButton()->click();
+        recorder->clearButton()->click();
+        ASSERT_TRUE(recorder->isRecording());
+        press(recorder, key, modifiers, scanCode);
+    }
+    void countPosts(const QString& name) {
+        observed.push_back(
+            NotificationCenter::defaultCenter().observe(name, [this, name] { ++counts[name]; }));
+    }
+    std::vector<NotificationCenter::Token> observed;
+    QHash<QString, int> counts;
+};
+} // namespace
+
+TEST_F(GeneralPane, TheRowsFollowTheTimerFeature) {
+    const auto labels = [] {
+        QStringList list;
+        for (const auto& row : PrefsGeneralView::shortcutRows())
+            list << row.label;
+        return list;
+    };
+    EXPECT_EQ(labels(), QStringList({"Show/Hide All Items", "Wipe App Icons", "Center Pointer on Display"}));
+    setTimerFeature(true);
+    EXPECT_EQ(labels(), QStringList({"Show/Hide All Items", "Wipe App Icons", "Center Pointer on Display",
+                                     "Set Timer", "Clear Completed Timers"}));
+    PrefsGeneralView pane;
+    EXPECT_EQ(pane.rows().size(), 5);
+    EXPECT_FALSE(row(pane, "Set Timer")->recorder()->shortcut().has_value()) << "no timer shortcut is stored";
+    EXPECT_TRUE(row(pane, "Wipe App Icons")->recorder()->shortcut().has_value())
+        << "the default is filled in";
+}
+
+TEST_F(GeneralPane, ARecordedCombinationIsStoredUnmaskedAndRegisteredAtOnce) {
+    setTimerFeature(true);
+    PrefsGeneralView pane;
+    show(pane);
+    KeyboardShortcutView* recorder = row(pane, "Wipe App Icons")->recorder();
+    record(recorder, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, xK);
+    const auto clearIcons = stored().clearAppIconsShortcut;
+    ASSERT_TRUE(clearIcons.has_value());
+    EXPECT_EQ(clearIcons->identifier, 3);
+    EXPECT_EQ(clearIcons->keyCode, 40);
+    EXPECT_EQ(clearIcons->modifierFlags, control | option);
+    EXPECT_EQ(clearIcons->acquisitionPolicy, ShortcutAcquisitionPolicy::none);
+    ASSERT_FALSE(server.calls.isEmpty());
+    EXPECT_TRUE(std::any_of(server.calls.begin(), server.calls.end(),
+                            [](const auto& call) { return call.identifier == 3 && call.keyCode == 40; }));
+
+    record(row(pane, "Set Timer")->recorder(), Qt::Key_J, Qt::NoModifier, xJ);
+    ASSERT_TRUE(stored().setTimerShortcut.has_value());
+    EXPECT_EQ(stored().setTimerShortcut->identifier, 4);
+    EXPECT_EQ(stored().setTimerShortcut->modifierFlags, 0u) << "a key without modifiers is taken";
+    EXPECT_EQ(stored().clearAppIconsShortcut, clearIcons) << "other rows keep their shortcuts";
+
+    row(pane, "Set Timer")->recorder()->clearButton()->click();
+    EXPECT_FALSE(stored().setTimerShortcut.has_value());
+}
+
+TEST_F(GeneralPane, ARefusedHotKeyIsShownOnItsRecorderUntilItRegisters) {
+    PrefsGeneralView pane;
+    show(pane);
+    KeyboardShortcutView* recorder = row(pane, "Wipe App Icons")->recorder();
+    server.refusedKeys.insert(40);
+    record(recorder, Qt::Key_K, Qt::ControlModifier, xK);
+    EXPECT_EQ(recorder->toolTip(), ShortcutRow::refusedNotice);
+    EXPECT_EQ(recorder->accessibleDescription(), ShortcutRow::refusedNotice);
+    EXPECT_EQ(row(pane, "Show/Hide All Items")->recorder()->notice(), "");
+
+    record(recorder, Qt::Key_J, Qt::ControlModifier, xJ);
+    EXPECT_EQ(recorder->notice(), "");
+    EXPECT_TRUE(recorder->toolTip().startsWith("Keyboard Shortcut: Ctrl+J"));
+
+    // Taken by another program while the recorder had the focus: known once the hot keys are back on.
+    server.heldElsewhere.insert(3);
+    QTest::qWait(0);
+    EXPECT_EQ(recorder->notice(), "");
+    pane.hideFromScreenshotsBox()->setFocus();
+    QTest::qWait(0);
+    EXPECT_EQ(server.mode, HotKeyServer::OperatingMode::enabled);
+    EXPECT_EQ(recorder->notice(), ShortcutRow::refusedNotice);
+}
+
+TEST_F(GeneralPane, TheCheckboxesStoreTheirSettingsAndPostOnce) {
+    countPosts(NotificationNames::hideFromScreenshotsChanged);
+    countPosts(NotificationNames::prefsTransparencySettingsDidChange);
+    PrefsGeneralView pane;
+    show(pane);
+    EXPECT_TRUE(counts.isEmpty()) << "values equal to the shown ones change nothing";
+    EXPECT_FALSE(pane.hideFromScreenshotsBox()->isChecked());
+    EXPECT_TRUE(pane.hideItemsDuringTypingBox()->isChecked());
+
+    pane.hideFromScreenshotsBox()->click();
+    EXPECT_EQ(stored().hideFromScreenshots, true);
+    EXPECT_EQ(counts.value(NotificationNames::hideFromScreenshotsChanged), 1);
+    pane.hideItemsDuringTypingBox()->click();
+    EXPECT_EQ(stored().hideItemsDuringTyping, false);
+    EXPECT_EQ(counts.value(NotificationNames::prefsTransparencySettingsDidChange), 1);
+
+    PrefsGeneralView reopened;
+    show(reopened);
+    EXPECT_TRUE(reopened.hideFromScreenshotsBox()->isChecked());
+    EXPECT_FALSE(reopened.hideItemsDuringTypingBox()->isChecked());
+    EXPECT_EQ(counts.value(NotificationNames::hideFromScreenshotsChanged), 2)
+        << "a loaded value that differs from the shown one counts as a change";
+}
+
+TEST_F(GeneralPane, LaunchOnStartupWritesAndRemovesTheAutostartEntry) {
+    PrefsGeneralView pane;
+    show(pane);
+    const QString entry = env.configHome() + "/autostart/quillmere.desktop";
+    pane.launchAtLoginBox()->click();
+    EXPECT_TRUE(QFile::exists(entry));
+    EXPECT_TRUE(LoginItem::isEnabled());
+    pane.launchAtLoginBox()->click();
+    EXPECT_FALSE(QFile::exists(entry));
+
+    // A folder that cannot be made: the box falls back to the real state.
+    ASSERT_TRUE(QDir(env.configHome() + "/autostart").removeRecursively());
+    QFile blocker(env.configHome() + "/autostart");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    pane.launchAtLoginBox()->click();
+    EXPECT_FALSE(pane.launchAtLoginBox()->isChecked());
+}
+
+TEST_F(GeneralPane, TheLocatePointerPaneEditsTheCentrePointerShortcut) {
+    PrefsLocatePointerView pane;
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    ASSERT_TRUE(pane.recorder()->shortcut().has_value()) << "the default centre-pointer shortcut";
+    EXPECT_EQ(pane.recorder()->shortcut()->keyCode, 41);
+    record(pane.recorder(), Qt::Key_K, Qt::NoModifier, xK);
+    ASSERT_TRUE(stored().centerCursorShortcut.has_value());
+    EXPECT_EQ(stored().centerCursorShortcut->identifier, 2);
+    EXPECT_EQ(stored().centerCursorShortcut->keyCode, 40);
+
+    std::unique_ptr<KeyboardShortcutView> locate(
+        QMKeyboardShortcutView::make(KeyboardShortcutID::locatePointer));
+    EXPECT_FALSE(locate->shortcut().has_value());
+    std::unique_ptr<KeyboardShortcutView> unserved(
+        QMKeyboardShortcutView::make(KeyboardShortcutID::clearIcons));
+    EXPECT_FALSE(unserved->shortcut().has_value()) << "only two identifiers are served";
+}
