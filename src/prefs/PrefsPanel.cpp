@@ -1,7 +1,5 @@
 #include "prefs/PrefsPanel.h"
 
-#include <algorithm>
-
 const QString PrefsPanel::general = QStringLiteral("qm.prefs.general");
 const QString PrefsPanel::apps = QStringLiteral("qm.prefs.apps");
 const QString PrefsPanel::layout = QStringLiteral("qm.prefs.layout");
@@ -13,17 +11,13 @@ namespace {
 const QList<PrefsPanel>& table() {
     static const QList<PrefsPanel> panels{
         {PrefsPanel::general, QStringLiteral("General"), QStringLiteral("slider.vertical.3"),
-         QStringLiteral("pref_tab_general"), PrefsPanel::generalWidth},
-        {PrefsPanel::apps, QStringLiteral("Apps"), QStringLiteral("square.grid.2x2"),
-         QStringLiteral("pref_tab_general"), PrefsPanel::otherWidth},
+         PrefsPanel::generalWidth},
+        {PrefsPanel::apps, QStringLiteral("Apps"), QStringLiteral("square.grid.2x2"), PrefsPanel::otherWidth},
         {PrefsPanel::layout, QStringLiteral("Design"), QStringLiteral("rectangle.portrait.rotate"),
-         QStringLiteral("pref_tab_layout"), PrefsPanel::otherWidth},
-        {PrefsPanel::clock, QStringLiteral("Clock"), QStringLiteral("clock"),
-         QStringLiteral("pref_tab_layout"), PrefsPanel::otherWidth},
-        {PrefsPanel::timer, QStringLiteral("Timers"), QStringLiteral("timer"),
-         QStringLiteral("pref_tab_timer"), PrefsPanel::otherWidth},
-        {PrefsPanel::licenseSystem, QStringLiteral("System"), QStringLiteral("gear"),
-         QStringLiteral("pref_tab_system"), PrefsPanel::otherWidth},
+         PrefsPanel::otherWidth},
+        {PrefsPanel::clock, QStringLiteral("Clock"), QStringLiteral("clock"), PrefsPanel::otherWidth},
+        {PrefsPanel::timer, QStringLiteral("Timers"), QStringLiteral("timer"), PrefsPanel::otherWidth},
+        {PrefsPanel::licenseSystem, QStringLiteral("System"), QStringLiteral("gear"), PrefsPanel::otherWidth},
     };
     return panels;
 }
@@ -37,10 +31,4 @@ QList<PrefsPanel> PrefsPanel::all(bool timerFeature) {
 
 int PrefsPanel::widthFor(const QString& identifier) {
     return identifier == general ? generalWidth : otherWidth;
-}
-
-QString PrefsPanel::tabNameFor(const QString& identifier) {
-    const auto found = std::find_if(table().begin(), table().end(),
-                                    [&](const PrefsPanel& panel) { return panel.identifier == identifier; });
-    return found == table().end() ? QString() : found->tabName;
 }

@@ -9,8 +9,6 @@ struct PrefsPanel {
     QString title;
     // The symbol drawn on the toolbar button.
     QString symbol;
-    // The "pref_tab_name" value of the "pref_tab_view" event.
-    QString tabName;
     int windowWidth = 0;
 
     static const QString general, apps, layout, clock, timer, licenseSystem;
@@ -20,6 +18,4 @@ struct PrefsPanel {
     static QList<PrefsPanel> all(bool timerFeature);
     // The window width for a pane: 484 on General, 584 on any other identifier.
     static int widthFor(const QString& identifier);
-    // The "pref_tab_name" value; empty for an identifier outside the table.
-    static QString tabNameFor(const QString& identifier);
 };

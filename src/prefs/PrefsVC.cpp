@@ -1,9 +1,11 @@
 #include "prefs/PrefsVC.h"
 
 #include "app/AppInfo.h"
+#include "app/TimerCommands.h"
 #include "prefs/PrefsPaneFactories.h"
 #include "prefs/PrefsPanel.h"
 #include "prefs/PrefsToolbarView.h"
+#include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutManager.h"
@@ -27,7 +29,7 @@ constexpr int copiedNoticeMs = 1000;
 PrefsVC::PrefsVC(Actions actions, QWidget* parent)
     : QWidget(parent)
     , actions(std::move(actions)) {
-    const bool timerFeature = QMAnalytics::shared().isRemoteFlagOn(QStringLiteral("timer-feature"));
+    const bool timerFeature = TimerCommands::timerFeatureOn();
     tabVC = new QStackedWidget;
     for (const PrefsPanel& panel : PrefsPanel::all(timerFeature)) {
         QWidget* pane = PrefsPaneFactories::make(panel.identifier, panel.title);
@@ -114,15 +116,12 @@ void PrefsVC::resizeWindowForPanel(const QString& panelID, bool) {
 }
 
 void PrefsVC::reportPrefTabView(const QString& panelID) {
-    const QString tabName = PrefsPanel::tabNameFor(panelID);
-    if (tabName.isEmpty()) return;
-    QMAnalytics::shared().capture(QStringLiteral("pref_tab_view"),
-                                  {{QStringLiteral("pref_tab_name"), tabName}});
+    if (const std::optional<QString> tabName = AnalyticsValue::prefTabName(panelID))
+        QMAnalytics::shared().trackPrefTabView(*tabName);
 }
 
 void PrefsVC::reportSettingsSnapshot(const Settings& settings) {
-    const auto [event, properties] = settings.analyticsProperties();
-    QMAnalytics::shared().capture(event, properties);
+    QMAnalytics::shared().capture(settings);
 }
 
 QString PrefsVC::fullVersionText() const {
@@ -196,7 +195,7 @@ void PrefsVC::viewDidAppear() {
 
 void PrefsVC::viewWillDisappear() {
     ShortcutManager::shared().resumeAll();
-    QMAnalytics::shared().capture(QStringLiteral("prefs_closed"));
+    QMAnalytics::shared().capture(AnalyticsEvent::prefsClosed);
     if (!settingsAtOpen) return;
     const Settings current = AppConfig::shared().loadSettings();
     if (current == *settingsAtOpen) return;

@@ -344,6 +344,10 @@ bool KeyboardShortcutView::event(QEvent* event) {
             return true;
         }
         break;
+    case QEvent::ParentAboutToChange:
+        // In another window the hot keys are that window's business.
+        if (suspended) resumeHotKeys();
+        break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
         QTimer::singleShot(0, this, &KeyboardShortcutView::checkHotKeySuspension);
@@ -356,11 +360,31 @@ bool KeyboardShortcutView::event(QEvent* event) {
 
 void KeyboardShortcutView::keyPressEvent(QKeyEvent* event) {
     if (trackModifiers(*event)) return;
-    if (acceptKey(*event)) {
+    if (acceptKey(*event) || keyboardAction(*event)) {
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool KeyboardShortcutView::keyboardAction(const QKeyEvent& event) {
+    // Without a pointer: Space or Return records, Delete or Backspace clears, as a click and the
+    // clear button would.
+    if (recording || !isEnabled() || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return beginRecording();
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (!currentShortcut) return false;
+        buttonAction();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void KeyboardShortcutView::keyReleaseEvent(QKeyEvent* event) {

@@ -98,6 +98,7 @@ private:
     friend class KeyboardShortcutViewAccessible;
     bool acceptKey(const QKeyEvent& event);
     bool trackModifiers(const QKeyEvent& event);
+    bool keyboardAction(const QKeyEvent& event);
     void storeShortcut(const std::optional<Shortcut>& value, bool registerUndo);
     void announce(const QString& text);
     void refresh();

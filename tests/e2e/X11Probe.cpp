@@ -7,8 +7,18 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+namespace {
+// Windows come and go while the probe walks the tree (menus, tray icons); a request about one that
+// has just gone fails, and the default handler would end the test program.
+int ignoreVanishedWindows(Display*, XErrorEvent*) {
+    return 0;
+}
+} // namespace
+
 X11Probe::X11Probe()
-    : display(XOpenDisplay(nullptr)) {}
+    : display(XOpenDisplay(nullptr)) {
+    XSetErrorHandler(ignoreVanishedWindows);
+}
 
 X11Probe::~X11Probe() {
     if (display) XCloseDisplay(display);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/FakeAnalyticsBackend.h"
 #include "common/TempEnv.h"
-#include "platform/UserDefaults.h"
+#include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/FakeHotKeyServer.h"
 #include "shortcuts/ShortcutApplier.h"
@@ -16,18 +17,32 @@
 class PrefsFixture : public ::testing::Test {
 protected:
     PrefsFixture() {
+        QMAnalytics::shared().replaceBackend(std::make_unique<FakeAnalyticsBackend>(analytics));
         AppConfig::shared().setShortcutApplier(
             [](const Settings& settings) { ShortcutApplier::shared().apply(settings); });
         AppConfig::shared().loadSettings();
     }
     ~PrefsFixture() override {
-        UserDefaults::remove(QStringLiteral("analytics/flagOverrides/timer-feature"));
         AppConfig::shared().settings = Settings();
         AppConfig::shared().applySettings();
         AppConfig::shared().setShortcutApplier({});
     }
-    static void setTimerFeature(bool on) {
-        UserDefaults::setValue(QStringLiteral("analytics/flagOverrides/timer-feature"), on);
+    void setTimerFeature(bool on) {
+        if (on)
+            analytics->flagsOn.insert(QStringLiteral("timer-feature"));
+        else
+            analytics->flagsOn.remove(QStringLiteral("timer-feature"));
+    }
+    // The events recorded so far, with the value of one property each.
+    QStringList events(const QString& property = {}) const {
+        QStringList list;
+        for (const auto& record : analytics->records)
+            if (record.kind == FakeAnalyticsBackend::Record::Kind::event)
+                list << (property.isEmpty()
+                             ? record.name
+                             : record.name + "=" +
+                                   record.properties.value_or(QVariantMap()).value(property).toString());
+        return list;
     }
     // A key press as the X server reports it: evdev keycode and modifiers.
     static void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode) {
@@ -36,6 +51,7 @@ protected:
     }
     static Settings stored() { return AppConfig::shared().loadSettings(); }
 
+    std::shared_ptr<FakeAnalyticsBackend::Log> analytics = std::make_shared<FakeAnalyticsBackend::Log>();
     TempEnv env;
     FakeHotKeyServer server;
 };

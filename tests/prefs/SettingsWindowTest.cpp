@@ -94,3 +94,23 @@ TEST_F(SettingsWindow, TheVersionLabelCopiesTheFullVersion) {
     EXPECT_TRUE(controller->prefsVC()->fullVersionText().startsWith("v"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() == shown; }, 2000));
 }
+
+TEST_F(SettingsWindow, PaneViewsAreReportedAndAChangedSettingOnceOnClose) {
+    auto controller = open(PrefsPanel::general);
+    PrefsToolbarView* toolbar = controller->prefsVC()->toolbar();
+    toolbar->toolbarItems().at(1)->click();
+    toolbar->toolbarItems().at(2)->click();
+    EXPECT_EQ(events("pref_tab_name"),
+              QStringList({"pref_tab_view=pref_tab_general", "pref_tab_view=pref_tab_general",
+                           "pref_tab_view=pref_tab_general", "pref_tab_view=pref_tab_layout"}))
+        << "the window and its toolbar each report the startup pane";
+    controller->window()->hide();
+    EXPECT_EQ(events().last(), "prefs_closed") << "nothing changed, so no summary";
+
+    controller->window()->show();
+    QTest::qWait(10);
+    AppConfig::shared().saveSettings([](Settings& settings) { settings.hideFromScreenshots = true; });
+    analytics->records.clear();
+    controller->window()->hide();
+    EXPECT_EQ(events(), QStringList({"prefs_closed", "prefs_updated"}));
+}

@@ -274,3 +274,15 @@ TEST_F(ShortcutView, ANoticeReplacesTheToolTipAndDescriptionUntilItGoes) {
     view->setNotice({});
     EXPECT_TRUE(view->toolTip().startsWith("Keyboard Shortcut"));
 }
+
+TEST_F(ShortcutView, FromTheKeyboardSpaceRecordsAndDeleteClears) {
+    press(Qt::Key_Space, Qt::NoModifier, 65);
+    EXPECT_TRUE(view->isRecording());
+    press(Qt::Key_K, Qt::ControlModifier, xK);
+    EXPECT_EQ(view->shortcut(), (KeyboardShortcutView::Shortcut{keyK, control}));
+    press(Qt::Key_Delete, Qt::NoModifier, xDelete);
+    EXPECT_FALSE(view->shortcut().has_value());
+    EXPECT_FALSE(view->isRecording());
+    press(Qt::Key_Return, Qt::NoModifier, 36);
+    EXPECT_TRUE(view->isRecording());
+}

@@ -1,10 +1,10 @@
 #include "prefs/general/PrefsGeneralView.h"
 
+#include "app/TimerCommands.h"
 #include "platform/LoginItem.h"
 #include "platform/NotificationCenter.h"
 #include "prefs/PrefsWidgets.h"
 #include "prefs/general/ShortcutRow.h"
-#include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
 
@@ -40,7 +40,7 @@ QList<PrefsGeneralView::Row> PrefsGeneralView::shortcutRows() {
         {QStringLiteral("Wipe App Icons"), KeyboardShortcutID::clearIcons},
         {QStringLiteral("Center Pointer on Display"), KeyboardShortcutID::centerPointer},
     };
-    if (QMAnalytics::shared().isRemoteFlagOn(QStringLiteral("timer-feature")))
+    if (TimerCommands::timerFeatureOn())
         rows << Row{QStringLiteral("Set Timer"), KeyboardShortcutID::setTimer}
              << Row{QStringLiteral("Clear Completed Timers"), KeyboardShortcutID::clearCompletedTimer};
     return rows;
