@@ -106,7 +106,10 @@ int PrefsVC::heightForPanel(QWidget* window) const {
 void PrefsVC::resizeWindowForPanel(const QString& panelID, bool) {
     QWidget* window = this->window();
     if (!window || window == this || !tabVC->currentWidget()) return;
-    const int width = PrefsPanel::widthFor(panelID);
+    // A pane that needs more than its panel's width (the Apps pane's two columns) widens the window.
+    const int chromeWidth = window->width() - scroller->viewport()->width();
+    const int width =
+        std::max(PrefsPanel::widthFor(panelID), tabVC->currentWidget()->minimumWidth() + chromeWidth);
     const QRect frame = window->geometry();
     if (!windowCenterX) windowCenterX = frame.center().x();
     // Every pane lays itself out within the window's width; the window is not resizable by hand.
