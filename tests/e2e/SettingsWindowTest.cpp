@@ -93,8 +93,9 @@ TEST_F(SettingsWindow, TheToolbarSwitchesPanesAtTheirWidthsAroundOneCentre) {
         [&] { return (general = probe.shownWindow(settingsTitle)) && general->width() == 484; }));
     ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
     std::optional<QRect> apps;
+    // Wider than its panel's 584: the Apps pane's two columns need 600.
     ASSERT_TRUE(
-        X11Probe::waitFor([&] { return (apps = probe.shownWindow(settingsTitle)) && apps->width() == 584; }));
+        X11Probe::waitFor([&] { return (apps = probe.shownWindow(settingsTitle)) && apps->width() >= 600; }));
     EXPECT_NEAR(apps->x() + apps->width() / 2.0, general->x() + general->width() / 2.0, 1.0);
 
     for (const AccessibleNode& node : window->descendants()) {
@@ -102,6 +103,48 @@ TEST_F(SettingsWindow, TheToolbarSwitchesPanesAtTheirWidthsAroundOneCentre) {
         if (role == "push button" || role == "check box" || role == "page tab" || role == "text")
             EXPECT_FALSE(node.name().isEmpty()) << role.toStdString() << " without a name";
     }
+}
+
+TEST_F(SettingsWindow, AnAppTickedInTheAppsPaneIsWatchedAtOnce) {
+    QFile mail(env.dataHome() + "/applications/org.example.Mail.desktop");
+    ASSERT_TRUE(mail.open(QIODevice::WriteOnly));
+    mail.write("[Desktop Entry]\nType=Application\nName=Mail\nIcon=" + (env.root() + "/chat.png").toUtf8() +
+               "\n");
+    mail.close();
+    const std::optional<AccessibleNode> window = openSettings();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
+    const std::optional<AccessibleNode> all = control(*window, "list", "All apps");
+    ASSERT_TRUE(all);
+    const std::optional<AccessibleNode> chat = control(*all, "", "Chat");
+    const std::optional<AccessibleNode> row = control(*all, "", "Mail");
+    ASSERT_TRUE(chat && row) << "both installed applications are listed";
+    EXPECT_TRUE(chat->hasState("checked")) << "Chat is watched already";
+    EXPECT_FALSE(row->hasState("checked"));
+
+    ASSERT_TRUE(row->doAction("Toggle"));
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto settings = stored.read();
+        return settings && settings->cursorAppList && settings->cursorAppList->size() == 2;
+    })) << quillmere.output().toStdString();
+    const QList<WatchedApp> watched = *stored.read()->cursorAppList;
+    EXPECT_EQ(watched[1].bundleID, "org.example.Mail");
+    EXPECT_EQ(watched[1].displayName, "Mail");
+    EXPECT_TRUE(control(*window, "list", "Monitored apps")->find("", "Mail"));
+
+    const std::optional<AccessibleNode> search = control(*window, "text", "Search apps");
+    ASSERT_TRUE(search && search->grabFocus());
+    X11Probe::xdotool({"type", "zzz"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return search->text() == "zzz"; })) << search->text().toStdString();
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto note = window->find("label", "No apps match your search");
+        return note && note->hasState("showing");
+    }));
+
+    ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("start watching NC"); }, 5000));
+    ASSERT_TRUE(NotifyClient::notify("Mail", "Invoice", "Please pay"));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return iconShown(); }, 3000))
+        << "no restart needed: " << quillmere.output().toStdString();
 }
 
 TEST_F(SettingsWindow, ARecordedShortcutReplacesTheOldOneSystemWide) {

@@ -28,20 +28,29 @@ AppListView::AppListView(AppsViewModel& apps, AppListModel& rows, bool hoverRows
 }
 
 void AppListView::setNote(QWidget* widget) {
+    // A sibling laid over the list rather than a child of it: assistive technology reads only the
+    // rows of a list.
     note = widget;
-    note->setParent(viewport());
+    note->setParent(parentWidget());
+    note->raise();
     placeNote();
 }
 
 void AppListView::placeNote() {
     if (!note) return;
     const int width = viewport()->width() - 2 * AppRowDelegate::horizontalMargin;
-    note->setGeometry(AppRowDelegate::horizontalMargin, noteMargin, width,
+    const QPoint corner = geometry().topLeft() + viewport()->geometry().topLeft();
+    note->setGeometry(corner.x() + AppRowDelegate::horizontalMargin, corner.y() + noteMargin, width,
                       note->heightForWidth(width) > 0 ? note->heightForWidth(width)
                                                       : note->sizeHint().height());
 }
 
 void AppListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
+    placeNote();
+}
+
+void AppListView::moveEvent(QMoveEvent* event) {
+    QListView::moveEvent(event);
     placeNote();
 }

@@ -7,7 +7,7 @@ class AppListModel;
 class AppsViewModel;
 
 // A list of applications as the Apps pane shows them: rows drawn only when on screen, the scroll bar
-// always there, and a note (no match, nothing chosen) over the empty list.
+// always there, and a note (no match, nothing chosen) laid over the empty list.
 class AppListView : public QListView {
     Q_OBJECT
 public:
@@ -18,6 +18,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void placeNote();
 
     AppsViewModel& apps;
