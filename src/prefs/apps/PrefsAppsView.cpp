@@ -125,6 +125,10 @@ QWidget* PrefsAppsView::allAppsColumn() {
     clearSearch->setIconSize(QSize(14, 14));
     clearSearch->setAccessibleName(tr("Clear search"));
     clearSearch->setToolTip(tr("Clear search"));
+    // Its place is kept while it is hidden, so the field does not change height as text comes and goes.
+    QSizePolicy keepPlace = clearSearch->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    clearSearch->setSizePolicy(keepPlace);
     clearSearch->hide();
     row->addWidget(clearSearch);
     layout->addWidget(box);
