@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -103,68 +101,10 @@ std::optional<Clock::time_point> lastBusyMoment(qint64 pid) {
     return std::nullopt;
 }
 
-using BusConnection = std::unique_ptr<DBusConnection, void (*)(DBusConnection*)>;
-
-void closeBus(DBusConnection* connection) {
-    dbus_connection_close(connection);
-    dbus_connection_unref(connection);
-}
-
-BusConnection connectBus() {
-    DBusError error;
-    dbus_error_init(&error);
-    BusConnection connection(dbus_bus_get_private(DBUS_BUS_SESSION, &error), closeBus);
-    if (!connection) std::fprintf(stderr, "cannot connect to the session bus: %s\n", error.message);
-    dbus_error_free(&error);
-    return connection;
-}
-
 void notify(DBusConnection* bus, const QByteArray& app) {
-    DBusMessage* call =
-        dbus_message_new_method_call("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                                     "org.freedesktop.Notifications", "Notify");
-    const char* name = app.constData();
-    const char* icon = "";
-    const char* summary = "New message";
-    const char* body = "Are you there?";
-    const dbus_uint32_t replaces = 0;
-    const dbus_int32_t timeout = -1;
-    DBusMessageIter args, actions, hints;
-    dbus_message_iter_init_append(call, &args);
-    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &name);
-    dbus_message_iter_append_basic(&args, DBUS_TYPE_UINT32, &replaces);
-    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &icon);
-    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &summary);
-    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &body);
-    dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "s", &actions);
-    dbus_message_iter_close_container(&args, &actions);
-    dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &hints);
-    dbus_message_iter_close_container(&args, &hints);
-    dbus_message_iter_append_basic(&args, DBUS_TYPE_INT32, &timeout);
-    dbus_connection_send(bus, call, nullptr);
+    const BusMessage call = notification(app.constData(), "New message", "Are you there?");
+    dbus_connection_send(bus, call.get(), nullptr);
     dbus_connection_flush(bus);
-    dbus_message_unref(call);
-}
-
-void pressShowHide(Display* dpy) {
-    const KeyCode keys[] = {XKeysymToKeycode(dpy, XK_Super_L), XKeysymToKeycode(dpy, XK_Shift_L),
-                            XKeysymToKeycode(dpy, XK_Up)};
-    for (const KeyCode key : keys)
-        XTestFakeKeyEvent(dpy, key, True, CurrentTime);
-    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
-        XTestFakeKeyEvent(dpy, *it, False, CurrentTime);
-    XFlush(dpy);
-}
-
-bool waitForOutput(QProcess& process, const QTemporaryDir& dir, const QByteArray& text) {
-    const auto deadline = Clock::now() + 10s;
-    QFile log(dir.filePath("output.log"));
-    while (Clock::now() < deadline) {
-        if (log.open(QIODevice::ReadOnly) && log.readAll().contains(text)) return true;
-        log.close();
-        if (process.waitForFinished(50)) return false;
-    }
-    return false;
 }
 
 qsizetype outputCount(const QTemporaryDir& dir, const QByteArray& text) {
