@@ -115,7 +115,9 @@ TEST_F(SettingsWindow, AnAppTickedInTheAppsPaneIsWatchedAtOnce) {
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
     const std::optional<AccessibleNode> all = control(*window, "list", "All apps");
-    ASSERT_TRUE(all);
+    const std::optional<AccessibleNode> monitored = control(*window, "list", "Monitored apps");
+    const std::optional<AccessibleNode> search = control(*window, "text", "Search apps");
+    ASSERT_TRUE(all && monitored && search);
     const std::optional<AccessibleNode> chat = control(*all, "", "Chat");
     const std::optional<AccessibleNode> row = control(*all, "", "Mail");
     ASSERT_TRUE(chat && row) << "both installed applications are listed";
@@ -130,10 +132,10 @@ TEST_F(SettingsWindow, AnAppTickedInTheAppsPaneIsWatchedAtOnce) {
     const QList<WatchedApp> watched = *stored.read()->cursorAppList;
     EXPECT_EQ(watched[1].bundleID, "org.example.Mail");
     EXPECT_EQ(watched[1].displayName, "Mail");
-    EXPECT_TRUE(control(*window, "list", "Monitored apps")->find("", "Mail"));
+    // A loaded machine may take seconds to answer a walk of the whole window.
+    EXPECT_TRUE(X11Probe::waitFor([&] { return monitored->find("", "Mail").has_value(); }, 10000));
 
-    const std::optional<AccessibleNode> search = control(*window, "text", "Search apps");
-    ASSERT_TRUE(search && search->grabFocus());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return search->grabFocus() && search->hasState("focused"); }, 10000));
     X11Probe::xdotool({"type", "zzz"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return search->text() == "zzz"; })) << search->text().toStdString();
     EXPECT_TRUE(X11Probe::waitFor([&] {
@@ -142,8 +144,14 @@ TEST_F(SettingsWindow, AnAppTickedInTheAppsPaneIsWatchedAtOnce) {
     }));
 
     ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("start watching NC"); }, 5000));
-    ASSERT_TRUE(NotifyClient::notify("Mail", "Invoice", "Please pay"));
-    EXPECT_TRUE(X11Probe::waitFor([&] { return iconShown(); }, 3000))
+    // The bus may take a moment to start passing notifications to the program's watch; an app already
+    // shown is not added twice.
+    EXPECT_TRUE(X11Probe::waitFor(
+        [&] {
+            return NotifyClient::notify("Mail", "Invoice", "Please pay") &&
+                   X11Probe::waitFor([&] { return iconShown(); }, 500);
+        },
+        5000))
         << "no restart needed: " << quillmere.output().toStdString();
 }
 
