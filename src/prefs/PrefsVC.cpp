@@ -43,6 +43,8 @@ PrefsVC::PrefsVC(Actions actions, QWidget* parent)
     scroller = new QScrollArea;
     scroller->setWidget(tabVC);
     scroller->setWidgetResizable(true);
+    // Panes take the window's width; only a pane taller than the largest window scrolls.
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setFrameShape(QFrame::NoFrame);
     toolbarHVC = new PrefsToolbarView(this, timerFeature);
 
@@ -99,7 +101,10 @@ bool PrefsVC::selectPanel(const QString& panelID) {
 int PrefsVC::heightForPanel(QWidget* window) const {
     // A pane taller than the window makes the window taller, up to its maximum; beyond that it scrolls.
     const int chrome = window->height() - scroller->height();
-    const int needed = chrome + tabVC->currentWidget()->sizeHint().height();
+    const QWidget* pane = tabVC->currentWidget();
+    const int needed =
+        chrome +
+        pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(pane->minimumSize()).height();
     return std::clamp(needed, std::max(minimumHeight, window->height()), maximumHeight);
 }
 

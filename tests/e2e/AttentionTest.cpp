@@ -1,11 +1,11 @@
 #include "common/TempEnv.h"
+#include "e2e/ChatApp.h"
 #include "e2e/NotifyClient.h"
 #include "e2e/QuillmereProcess.h"
 #include "e2e/TestWindow.h"
 #include "e2e/X11Probe.h"
 #include "settings/SettingsCoder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -21,16 +21,7 @@ class Attention : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!probe.ok()) GTEST_SKIP() << "needs an X display";
-        const QString applications = env.dataHome() + "/applications";
-        QDir().mkpath(applications);
-        QImage icon(64, 64, QImage::Format_ARGB32);
-        icon.fill(Qt::red);
-        ASSERT_TRUE(icon.save(env.root() + "/chat.png"));
-        QFile entry(applications + "/org.example.Chat.desktop");
-        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-        entry.write("[Desktop Entry]\nType=Application\nName=Chat\nStartupWMClass=ChatWindow\nIcon=" +
-                    (env.root() + "/chat.png").toUtf8() + "\n");
-        entry.close();
+        ASSERT_TRUE(ChatApp::install(env.dataHome(), env.root()));
 
         Settings settings;
         settings.hasCompletedOnboarding = true;

@@ -1,15 +1,13 @@
 #include "common/TempEnv.h"
 #include "e2e/AccessibleNode.h"
+#include "e2e/ChatApp.h"
 #include "e2e/NotifyClient.h"
 #include "e2e/QuillmereProcess.h"
 #include "e2e/StoredSettings.h"
 #include "e2e/TrayHost.h"
 #include "e2e/X11Probe.h"
 
-#include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -25,7 +23,7 @@ protected:
         if (!probe.ok()) GTEST_SKIP() << "needs an X display";
         if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
             GTEST_SKIP() << "needs the accessibility bus of scripts/session";
-        installChat();
+        ASSERT_TRUE(ChatApp::install(env.dataHome(), env.root()));
         Settings settings;
         settings.hasCompletedOnboarding = true;
         settings.cursorAppListActive = false;
@@ -40,16 +38,12 @@ protected:
     void TearDown() override {
         if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     }
-    void installChat() {
-        const QString applications = env.dataHome() + "/applications";
-        QDir().mkpath(applications);
-        QImage image(64, 64, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        ASSERT_TRUE(image.save(env.root() + "/chat.png"));
-        QFile entry(applications + "/org.example.Chat.desktop");
-        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-        entry.write("[Desktop Entry]\nType=Application\nName=Chat\nIcon=" +
-                    (env.root() + "/chat.png").toUtf8() + "\n");
+    // Clears the row's recorder and starts a recording, as a screen reader user would.
+    void startRecording(const AccessibleNode& row) {
+        ASSERT_TRUE(control(row, "push button", "Clear Shortcut")->doAction("Press"));
+        ASSERT_TRUE(control(row, "push button", "Record Shortcut")->doAction("Press"));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return control(row, "push button", "none").has_value(); }))
+            << "recording, with no modifier held";
     }
     // Opens the window from the tray and finds it as a screen reader does.
     std::optional<AccessibleNode> openSettings() {
@@ -160,10 +154,7 @@ TEST_F(SettingsWindow, ARecordedShortcutReplacesTheOldOneSystemWide) {
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     const std::optional<AccessibleNode> row = control(*window, "", "Wipe App Icons");
     ASSERT_TRUE(row);
-    ASSERT_TRUE(control(*row, "push button", "Clear Shortcut")->doAction("Press"));
-    ASSERT_TRUE(control(*row, "push button", "Record Shortcut")->doAction("Press"));
-    ASSERT_TRUE(X11Probe::waitFor([&] { return control(*row, "push button", "none").has_value(); }))
-        << "recording, with no modifier held";
+    startRecording(*row);
     X11Probe::xdotool({"key", "ctrl+alt+k"});
     ASSERT_TRUE(X11Probe::waitFor([&] {
         const auto settings = stored.read();
@@ -175,15 +166,28 @@ TEST_F(SettingsWindow, ARecordedShortcutReplacesTheOldOneSystemWide) {
     EXPECT_TRUE(control(*row, "push button", "Ctrl+Alt+K"));
 
     ASSERT_TRUE(probe.closeWindow(settingsTitle));
-    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }));
+    // Gone for the program too: its controls have given the keyboard back and saved.
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto app = AccessibleNode::application("Quillmere");
+        return !probe.shownWindow(settingsTitle) && app && !app->find("frame", settingsTitle);
+    }));
     ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("start watching NC"); }, 5000));
     ASSERT_TRUE(NotifyClient::notify("Chat", "Lunch?", "At noon"));
+    // The recorded keys were typing; a pointer move after them brings items hidden for typing back.
+    X11Probe::xdotool({"mousemove_relative", "--", "3", "3"});
     ASSERT_TRUE(X11Probe::waitFor([&] { return iconShown(); }, 3000)) << quillmere.output().toStdString();
+
+    // A second notification of an app whose icon is still shown is not added again.
+    const auto stillShown = [&](int before) {
+        EXPECT_TRUE(NotifyClient::notify("Chat", "Lunch?", "At noon"));
+        return X11Probe::waitFor([&] { return quillmere.output().count("not adding again") > before; }, 2000);
+    };
     X11Probe::xdotool({"key", "super+shift+Down"});
-    QTest::qWait(700);
-    EXPECT_TRUE(iconShown()) << "the old combination no longer clears the icons";
+    EXPECT_TRUE(stillShown(0)) << "the old combination no longer clears the icons";
     X11Probe::xdotool({"key", "ctrl+alt+k"});
+    X11Probe::xdotool({"mousemove_relative", "--", "3", "3"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return !iconShown(); }, 3000)) << "the new one does";
+    EXPECT_FALSE(stillShown(1)) << "after clearing, the notification brings a new icon";
 }
 
 TEST_F(SettingsWindow, TheSystemCheckboxesAreStoredAndActedOn) {
@@ -214,9 +218,7 @@ TEST_F(SettingsWindow, ARecorderSaysWhenAnotherProgramHoldsItsCombination) {
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     const std::optional<AccessibleNode> row = control(*window, "", "Wipe App Icons");
     ASSERT_TRUE(row);
-    ASSERT_TRUE(control(*row, "push button", "Clear Shortcut")->doAction("Press"));
-    ASSERT_TRUE(control(*row, "push button", "Record Shortcut")->doAction("Press"));
-    ASSERT_TRUE(X11Probe::waitFor([&] { return control(*row, "push button", "none").has_value(); }));
+    startRecording(*row);
     X11Probe::xdotool({"key", "super+shift+j"});
     std::optional<AccessibleNode> recorder;
     ASSERT_TRUE(X11Probe::waitFor([&] {

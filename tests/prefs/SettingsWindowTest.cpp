@@ -114,3 +114,26 @@ TEST_F(SettingsWindow, PaneViewsAreReportedAndAChangedSettingOnceOnClose) {
     controller->window()->hide();
     EXPECT_EQ(events(), QStringList({"prefs_closed", "prefs_updated"}));
 }
+
+TEST_F(SettingsWindow, ATallerPaneMakesTheWindowTallerUpToItsLimit) {
+    const auto tallPane = [](int height) {
+        return [height] {
+            auto* pane = new QWidget;
+            pane->setMinimumHeight(height);
+            return pane;
+        };
+    };
+    PrefsPaneFactories::install(PrefsPanel::apps, tallPane(600));
+    PrefsPaneFactories::install(PrefsPanel::clock, tallPane(2000));
+    auto controller = open(PrefsPanel::general);
+    QWidget* window = controller->window();
+    const int generalHeight = window->height();
+    EXPECT_TRUE(controller->selectPanel(PrefsPanel::apps));
+    EXPECT_EQ(window->width(), 584);
+    EXPECT_GT(window->height(), generalHeight);
+    EXPECT_LE(window->height(), PrefsVC::maximumHeight);
+    EXPECT_TRUE(controller->selectPanel(PrefsPanel::clock));
+    EXPECT_EQ(window->height(), PrefsVC::maximumHeight) << "beyond the limit the pane scrolls";
+    PrefsPaneFactories::install(PrefsPanel::apps, {});
+    PrefsPaneFactories::install(PrefsPanel::clock, {});
+}
