@@ -47,17 +47,6 @@ bool installChat(const QString& root) {
                        (root + "/chat.png").toUtf8() + "\n") > 0;
 }
 
-bool waitForOutput(QProcess& process, const QTemporaryDir& dir, const QByteArray& text) {
-    const auto deadline = Clock::now() + startTimeout;
-    QFile log(dir.filePath("output.log"));
-    while (Clock::now() < deadline) {
-        if (log.open(QIODevice::ReadOnly) && log.readAll().contains(text)) return true;
-        log.close();
-        if (process.waitForFinished(50)) return false;
-    }
-    return false;
-}
-
 // The two application windows, owned by a connection of their own as an application's would be.
 struct AppWindows {
     std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection{nullptr, xcb_disconnect};
@@ -178,48 +167,9 @@ bool activate(Desktop& desktop, Window window) {
     return waitUntil(desktop, [&] { return desktop.active == window; });
 }
 
-using BusConnection = std::unique_ptr<DBusConnection, void (*)(DBusConnection*)>;
-using BusMessage = std::unique_ptr<DBusMessage, void (*)(DBusMessage*)>;
-
-void closeBus(DBusConnection* connection) {
-    dbus_connection_close(connection);
-    dbus_connection_unref(connection);
-}
-
-BusConnection connectBus() {
-    DBusError error;
-    dbus_error_init(&error);
-    BusConnection connection(dbus_bus_get_private(DBUS_BUS_SESSION, &error), closeBus);
-    if (!connection) std::fprintf(stderr, "cannot connect to the session bus: %s\n", error.message);
-    dbus_error_free(&error);
-    return connection;
-}
-
 // Notify("Chat", 0, "", "Lunch?", "At noon", [], {}, -1), as an application posts it.
 BusMessage chatNotification() {
-    BusMessage call(dbus_message_new_method_call("org.freedesktop.Notifications",
-                                                 "/org/freedesktop/Notifications",
-                                                 "org.freedesktop.Notifications", "Notify"),
-                    dbus_message_unref);
-    const char* app = "Chat";
-    const char* icon = "";
-    const char* summary = "Lunch?";
-    const char* body = "At noon";
-    const dbus_uint32_t replaces = 0;
-    const dbus_int32_t timeout = -1;
-    DBusMessageIter args, actions, hints;
-    dbus_message_iter_init_append(call.get(), &args);
-    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &app);
-    dbus_message_iter_append_basic(&args, DBUS_TYPE_UINT32, &replaces);
-    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &icon);
-    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &summary);
-    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &body);
-    dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "s", &actions);
-    dbus_message_iter_close_container(&args, &actions);
-    dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &hints);
-    dbus_message_iter_close_container(&args, &hints);
-    dbus_message_iter_append_basic(&args, DBUS_TYPE_INT32, &timeout);
-    return call;
+    return notification("Chat", "Lunch?", "At noon");
 }
 
 struct Misses {

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <algorithm>
 #include <cstdio>
 #include <poll.h>
@@ -47,6 +49,11 @@ bool writeSettings(const QString& configHome, const QByteArray& settings) {
 double percentile(const std::vector<double>& sorted, double fraction) {
     const auto rank = size_t(std::max(0.0, fraction * double(sorted.size()) - 1e-9));
     return sorted[std::min(rank, sorted.size() - 1)];
+}
+
+void closeBus(DBusConnection* connection) {
+    dbus_connection_close(connection);
+    dbus_connection_unref(connection);
 }
 
 bool isShownWithTitle(Display* dpy, Window window) {
@@ -155,6 +162,59 @@ void printLatency(const char* name, Latencies latencies, int count) {
     const auto& ms = latencies.ms;
     std::printf("%s median=%.3f p90=%.3f p99=%.3f max=%.3f missed=%d n=%d\n", name, percentile(ms, 0.5),
                 percentile(ms, 0.9), percentile(ms, 0.99), ms.back(), latencies.missed, count);
+}
+
+bool waitForOutput(QProcess& process, const QTemporaryDir& dir, const QByteArray& text) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    QFile log(dir.filePath("output.log"));
+    while (Clock::now() < deadline) {
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains(text)) return true;
+        log.close();
+        if (process.waitForFinished(50)) return false;
+    }
+    return false;
+}
+
+void pressShowHide(Display* dpy) {
+    const KeyCode keys[] = {XKeysymToKeycode(dpy, XK_Super_L), XKeysymToKeycode(dpy, XK_Shift_L),
+                            XKeysymToKeycode(dpy, XK_Up)};
+    for (const KeyCode key : keys)
+        XTestFakeKeyEvent(dpy, key, True, CurrentTime);
+    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
+        XTestFakeKeyEvent(dpy, *it, False, CurrentTime);
+    XFlush(dpy);
+}
+
+BusConnection connectBus() {
+    DBusError error;
+    dbus_error_init(&error);
+    BusConnection connection(dbus_bus_get_private(DBUS_BUS_SESSION, &error), closeBus);
+    if (!connection) std::fprintf(stderr, "cannot connect to the session bus: %s\n", error.message);
+    dbus_error_free(&error);
+    return connection;
+}
+
+BusMessage notification(const char* app, const char* summary, const char* body) {
+    BusMessage call(dbus_message_new_method_call("org.freedesktop.Notifications",
+                                                 "/org/freedesktop/Notifications",
+                                                 "org.freedesktop.Notifications", "Notify"),
+                    dbus_message_unref);
+    const char* icon = "";
+    const dbus_uint32_t replaces = 0;
+    const dbus_int32_t timeout = -1;
+    DBusMessageIter args, actions, hints;
+    dbus_message_iter_init_append(call.get(), &args);
+    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &app);
+    dbus_message_iter_append_basic(&args, DBUS_TYPE_UINT32, &replaces);
+    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &icon);
+    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &summary);
+    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &body);
+    dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "s", &actions);
+    dbus_message_iter_close_container(&args, &actions);
+    dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &hints);
+    dbus_message_iter_close_container(&args, &hints);
+    dbus_message_iter_append_basic(&args, DBUS_TYPE_INT32, &timeout);
+    return call;
 }
 
 int benchMain(int argc, char** argv, int (*run)(const QString& program)) {

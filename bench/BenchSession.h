@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <chrono>
+#include <dbus/dbus.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,6 +58,20 @@ struct Latencies {
 };
 
 void printLatency(const char* name, Latencies latencies, int count);
+
+// Waits up to 10 s for text in the program's output; false when it ended or the time is up.
+bool waitForOutput(QProcess& process, const QTemporaryDir& dir, const QByteArray& text);
+
+// Presses and releases Super+Shift+Up, the default show/hide shortcut, on the keyboard (XTest).
+void pressShowHide(Display* dpy);
+
+using BusConnection = std::unique_ptr<DBusConnection, void (*)(DBusConnection*)>;
+using BusMessage = std::unique_ptr<DBusMessage, void (*)(DBusMessage*)>;
+
+// A private connection to the session bus; says why when there is none.
+BusConnection connectBus();
+// Notify(app, 0, "", summary, body, [], {}, -1), as an application posts it.
+BusMessage notification(const char* app, const char* summary, const char* body);
 
 // Runs run(PROGRAM) under a QCoreApplication after checking the command line.
 int benchMain(int argc, char** argv, int (*run)(const QString& program));

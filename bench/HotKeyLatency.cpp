@@ -4,8 +4,6 @@
 
 #include <QThread>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <cstdio>
 
 namespace {
@@ -16,16 +14,6 @@ const char* const hotKeyKeys = R"(<key>hasCompletedOnboarding</key><true/>
 <key>cursorAdditionShowClock</key><true/>
 <key>clockFormatEnum</key><string>timeShort</string>
 )";
-
-void pressShowHide(Display* dpy) {
-    const KeyCode keys[] = {XKeysymToKeycode(dpy, XK_Super_L), XKeysymToKeycode(dpy, XK_Shift_L),
-                            XKeysymToKeycode(dpy, XK_Up)};
-    for (const KeyCode key : keys)
-        XTestFakeKeyEvent(dpy, key, True, CurrentTime);
-    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
-        XTestFakeKeyEvent(dpy, *it, False, CurrentTime);
-    XFlush(dpy);
-}
 
 // Waits for the overlay to appear (shown = false before) or go away (shown = true before).
 bool waitForToggle(Display* dpy, bool shown, Clock::time_point deadline) {

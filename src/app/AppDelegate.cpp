@@ -392,9 +392,10 @@ void AppDelegate::showItems() {
     cursorAppsWindowController = createCursorAppsWindowController();
     if (!cursorAppsWindowController) return;
     CursorAppsVC* content = cursorAppsWindowController->contentViewController();
-    for (const WatchedApp& app : activeCursorApps) {
-        ViewModel::shared().addApp(app);
-        content->addApp(app);
+    if (!activeCursorApps.isEmpty()) {
+        // All icons in one change, drawn once.
+        ViewModel::shared().addApps(activeCursorApps);
+        content->addApps(activeCursorApps);
         content->place(Pointer::location());
         content->pointerDidMove();
     }

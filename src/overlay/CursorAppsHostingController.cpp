@@ -33,10 +33,25 @@ void CursorAppsHostingController::viewWillAppear() {
 }
 
 void CursorAppsHostingController::render() {
-    current = view.layout(model.state(), model.activeTimers());
-    drawFrame();
+    HoverView::Layout laid = view.layout(model.state(), model.activeTimers());
+    const bool unchanged = onlyArcCentreMoved(laid);
+    current = std::move(laid);
+    if (!unchanged) {
+        drawnState = model.state();
+        drawnTimers = model.activeTimers();
+        drawFrame();
+    }
     setContainerSize(current.size);
     updateAnimation();
+}
+
+// Placing the container moves the arc timers' centre each time the content grows; with no arcs drawn
+// the picture is the same, and with hundreds of icons drawing it again is not free.
+bool CursorAppsHostingController::onlyArcCentreMoved(const HoverView::Layout& laid) const {
+    if (!drawnState || laid.radialTimerOverlay || current.radialTimerOverlay) return false;
+    OverlayState state = model.state();
+    state.radialTimerCenterInContent = drawnState->radialTimerCenterInContent;
+    return state == *drawnState && model.activeTimers() == drawnTimers;
 }
 
 void CursorAppsHostingController::drawFrame() {

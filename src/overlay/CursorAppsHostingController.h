@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <optional>
 
 class CursorAppsVC;
 class CursorAppsWindow;
@@ -27,6 +28,7 @@ public:
 
 private:
     void render();
+    bool onlyArcCentreMoved(const HoverView::Layout& laid) const;
     void drawFrame();
     void updateAnimation();
     void setContainerSize(QSizeF size);
@@ -37,6 +39,9 @@ private:
     HoverView view;
     // The content as last laid out; frames of a pulse redraw it without laying it out again.
     HoverView::Layout current;
+    // What the last drawn picture shows.
+    std::optional<OverlayState> drawnState;
+    TimerEntries drawnTimers;
     QTimer frames;
     NotificationCenter::Token layoutObserver;
     NotificationCenter::Token timerObserver;

@@ -10,6 +10,7 @@
 #include "settings/OverlaySizes.h"
 #include "settings/Placement.h"
 
+#include <QSet>
 #include <cmath>
 #include <numbers>
 
@@ -78,12 +79,19 @@ void CursorAppsVC::viewWillDisappear() {
     fade.stop();
 }
 
-void CursorAppsVC::addApp(const WatchedApp& app) {
-    for (const WatchedApp& known : watchedApps) {
-        if (known.bundleID == app.bundleID) return;
+void CursorAppsVC::addApps(const QList<WatchedApp>& apps) {
+    QSet<QString> known;
+    for (const WatchedApp& app : std::as_const(watchedApps))
+        known.insert(app.bundleID);
+    const qsizetype before = watchedApps.size();
+    for (const WatchedApp& app : apps) {
+        if (known.contains(app.bundleID)) continue;
+        known.insert(app.bundleID);
+        watchedApps.append(app);
     }
-    watchedApps.append(app);
-    publishSizes(AppConfig::shared().loadSettings());
+    // The settings held in memory follow every write of this program; reading and decoding the file
+    // for each icon cost milliseconds once hundreds of applications are watched.
+    if (watchedApps.size() != before) publishSizes(AppConfig::shared().settings);
 }
 
 void CursorAppsVC::removeApp(const WatchedApp& app) {

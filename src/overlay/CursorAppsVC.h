@@ -24,7 +24,8 @@ public:
     void viewDidAppear();
     void viewWillDisappear();
 
-    void addApp(const WatchedApp& app);
+    void addApp(const WatchedApp& app) { addApps({app}); }
+    void addApps(const QList<WatchedApp>& apps);
     void removeApp(const WatchedApp& app);
     // p is the pointer location in global coordinates.
     void place(QPoint p);

@@ -5,6 +5,7 @@
 #include "settings/NotificationNames.h"
 
 #include <QPainter>
+#include <algorithm>
 
 CursorAppsWindow::CursorAppsWindow()
     : surface(OverlaySurface::create(QString::fromLatin1(title))) {
@@ -24,20 +25,36 @@ bool CursorAppsWindow::translucent() const {
 }
 
 namespace {
-// The smallest rectangle holding every pixel that is not fully transparent.
+const QRgb* row(const QImage& image, int y) {
+    return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+}
+
+bool rowHasInk(const QImage& image, int y, int width) {
+    const QRgb* line = row(image, y);
+    return std::any_of(line, line + width, [](QRgb pixel) { return qAlpha(pixel) != 0; });
+}
+
+// The smallest rectangle holding every pixel that is not fully transparent. Each row is searched only
+// beyond the sides found so far, so a long row of icons costs about its outline, not its area.
 QRect inkBounds(const QImage& image) {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (!qAlpha(line[x])) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = y;
-        }
+    const int width = image.width();
+    const int height = image.height();
+    int top = 0;
+    while (top < height && !rowHasInk(image, top, width))
+        ++top;
+    if (top == height) return {};
+    int bottom = height - 1;
+    while (!rowHasInk(image, bottom, width))
+        --bottom;
+    int left = width, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb* line = row(image, y);
+        for (int x = 0; x < left; ++x)
+            if (qAlpha(line[x])) left = x;
+        for (int x = width - 1; x > right; --x)
+            if (qAlpha(line[x])) right = x;
     }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 } // namespace

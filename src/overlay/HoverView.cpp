@@ -1,6 +1,7 @@
 #include "overlay/HoverView.h"
 
 #include "overlay/TimerOutline.h"
+#include "platform/InstalledApplications.h"
 #include "timers/TimerDrawing.h"
 
 #include <QPainter>
@@ -272,16 +273,6 @@ void HoverView::finishTimers(Layout& laid) {
     laid.drawnRect = drawn & bound;
 }
 
-QIcon HoverView::iconFor(const WatchedApp& app) {
-    // Icons are looked up again whenever the set of shown applications changes.
-    if (const auto it = icons.constFind(app.displayName); it != icons.cend()) return *it;
-    WatchedApp copy = app;
-    copy.loadIcon();
-    const QIcon icon = copy.icon.value_or(QIcon());
-    icons.insert(app.displayName, icon);
-    return icon;
-}
-
 QRect HoverView::pictureRect(const Layout& laid, qreal dpr) {
     const QRectF& drawn = laid.drawnRect;
     const QPoint topLeft(int(std::floor(drawn.left() * dpr)), int(std::floor(drawn.top() * dpr)));
@@ -290,14 +281,6 @@ QRect HoverView::pictureRect(const Layout& laid, qreal dpr) {
 }
 
 QImage HoverView::render(const Layout& laid, qreal dpr, double referenceSeconds) {
-    QList<QUuid> ids;
-    for (const WatchedApp& app : laid.apps)
-        ids.append(app.id);
-    if (ids != iconsFor) {
-        icons.clear();
-        iconsFor = ids;
-    }
-
     const QRect pixels = pictureRect(laid, dpr);
     QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
@@ -309,13 +292,45 @@ QImage HoverView::render(const Layout& laid, qreal dpr, double referenceSeconds)
     if (laid.clockRect)
         clockPicture.draw(painter, *laid.clockRect,
                           [&](QPainter& canvas) { clockView.draw(canvas, *laid.clockRect); });
-    for (qsizetype i = 0; i < laid.apps.size(); ++i) {
-        const QRectF rect = laid.iconRects[i];
-        const QIcon icon = iconFor(laid.apps[i]);
-        if (!icon.isNull()) icon.paint(&painter, rect.toAlignedRect());
-    }
+    drawIcons(painter, laid);
     drawTimers(painter, laid, referenceSeconds);
     return image;
+}
+
+// Hundreds of icons are drawn once for each change of the shown applications, not at every frame.
+void HoverView::drawIcons(QPainter& painter, const Layout& laid) {
+    if (laid.apps.isEmpty()) return;
+    InstalledApplications& installed = InstalledApplications::shared();
+    IconsShown shown{{}, laid.iconRects, 0};
+    QRectF area;
+    for (qsizetype i = 0; i < laid.apps.size(); ++i) {
+        shown.names.append(laid.apps[i].displayName);
+        area |= laid.iconRects[i];
+    }
+    // A lookup reads the folders again when they changed, so the reading counted is the icons' own.
+    installed.iconNamed(shown.names.first());
+    shown.reading = installed.readCount();
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QSize side = laid.iconRects.first().toAlignedRect().size();
+    if (!iconsPicture.view || iconsPicture.view->reading != shown.reading ||
+        iconsPicture.view->rects.first().toAlignedRect().size() != side)
+        iconPixmaps.clear();
+    iconsPicture.draw(painter, shown, area, [&](QPainter& canvas) {
+        for (qsizetype i = 0; i < laid.apps.size(); ++i) {
+            auto pixmap = iconPixmaps.constFind(shown.names[i]);
+            if (pixmap == iconPixmaps.cend())
+                pixmap =
+                    iconPixmaps.insert(shown.names[i], installed.iconNamed(shown.names[i]).pixmap(side, dpr));
+            if (pixmap->isNull()) continue;
+            // Centred at its own size, as an icon paints itself: small icons are not blown up.
+            const QRect rect = laid.iconRects[i].toAlignedRect();
+            const QSize size = pixmap->deviceIndependentSize().toSize();
+            canvas.drawPixmap(QRect(rect.topLeft() + QPoint((rect.width() - size.width()) / 2,
+                                                            (rect.height() - size.height()) / 2),
+                                    size),
+                              *pixmap);
+        }
+    });
 }
 
 void HoverView::drawTimers(QPainter& painter, const Layout& laid, double referenceSeconds) {

@@ -11,14 +11,15 @@
 #include "ui/CachedLayer.h"
 
 #include <QHash>
-#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QRectF>
+#include <QStringList>
 #include <optional>
 
 // The content beside the pointer: the clock, the timers and the icons of the applications waiting for
 // attention, stacked as the view model says. It only lays out and draws; it keeps no state of its own
-// beyond caches of the icons it has looked up and of the pictures it drew last.
+// beyond caches of the pictures it drew last.
 class HoverView {
 public:
     static constexpr double padding = 6;
@@ -101,15 +102,25 @@ private:
         }
     };
 
+    // What the icons' picture shows: which applications where, and which reading of the installed
+    // applications gave their icons.
+    struct IconsShown {
+        QStringList names;
+        QList<QRectF> rects;
+        int reading = 0;
+        bool operator==(const IconsShown&) const = default;
+    };
+
+    void drawIcons(QPainter& painter, const Layout& laid);
     void drawTimers(QPainter& painter, const Layout& laid, double referenceSeconds);
     void configureClock(const OverlayState& state);
-    QIcon iconFor(const WatchedApp& app);
 
     StrokedTextFieldView clockView;
     CachedLayer clockPicture;
     Kept<LinearTimerView> linearPicture;
     Kept<MoreTimersLabel> labelPicture;
     RadialTimerPicture radialPicture;
-    QHash<QString, QIcon> icons;
-    QList<QUuid> iconsFor;
+    Kept<IconsShown> iconsPicture;
+    // Each application's icon at the size drawn, for the reading in iconsPicture's view.
+    QHash<QString, QPixmap> iconPixmaps;
 };

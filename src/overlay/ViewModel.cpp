@@ -1,5 +1,7 @@
 #include "overlay/ViewModel.h"
 
+#include <QSet>
+
 ViewModel& ViewModel::shared() {
     static ViewModel model;
     return model;
@@ -13,11 +15,18 @@ void ViewModel::update(const std::function<void(OverlayState&)>& change) {
     emit changed();
 }
 
-void ViewModel::addApp(const WatchedApp& app) {
-    for (const WatchedApp& shown : current.activeApps) {
-        if (shown.bundleID == app.bundleID) return;
+void ViewModel::addApps(const QList<WatchedApp>& apps) {
+    QSet<QString> shown;
+    for (const WatchedApp& app : current.activeApps)
+        shown.insert(app.bundleID);
+    QList<WatchedApp> added;
+    for (const WatchedApp& app : apps) {
+        if (shown.contains(app.bundleID)) continue;
+        shown.insert(app.bundleID);
+        added.append(app);
     }
-    update([&app](OverlayState& state) { state.activeApps.append(app); });
+    if (added.isEmpty()) return;
+    update([&added](OverlayState& state) { state.activeApps.append(added); });
 }
 
 void ViewModel::removeApps(const QString& bundleID) {

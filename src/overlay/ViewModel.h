@@ -16,7 +16,9 @@ public:
     void update(const std::function<void(OverlayState&)>& change) override;
 
     // Adds an application's icon unless one with the same bundle identifier is shown already.
-    void addApp(const WatchedApp& app);
+    void addApp(const WatchedApp& app) { addApps({app}); }
+    // The same for several, as one change: a change per icon would draw the growing row once per icon.
+    void addApps(const QList<WatchedApp>& apps);
     // Removes every entry of that bundle identifier, as one change.
     void removeApps(const QString& bundleID);
 

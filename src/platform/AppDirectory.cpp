@@ -10,8 +10,6 @@
 
 namespace {
 
-// Deep enough for vendor subfolders (applications/kde4/...), shallow enough to bound a crafted tree.
-constexpr int maxDepth = 4;
 constexpr QLatin1StringView suffix(".desktop");
 
 // The XDG rule: relative entries are invalid and ignored.
@@ -47,7 +45,7 @@ void collect(const QDir& root, const QDir& dir, int depth, QList<DesktopEntry>& 
                                          QDir::Files | QDir::Readable | QDir::CaseSensitive, QDir::Name);
     for (const QFileInfo& file : files)
         if (auto entry = readEntry(root, file)) entries.append(std::move(*entry));
-    if (depth == maxDepth) return;
+    if (depth == AppDirectory::maxDepth) return;
     // Symlinked folders are not entered, so a link loop cannot recurse.
     const auto subdirs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& subdir : subdirs)

@@ -2,6 +2,7 @@
 
 #include "platform/XcbHandles.h"
 
+#include <QByteArray>
 #include <QCursor>
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +18,6 @@ struct RootConnection {
     xcb_window_t root = XCB_NONE;
 };
 
-// A short-lived connection keeps these calls free of shared state; they are not on a hot path.
 RootConnection connectToRoot() {
     int screenNumber = 0;
     XcbPtr connection(xcb_connect(nullptr, &screenNumber));
@@ -27,6 +27,19 @@ RootConnection connectToRoot() {
         xcb_screen_next(&it);
     if (it.rem == 0) return {};
     return {std::move(connection), it.data->root};
+}
+
+// The location is asked for at every notification that shows an icon, and opening a connection costs
+// more than the question. The connection is opened again after an error or for another display.
+RootConnection& sharedConnection() {
+    static RootConnection shared;
+    static QByteArray display;
+    const QByteArray current = qgetenv("DISPLAY");
+    if (!shared.connection || xcb_connection_has_error(shared.connection.get()) || current != display) {
+        shared = connectToRoot();
+        display = current;
+    }
+    return shared;
 }
 
 // X coordinates are 16-bit; out-of-range input pins to the edge instead of wrapping around.
@@ -42,7 +55,7 @@ struct ReplyFree {
 } // namespace
 
 QPoint Pointer::location() {
-    const RootConnection x = connectToRoot();
+    const RootConnection& x = sharedConnection();
     if (!x.connection) return QCursor::pos();
     const auto cookie = xcb_query_pointer(x.connection.get(), x.root);
     const std::unique_ptr<xcb_query_pointer_reply_t, ReplyFree> reply(

@@ -2,6 +2,7 @@
 
 #include "prefs/PrefsPaneFactories.h"
 #include "prefs/PrefsPanel.h"
+#include "prefs/apps/PrefsAppsView.h"
 #include "prefs/general/PrefsGeneralView.h"
 
 #include <QCloseEvent>
@@ -46,6 +47,7 @@ void SettingsWindowController::windowWillClose() {
 
 void SettingsWindowController::install(PrefsVC::Actions actions) {
     PrefsPaneFactories::install(PrefsPanel::general, [] { return new PrefsGeneralView; });
+    PrefsPaneFactories::install(PrefsPanel::apps, [] { return new PrefsAppsView; });
     WindowFactories::installed().prefs = [actions] {
         return std::make_unique<SettingsWindowController>(actions);
     };

@@ -1,12 +1,32 @@
 #include "settings/WatchedApp.h"
 
-#include "platform/AppDirectory.h"
+#include "platform/InstalledApplications.h"
 #include "settings/Decoding.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 void WatchedApp::loadIcon() {
-    for (const DesktopEntry& entry : AppDirectory().entriesNamed(displayName)) {
-        if (QIcon found = AppDirectory::icon(entry); !found.isNull()) icon = std::move(found);
-    }
+    if (QIcon found = InstalledApplications::shared().iconNamed(displayName); !found.isNull())
+        icon = std::move(found);
+}
+
+void WatchedApp::sortByDisplayName(QList<WatchedApp>& apps) {
+    // UTF-16 units would put characters beyond the first plane before U+E000..U+FFFF.
+    std::vector<QList<uint>> keys;
+    keys.reserve(apps.size());
+    for (const WatchedApp& app : std::as_const(apps))
+        keys.push_back(app.displayName.normalized(QString::NormalizationForm_C).toUcs4());
+    std::vector<qsizetype> order(apps.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
+    QList<WatchedApp> sorted;
+    sorted.reserve(apps.size());
+    for (const qsizetype i : order)
+        sorted.append(std::move(apps[i]));
+    apps = std::move(sorted);
 }
 
 PlistValue WatchedApp::encode() const {

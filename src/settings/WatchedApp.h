@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QString>
 #include <QUuid>
 #include <optional>
@@ -17,6 +18,10 @@ struct WatchedApp {
     // Sets icon from the installed application whose name equals displayName; the last match wins,
     // and the icon stays as it was when nothing matches.
     void loadIcon();
+
+    // The order of every list of applications shown: by displayName after canonical composition, code
+    // point by code point (so every capital Latin letter before any small one), stable for equal names.
+    static void sortByDisplayName(QList<WatchedApp>& apps);
 
     PlistValue encode() const;
     static WatchedApp decode(const PlistValue& value);

@@ -98,6 +98,56 @@ TEST_F(SettingsWindow, TheToolbarSwitchesPanesAtTheirWidthsAroundOneCentre) {
     }
 }
 
+TEST_F(SettingsWindow, AnAppTickedInTheAppsPaneIsWatchedAtOnce) {
+    QFile mail(env.dataHome() + "/applications/org.example.Mail.desktop");
+    ASSERT_TRUE(mail.open(QIODevice::WriteOnly));
+    mail.write("[Desktop Entry]\nType=Application\nName=Mail\nIcon=" + (env.root() + "/chat.png").toUtf8() +
+               "\n");
+    mail.close();
+    const std::optional<AccessibleNode> window = openSettings();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
+    const std::optional<AccessibleNode> all = control(*window, "list", "All apps");
+    const std::optional<AccessibleNode> monitored = control(*window, "list", "Monitored apps");
+    const std::optional<AccessibleNode> search = control(*window, "text", "Search apps");
+    ASSERT_TRUE(all && monitored && search);
+    const std::optional<AccessibleNode> chat = control(*all, "", "Chat");
+    const std::optional<AccessibleNode> row = control(*all, "", "Mail");
+    ASSERT_TRUE(chat && row) << "both installed applications are listed";
+    EXPECT_TRUE(chat->hasState("checked")) << "Chat is watched already";
+    EXPECT_FALSE(row->hasState("checked"));
+
+    ASSERT_TRUE(row->doAction("Toggle"));
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto settings = stored.read();
+        return settings && settings->cursorAppList && settings->cursorAppList->size() == 2;
+    })) << quillmere.output().toStdString();
+    const QList<WatchedApp> watched = *stored.read()->cursorAppList;
+    EXPECT_EQ(watched[1].bundleID, "org.example.Mail");
+    EXPECT_EQ(watched[1].displayName, "Mail");
+    // A loaded machine may take seconds to answer a walk of the whole window.
+    EXPECT_TRUE(X11Probe::waitFor([&] { return monitored->find("", "Mail").has_value(); }, 10000));
+
+    ASSERT_TRUE(X11Probe::waitFor([&] { return search->grabFocus() && search->hasState("focused"); }, 10000));
+    X11Probe::xdotool({"type", "zzz"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return search->text() == "zzz"; })) << search->text().toStdString();
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto note = window->find("label", "No apps match your search");
+        return note && note->hasState("showing");
+    }));
+
+    ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("start watching NC"); }, 5000));
+    // The bus may take a moment to start passing notifications to the program's watch; an app already
+    // shown is not added twice.
+    EXPECT_TRUE(X11Probe::waitFor(
+        [&] {
+            return NotifyClient::notify("Mail", "Invoice", "Please pay") &&
+                   X11Probe::waitFor([&] { return iconShown(); }, 500);
+        },
+        5000))
+        << "no restart needed: " << quillmere.output().toStdString();
+}
+
 TEST_F(SettingsWindow, ARecordedShortcutReplacesTheOldOneSystemWide) {
     const std::optional<AccessibleNode> window = openSettings();
     ASSERT_TRUE(window) << quillmere.output().toStdString();

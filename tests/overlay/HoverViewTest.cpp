@@ -1,5 +1,12 @@
 #include "overlay/HoverView.h"
 
+#include "common/EventLoopWait.h"
+#include "common/TempEnv.h"
+#include "platform/InstalledApplications.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -35,6 +42,48 @@ TEST(HoverView, IconsDrawLargerThanTheyClaim) {
     const auto laid = view.layout(column, {});
     EXPECT_EQ(laid.size, QSizeF(24 + 12, 2 * 20 + 5 + 12));
     EXPECT_EQ(laid.iconRects[1].top(), 6 + 20 + 5 - 2);
+}
+
+namespace {
+// An installed application whose icon is a file filled with colour.
+WatchedApp install(const TempEnv& env, const QString& id, QColor colour) {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(colour);
+    const QString icon = env.root() + "/" + id + ".png";
+    EXPECT_TRUE(image.save(icon));
+    const QString folder = env.dataDirs() + "/applications";
+    QDir().mkpath(folder);
+    QFile entry(folder + "/" + id + ".desktop");
+    EXPECT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write(("[Desktop Entry]\nType=Application\nName=" + id + "\nIcon=" + icon + "\n").toUtf8());
+    return WatchedApp{{}, {}, id, id};
+}
+
+QRgb iconCentre(HoverView& view, const QList<WatchedApp>& apps, int index) {
+    OverlayState state;
+    state.activeApps = apps;
+    const auto laid = view.layout(state, {});
+    const QImage image = view.render(laid, 1, 0);
+    return image.pixel(laid.iconRects[index].center().toPoint() - HoverView::pictureRect(laid, 1).topLeft());
+}
+} // namespace
+
+TEST(HoverView, IconsAreKeptUntilTheApplicationFoldersChange) {
+    TempEnv env;
+    const WatchedApp mail = install(env, "Mail", Qt::red);
+    const WatchedApp chat = install(env, "Chat", Qt::blue);
+    HoverView view;
+    ASSERT_EQ(iconCentre(view, {mail}, 0), QColor(Qt::red).rgb());
+
+    // Icon files are not watched: had the icons been looked up again, they would be gone.
+    QFile::remove(env.root() + "/Mail.png");
+    QFile::remove(env.root() + "/Chat.png");
+    EXPECT_EQ(iconCentre(view, {chat, mail}, 1), QColor(Qt::red).rgb()) << "another set of apps shown";
+
+    QSignalSpy changed(&InstalledApplications::shared(), &InstalledApplications::changed);
+    const WatchedApp green = install(env, "Mail", Qt::green);
+    ASSERT_TRUE(waitUntil([&] { return changed.count() > 0; }));
+    EXPECT_EQ(iconCentre(view, {chat, green}, 1), QColor(Qt::green).rgb()) << "an edited entry is read again";
 }
 
 TEST(HoverView, ClockTakesItsSlotBeforeOrAfterTheIcons) {

@@ -1,0 +1,58 @@
+#include "prefs/apps/AppListModel.h"
+
+#include "platform/InstalledApplications.h"
+#include "prefs/apps/AppsViewModel.h"
+
+AppListModel::AppListModel(const AppsViewModel& apps, bool checkable, QObject* parent)
+    : QAbstractListModel(parent)
+    , apps(apps)
+    , checkable(checkable) {}
+
+void AppListModel::setApps(QList<WatchedApp> list) {
+    beginResetModel();
+    rows = std::move(list);
+    endResetModel();
+}
+
+void AppListModel::selectionDidChange() {
+    if (checkable && !rows.isEmpty())
+        emit dataChanged(index(0), index(int(rows.size()) - 1), {Qt::CheckStateRole});
+}
+
+QIcon AppListModel::resolveIcon(const WatchedApp& app) {
+    if (app.icon) return *app.icon;
+    InstalledApplications& installed = InstalledApplications::shared();
+    if (QIcon icon = installed.iconForId(app.bundleID); !icon.isNull()) return icon;
+    return installed.iconNamed(app.displayName);
+}
+
+QString AppListModel::shownName(const WatchedApp& app) {
+    return QString(app.displayName).remove(QStringLiteral(".app"));
+}
+
+int AppListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows.size());
+}
+
+QVariant AppListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows.size()) return {};
+    const WatchedApp& app = rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return shownName(app);
+    case Qt::ToolTipRole:
+        return app.displayName;
+    case Qt::DecorationRole:
+        return resolveIcon(app);
+    case Qt::CheckStateRole:
+        if (checkable) return apps.isSelected(app.bundleID) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags AppListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return checkable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable : Qt::ItemIsEnabled;
+}

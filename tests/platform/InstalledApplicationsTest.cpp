@@ -1,0 +1,118 @@
+#include "platform/InstalledApplications.h"
+
+#include "common/EventLoopWait.h"
+#include "common/TempEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+class InstalledApplicationsTest : public ::testing::Test {
+protected:
+    QString systemDir() const { return env.dataDirs() + "/applications"; }
+    // Not there at first: the user's folder is often made by the first application installed there.
+    QString userDir() const { return env.dataHome() + "/applications"; }
+
+    static void write(const QString& dir, const QString& file, const QByteArray& contents) {
+        QDir().mkpath(dir);
+        QFile out(dir + "/" + file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(contents);
+    }
+    static QByteArray app(const QByteArray& name, const QByteArray& extra = {}) {
+        return "[Desktop Entry]\nType=Application\nName=" + name + "\n" + extra;
+    }
+    QByteArray iconLine(const QString& name, QColor colour) const {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString path = env.root() + "/" + name + ".png";
+        image.save(path);
+        return "Icon=" + path.toUtf8() + "\n";
+    }
+    static QStringList ids(const QList<DesktopEntry>& entries) {
+        QStringList out;
+        for (const DesktopEntry& entry : entries)
+            out << entry.id;
+        return out;
+    }
+    static QRgb colour(const QIcon& icon) { return icon.pixmap(16, 16).toImage().pixel(8, 8); }
+
+    TempEnv env;
+};
+
+} // namespace
+
+TEST_F(InstalledApplicationsTest, OfferedEntriesAndTheirIcons) {
+    write(systemDir(), "editor.desktop", app("Editor", iconLine("system", Qt::red)));
+    write(systemDir(), "quiet.desktop", app("Quiet", "NoDisplay=true\n"));
+    write(systemDir(), "hidden.desktop", app("Hidden", "Hidden=true\n"));
+    write(systemDir(), "other.desktop", app("Editor", iconLine("other", Qt::green)));
+    write(userDir(), "editor.desktop", app("Editor", iconLine("user", Qt::blue)));
+    InstalledApplications installed({systemDir(), userDir()});
+
+    EXPECT_EQ(ids(installed.applications()), (QStringList{"other", "quiet", "editor"}));
+    EXPECT_EQ(installed.applications().last().path, userDir() + "/editor.desktop");
+    EXPECT_EQ(colour(installed.iconForId("editor")), QColor(Qt::blue).rgb());
+    EXPECT_EQ(colour(installed.iconNamed("Editor")), QColor(Qt::blue).rgb()) << "the last entry of the name";
+    EXPECT_TRUE(installed.iconForId("quiet").isNull()) << "an entry without an icon";
+    EXPECT_TRUE(installed.iconForId("hidden").isNull());
+    EXPECT_TRUE(installed.iconNamed("editor").isNull()) << "names match exactly";
+}
+
+TEST_F(InstalledApplicationsTest, ReadsOnceUntilAFolderChanges) {
+    write(systemDir(), "mail.desktop", app("Mail"));
+    InstalledApplications installed({systemDir(), userDir()});
+    QSignalSpy changed(&installed, &InstalledApplications::changed);
+    for (int i = 0; i < 50; ++i) {
+        installed.applications();
+        installed.iconNamed("Mail");
+        installed.iconForId("mail");
+    }
+    EXPECT_EQ(installed.readCount(), 1);
+
+    // Next to the missing user folder: no reason to read again.
+    write(env.dataHome(), "recently-used.xbel", "<xbel/>");
+    runEventLoopFor(200);
+    installed.applications();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(installed.readCount(), 1);
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QStringList expected;
+    } changes[] = {
+        {"the user's folder appears", [&] { write(userDir(), "new.desktop", app("New")); }, {"mail", "new"}},
+        {"an entry is edited in place",
+         [&] {
+             QFile file(systemDir() + "/mail.desktop");
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("Hidden=true\n");
+         },
+         {"new"}},
+        {"an entry is removed", [&] { QFile::remove(userDir() + "/new.desktop"); }, {}},
+        {"a vendor subfolder is added",
+         [&] { write(systemDir() + "/vendor", "tool.desktop", app("Tool")); },
+         {"vendor-tool"}},
+    };
+    int reads = installed.readCount();
+    for (const auto& c : changes) {
+        changed.clear();
+        c.change();
+        ASSERT_TRUE(waitUntil([&] { return changed.count() > 0; })) << c.what;
+        EXPECT_EQ(ids(installed.applications()), c.expected) << c.what;
+        EXPECT_EQ(installed.readCount(), ++reads) << c.what;
+    }
+}
+
+TEST_F(InstalledApplicationsTest, SharedReaderFollowsTheXdgFolders) {
+    write(systemDir(), "first.desktop", app("First"));
+    EXPECT_EQ(ids(InstalledApplications::shared().applications()), QStringList{"first"});
+    TempEnv other;
+    write(other.dataDirs() + "/applications", "second.desktop", app("Second"));
+    EXPECT_EQ(ids(InstalledApplications::shared().applications()), QStringList{"second"});
+}
