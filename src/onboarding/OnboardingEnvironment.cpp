@@ -1,7 +1,7 @@
 #include "onboarding/OnboardingEnvironment.h"
 
 #include "onboarding/SystemSettingsLink.h"
-#include "platform/AppDirectory.h"
+#include "platform/InstalledApplications.h"
 #include "platform/LoginItem.h"
 #include "platform/Permissions.h"
 #include "platform/SystemPointerSize.h"
@@ -10,11 +10,12 @@ namespace {
 
 QList<WatchedApp> scanInstalledApps() {
     QList<WatchedApp> apps;
-    for (const DesktopEntry& entry : AppDirectory().applications()) {
+    InstalledApplications& installed = InstalledApplications::shared();
+    for (const DesktopEntry& entry : installed.applications()) {
         WatchedApp app;
         app.bundleID = entry.id;
         app.displayName = entry.name;
-        const QIcon icon = AppDirectory::icon(entry);
+        const QIcon icon = installed.iconForId(entry.id);
         if (!icon.isNull()) app.icon = icon;
         apps.append(app);
     }

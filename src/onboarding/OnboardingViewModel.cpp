@@ -101,7 +101,7 @@ void OnboardingViewModel::nextStep() {
     if (step == OnboardingStep::permissions) {
         QMAnalytics::shared().capture(
             AnalyticsEvent::onboardingStepViewed,
-            QVariantMap{{AnalyticsProperty::stepName, QStringLiteral("Permissions_result")},
+            QVariantMap{{AnalyticsProperty::stepName, AnalyticsValue::permissionsResult},
                         {AnalyticsProperty::accessibilityGranted, accessibility},
                         {AnalyticsProperty::inputMonitoringGranted, inputMonitoring}});
     }

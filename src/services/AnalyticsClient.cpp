@@ -2,11 +2,11 @@
 
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "platform/WebAddress.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
@@ -25,12 +25,6 @@ constexpr qint64 maximumAnswerBytes = 1 << 20;
 const Log& log() {
     static const Log instance(Log::appSubsystem(), QStringLiteral("Analytics"));
     return instance;
-}
-
-bool isLoopback(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 QString timestampNow() {
@@ -81,9 +75,7 @@ AnalyticsConfiguration AnalyticsClient::configuredSettings() {
 }
 
 bool AnalyticsClient::isAcceptableAddress(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty()) return false;
-    if (url.scheme() == QLatin1String("https")) return true;
-    return url.scheme() == QLatin1String("http") && isLoopback(url.host());
+    return WebAddress::isSecureOrLoopback(url);
 }
 
 bool AnalyticsClient::namesUsableService(const AnalyticsConfiguration& configuration) {

@@ -25,17 +25,17 @@ TEST(MonitoringFollowsTheList, ATickOrUntickHoldsFromTheNextNotification) {
     AppsViewModel model;
 
     model.toggleApp(model.allApps()[1]);
-    delegate.appNotificationObserved("Mail, Invoice, Please pay");
+    delegate.appNotificationObserved("Mail, Invoice, Please pay", {});
     EXPECT_EQ(shownIcons(), QStringList{"org.example.Mail"}) << "a newly ticked app";
 
-    delegate.appNotificationObserved("Chat, Lunch, At noon");
+    delegate.appNotificationObserved("Chat, Lunch, At noon", {});
     EXPECT_EQ(shownIcons(), QStringList{"org.example.Mail"}) << "an app never ticked";
 
     model.toggleApp(model.allApps()[0]);
     model.removeApp(model.allApps()[1]);
     delegate.clearActiveAppIcons();
-    delegate.appNotificationObserved("Mail, Invoice, Please pay");
+    delegate.appNotificationObserved("Mail, Invoice, Please pay", {});
     EXPECT_TRUE(shownIcons().isEmpty()) << "an unticked app";
-    delegate.appNotificationObserved("Chat, Lunch, At noon");
+    delegate.appNotificationObserved("Chat, Lunch, At noon", {});
     EXPECT_EQ(shownIcons(), QStringList{"org.example.Chat"});
 }

@@ -188,9 +188,10 @@ void PrefsGeneralVC::appCheckboxToggled(int row, bool on) {
 }
 
 void PrefsGeneralVC::toggleRunAtLogin() {
+    // The box shows the entry as it is afterwards, so a failed write needs no message of its own.
     if (LoginItem::isEnabled())
-        LoginItem::unregisterItem();
+        LoginItem::disable();
     else
-        LoginItem::registerItem();
+        LoginItem::enable();
     runAtLoginCheckbox->setChecked(LoginItem::isEnabled());
 }
