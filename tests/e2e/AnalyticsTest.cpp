@@ -51,6 +51,7 @@ protected:
         TrayHost::choose(*icon, {"Down", "Return"}); // Hide All Items
         ASSERT_TRUE(waitUntil([&] { return !probe.shownWindow(overlayTitle); }));
         TrayHost::choose(*icon, {"Down", "Return"}); // Show All Items
+        TrayHost::movePointerAfterChoosing();
         ASSERT_TRUE(waitUntil([&] { return probe.shownWindow(overlayTitle).has_value(); }));
     }
 

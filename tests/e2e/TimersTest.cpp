@@ -102,11 +102,8 @@ TEST_F(Timers, ATrayPresetStartsATimerBesideThePointer) {
 
     // Hide, Clear, Center, Timers; into the submenu; its first item is "1 min".
     TrayHost::choose(*icon, {"Down", "Down", "Down", "Down", "Right", "Return"});
-    // The keys hid the items as typing does; a move of the pointer once the menu has closed brings
-    // them back.
     X11Probe::xdotool({"mousemove", "400", "300"});
-    X11Probe::waitFor([] { return false; }, 500);
-    X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
+    TrayHost::movePointerAfterChoosing();
     EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 5000))
         << quillmere.output().toStdString();
 }

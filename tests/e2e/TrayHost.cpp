@@ -2,6 +2,8 @@
 
 #include "e2e/X11Probe.h"
 
+#include <QSet>
+
 TrayHost::~TrayHost() {
     if (process.state() != QProcess::Running) return;
     process.terminate();
@@ -21,22 +23,30 @@ std::optional<QRect> TrayHost::quillmereIcon(const X11Probe& probe) {
 }
 
 namespace {
-// How many of Quillmere's windows are mapped: the tray icon, the items, its windows and an open menu.
-qsizetype shownQuillmereWindows() {
+// Quillmere's mapped windows: the tray icon, the items, its windows and an open menu.
+QSet<QByteArray> shownQuillmereWindows() {
     QProcess search;
     search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "Quillmere"});
     search.waitForFinished(5000);
-    const QByteArray windows = search.readAllStandardOutput().trimmed();
-    return windows.isEmpty() ? 0 : windows.count('\n') + 1;
+    const QList<QByteArray> windows = search.readAllStandardOutput().trimmed().split('\n');
+    return {windows.begin(), windows.end()};
 }
 } // namespace
 
 void TrayHost::choose(const QRect& icon, const QStringList& keys) {
     const QPoint centre = icon.center();
-    const qsizetype before = shownQuillmereWindows();
+    const QSet<QByteArray> before = shownQuillmereWindows();
     X11Probe::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
     X11Probe::xdotool({"click", "1"});
-    // The menu takes the keyboard once it is up; on a busy machine that can take a while.
-    X11Probe::waitFor([before] { return shownQuillmereWindows() > before; }, 5000);
+    // The menu takes the keyboard once it is up; on a busy machine that can take a while. Another window
+    // may go meanwhile (the items fading out), so the menu is a window that was not there before.
+    X11Probe::waitFor([&before] { return !shownQuillmereWindows().subtract(before).isEmpty(); }, 5000);
+    // It is mapped a moment before it grabs the keyboard; keys sent in between are lost.
+    X11Probe::waitFor([] { return false; }, 300);
     X11Probe::xdotool(QStringList{"key", "--delay", "80"} + keys);
+}
+
+void TrayHost::movePointerAfterChoosing() {
+    X11Probe::waitFor([] { return false; }, 500);
+    X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
 }

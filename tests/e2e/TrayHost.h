@@ -18,6 +18,9 @@ public:
     static std::optional<QRect> quillmereIcon(const X11Probe& probe);
     // Clicks the icon to open the menu, then presses the keys (such as "Down" and "Return") to choose.
     static void choose(const QRect& icon, const QStringList& keys);
+    // The menu's keys hide the items as typing does; a person's next move of the pointer, once the menu
+    // has closed, brings them back.
+    static void movePointerAfterChoosing();
 
 private:
     QProcess process;

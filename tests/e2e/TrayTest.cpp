@@ -55,7 +55,9 @@ TEST_F(Tray, TheIconSitsInTheTrayAndItsMenuRunsTheCommands) {
     EXPECT_TRUE(
         X11Probe::waitFor([&] { return !probe.shownWindow(overlayTitle) && storedActive() == false; }));
     chooseMenuItem(*icon, 1); // Show All Items
-    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle) && storedActive() == true; }));
+    TrayHost::movePointerAfterChoosing();
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle) && storedActive() == true; }))
+        << quillmere.output().toStdString() << quillmere.errors().toStdString();
 }
 
 TEST_F(Tray, WithoutATrayTheProgramRunsOnAndSaysSo) {
