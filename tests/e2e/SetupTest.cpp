@@ -1,33 +1,24 @@
-#include "common/TempEnv.h"
-#include "e2e/AccessibleNode.h"
 #include "e2e/ChatApp.h"
+#include "e2e/E2eFixture.h"
 #include "e2e/NotifyClient.h"
-#include "e2e/QuillmereProcess.h"
-#include "e2e/StoredSettings.h"
-#include "e2e/TrayHost.h"
-#include "e2e/X11Probe.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <csignal>
-#include <gtest/gtest.h>
 
 namespace {
 const QString setupTitle = QStringLiteral("First Time Setup");
-const QString overlayTitle = QStringLiteral("Quillmere pointer items");
 
 // A new user on a fresh profile with one installed app, "Chat", whose icon is plain red.
-class Setup : public ::testing::Test {
+class Setup : public E2eFixture {
 protected:
+    Setup()
+        : E2eFixture(Needs::accessibility) {}
     void SetUp() override {
-        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
-        if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
-            GTEST_SKIP() << "needs the accessibility bus of scripts/session";
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(ChatApp::install(env));
-    }
-    void TearDown() override {
-        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     }
     std::optional<QRect> setupWindow() const { return probe.shownWindow(setupTitle); }
     // Waits for the setup window; the milliseconds it took from the start, or -1.
@@ -36,10 +27,7 @@ protected:
         return started.elapsed();
     }
     // The setup window as a screen reader sees it.
-    std::optional<AccessibleNode> setupNode() const {
-        const std::optional<AccessibleNode> app = AccessibleNode::application("Quillmere");
-        return app ? app->find("", setupTitle) : std::nullopt;
-    }
+    static std::optional<AccessibleNode> setupNode() { return programNode("", setupTitle); }
     std::optional<AccessibleNode> control(const QString& role, const QString& name) const {
         const std::optional<AccessibleNode> window = setupNode();
         return window ? window->find(role, name) : std::nullopt;
@@ -73,12 +61,6 @@ protected:
         QTest::qWait(2500);
         EXPECT_FALSE(setupWindow()) << why;
     }
-
-    TempEnv env;
-    StoredSettings stored{env.configHome()};
-    X11Probe probe;
-    QuillmereProcess quillmere;
-    TrayHost trayHost;
 };
 } // namespace
 
@@ -156,8 +138,7 @@ TEST_F(Setup, ClosingSetupAsksAndTheAnswerDecidesTheNextLaunch) {
     ASSERT_TRUE(probe.closeWindow(setupTitle));
     std::optional<AccessibleNode> never;
     ASSERT_TRUE(X11Probe::waitFor([&] {
-        const std::optional<AccessibleNode> app = AccessibleNode::application("Quillmere");
-        return app && (never = app->find("push button", "No, Don't Show Again")).has_value();
+        return (never = programNode("push button", "No, Don't Show Again")).has_value();
     })) << "the close question is up";
     ASSERT_TRUE(never->doAction("Press"));
     ASSERT_TRUE(X11Probe::waitFor([&] { return !setupWindow(); }, 3000));
