@@ -26,6 +26,13 @@ protected:
         if (!X11Probe::waitFor([&] { return setupWindow().has_value(); }, 10000)) return -1;
         return started.elapsed();
     }
+    // Starts the program on the fresh profile and waits until setup opens by itself.
+    void launchToSetup() {
+        QElapsedTimer started;
+        started.start();
+        ASSERT_TRUE(quillmere.start());
+        ASSERT_GE(waitForSetup(started), 0) << quillmere.output().toStdString();
+    }
     // The setup window as a screen reader sees it.
     static std::optional<AccessibleNode> setupNode() { return programNode("", setupTitle); }
     std::optional<AccessibleNode> control(const QString& role, const QString& name) const {
@@ -123,10 +130,7 @@ TEST_F(Setup, ANewUserWalksSetupWithTheKeyboardAndQuillmereStartsWorking) {
 }
 
 TEST_F(Setup, ClosingSetupAsksAndTheAnswerDecidesTheNextLaunch) {
-    QElapsedTimer started;
-    started.start();
-    ASSERT_TRUE(quillmere.start());
-    ASSERT_GE(waitForSetup(started), 0) << quillmere.output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
     ASSERT_TRUE(focused("push button", "Next"));
     press("Return Escape");
     press("space");
@@ -152,10 +156,7 @@ TEST_F(Setup, ClosingSetupAsksAndTheAnswerDecidesTheNextLaunch) {
 }
 
 TEST_F(Setup, QuittingWhileSetupIsOpenAsksNothing) {
-    QElapsedTimer started;
-    started.start();
-    ASSERT_TRUE(quillmere.start());
-    ASSERT_GE(waitForSetup(started), 0) << quillmere.output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
     EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     EXPECT_EQ(stored.read()->shouldReopenOnboarding, true);
 }
