@@ -2,6 +2,7 @@
 
 #include "onboarding/OnboardingStepTitle.h"
 #include "onboarding/OnboardingViewModel.h"
+#include "ui/CaptionLabel.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -20,16 +21,6 @@ namespace {
 
 constexpr int bundleRole = Qt::UserRole;
 const QString removeProperty = QStringLiteral("removeButton");
-
-QLabel* makeCaption(const QString& text, QWidget* parent) {
-    auto* caption = new QLabel(text, parent);
-    QFont font = caption->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    font.setWeight(QFont::DemiBold);
-    caption->setFont(font);
-    caption->setForegroundRole(QPalette::PlaceholderText);
-    return caption;
-}
 
 QListWidget* makeList(const QString& name, QWidget* parent) {
     auto* list = new QListWidget(parent);
@@ -110,7 +101,7 @@ QWidget* OnboardingAppSelectionView::makeAllAppsPane() {
     auto* column = new QVBoxLayout(pane);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    column->addWidget(makeCaption(QStringLiteral("ALL APPS"), pane));
+    column->addWidget(captionLabel(QStringLiteral("ALL APPS"), pane));
 
     auto* search = new QFrame(pane);
     search->setObjectName(QStringLiteral("searchBox"));
@@ -163,9 +154,9 @@ QWidget* OnboardingAppSelectionView::makeSelectedPane() {
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
-    header->addWidget(makeCaption(QStringLiteral("MONITORED APPS"), pane));
+    header->addWidget(captionLabel(QStringLiteral("MONITORED APPS"), pane));
     header->addStretch(1);
-    selectedCount = makeCaption(QStringLiteral("0"), pane);
+    selectedCount = captionLabel(QStringLiteral("0"), pane);
     selectedCount->setObjectName(QStringLiteral("selectedCount"));
     selectedCount->setStyleSheet(QStringLiteral(
         "#selectedCount { background: palette(base); border-radius: 4px; padding: 2px 6px; }"));
@@ -187,7 +178,7 @@ QWidget* OnboardingAppSelectionView::makeSelectedPane() {
     plus->setAlignment(Qt::AlignHCenter);
     plus->setForegroundRole(QPalette::PlaceholderText);
     empty->addWidget(plus);
-    auto* hint = makeCaption(QStringLiteral("Select apps from the left"), emptyState);
+    auto* hint = captionLabel(QStringLiteral("Select apps from the left"), emptyState);
     hint->setAlignment(Qt::AlignHCenter);
     empty->addWidget(hint);
     empty->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "prefs/PrefsPanel.h"
 #include "prefs/PrefsVC.h"
+#include "prefs/PrefsWidgets.h"
 #include "prefs/ToolbarItemView.h"
 
 #include <QFrame>
@@ -25,10 +26,7 @@ PrefsToolbarView::PrefsToolbarView(PrefsVC* prefsVC, bool timerFeature, QWidget*
     }
     row->addStretch();
     column->addLayout(row);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    column->addWidget(divider);
+    column->addWidget(divider(this));
 }
 
 ToolbarItemView* PrefsToolbarView::findToolbarItem(const QString& identifier) const {

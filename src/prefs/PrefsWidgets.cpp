@@ -1,7 +1,6 @@
 #include "prefs/PrefsWidgets.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 
@@ -21,16 +20,6 @@ QIcon questionMarkIcon(const QColor& colour) {
     return QIcon(pixmap);
 }
 } // namespace
-
-QLabel* captionHeader(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);

@@ -1,31 +1,23 @@
 #include "common/EventLoopWait.h"
 #include "common/LoopbackHttpServer.h"
-#include "common/TempEnv.h"
-#include "e2e/AccessibleNode.h"
-#include "e2e/QuillmereProcess.h"
-#include "e2e/StoredSettings.h"
-#include "e2e/TrayHost.h"
-#include "e2e/X11Probe.h"
+#include "e2e/E2eFixture.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>
 #include <algorithm>
 #include <csignal>
-#include <gtest/gtest.h>
 
 namespace {
-const QString overlayTitle = QStringLiteral("Quillmere pointer items");
-
 // The program with its analytics host pointed at a server of this test.
-class Analytics : public ::testing::Test {
+class Analytics : public E2eFixture {
 protected:
+    explicit Analytics(Needs needs = Needs::display)
+        : E2eFixture(needs) {}
     void SetUp() override {
-        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
         UserDefaults::setValue("analytics/host", server.url().toString());
         UserDefaults::setValue("analytics/projectKey", "phc_endtoend");
-    }
-    void TearDown() override {
-        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     }
     void start(std::optional<QString> consentDate, std::optional<bool> optedIn,
                const std::function<void(Settings&)>& change = {}) {
@@ -33,7 +25,7 @@ protected:
         if (change) change(settings);
         settings.privacyConsentDate = consentDate;
         settings.analyticsOptedIn = optedIn;
-        ASSERT_TRUE(StoredSettings(env.configHome()).write(settings));
+        ASSERT_TRUE(stored.write(settings));
         ASSERT_TRUE(quillmere.start());
         ASSERT_TRUE(waitUntil([&] { return quillmere.output().contains("DEBUG: appSetupComplete"); }));
     }
@@ -45,7 +37,6 @@ protected:
     }
     // Menu open, hide and show the items, as a person would in a short session.
     void useTheTrayMenu() {
-        std::optional<QRect> icon;
         ASSERT_TRUE(waitUntil([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }));
         ASSERT_TRUE(waitUntil([&] { return probe.shownWindow(overlayTitle).has_value(); }));
         TrayHost::choose(*icon, {"Down", "Return"}); // Hide All Items
@@ -55,10 +46,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return probe.shownWindow(overlayTitle).has_value(); }));
     }
 
-    TempEnv env;
     LoopbackHttpServer server;
-    X11Probe probe;
-    QuillmereProcess quillmere;
 };
 } // namespace
 
@@ -125,7 +113,6 @@ TEST_F(Analytics, ARemoteFlagFetchedInOneRunTurnsItsFeatureOnInTheNext) {
 }
 
 TEST_F(Analytics, ARefusingUsersSessionSendsNothing) {
-    TrayHost trayHost;
     ASSERT_TRUE(trayHost.start(probe));
     start(QStringLiteral("2026-12-01T09:00:00Z"), false);
     useTheTrayMenu();
@@ -140,19 +127,18 @@ const QString setupTitle = QStringLiteral("First Time Setup");
 // A new user whose first launch opens first-time setup, with the analytics host on the test's server.
 class AnalyticsDuringSetup : public Analytics {
 protected:
+    AnalyticsDuringSetup()
+        : Analytics(Needs::accessibility) {}
     void SetUp() override {
         Analytics::SetUp();
         if (IsSkipped()) return;
-        if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
-            GTEST_SKIP() << "needs the accessibility bus of scripts/session";
         ASSERT_TRUE(quillmere.start());
         ASSERT_TRUE(waitUntil([&] { return probe.shownWindow(setupTitle).has_value(); }, 10000))
             << quillmere.output().toStdString();
     }
     // The button while it is on screen: "Get Started" is in the tree, hidden, until the last step.
     std::optional<AccessibleNode> button(const QString& name) const {
-        const std::optional<AccessibleNode> app = AccessibleNode::application("Quillmere");
-        std::optional<AccessibleNode> found = app ? app->find("push button", name) : std::nullopt;
+        std::optional<AccessibleNode> found = programNode("push button", name);
         return found && found->hasState("showing") ? found : std::nullopt;
     }
     // Presses Next until the last step offers "Get Started".

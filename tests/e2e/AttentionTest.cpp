@@ -1,51 +1,34 @@
 #include "common/FakeNotificationDaemon.h"
-#include "common/TempEnv.h"
 #include "e2e/ChatApp.h"
+#include "e2e/E2eFixture.h"
 #include "e2e/NotifyClient.h"
-#include "e2e/QuillmereProcess.h"
 #include "e2e/TestWindow.h"
-#include "e2e/X11Probe.h"
-#include "settings/SettingsCoder.h"
 
-#include <QFile>
 #include <QTest>
-#include <csignal>
-#include <gtest/gtest.h>
 
 namespace {
-const QString overlayTitle = QStringLiteral("Quillmere pointer items");
-
 // A user who watches the app "Chat" (installed as org.example.Talk, windows of class ChatWindow),
 // with the items switched off, so that only a notification brings the overlay up.
-class Attention : public ::testing::Test {
+class Attention : public E2eFixture {
 protected:
     void SetUp() override {
-        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(ChatApp::install(env, QStringLiteral("org.example.Talk")));
 
         Settings settings;
         settings.hasCompletedOnboarding = true;
         settings.cursorAppListActive = false;
         settings.cursorAppList = QList<WatchedApp>{{{}, {}, "org.example.Talk", "Chat"}};
-        QFile file(env.configHome() + "/Quillmere.plist");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(SettingsCoder::toXml(settings));
-        file.close();
+        ASSERT_TRUE(stored.write(settings));
         ASSERT_TRUE(quillmere.start());
         // The watch is in place once the observer is installed.
         ASSERT_TRUE(
             X11Probe::waitFor([&] { return quillmere.errors().contains("Installing AX Runloop"); }, 5000))
             << quillmere.output().toStdString() << quillmere.errors().toStdString();
     }
-    void TearDown() override {
-        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
-    }
     std::optional<QRect> overlay() const { return probe.shownWindow(overlayTitle); }
     int redPixels() const { return ChatApp::redPixels(probe, overlayTitle); }
-
-    TempEnv env;
-    X11Probe probe;
-    QuillmereProcess quillmere;
 };
 } // namespace
 

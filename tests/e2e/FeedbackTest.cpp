@@ -1,45 +1,31 @@
 #include "common/LoopbackHttpServer.h"
-#include "common/TempEnv.h"
-#include "e2e/AccessibleNode.h"
-#include "e2e/QuillmereProcess.h"
-#include "e2e/StoredSettings.h"
-#include "e2e/TrayHost.h"
-#include "e2e/X11Probe.h"
+#include "e2e/E2eFixture.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
-#include <csignal>
-#include <gtest/gtest.h>
 
 namespace {
 const QString formTitle = QStringLiteral("Send Feedback");
 
-class Feedback : public ::testing::Test {
+class Feedback : public E2eFixture {
 protected:
+    Feedback()
+        : E2eFixture(Needs::accessibility) {}
     void SetUp() override {
-        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
-        if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
-            GTEST_SKIP() << "needs the accessibility bus of scripts/session";
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
         UserDefaults::setValue(QStringLiteral("services/host"), server.url().toString());
-        ASSERT_TRUE(trayHost.start(probe));
-        ASSERT_TRUE(quillmere.start());
-        ASSERT_TRUE(
-            X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000))
-            << quillmere.output().toStdString();
-    }
-    void TearDown() override {
-        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+        startWithTrayIcon();
     }
     // A window of the program, found by its accessible name as a screen reader finds it.
     std::optional<AccessibleNode> window(const QString& name, int timeoutMs = 5000) {
         std::optional<AccessibleNode> found;
         X11Probe::waitFor(
             [&] {
-                const auto app = AccessibleNode::application("Quillmere");
-                found = app ? app->find("", name) : std::nullopt;
+                found = programNode("", name);
                 return found && found->hasState("showing");
             },
             timeoutMs);
@@ -48,8 +34,7 @@ protected:
     bool gone(const QString& name) {
         return X11Probe::waitFor(
             [&] {
-                const auto app = AccessibleNode::application("Quillmere");
-                const auto found = app ? app->find("", name) : std::nullopt;
+                const auto found = programNode("", name);
                 return !found || !found->hasState("showing");
             },
             5000);
@@ -85,13 +70,7 @@ protected:
         return alert;
     }
 
-    TempEnv env;
-    StoredSettings stored{env.configHome()};
     LoopbackHttpServer server;
-    X11Probe probe;
-    TrayHost trayHost;
-    QuillmereProcess quillmere;
-    std::optional<QRect> icon;
 };
 } // namespace
 

@@ -1,24 +1,12 @@
-#include "common/TempEnv.h"
-#include "e2e/QuillmereProcess.h"
-#include "e2e/StoredSettings.h"
-#include "e2e/X11Probe.h"
+#include "e2e/E2eFixture.h"
 
 #include <QProcess>
 #include <QTest>
 #include <csignal>
-#include <gtest/gtest.h>
 
 namespace {
-const QString overlayTitle = QStringLiteral("Quillmere pointer items");
-
-class HotKeys : public ::testing::Test {
+class HotKeys : public E2eFixture {
 protected:
-    void SetUp() override {
-        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
-    }
-    void TearDown() override {
-        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
-    }
     void start() {
         ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
         ASSERT_TRUE(quillmere.start());
@@ -34,11 +22,6 @@ protected:
     }
     bool shown() const { return probe.shownWindow(overlayTitle).has_value(); }
     std::optional<bool> storedActive() const { return stored.cursorAppListActive(); }
-
-    TempEnv env;
-    StoredSettings stored{env.configHome()};
-    X11Probe probe;
-    QuillmereProcess quillmere;
 };
 } // namespace
 

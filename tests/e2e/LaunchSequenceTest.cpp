@@ -1,43 +1,23 @@
-#include "common/TempEnv.h"
-#include "e2e/QuillmereProcess.h"
-#include "e2e/X11Probe.h"
-#include "settings/SettingsCoder.h"
+#include "e2e/E2eFixture.h"
 
-#include <QFile>
 #include <QTest>
 #include <csignal>
-#include <gtest/gtest.h>
 
 namespace {
-const QString overlayTitle = QStringLiteral("Quillmere pointer items");
-
-class LaunchSequence : public ::testing::Test {
+class LaunchSequence : public E2eFixture {
 protected:
-    void SetUp() override {
-        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
-    }
-    void TearDown() override {
-        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
-    }
     void start(const std::function<void(Settings&)>& change, const QStringList& arguments = {}) {
         Settings settings;
         settings.cursorAdditionShowClock = true;
         settings.clockFormatEnum = QStringLiteral("timeShort");
         change(settings);
-        QFile file(env.configHome() + "/Quillmere.plist");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(SettingsCoder::toXml(settings));
-        file.close();
+        ASSERT_TRUE(stored.write(settings));
         ASSERT_TRUE(quillmere.start(arguments));
     }
     bool printed(const QString& line, int timeoutMs = 4000) {
         return X11Probe::waitFor([&] { return quillmere.output().contains(line); }, timeoutMs);
     }
     bool itemsShown() const { return probe.shownWindow(overlayTitle).has_value(); }
-
-    TempEnv env;
-    X11Probe probe;
-    QuillmereProcess quillmere;
 };
 } // namespace
 

@@ -1,29 +1,19 @@
-#include "common/TempEnv.h"
-#include "e2e/QuillmereProcess.h"
-#include "e2e/X11Probe.h"
-#include "settings/SettingsCoder.h"
+#include "e2e/E2eFixture.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QTest>
-#include <csignal>
-#include <gtest/gtest.h>
 
 namespace {
-const QString overlayTitle = QStringLiteral("Quillmere pointer items");
-
 // The arrow image is 24 points wide when no pointer theme or size is set.
 constexpr double arrowWidth = 24;
 
-class Overlay : public ::testing::Test {
+class Overlay : public E2eFixture {
 protected:
     void SetUp() override {
-        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
         env.unset("XCURSOR_SIZE");
         env.unset("XCURSOR_THEME");
-    }
-    void TearDown() override {
-        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     }
 
     // A user who finished setup and wants the items on, with a red clock so there is something to see.
@@ -37,10 +27,7 @@ protected:
         settings.clockGlowColor = CodableColor{1, 0, 0, 1};
         settings.cursorAppsPlacementDistance = 20;
         change(settings);
-        QFile file(env.configHome() + "/Quillmere.plist");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(SettingsCoder::toXml(settings));
-        file.close();
+        ASSERT_TRUE(stored.write(settings));
         ASSERT_TRUE(quillmere.start());
         ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 5000))
             << quillmere.output().toStdString();
@@ -64,10 +51,6 @@ protected:
         });
         return centre;
     }
-
-    TempEnv env;
-    X11Probe probe;
-    QuillmereProcess quillmere;
 };
 } // namespace
 

@@ -1,42 +1,28 @@
-#include "common/TempEnv.h"
-#include "e2e/AccessibleNode.h"
 #include "e2e/ChatApp.h"
+#include "e2e/E2eFixture.h"
 #include "e2e/NotifyClient.h"
-#include "e2e/QuillmereProcess.h"
-#include "e2e/StoredSettings.h"
-#include "e2e/TrayHost.h"
-#include "e2e/X11Probe.h"
 
 #include <QFile>
-#include <csignal>
-#include <gtest/gtest.h>
 
 namespace {
-const QString overlayTitle = QStringLiteral("Quillmere pointer items");
 const QString settingsTitle = QStringLiteral("Settings");
 
 // A user who has finished setup and watches the app "Chat", with the items off so that only its
 // notification icon brings them up; the tray's "Settings…" opens the window.
-class SettingsWindow : public ::testing::Test {
+class SettingsWindow : public E2eFixture {
 protected:
+    SettingsWindow()
+        : E2eFixture(Needs::accessibility) {}
     void SetUp() override {
-        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
-        if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
-            GTEST_SKIP() << "needs the accessibility bus of scripts/session";
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(ChatApp::install(env));
         Settings settings;
         settings.hasCompletedOnboarding = true;
         settings.cursorAppListActive = false;
         settings.cursorAppList = QList<WatchedApp>{{{}, {}, "org.example.Chat", "Chat"}};
         ASSERT_TRUE(stored.write(settings));
-        ASSERT_TRUE(trayHost.start(probe));
-        ASSERT_TRUE(quillmere.start());
-        ASSERT_TRUE(
-            X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000))
-            << quillmere.output().toStdString();
-    }
-    void TearDown() override {
-        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+        startWithTrayIcon();
     }
     // Clears the row's recorder and starts a recording, as a screen reader user would.
     void startRecording(const AccessibleNode& row) {
@@ -51,9 +37,7 @@ protected:
         std::optional<AccessibleNode> window;
         X11Probe::waitFor(
             [&] {
-                const auto app = AccessibleNode::application("Quillmere");
-                return probe.shownWindow(settingsTitle) && app &&
-                       (window = app->find("frame", settingsTitle));
+                return probe.shownWindow(settingsTitle) && (window = programNode("frame", settingsTitle));
             },
             5000);
         return window;
@@ -65,13 +49,6 @@ protected:
         return found;
     }
     bool iconShown() const { return probe.shownWindow(overlayTitle).has_value(); }
-
-    TempEnv env;
-    StoredSettings stored{env.configHome()};
-    X11Probe probe;
-    QuillmereProcess quillmere;
-    TrayHost trayHost;
-    std::optional<QRect> icon;
 };
 } // namespace
 

@@ -1,33 +1,24 @@
-#include "common/TempEnv.h"
-#include "e2e/AccessibleNode.h"
 #include "e2e/ChatApp.h"
+#include "e2e/E2eFixture.h"
 #include "e2e/NotifyClient.h"
-#include "e2e/QuillmereProcess.h"
-#include "e2e/StoredSettings.h"
-#include "e2e/TrayHost.h"
-#include "e2e/X11Probe.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <csignal>
-#include <gtest/gtest.h>
 
 namespace {
 const QString setupTitle = QStringLiteral("First Time Setup");
-const QString overlayTitle = QStringLiteral("Quillmere pointer items");
 
 // A new user on a fresh profile with one installed app, "Chat", whose icon is plain red.
-class Setup : public ::testing::Test {
+class Setup : public E2eFixture {
 protected:
+    Setup()
+        : E2eFixture(Needs::accessibility) {}
     void SetUp() override {
-        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
-        if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
-            GTEST_SKIP() << "needs the accessibility bus of scripts/session";
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(ChatApp::install(env));
-    }
-    void TearDown() override {
-        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     }
     std::optional<QRect> setupWindow() const { return probe.shownWindow(setupTitle); }
     // Waits for the setup window; the milliseconds it took from the start, or -1.
@@ -35,11 +26,15 @@ protected:
         if (!X11Probe::waitFor([&] { return setupWindow().has_value(); }, 10000)) return -1;
         return started.elapsed();
     }
-    // The setup window as a screen reader sees it.
-    std::optional<AccessibleNode> setupNode() const {
-        const std::optional<AccessibleNode> app = AccessibleNode::application("Quillmere");
-        return app ? app->find("", setupTitle) : std::nullopt;
+    // Starts the program on the fresh profile and waits until setup opens by itself.
+    void launchToSetup() {
+        QElapsedTimer started;
+        started.start();
+        ASSERT_TRUE(quillmere.start());
+        ASSERT_GE(waitForSetup(started), 0) << quillmere.output().toStdString();
     }
+    // The setup window as a screen reader sees it.
+    static std::optional<AccessibleNode> setupNode() { return programNode("", setupTitle); }
     std::optional<AccessibleNode> control(const QString& role, const QString& name) const {
         const std::optional<AccessibleNode> window = setupNode();
         return window ? window->find(role, name) : std::nullopt;
@@ -73,12 +68,6 @@ protected:
         QTest::qWait(2500);
         EXPECT_FALSE(setupWindow()) << why;
     }
-
-    TempEnv env;
-    StoredSettings stored{env.configHome()};
-    X11Probe probe;
-    QuillmereProcess quillmere;
-    TrayHost trayHost;
 };
 } // namespace
 
@@ -141,10 +130,7 @@ TEST_F(Setup, ANewUserWalksSetupWithTheKeyboardAndQuillmereStartsWorking) {
 }
 
 TEST_F(Setup, ClosingSetupAsksAndTheAnswerDecidesTheNextLaunch) {
-    QElapsedTimer started;
-    started.start();
-    ASSERT_TRUE(quillmere.start());
-    ASSERT_GE(waitForSetup(started), 0) << quillmere.output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
     ASSERT_TRUE(focused("push button", "Next"));
     press("Return Escape");
     press("space");
@@ -156,8 +142,7 @@ TEST_F(Setup, ClosingSetupAsksAndTheAnswerDecidesTheNextLaunch) {
     ASSERT_TRUE(probe.closeWindow(setupTitle));
     std::optional<AccessibleNode> never;
     ASSERT_TRUE(X11Probe::waitFor([&] {
-        const std::optional<AccessibleNode> app = AccessibleNode::application("Quillmere");
-        return app && (never = app->find("push button", "No, Don't Show Again")).has_value();
+        return (never = programNode("push button", "No, Don't Show Again")).has_value();
     })) << "the close question is up";
     ASSERT_TRUE(never->doAction("Press"));
     ASSERT_TRUE(X11Probe::waitFor([&] { return !setupWindow(); }, 3000));
@@ -171,10 +156,7 @@ TEST_F(Setup, ClosingSetupAsksAndTheAnswerDecidesTheNextLaunch) {
 }
 
 TEST_F(Setup, QuittingWhileSetupIsOpenAsksNothing) {
-    QElapsedTimer started;
-    started.start();
-    ASSERT_TRUE(quillmere.start());
-    ASSERT_GE(waitForSetup(started), 0) << quillmere.output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
     EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     EXPECT_EQ(stored.read()->shouldReopenOnboarding, true);
 }

@@ -1,20 +1,14 @@
 #include "common/FireTimeArchive.h"
-#include "common/TempEnv.h"
 #include "common/TimerStoreFixture.h"
-#include "e2e/QuillmereProcess.h"
-#include "e2e/StoredSettings.h"
-#include "e2e/TrayHost.h"
-#include "e2e/X11Probe.h"
+#include "e2e/E2eFixture.h"
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTest>
 #include <csignal>
-#include <gtest/gtest.h>
 
 namespace {
-const QString overlayTitle = QStringLiteral("Quillmere pointer items");
 const QString panelTitle = QStringLiteral("Quillmere Timer");
 const QColor running(52, 211, 153);
 
@@ -23,19 +17,17 @@ double referenceTime(double secondsFromNow) {
     return QDateTime::currentSecsSinceEpoch() - 978307200.0 + secondsFromNow;
 }
 
-class Timers : public ::testing::Test {
+class Timers : public E2eFixture {
 protected:
     void SetUp() override {
-        if (!probe.ok()) GTEST_SKIP() << "needs an X display";
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
         UserDefaults::setValue(QStringLiteral("analytics/flagOverrides/timer-feature"), true);
         Settings settings = StoredSettings::itemsWithClock();
         // Super+Shift+T opens the duration panel.
         settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}};
-        ASSERT_TRUE(StoredSettings(env.configHome()).write(settings));
+        ASSERT_TRUE(stored.write(settings));
         X11Probe::xdotool({"mousemove", "400", "300"});
-    }
-    void TearDown() override {
-        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     }
     // Pixels of the running colour beside the pointer: a running timer's row.
     bool showsRunningTimer() const {
@@ -61,11 +53,6 @@ protected:
               .fireTime = FireTimeArchive::date(referenceTime(500), FireTimeArchive::Encoding::binary),
               .title = QStringLiteral("Tea")}});
     }
-
-    TempEnv env;
-    X11Probe probe;
-    QuillmereProcess quillmere;
-    TrayHost trayHost;
 };
 } // namespace
 
@@ -88,14 +75,11 @@ TEST_F(Timers, ARunningTimerAtStartLeavesTheItemsOn) {
         [&] { return quillmere.output().contains("DEBUG: Checking onboarding status"); }, 8000));
     QTest::qWait(int(std::max<qint64>(0, 3000 - sinceStart.elapsed())));
     EXPECT_TRUE(showsRunningTimer()) << quillmere.output().toStdString();
-    EXPECT_EQ(StoredSettings(env.configHome()).cursorAppListActive(), true);
+    EXPECT_EQ(stored.cursorAppListActive(), true);
 }
 
 TEST_F(Timers, ATrayPresetStartsATimerBesideThePointer) {
-    ASSERT_TRUE(trayHost.start(probe));
-    ASSERT_TRUE(quillmere.start());
-    std::optional<QRect> icon;
-    ASSERT_TRUE(X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     // The launch turns the items on a second after start; the menu is opened after that.
     ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 5000));
     EXPECT_FALSE(showsRunningTimer());

@@ -24,6 +24,8 @@ public:
     // cursorAppList as the settings file holds it now.
     static std::optional<QList<WatchedApp>> storedWatched();
 
+    // A watched app as the settings file lists it.
+    static WatchedApp app(const QString& id, const QString& name) { return WatchedApp{{}, {}, id, name}; }
     static QStringList names(const QList<WatchedApp>& apps);
     static QStringList ids(const QList<WatchedApp>& apps);
 

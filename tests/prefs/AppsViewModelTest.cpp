@@ -31,10 +31,6 @@ protected:
     }
 };
 
-WatchedApp app(const QString& id, const QString& name) {
-    return WatchedApp{{}, {}, id, name};
-}
-
 } // namespace
 
 TEST_F(AppsViewModelTest, InstalledAppsAreOnePerIdInCodePointOrder) {

@@ -33,7 +33,6 @@ protected:
         }
         return out;
     }
-    static WatchedApp app(const QString& id, const QString& name) { return WatchedApp{{}, {}, id, name}; }
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "prefs/general/ShortcutRow.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
+#include "ui/CaptionLabel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -53,7 +54,7 @@ QWidget* PrefsGeneralView::makeShortcutsSection() {
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    header->addWidget(captionHeader(QStringLiteral("KEYBOARD SHORTCUTS"), section));
+    header->addWidget(captionLabel(QStringLiteral("KEYBOARD SHORTCUTS"), section));
     header->addWidget(helpButton(shortcutHelpText, section));
     header->addStretch();
     column->addLayout(header);
@@ -86,7 +87,7 @@ QWidget* PrefsGeneralView::makeSystemSection() {
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(captionHeader(QStringLiteral("SYSTEM"), section));
+    column->addWidget(captionLabel(QStringLiteral("SYSTEM"), section));
     column->addWidget(divider(section));
     launchAtLogin = makeCheckBox(QStringLiteral("Launch Quillmere on startup"), false,
                                  &PrefsGeneralView::applyLaunchAtLogin);
