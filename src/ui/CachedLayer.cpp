@@ -1,29 +1,54 @@
 #include "ui/CachedLayer.h"
 
 #include <QPainter>
+#include <cstring>
+#include <utility>
+
+namespace {
+struct Placement {
+    QRect pixels;
+    QTransform scale;
+    QPointF phase;
+};
+
+Placement placement(const QPainter& painter, const QRectF& area) {
+    const QTransform device = painter.deviceTransform();
+    const QRect pixels = device.mapRect(area).toAlignedRect();
+    // Whole device pixels of the layer's corner are left to the copy, so moving by them keeps the
+    // picture; a move within a pixel does not.
+    return {pixels, QTransform(device.m11(), device.m12(), device.m21(), device.m22(), 0, 0),
+            device.map(area.topLeft()) - QPointF(pixels.topLeft())};
+}
+
+qreal ratio(const QPainter& painter) {
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1;
+}
+
+void paintInto(QImage& image, const QPainter& painter, QPoint corner,
+               const std::function<void(QPainter&)>& paint) {
+    const qreal dpr = image.devicePixelRatio();
+    QPainter inner(&image);
+    inner.setRenderHints(painter.renderHints());
+    inner.setTransform(painter.worldTransform() *
+                       QTransform::fromTranslate(-corner.x() / dpr, -corner.y() / dpr));
+    paint(inner);
+}
+} // namespace
 
 void CachedLayer::draw(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& paint,
                        double opacity) {
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    const QTransform device = painter.deviceTransform();
-    const QRect pixels = device.mapRect(area).toAlignedRect();
+    const qreal dpr = ratio(painter);
+    const auto [pixels, scale, phase] = placement(painter, area);
     if (pixels.isEmpty()) return;
-    // Whole device pixels of the layer's corner are left to the copy, so moving by them keeps the
-    // picture; a move within a pixel does not.
-    const QTransform scale(device.m11(), device.m12(), device.m21(), device.m22(), 0, 0);
-    const QPointF phase = device.map(area.topLeft()) - QPointF(pixels.topLeft());
     if (image.isNull() || image.size() != pixels.size() || image.devicePixelRatio() != dpr ||
         paintedScale != scale || paintedPhase != phase) {
         image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);
-        QPainter inner(&image);
-        inner.setRenderHints(painter.renderHints());
-        inner.setTransform(painter.worldTransform() *
-                           QTransform::fromTranslate(-pixels.left() / dpr, -pixels.top() / dpr));
-        paint(inner);
+        paintInto(image, painter, pixels.topLeft(), paint);
         paintedScale = scale;
         paintedPhase = phase;
+        paintedArea = area;
     }
     painter.save();
     painter.resetTransform();
@@ -32,4 +57,37 @@ void CachedLayer::draw(QPainter& painter, const QRectF& area, const std::functio
     painter.setOpacity(painter.opacity() * opacity);
     painter.drawImage(QPointF(pixels.topLeft()) / dpr, image);
     painter.restore();
+}
+
+bool CachedLayer::extend(const QPainter& painter, const QRectF& area,
+                         const std::function<void(QPainter&)>& paintAdded) {
+    const qreal dpr = ratio(painter);
+    const Placement before = placement(painter, paintedArea);
+    const Placement after = placement(painter, area);
+    if (image.isNull() || image.size() != before.pixels.size() || image.devicePixelRatio() != dpr ||
+        paintedScale != before.scale || paintedPhase != before.phase || !area.contains(paintedArea) ||
+        !after.pixels.contains(before.pixels))
+        return false;
+    // The kept rows are copied and the rest cleared, each byte written once.
+    QImage grown(after.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    grown.setDevicePixelRatio(dpr);
+    const QPoint at = before.pixels.topLeft() - after.pixels.topLeft();
+    const qsizetype pixel = sizeof(QRgb);
+    for (int y = 0; y < grown.height(); ++y) {
+        uchar* line = grown.scanLine(y);
+        const int kept = y - at.y();
+        if (kept < 0 || kept >= image.height()) {
+            std::memset(line, 0, grown.bytesPerLine());
+            continue;
+        }
+        std::memset(line, 0, at.x() * pixel);
+        std::memcpy(line + at.x() * pixel, image.constScanLine(kept), image.width() * pixel);
+        const int end = at.x() + image.width();
+        std::memset(line + end * pixel, 0, (grown.width() - end) * pixel);
+    }
+    image = std::move(grown);
+    paintInto(image, painter, after.pixels.topLeft(), paintAdded);
+    paintedPhase = after.phase;
+    paintedArea = area;
+    return true;
 }
