@@ -40,11 +40,12 @@ void CachedLayer::draw(QPainter& painter, const QRectF& area, const std::functio
     const qreal dpr = ratio(painter);
     const auto [pixels, scale, phase] = placement(painter, area);
     if (pixels.isEmpty()) return;
-    if (image.isNull() || image.size() != pixels.size() || image.devicePixelRatio() != dpr ||
-        paintedScale != scale || paintedPhase != phase) {
+    if (image.isNull() || used != pixels.size() || image.devicePixelRatio() != dpr || paintedScale != scale ||
+        paintedPhase != phase) {
         image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);
+        used = pixels.size();
         paintInto(image, painter, pixels.topLeft(), paint);
         paintedScale = scale;
         paintedPhase = phase;
@@ -55,7 +56,7 @@ void CachedLayer::draw(QPainter& painter, const QRectF& area, const std::functio
     // A copy onto whole pixels needs no filtering, and without it the raster engine blends in one pass.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(QPointF(pixels.topLeft()) / dpr, image);
+    painter.drawImage(QPointF(pixels.topLeft()) / dpr, image, QRect(QPoint(), used));
     painter.restore();
 }
 
@@ -64,30 +65,33 @@ bool CachedLayer::extend(const QPainter& painter, const QRectF& area,
     const qreal dpr = ratio(painter);
     const Placement before = placement(painter, paintedArea);
     const Placement after = placement(painter, area);
-    if (image.isNull() || image.size() != before.pixels.size() || image.devicePixelRatio() != dpr ||
+    if (image.isNull() || used != before.pixels.size() || image.devicePixelRatio() != dpr ||
         paintedScale != before.scale || paintedPhase != before.phase || !area.contains(paintedArea) ||
         !after.pixels.contains(before.pixels))
         return false;
-    // The kept rows are copied and the rest cleared, each byte written once.
-    QImage grown(after.pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    grown.setDevicePixelRatio(dpr);
     const QPoint at = before.pixels.topLeft() - after.pixels.topLeft();
-    const qsizetype pixel = sizeof(QRgb);
-    for (int y = 0; y < grown.height(); ++y) {
-        uchar* line = grown.scanLine(y);
-        const int kept = y - at.y();
-        if (kept < 0 || kept >= image.height()) {
-            std::memset(line, 0, grown.bytesPerLine());
-            continue;
-        }
-        std::memset(line, 0, at.x() * pixel);
-        std::memcpy(line + at.x() * pixel, image.constScanLine(kept), image.width() * pixel);
-        const int end = at.x() + image.width();
-        std::memset(line + end * pixel, 0, (grown.width() - end) * pixel);
+    const QSize size = after.pixels.size();
+    if (!at.isNull() || size.width() > image.width() || size.height() > image.height()) {
+        // Twice the room along each side that grew, so a row growing one icon at a time is copied rarely.
+        grow(QSize(size.width() > used.width() ? 2 * size.width() : size.width(),
+                   size.height() > used.height() ? 2 * size.height() : size.height()),
+             at);
     }
-    image = std::move(grown);
+    used = size;
     paintInto(image, painter, after.pixels.topLeft(), paintAdded);
     paintedPhase = after.phase;
     paintedArea = area;
     return true;
+}
+
+// A transparent image of size with the picture so far at offset.
+void CachedLayer::grow(QSize size, QPoint offset) {
+    QImage grown(size, QImage::Format_ARGB32_Premultiplied);
+    grown.setDevicePixelRatio(image.devicePixelRatio());
+    grown.fill(Qt::transparent);
+    const qsizetype pixel = sizeof(QRgb);
+    for (int y = 0; y < used.height(); ++y)
+        std::memcpy(grown.scanLine(y + offset.y()) + offset.x() * pixel, image.constScanLine(y),
+                    used.width() * pixel);
+    image = std::move(grown);
 }

@@ -25,7 +25,11 @@ public:
     void invalidate() { image = QImage(); }
 
 private:
+    void grow(QSize size, QPoint offset);
+
+    // The picture lies in the top-left part of image, used large; the rest is kept transparent.
     QImage image;
+    QSize used;
     // How the picture in image lay on the device: the transform without its offset, and the area's
     // corner relative to the image's first pixel.
     QTransform paintedScale;
