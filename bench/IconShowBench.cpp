@@ -1,8 +1,8 @@
 // What hundreds of watched applications cost: notifications from 500 distinct installed and watched
 // applications arrive one after another while the items follow them, then the items are hidden and shown
 // again with the 500 icons. Prints the program's CPU time per notification, how soon the shown items are
-// mapped and how long showing them keeps the program from answering. Run inside scripts/session with the
-// built program as the only argument.
+// mapped and how long showing them keeps the program from answering. The program runs as a user starts it,
+// without --verbose. Run inside scripts/session with the built program as the only argument.
 #include "BenchSession.h"
 
 #include <QDir>
@@ -107,11 +107,6 @@ void notify(DBusConnection* bus, const QByteArray& app) {
     dbus_connection_flush(bus);
 }
 
-qsizetype outputCount(const QTemporaryDir& dir, const QByteArray& text) {
-    QFile log(dir.filePath("output.log"));
-    return log.open(QIODevice::ReadOnly) ? log.readAll().count(text) : 0;
-}
-
 struct Burst {
     double cpuMs = 0;
     double seconds = 0;
@@ -138,8 +133,9 @@ struct ShowFigures {
 };
 
 // The time from when to an event for the overlay window of one of the given types.
-std::optional<double> waitForOverlay(Display* dpy, std::initializer_list<int> types, Clock::time_point from) {
-    const auto deadline = Clock::now() + busyLimit;
+std::optional<double> waitForOverlay(Display* dpy, std::initializer_list<int> types, Clock::time_point from,
+                                     Clock::duration limit = busyLimit) {
+    const auto deadline = Clock::now() + limit;
     while (waitForInput(dpy, deadline)) {
         while (XPending(dpy)) {
             XEvent event;
@@ -173,23 +169,34 @@ void showRound(Display* dpy, qint64 pid, ShowFigures& figures) {
     lastBusyMoment(pid);
 }
 
+// Without --verbose the program prints nothing when its watch starts, so the first application notifies
+// until its icon brings the items up; the burst then finds that icon in place.
+bool waitUntilWatching(Display* dpy, QProcess& process, DBusConnection* bus) {
+    const auto deadline = Clock::now() + 10s;
+    while (Clock::now() < deadline && process.state() == QProcess::Running) {
+        notify(bus, appName(0).toUtf8());
+        if (waitForOverlay(dpy, {MapNotify}, Clock::now(), 250ms)) return true;
+    }
+    return false;
+}
+
 int measure(Display* dpy, QProcess& process, const QTemporaryDir& dir) {
-    if (!waitForOutput(process, dir, "start watching NC")) {
-        std::fprintf(stderr, "the program never started watching notifications; its output:\n");
+    const BusConnection bus = connectBus();
+    if (!bus) return 1;
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    if (!waitUntilWatching(dpy, process, bus.get())) {
+        std::fprintf(stderr,
+                     "a watched application's notification never showed the items; program output:\n");
         printOutput(dir);
         return 1;
     }
-    const BusConnection bus = connectBus();
-    if (!bus) return 1;
     const qint64 pid = process.processId();
     lastBusyMoment(pid);
     const Burst burst = notifyAll(pid, bus.get());
-    const qsizetype added = outputCount(dir, "DEBUG: App not already in active list, adding it");
-    std::printf("cpu_per_notification_ms=%.3f notifications=%d icons_added=%lld cpu_ms=%.0f wall_s=%.1f%s\n",
-                burst.cpuMs / appCount, appCount, (long long)added, burst.cpuMs, burst.seconds,
+    std::printf("cpu_per_notification_ms=%.3f notifications=%d cpu_ms=%.0f wall_s=%.1f%s\n",
+                burst.cpuMs / appCount, appCount, burst.cpuMs, burst.seconds,
                 burst.settled ? "" : " (still busy at the limit)");
     std::fflush(stdout);
-    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
     // The items are up after the burst.
     pressShowHide(dpy);
     lastBusyMoment(pid);

@@ -452,15 +452,18 @@ void AppDelegate::appNotificationObserved(const QString& text, const Notificatio
         return;
     }
     const auto& candidates = NotificationMatcher::prepare(*apps);
-    QByteArray names;
-    for (const auto& candidate : candidates) {
-        if (!names.isEmpty()) names += ", ";
-        names += '"';
-        names += candidate.shownBareUtf8;
-        names += '"';
+    // Hundreds of names are joined only for a log that shows them.
+    if (diagnostics().printsShown()) {
+        QByteArray names;
+        for (const auto& candidate : candidates) {
+            if (!names.isEmpty()) names += ", ";
+            names += '"';
+            names += candidate.shownBareUtf8;
+            names += '"';
+        }
+        diagnostics().print(QStringLiteral("DEBUG: Number of watched apps: %1").arg(apps->size()), false);
+        diagnostics().printUtf8("DEBUG: All watched apps: [" + names + ']');
     }
-    diagnostics().print(QStringLiteral("DEBUG: Number of watched apps: %1").arg(apps->size()), false);
-    diagnostics().printUtf8("DEBUG: All watched apps: [" + names + ']');
     if (const auto app = matchingApp(text, sender, shown, candidates))
         activateWatchedApp(*app);
     else
@@ -483,18 +486,19 @@ std::optional<WatchedApp> AppDelegate::matchingApp(const QString& text, const No
         }
     }
     const QString name = NotificationMatcher::normalizeNotificationAppName(text);
-    diagnostics().print(QStringLiteral("DEBUG: Normalized notification app name: '%1'").arg(shownPrivateText(name)),
-              false);
+    diagnostics().print(
+        QStringLiteral("DEBUG: Normalized notification app name: '%1'").arg(shownPrivateText(name)), false);
     if (const auto app = NotificationMatcher::exactMatchingWatchedApp(name, candidates)) {
         diagnostics().print(QStringLiteral("DEBUG: Exact match found for %1, activating watched app %2")
-                      .arg(shown, printableText(NotificationMatcher::bareName(*app))),
-                  false);
+                                .arg(shown, printableText(NotificationMatcher::bareName(*app))),
+                            false);
         return app;
     }
     if (const auto app = NotificationMatcher::keywordOrPartialMatchingWatchedApp(name, candidates)) {
-        diagnostics().print(QStringLiteral("DEBUG: Partial match found between '%1' and '%2', activating watched app")
-                      .arg(shown, printableText(NotificationMatcher::bareName(*app))),
-                  false);
+        diagnostics().print(
+            QStringLiteral("DEBUG: Partial match found between '%1' and '%2', activating watched app")
+                .arg(shown, printableText(NotificationMatcher::bareName(*app))),
+            false);
         return app;
     }
     return std::nullopt;
@@ -508,16 +512,17 @@ AppDelegate::desktopIDMatchingApp(const NotificationSender& sender,
     for (const auto& candidate : candidates) {
         if (candidate.app.bundleID != *sender.desktopID) continue;
         diagnostics().print(QStringLiteral("DEBUG: Desktop id match found for %1, activating watched app %2")
-                      .arg(printableText(*sender.desktopID), printableText(candidate.bare)),
-                  false);
+                                .arg(printableText(*sender.desktopID), printableText(candidate.bare)),
+                            false);
         return candidate.app;
     }
     return std::nullopt;
 }
 
 void AppDelegate::activateWatchedApp(const WatchedApp& app) {
-    diagnostics().print(QStringLiteral("DEBUG: Activating watched app: %1 with bundleID: %2")
-                  .arg(printableText(NotificationMatcher::bareName(app)), printableText(app.bundleID)));
+    diagnostics().print(
+        QStringLiteral("DEBUG: Activating watched app: %1 with bundleID: %2")
+            .arg(printableText(NotificationMatcher::bareName(app)), printableText(app.bundleID)));
     const bool automatic = AppConfig::shared().settings.cursorAppListIsAutomatic.value_or(true);
     diagnostics().print(QStringLiteral("DEBUG: Cursor apps automatic mode: %1").arg(boolText(automatic)));
     for (const WatchedApp& listed : activeCursorApps) {

@@ -10,7 +10,6 @@
 #include "settings/OverlaySizes.h"
 #include "settings/Placement.h"
 
-#include <QSet>
 #include <cmath>
 #include <numbers>
 
@@ -80,18 +79,12 @@ void CursorAppsVC::viewWillDisappear() {
 }
 
 void CursorAppsVC::addApps(const QList<WatchedApp>& apps) {
-    QSet<QString> known;
-    for (const WatchedApp& app : std::as_const(watchedApps))
-        known.insert(app.bundleID);
-    const qsizetype before = watchedApps.size();
-    for (const WatchedApp& app : apps) {
-        if (known.contains(app.bundleID)) continue;
-        known.insert(app.bundleID);
-        watchedApps.append(app);
-    }
+    const QList<WatchedApp> added = WatchedApp::unlisted(watchedApps, apps);
+    if (added.isEmpty()) return;
+    watchedApps.append(added);
     // The settings held in memory follow every write of this program; reading and decoding the file
     // for each icon cost milliseconds once hundreds of applications are watched.
-    if (watchedApps.size() != before) publishSizes(AppConfig::shared().settings);
+    publishSizes(AppConfig::shared().settings);
 }
 
 void CursorAppsVC::removeApp(const WatchedApp& app) {

@@ -68,8 +68,8 @@ void CursorAppsWindow::setContainerGeometry(const QRect& newContainer, const QRe
 void CursorAppsWindow::placeWindow() {
     const QRect previous = shown;
     shown = QRect(container.topLeft() + ink.topLeft() - origin, ink.size()).intersected(frame);
-    const bool recompose =
-        shown.size() != previous.size() || shown.topLeft() - container.topLeft() != recomposedAt;
+    const bool recompose = contentPending || shown.size() != previous.size() ||
+                           shown.topLeft() - container.topLeft() != recomposedAt;
     if (!shown.isEmpty() && surface) {
         if (recompose) {
             recomposedAt = shown.topLeft() - container.topLeft();
@@ -93,11 +93,18 @@ void CursorAppsWindow::setContent(const QImage& image, const QRect& items) {
     if (surface && placement != announcedPlacement)
         surface->setContentPlacement(placement.topLeft(), placement.size());
     announcedPlacement = placement;
-    const QRect previous = shown;
+    // The new picture goes out once the current event is handled: the owner usually moves the items
+    // right after changing them, and the move then carries the picture instead of a second upload.
+    if (contentPending) return;
+    contentPending = true;
+    QMetaObject::invokeMethod(this, &CursorAppsWindow::showContent, Qt::QueuedConnection);
+}
+
+void CursorAppsWindow::showContent() {
+    if (!contentPending) return;
     placeWindow();
-    // A content change that left the window's size and place alone still needs the new picture.
-    if (shown == previous) upload();
-    applyVisibility();
+    // Without a visible part there is nothing to draw; the next placement draws it.
+    contentPending = false;
 }
 
 void CursorAppsWindow::setContainerOpacity(double newOpacity) {
@@ -130,6 +137,7 @@ void CursorAppsWindow::applyVisibility() {
 
 // Draws the visible part of the content into a picture of the window's size.
 void CursorAppsWindow::upload() {
+    contentPending = false;
     if (!surface || content.isNull() || shown.isEmpty()) return;
     const QPoint offset = container.topLeft() - origin - shown.topLeft();
     QImage picture(shown.size(), QImage::Format_ARGB32_Premultiplied);

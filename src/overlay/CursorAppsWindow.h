@@ -36,6 +36,7 @@ signals:
 private:
     bool translucent() const;
     void upload();
+    void showContent();
     void applyVisibility();
 
     std::unique_ptr<OverlaySurface> surface;
@@ -53,6 +54,8 @@ private:
     QRect frame;
     QRect shown;
     QPoint recomposedAt;
+    // A picture set that is not on screen yet.
+    bool contentPending = false;
     double opacity = 1;
     bool closed = false;
     // Windows mapped later stack above ours; moving reclaims the top now and then.

@@ -302,10 +302,12 @@ void HoverView::drawIcons(QPainter& painter, const Layout& laid) {
     if (laid.apps.isEmpty()) return;
     InstalledApplications& installed = InstalledApplications::shared();
     IconsShown shown{{}, laid.iconRects, 0};
+    // Icons are drawn on whole logical pixels, which may reach past their rectangles, and smooth scaling
+    // blends into the pixels around: the picture holds all of it, so a later icon never meets a cut edge.
     QRectF area;
     for (qsizetype i = 0; i < laid.apps.size(); ++i) {
         shown.names.append(laid.apps[i].displayName);
-        area |= laid.iconRects[i];
+        area |= laid.iconRects[i].toAlignedRect().adjusted(-1, -1, 1, 1);
     }
     // A lookup reads the folders again when they changed, so the reading counted is the icons' own.
     installed.iconNamed(shown.names.first());
@@ -315,22 +317,37 @@ void HoverView::drawIcons(QPainter& painter, const Layout& laid) {
     if (!iconsPicture.view || iconsPicture.view->reading != shown.reading ||
         iconsPicture.view->rects.first().toAlignedRect().size() != side)
         iconPixmaps.clear();
-    iconsPicture.draw(painter, shown, area, [&](QPainter& canvas) {
-        for (qsizetype i = 0; i < laid.apps.size(); ++i) {
-            auto pixmap = iconPixmaps.constFind(shown.names[i]);
-            if (pixmap == iconPixmaps.cend())
-                pixmap =
-                    iconPixmaps.insert(shown.names[i], installed.iconNamed(shown.names[i]).pixmap(side, dpr));
-            if (pixmap->isNull()) continue;
-            // Centred at its own size, as an icon paints itself: small icons are not blown up.
-            const QRect rect = laid.iconRects[i].toAlignedRect();
-            const QSize size = pixmap->deviceIndependentSize().toSize();
-            canvas.drawPixmap(QRect(rect.topLeft() + QPoint((rect.width() - size.width()) / 2,
-                                                            (rect.height() - size.height()) / 2),
-                                    size),
-                              *pixmap);
-        }
-    });
+    const auto paintFrom = [&](qsizetype first) {
+        return [&, first](QPainter& canvas) {
+            for (qsizetype i = first; i < laid.apps.size(); ++i)
+                drawIcon(canvas, laid.iconRects[i].toAlignedRect(), shown.names[i], side, dpr);
+        };
+    };
+    // A new icon at the end of the row is painted alone onto the icons already painted.
+    if (const auto& kept = iconsPicture.view;
+        kept && shown.extends(*kept) &&
+        iconsPicture.layer.extend(painter, area, paintFrom(kept->names.size())))
+        iconsPicture.view = shown;
+    iconsPicture.draw(painter, shown, area, paintFrom(0));
+}
+
+bool HoverView::IconsShown::extends(const IconsShown& earlier) const {
+    const qsizetype count = earlier.names.size();
+    return reading == earlier.reading && names.size() > count && names.first(count) == earlier.names &&
+           rects.first(count) == earlier.rects;
+}
+
+// Centred at its own size, as an icon paints itself: small icons are not blown up.
+void HoverView::drawIcon(QPainter& canvas, const QRect& rect, const QString& name, QSize side, qreal dpr) {
+    auto pixmap = iconPixmaps.constFind(name);
+    if (pixmap == iconPixmaps.cend())
+        pixmap = iconPixmaps.insert(name, InstalledApplications::shared().iconNamed(name).pixmap(side, dpr));
+    if (pixmap->isNull()) return;
+    const QSize size = pixmap->deviceIndependentSize().toSize();
+    canvas.drawPixmap(
+        QRect(rect.topLeft() + QPoint((rect.width() - size.width()) / 2, (rect.height() - size.height()) / 2),
+              size),
+        *pixmap);
 }
 
 void HoverView::drawTimers(QPainter& painter, const Layout& laid, double referenceSeconds) {

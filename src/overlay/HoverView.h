@@ -109,9 +109,12 @@ private:
         QList<QRectF> rects;
         int reading = 0;
         bool operator==(const IconsShown&) const = default;
+        // Shows what earlier showed where it showed it, with applications added after its last.
+        bool extends(const IconsShown& earlier) const;
     };
 
     void drawIcons(QPainter& painter, const Layout& laid);
+    void drawIcon(QPainter& canvas, const QRect& rect, const QString& name, QSize side, qreal dpr);
     void drawTimers(QPainter& painter, const Layout& laid, double referenceSeconds);
     void configureClock(const OverlayState& state);
 

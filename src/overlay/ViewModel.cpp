@@ -1,7 +1,5 @@
 #include "overlay/ViewModel.h"
 
-#include <QSet>
-
 ViewModel& ViewModel::shared() {
     static ViewModel model;
     return model;
@@ -16,15 +14,7 @@ void ViewModel::update(const std::function<void(OverlayState&)>& change) {
 }
 
 void ViewModel::addApps(const QList<WatchedApp>& apps) {
-    QSet<QString> shown;
-    for (const WatchedApp& app : current.activeApps)
-        shown.insert(app.bundleID);
-    QList<WatchedApp> added;
-    for (const WatchedApp& app : apps) {
-        if (shown.contains(app.bundleID)) continue;
-        shown.insert(app.bundleID);
-        added.append(app);
-    }
+    const QList<WatchedApp> added = WatchedApp::unlisted(current.activeApps, apps);
     if (added.isEmpty()) return;
     update([&added](OverlayState& state) { state.activeApps.append(added); });
 }

@@ -3,6 +3,7 @@
 #include "platform/InstalledApplications.h"
 #include "settings/Decoding.h"
 
+#include <QSet>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -10,6 +11,27 @@
 void WatchedApp::loadIcon() {
     if (QIcon found = InstalledApplications::shared().iconNamed(displayName); !found.isNull())
         icon = std::move(found);
+}
+
+QList<WatchedApp> WatchedApp::unlisted(const QList<WatchedApp>& listed, const QList<WatchedApp>& apps) {
+    QList<WatchedApp> added;
+    // One app at a time is the common case: comparing ids costs far less than hashing hundreds of them.
+    if (apps.size() == 1) {
+        const QString& id = apps.first().bundleID;
+        if (std::none_of(listed.cbegin(), listed.cend(),
+                         [&id](const WatchedApp& app) { return app.bundleID == id; }))
+            added = apps;
+        return added;
+    }
+    QSet<QString> known;
+    for (const WatchedApp& app : listed)
+        known.insert(app.bundleID);
+    for (const WatchedApp& app : apps) {
+        if (known.contains(app.bundleID)) continue;
+        known.insert(app.bundleID);
+        added.append(app);
+    }
+    return added;
 }
 
 void WatchedApp::sortByDisplayName(QList<WatchedApp>& apps) {

@@ -23,6 +23,9 @@ struct WatchedApp {
     // point by code point (so every capital Latin letter before any small one), stable for equal names.
     static void sortByDisplayName(QList<WatchedApp>& apps);
 
+    // The apps whose bundleID neither listed nor an earlier one of them holds, in their order.
+    static QList<WatchedApp> unlisted(const QList<WatchedApp>& listed, const QList<WatchedApp>& apps);
+
     PlistValue encode() const;
     static WatchedApp decode(const PlistValue& value);
 };

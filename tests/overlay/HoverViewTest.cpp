@@ -86,6 +86,38 @@ TEST(HoverView, IconsAreKeptUntilTheApplicationFoldersChange) {
     EXPECT_EQ(iconCentre(view, {chat, green}, 1), QColor(Qt::green).rgb()) << "an edited entry is read again";
 }
 
+// Icons arriving one at a time are painted onto the ones already drawn; the picture must be the one a
+// fresh view draws, whichever way the row grows and wherever it lands on the pixel grid.
+TEST(HoverView, IconsAddedOneByOneDrawAsAFreshView) {
+    TempEnv env;
+    QList<WatchedApp> apps;
+    for (int i = 0; i < 5; ++i)
+        apps.append(install(env, QString("App%1").arg(i), QColor::fromHsv(i * 70, 200, 230, 128 + i * 30)));
+    const struct {
+        bool horizontal, reversed;
+        double spacing;
+        qreal dpr;
+    } cases[] = {{true, false, 2, 1},   {false, false, 2, 1},     {true, false, 2.25, 1},
+                 {true, false, 2, 1.5}, {false, false, 3.5, 1.5}, {true, true, 2, 1}};
+    for (const auto& c : cases) {
+        HoverView kept;
+        for (qsizetype count = 1; count <= apps.size(); ++count) {
+            OverlayState state;
+            state.iconsAreHorizontal = c.horizontal;
+            state.iconsAreReversed = c.reversed;
+            state.iconSpacing = c.spacing;
+            state.clockFormat = ClockFormat::timeShort;
+            state.clockString = "9:41";
+            state.activeApps = apps.first(count);
+            HoverView fresh;
+            EXPECT_EQ(kept.render(kept.layout(state, {}), c.dpr, 0),
+                      fresh.render(fresh.layout(state, {}), c.dpr, 0))
+                << count << " icons, horizontal " << c.horizontal << ", reversed " << c.reversed
+                << ", spacing " << c.spacing << ", dpr " << c.dpr;
+        }
+    }
+}
+
 TEST(HoverView, ClockTakesItsSlotBeforeOrAfterTheIcons) {
     HoverView view;
     OverlayState state = withApps(1);
