@@ -236,8 +236,8 @@ int measureWithWindows(Display* dpy, DBusConnection* bus) {
 }
 
 int runStarted(Display* dpy, QProcess& process, const QTemporaryDir& dir) {
-    // Also matches "FAILED to start watching NC", printed when no daemon owns the name; the watch runs.
-    if (!waitForOutput(process, dir, "start watching NC")) {
+    // The one line of the watch's own category that the environment turns on (see run()).
+    if (!waitForOutput(process, dir, "Installing AX Runloop")) {
         std::fprintf(stderr, "the program never started watching notifications; its output:\n");
         printOutput(dir);
         return 1;
@@ -258,6 +258,8 @@ int run(const QString& program) {
         return 2;
     }
     QProcessEnvironment environment = privateEnvironment(dir.path());
+    // The program as a user runs it, but with the notification watch saying when it is in place.
+    environment.insert("QT_LOGGING_RULES", "com.quillmere.app.AXManager.info=true");
     environment.insert("XDG_DATA_HOME", dir.filePath("data"));
     QProcess process;
     if (!startProgram(process, program, dir, environment, settingsPlist(chatKeys))) {

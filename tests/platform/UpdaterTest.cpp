@@ -72,7 +72,7 @@ std::optional<Updater::Result> check(const QString& feedURL,
     updater.checkDeadline = deadline;
     std::optional<Updater::Result> answer;
     updater.checkForUpdates([&answer](const Updater::Result& result) { answer = result; });
-    QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000);
+    (void)QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000);
     return answer;
 }
 } // namespace
