@@ -1,6 +1,12 @@
 // Cost of deciding which monitored application a notification belongs to, the way the program runs it
 // for every notification: all "DEBUG:" lines included (sent to /dev/null here).
-#include "app/AppDelegate.h"
+#include "app/AXManager.h"
+#include "app/NotificationWatch.h"
+#include "app/PointerItems.h"
+#include "app/StatusItem.h"
+#include "overlay/ViewModel.h"
+#include "platform/NotificationCenter.h"
+#include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 
 #include <QApplication>
@@ -21,26 +27,36 @@ QList<WatchedApp> manyApps(int count) {
     return apps;
 }
 
+// The part of the program that matches notifications, and the items it gives icons to.
+struct Matching {
+    StatusItem statusItem;
+    PointerItems items{AppConfig::shared(), ViewModel::shared(), QMAnalytics::shared(),
+                       NotificationCenter::defaultCenter(), statusItem};
+    NotificationWatch watch{items, AXManager::shared(), AppConfig::shared()};
+};
+
 // No application matches, so every step walks the whole list: the worst case.
 void BM_unmatchedNotification(benchmark::State& state) {
-    AppDelegate delegate{{}};
+    Matching matching;
     AppConfig::shared().settings.cursorAppList = manyApps(int(state.range(0)));
     for (auto _ : state)
-        delegate.appNotificationObserved(QStringLiteral("Calendar, Standup in 5 minutes, Room 4"),
-                                         {QStringLiteral("Calendar"), std::nullopt});
+        matching.watch.appNotificationObserved(QStringLiteral("Calendar, Standup in 5 minutes, Room 4"),
+                                               {QStringLiteral("Calendar"), std::nullopt});
 }
 BENCHMARK(BM_unmatchedNotification)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // The last application of the list matches, by the partial step, and is already shown.
 void BM_lateMatchAlreadyShown(benchmark::State& state) {
-    AppDelegate delegate{{}};
+    Matching matching;
     QList<WatchedApp> apps = manyApps(int(state.range(0)) - 1);
     apps.append({{}, {}, QStringLiteral("org.example.Chat"), QStringLiteral("Chat")});
     AppConfig::shared().settings.cursorAppList = apps;
-    delegate.activeCursorApps.append(apps.last());
+    // Listed while the items are hidden, as in the manual mode.
+    AppConfig::shared().settings.cursorAppListIsAutomatic = false;
+    matching.items.activateWatchedApp(apps.last());
     for (auto _ : state)
-        delegate.appNotificationObserved(QStringLiteral("Chat, Lunch?, At noon"),
-                                         {QStringLiteral("Chat"), std::nullopt});
+        matching.watch.appNotificationObserved(QStringLiteral("Chat, Lunch?, At noon"),
+                                               {QStringLiteral("Chat"), std::nullopt});
 }
 BENCHMARK(BM_lateMatchAlreadyShown)->Arg(200)->Unit(benchmark::kMicrosecond);
 

@@ -1,18 +1,35 @@
+#include "app/AXManager.h"
 #include "app/AppDelegate.h"
 #include "app/AppInfo.h"
 #include "app/LaunchOptions.h"
+#include "app/MenuCommands.h"
+#include "app/NotificationWatch.h"
+#include "app/PointerItems.h"
 #include "app/PresentedWindows.h"
+#include "app/StatusItem.h"
+#include "app/StatusMenu.h"
+#include "app/TimerWiring.h"
+#include "app/WindowPresenter.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
+#include "overlay/ViewModel.h"
 #include "platform/DisplayCheck.h"
 #include "platform/Log.h"
 #include "platform/NativePixels.h"
+#include "platform/NotificationCenter.h"
 #include "platform/SessionBus.h"
 #include "platform/SignalWatcher.h"
 #include "platform/SingleInstance.h"
+#include "platform/Sound.h"
 #include "platform/SuperKeyTranslator.h"
-#include "services/FeedbackWindowController.h"
 #include "prefs/SettingsWindowController.h"
+#include "services/FeedbackWindowController.h"
+#include "services/QMAnalytics.h"
 #include "services/ServiceConfig.h"
+#include "settings/AppConfig.h"
+#include "shortcuts/ShortcutManager.h"
+#include "timers/FloatingTimerInputController.h"
+#include "timers/TimerCreator.h"
+#include "timers/TimerPoller.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -67,17 +84,36 @@ int main(int argc, char** argv) {
     QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app, &QCoreApplication::quit);
 
     ServiceConfig::setAppVersion({AppInfo::version(), AppInfo::bundleVersion()});
-    WindowFactories::installed().feedback = [] { return FeedbackWindowController::loadFromStoryboard(); };
+    WindowFactories& windowFactories = WindowFactories::installed();
+    windowFactories.feedback = [] { return FeedbackWindowController::loadFromStoryboard(); };
 
-    AppDelegate delegate(QCoreApplication::arguments());
-    WindowFactories::installed().onboarding = [&delegate] {
-        return OnboardingWindowControllerImpl::instantiate([&delegate] { delegate.onboardingDidComplete(); });
+    // The application shell, each part given what it works with.
+    AppConfig& config = AppConfig::shared();
+    ViewModel& model = ViewModel::shared();
+    QMAnalytics& analytics = QMAnalytics::shared();
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    TimerCreator& timers = TimerCreator::shared();
+    // The desktop's "complete" sound stands in for the chime of a finished timer.
+    TimerWiring timerWiring(timers, TimerPoller::shared(), model,
+                            [] { Sound::play(QStringLiteral("complete")); });
+    StatusItem statusItem;
+    PointerItems items(config, model, analytics, center, statusItem);
+    WindowPresenter windows(items, statusItem, ShortcutManager::shared(), config, analytics, windowFactories);
+    MenuCommands commands(items, windows, analytics, timers, FloatingTimerInputController::shared());
+    StatusMenu statusMenu(commands, items);
+    NotificationWatch notifications(items, AXManager::shared(), config);
+    AppDelegate delegate(QCoreApplication::arguments(),
+                         {config, model, analytics, center, timerWiring, statusItem, statusMenu, items,
+                          windows, commands, notifications});
+
+    windowFactories.onboarding = [&windows] {
+        return OnboardingWindowControllerImpl::instantiate([&windows] { windows.onboardingDidComplete(); });
     };
     // As the tray's "Run Setup…" does.
-    QObject::connect(&instance, &SingleInstance::setupRequested, &delegate,
-                     &AppDelegate::showOnboardingWizard);
+    QObject::connect(&instance, &SingleInstance::setupRequested, &windows,
+                     &WindowPresenter::showOnboardingWizard);
     SettingsWindowController::install(
-        {[&delegate] { delegate.sendFeedbackAction(); }, [&delegate] { delegate.checkForUpdates(); }});
+        {[&commands] { commands.sendFeedbackAction(); }, [&commands] { commands.checkForUpdates(); }});
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return QApplication::exec();

@@ -26,9 +26,11 @@ QIcon installedImage(const QString& relativePath) {
 }
 } // namespace
 
-StatusItem::StatusItem(QMenu* menu, QObject* parent)
-    : QObject(parent)
-    , menu(menu) {
+StatusItem::StatusItem(QObject* parent)
+    : QObject(parent) {}
+
+void StatusItem::setUp(QMenu* menu) {
+    this->menu = menu;
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         printLine(
             QStringLiteral("No system tray is available; Quillmere keeps running without its tray icon"));

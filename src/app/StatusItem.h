@@ -15,9 +15,12 @@ class QMenu;
 class StatusItem : public QObject {
     Q_OBJECT
 public:
+    // Shows nothing until it is set up.
+    explicit StatusItem(QObject* parent = nullptr);
+
     // Looks up the launch image (printing which lookup found it), attaches the menu and shows the icon.
     // Without a tray host the icon waits for one to appear and the program runs on without it.
-    explicit StatusItem(QMenu* menu, QObject* parent = nullptr);
+    void setUp(QMenu* menu);
 
     void updateStatusIcon(bool active);
     void updateStatusIconAsync(bool active);
@@ -34,5 +37,5 @@ public:
 
 private:
     QSystemTrayIcon tray;
-    QMenu* menu;
+    QMenu* menu = nullptr;
 };

@@ -1,7 +1,8 @@
 #include "app/StatusMenu.h"
 
-#include "app/AppDelegate.h"
 #include "app/FormatTimerDuration.h"
+#include "app/MenuCommands.h"
+#include "app/PointerItems.h"
 #include "app/TimerCommands.h"
 #include "overlay/FormatDuration.h"
 #include "services/AnalyticsEvents.h"
@@ -27,10 +28,11 @@ QString timerTitle(const TimerEntry& timer) {
 }
 } // namespace
 
-StatusMenu::StatusMenu(AppDelegate& delegate, QObject* parent)
+StatusMenu::StatusMenu(MenuCommands& commands, const PointerItems& items, QObject* parent)
     : QObject(parent)
     , mainMenu(std::make_unique<QMenu>())
-    , delegate(delegate) {
+    , commands(commands)
+    , items(items) {
     buildMainMenu();
     connect(mainMenu.get(), &QMenu::aboutToShow, this, [this] {
         menuWillOpen(mainMenu.get());
@@ -45,32 +47,31 @@ StatusMenu::~StatusMenu() = default;
 
 void StatusMenu::buildMainMenu() {
     QMenu* menu = mainMenu.get();
-    appActivityMenuItem = menu->addAction(QStringLiteral("Hide All Items"), &delegate, [this] {
-        delegate.toggleAppActivityIconsAction(
+    appActivityMenuItem = menu->addAction(QStringLiteral("Hide All Items"), &commands, [this] {
+        commands.toggleAppActivityIconsAction(
             QStringLiteral("status menu item \"%1\"").arg(appActivityMenuItem->text()));
     });
-    clearAppIconsMenuItem = menu->addAction(QStringLiteral("Clear App Icons"), &delegate,
-                                            [this] { delegate.clearActiveAppIcons(); });
-    centerCursorMenuItem = menu->addAction(QStringLiteral("Center Pointer"), &delegate,
-                                           [this] { delegate.centerCursorAction(); });
+    clearAppIconsMenuItem = menu->addAction(QStringLiteral("Clear App Icons"), &commands,
+                                            [this] { commands.clearActiveAppIcons(); });
+    centerCursorMenuItem = menu->addAction(QStringLiteral("Center Pointer"), &commands,
+                                           [this] { commands.centerCursorAction(); });
     timerSubmenu = menu->addMenu(QStringLiteral("Timers"));
     timerMenuItem = timerSubmenu->menuAction();
     spotlightMenuItem = menu->addAction(QStringLiteral("Locate Pointer"));
     spotlightMenuItem->setVisible(false);
     menu->addSeparator();
     runSetupMenuItem =
-        menu->addAction(QStringLiteral("Run Setup…"), &delegate, [this] { delegate.showOnboardingWizard(); });
-    settingsMenuItem = menu->addAction(QStringLiteral("Settings…"), &delegate, [this] {
-        delegate.openSettingsWindow(QStringLiteral("qm.prefs.general"));
-    });
+        menu->addAction(QStringLiteral("Run Setup…"), &commands, [this] { commands.runSetupAction(); });
+    settingsMenuItem =
+        menu->addAction(QStringLiteral("Settings…"), &commands, [this] { commands.prefsAction(); });
     settingsSeparatorMenuItem = menu->addSeparator();
-    feedbackMenuItem = menu->addAction(QStringLiteral("Send Feedback…"), &delegate,
-                                       [this] { delegate.sendFeedbackAction(); });
+    feedbackMenuItem = menu->addAction(QStringLiteral("Send Feedback…"), &commands,
+                                       [this] { commands.sendFeedbackAction(); });
     feedbackSeparatorMenuItem = menu->addSeparator();
-    updatesMenuItem = menu->addAction(QStringLiteral("Check for Updates…"), &delegate,
-                                      [this] { delegate.checkForUpdates(); });
+    updatesMenuItem = menu->addAction(QStringLiteral("Check for Updates…"), &commands,
+                                      [this] { commands.checkForUpdates(); });
     aboutMenuItem =
-        menu->addAction(QStringLiteral("About Quillmere"), &delegate, [this] { delegate.showAbout(); });
+        menu->addAction(QStringLiteral("About Quillmere"), &commands, [this] { commands.showAbout(); });
     quitMenuItem = menu->addAction(QStringLiteral("Quit Quillmere"), qApp, &QCoreApplication::quit);
 }
 
@@ -106,7 +107,7 @@ bool StatusMenu::validateMenuItem(QAction* item) {
         return on;
     }
     if (item == appActivityMenuItem) {
-        const bool shown = bool(delegate.cursorAppsWindowController);
+        const bool shown = items.cursorAppsWindowController() != nullptr;
         item->setText(shown ? QStringLiteral("Hide All Items") : QStringLiteral("Show All Items"));
         item->setIcon(
             QIcon::fromTheme(shown ? QStringLiteral("view-hidden") : QStringLiteral("view-visible")));

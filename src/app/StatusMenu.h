@@ -6,14 +6,16 @@
 #include <QObject>
 #include <memory>
 
-class AppDelegate;
+class MenuCommands;
+class PointerItems;
 
 // The tray's menu: its items, which of them show before and after first-time setup, their titles and
 // key equivalents, and the timer submenu, rebuilt each time it opens.
 class StatusMenu : public QObject {
     Q_OBJECT
 public:
-    explicit StatusMenu(AppDelegate& delegate, QObject* parent = nullptr);
+    // The items run the commands; the show-or-hide item's title follows the items beside the pointer.
+    StatusMenu(MenuCommands& commands, const PointerItems& items, QObject* parent = nullptr);
     ~StatusMenu() override;
 
     // Runs before the menu shows, once per item: hides or shows it and answers whether it is enabled.
@@ -50,5 +52,6 @@ private:
     void addTimerItems();
     void addTimerItem(const struct TimerEntry& timer);
 
-    AppDelegate& delegate;
+    MenuCommands& commands;
+    const PointerItems& items;
 };

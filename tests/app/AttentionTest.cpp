@@ -1,6 +1,5 @@
-#include "app/AppDelegate.h"
+#include "Shell.h"
 #include "common/TempEnv.h"
-#include "overlay/CursorAppsWindowController.h"
 #include "overlay/ViewModel.h"
 #include "settings/AppConfig.h"
 
@@ -21,7 +20,7 @@ protected:
     }
     std::string observe(const QString& text, const NotificationSender& sender = {}) {
         testing::internal::CaptureStdout();
-        delegate.appNotificationObserved(text, sender);
+        shell.notifications.appNotificationObserved(text, sender);
         return testing::internal::GetCapturedStdout();
     }
     QStringList shownIcons() const {
@@ -31,7 +30,8 @@ protected:
         return ids;
     }
     TempEnv env;
-    AppDelegate delegate{{}};
+    Shell shell;
+    PointerItems& items = shell.items;
 };
 const WatchedApp mail{{}, {}, "org.example.Mail", "Mail"};
 const WatchedApp whatsApp{{}, {}, "net.whatsapp", "WhatsApp"};
@@ -47,7 +47,7 @@ TEST_F(Attention, ANotificationOfAWatchedAppShowsItsIconOnce) {
         std::string::npos)
         << first;
     EXPECT_EQ(first.find("Invoice"), std::string::npos) << "notification texts stay private";
-    ASSERT_TRUE(delegate.cursorAppsWindowController) << "automatic mode creates the overlay";
+    ASSERT_TRUE(items.cursorAppsWindowController()) << "automatic mode creates the overlay";
     const std::string second = observe("Mail, Invoice, Please pay");
     EXPECT_NE(second.find("DEBUG: App already in active list, not adding again"), std::string::npos)
         << second;
@@ -66,21 +66,21 @@ TEST_F(Attention, NothingToMatchAgainst) {
               std::string::npos);
     watch(QList<WatchedApp>{mail});
     observe("WhatsApp Notification");
-    EXPECT_TRUE(delegate.activeCursorApps.isEmpty()) << "no WhatsApp in the list and no other name matches";
-    EXPECT_FALSE(delegate.cursorAppsWindowController);
+    EXPECT_TRUE(items.activeCursorApps().isEmpty()) << "no WhatsApp in the list and no other name matches";
+    EXPECT_FALSE(items.cursorAppsWindowController());
 }
 
 TEST_F(Attention, BringingTheAppForwardDismissesItsIcon) {
     watch(QList<WatchedApp>{mail, whatsApp});
     observe("Mail, a, b");
     observe("WhatsApp Notification");
-    delegate.removeActiveApp("net.whatsapp");
+    items.removeActiveApp("net.whatsapp");
     EXPECT_EQ(shownIcons(), QStringList{"org.example.Mail"});
-    ASSERT_TRUE(delegate.cursorAppsWindowController);
-    delegate.removeActiveApp("org.example.Unknown");
-    EXPECT_TRUE(delegate.cursorAppsWindowController) << "an app without an entry changes nothing";
-    delegate.removeActiveApp("org.example.Mail");
-    EXPECT_FALSE(delegate.cursorAppsWindowController) << "automatic mode closes with the last icon";
+    ASSERT_TRUE(items.cursorAppsWindowController());
+    items.removeActiveApp("org.example.Unknown");
+    EXPECT_TRUE(items.cursorAppsWindowController()) << "an app without an entry changes nothing";
+    items.removeActiveApp("org.example.Mail");
+    EXPECT_FALSE(items.cursorAppsWindowController()) << "automatic mode closes with the last icon";
 }
 
 TEST_F(Attention, ManualModeWaitsForTheItemsToBeShown) {
@@ -88,24 +88,26 @@ TEST_F(Attention, ManualModeWaitsForTheItemsToBeShown) {
     const std::string out = observe("Mail, a, b");
     EXPECT_NE(out.find("DEBUG: ERROR - cursorAppsWindowController is nil, cannot add app icon"),
               std::string::npos);
-    EXPECT_EQ(delegate.activeCursorApps.size(), 1);
-    delegate.toggleAppActivityIconsAction({});
+    EXPECT_EQ(items.activeCursorApps().size(), 1);
+    items.toggleAppActivityIconsAction({});
     EXPECT_EQ(shownIcons(), QStringList{"org.example.Mail"}) << "showing the items shows the waiting icon";
-    delegate.removeActiveApp("org.example.Mail");
-    EXPECT_TRUE(delegate.cursorAppsWindowController) << "manual mode keeps the overlay open";
+    items.removeActiveApp("org.example.Mail");
+    EXPECT_TRUE(items.cursorAppsWindowController()) << "manual mode keeps the overlay open";
 }
 
 TEST_F(Attention, ClearingIconsKeepsTheOverlay) {
     watch(QList<WatchedApp>{mail});
     observe("Mail, a, b");
-    delegate.analyticsActionIsShortcut = true;
-    delegate.clearActiveAppIcons();
-    EXPECT_TRUE(delegate.activeCursorApps.isEmpty());
+    shell.commands.setAnalyticsActionIsShortcut(true);
+    shell.commands.clearActiveAppIcons();
+    EXPECT_TRUE(items.activeCursorApps().isEmpty());
     EXPECT_TRUE(shownIcons().isEmpty());
-    EXPECT_TRUE(delegate.cursorAppsWindowController);
-    EXPECT_FALSE(delegate.analyticsActionIsShortcut);
-    delegate.removeActiveApp("org.example.Mail");
-    EXPECT_TRUE(delegate.cursorAppsWindowController);
+    EXPECT_TRUE(items.cursorAppsWindowController());
+    shell.commands.clearActiveAppIcons();
+    EXPECT_EQ(shell.hotkeyFlags(AnalyticsEvent::actionClearAppIcons), (QList<bool>{true, false}))
+        << "the shortcut's mark is reported once";
+    items.removeActiveApp("org.example.Mail");
+    EXPECT_TRUE(items.cursorAppsWindowController());
 }
 
 TEST_F(Attention, ADesktopIdTheNotificationNamesIsMatchedExactlyBeforeAnyName) {
@@ -117,11 +119,11 @@ TEST_F(Attention, ADesktopIdTheNotificationNamesIsMatchedExactlyBeforeAnyName) {
         << out;
     EXPECT_EQ(shownIcons(), QStringList{"org.gnome.Nautilus"});
 
-    delegate.clearActiveAppIcons();
+    items.clearActiveAppIcons();
     observe("Mail, Invoice", {"Mail", QString("org.gnome.Nautilus")});
     EXPECT_EQ(shownIcons(), QStringList{"org.gnome.Nautilus"}) << "the id wins over the name";
 
-    delegate.clearActiveAppIcons();
+    items.clearActiveAppIcons();
     observe("org.gnome.nautilus, Copied", {"org.gnome.nautilus", QString("org.gnome.nautilus")});
     EXPECT_TRUE(shownIcons().isEmpty()) << "ids are compared exactly, and no name rule matches this one";
 

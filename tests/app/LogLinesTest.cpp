@@ -1,6 +1,4 @@
-#include "app/AppDelegate.h"
-#include "app/StatusItem.h"
-#include "app/StatusMenu.h"
+#include "Shell.h"
 #include "common/TempEnv.h"
 #include "platform/Log.h"
 #include "platform/SuperKeyTranslator.h"
@@ -48,23 +46,23 @@ void registerShortcut(FakeHotKeyServer& server, bool refuse) {
 
 void toggleFromTheMenu() {
     AppConfig::shared().loadSettings();
-    AppDelegate delegate{{}};
-    StatusMenu menu(delegate);
-    menu.appActivityMenuItem->setText(QStringLiteral("Show All Items"));
-    menu.appActivityMenuItem->trigger();
-    delegate.toggleAppActivityIconsAction(QStringLiteral("AppDelegate"));
+    Shell shell;
+    shell.statusMenu.appActivityMenuItem->setText(QStringLiteral("Show All Items"));
+    shell.statusMenu.appActivityMenuItem->trigger();
+    shell.items.toggleAppActivityIconsAction(QStringLiteral("AppDelegate"));
 }
 
 void trayIcon() {
     QMenu menu;
-    StatusItem item(&menu);
+    StatusItem item;
+    item.setUp(&menu);
 }
 
 void watchNotifications(bool withBus) {
     TempEnv env;
     if (!withBus) env.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    AppDelegate delegate{{}};
-    delegate.startWatchingNotificationCenter();
+    Shell shell;
+    shell.notifications.startWatchingNotificationCenter();
 }
 
 void loadBrokenSettings(const TempEnv& env) {

@@ -1,9 +1,8 @@
 #include "app/StatusMenu.h"
 
-#include "app/AppDelegate.h"
+#include "Shell.h"
 #include "app/FormatTimerDuration.h"
 #include "common/TempEnv.h"
-#include "overlay/CursorAppsWindowController.h"
 #include "platform/SuperKeyTranslator.h"
 #include "platform/UserDefaults.h"
 #include "settings/AppConfig.h"
@@ -45,8 +44,8 @@ protected:
     }
 
     TempEnv env;
-    AppDelegate delegate{{}};
-    StatusMenu menu{delegate};
+    Shell shell;
+    StatusMenu& menu = shell.statusMenu;
 };
 
 const std::pair<bool, bool> shownEnabled{true, true};
@@ -81,11 +80,11 @@ TEST_F(StatusMenuFixture, TheShowHideTitleFollowsTheItemsBesideThePointer) {
     completeSetup();
     menu.validateMenuItem(menu.appActivityMenuItem);
     EXPECT_EQ(menu.appActivityMenuItem->text(), "Show All Items");
-    delegate.toggleAppActivityIconsAction(QStringLiteral("test"));
-    ASSERT_TRUE(delegate.cursorAppsWindowController);
+    shell.items.toggleAppActivityIconsAction(QStringLiteral("test"));
+    ASSERT_TRUE(shell.items.cursorAppsWindowController());
     menu.validateMenuItem(menu.appActivityMenuItem);
     EXPECT_EQ(menu.appActivityMenuItem->text(), "Hide All Items");
-    delegate.toggleAppActivityIconsAction(QStringLiteral("test"));
+    shell.items.toggleAppActivityIconsAction(QStringLiteral("test"));
     menu.validateMenuItem(menu.appActivityMenuItem);
     EXPECT_EQ(menu.appActivityMenuItem->text(), "Show All Items");
 }

@@ -1,12 +1,10 @@
 #include "app/TimerWiring.h"
 
-#include "app/AXManager.h"
-#include "app/AppDelegate.h"
+#include "Shell.h"
 #include "common/EventLoopWait.h"
 #include "common/FireTimeArchive.h"
 #include "common/TempEnv.h"
 #include "common/TimerStoreFixture.h"
-#include "overlay/CursorAppsWindowController.h"
 #include "overlay/ViewModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -115,8 +113,8 @@ TEST(TimerContentTest, ADelegateThatHasGoneIsNoLongerCalled) {
     const QString flag = QStringLiteral("analytics/flagOverrides/timer-feature");
     UserDefaults::setValue(flag, true);
     {
-        AppDelegate delegate{{}};
-        delegate.applicationDidFinishLaunching();
+        Shell shell;
+        shell.delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(TimerCreator::shared().onUpdate) << "the launch wires the timers";
     }
     AppConfig::shared().applyTimerSettings();
@@ -130,19 +128,19 @@ TEST(TimerContentTest, ADelegateThatHasGoneIsNoLongerCalled) {
 TEST(TimerContentTest, TimersBringUpTheItemsUnlessTheUserTurnedThemOff) {
     TempEnv env;
     AppConfig::shared().loadSettings();
-    AppDelegate delegate{{}};
+    Shell shell;
     ViewModel::shared().setActiveTimers({});
-    delegate.timerContentDidChange();
-    EXPECT_FALSE(delegate.cursorAppsWindowController) << "no timers, nothing to show";
+    shell.items.timerContentDidChange();
+    EXPECT_FALSE(shell.items.cursorAppsWindowController()) << "no timers, nothing to show";
 
     ViewModel::shared().setActiveTimers({clockTimer("a")});
     AppConfig::shared().settings.cursorAppListActive = false;
-    delegate.timerContentDidChange();
-    EXPECT_FALSE(delegate.cursorAppsWindowController) << "the items were turned off";
+    shell.items.timerContentDidChange();
+    EXPECT_FALSE(shell.items.cursorAppsWindowController()) << "the items were turned off";
 
     AppConfig::shared().settings.cursorAppListActive.reset();
     AppConfig::shared().writeSettings();
-    delegate.timerContentDidChange();
-    EXPECT_TRUE(delegate.cursorAppsWindowController);
+    shell.items.timerContentDidChange();
+    EXPECT_TRUE(shell.items.cursorAppsWindowController());
     ViewModel::shared().setActiveTimers({});
 }

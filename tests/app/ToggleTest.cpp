@@ -1,6 +1,5 @@
-#include "app/AppDelegate.h"
+#include "Shell.h"
 #include "common/TempEnv.h"
-#include "overlay/CursorAppsWindowController.h"
 #include "overlay/ViewModel.h"
 #include "settings/AppConfig.h"
 #include "settings/SettingsCoder.h"
@@ -24,26 +23,31 @@ protected:
         file.write(bytes);
     }
     TempEnv env;
-    AppDelegate delegate{{}};
+    Shell shell;
+    PointerItems& items = shell.items;
 };
 } // namespace
 
 TEST_F(Toggle, ShowsAndHidesByTheOverlaysExistenceAndRemembersIt) {
-    AppConfig::shared().loadSettings();
-    delegate.activeCursorApps = {{{}, {}, "a", "A"}, {{}, {}, "b", "B"}, {{}, {}, "c", "C"}};
+    AppConfig::shared().saveSettings([](Settings& s) { s.cursorAppListIsAutomatic = false; });
+    // Notifications while the items are hidden list their apps without showing them.
+    for (const WatchedApp& app :
+         QList<WatchedApp>{{{}, {}, "a", "A"}, {{}, {}, "b", "B"}, {{}, {}, "c", "C"}})
+        items.activateWatchedApp(app);
+    ASSERT_FALSE(items.cursorAppsWindowController());
 
-    delegate.toggleAppActivityIconsAction("menu");
-    ASSERT_TRUE(delegate.cursorAppsWindowController);
+    items.toggleAppActivityIconsAction("menu");
+    ASSERT_TRUE(items.cursorAppsWindowController());
     EXPECT_EQ(fileSettings().cursorAppListActive, true);
     QStringList shown;
     for (const auto& app : ViewModel::shared().state().activeApps)
         shown << app.bundleID;
     EXPECT_EQ(shown, (QStringList{"a", "b", "c"})) << "the listed apps come back in order";
 
-    delegate.toggleAppActivityIconsAction("menu");
-    EXPECT_FALSE(delegate.cursorAppsWindowController);
+    items.toggleAppActivityIconsAction("menu");
+    EXPECT_FALSE(items.cursorAppsWindowController());
     EXPECT_EQ(fileSettings().cursorAppListActive, false);
-    EXPECT_EQ(delegate.activeCursorApps.size(), 3) << "hiding dismisses nothing";
+    EXPECT_EQ(items.activeCursorApps().size(), 3) << "hiding dismisses nothing";
 }
 
 TEST_F(Toggle, HandEditsSurviveShowingHidingAndQuitting) {
@@ -53,9 +57,9 @@ TEST_F(Toggle, HandEditsSurviveShowingHidingAndQuitting) {
     const struct {
         const char* step;
         std::function<void()> run;
-    } steps[] = {{"show", [&] { delegate.toggleAppActivityIconsAction("menu"); }},
-                 {"hide", [&] { delegate.toggleAppActivityIconsAction("shortcut"); }},
-                 {"quit", [&] { delegate.applicationWillTerminate(); }}};
+    } steps[] = {{"show", [&] { items.toggleAppActivityIconsAction("menu"); }},
+                 {"hide", [&] { items.toggleAppActivityIconsAction("shortcut"); }},
+                 {"quit", [&] { shell.delegate.applicationWillTerminate(); }}};
     for (const auto& step : steps) {
         Settings edited = fileSettings();
         edited.spotlightDiameter = ++diameter;
@@ -70,12 +74,12 @@ TEST_F(Toggle, QuittingWritesOnlyAMissingOrUnreadableFileFromMemory) {
     AppConfig::shared().loadSettings();
     AppConfig::shared().settings.spotlightDiameter = 321;
     QFile::remove(path());
-    delegate.applicationWillTerminate();
+    shell.delegate.applicationWillTerminate();
     EXPECT_EQ(fileSettings().spotlightDiameter, 321) << "a missing file is written";
 
     writeFile("not a property list");
     testing::internal::CaptureStdout();
-    delegate.applicationWillTerminate();
+    shell.delegate.applicationWillTerminate();
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Moved the unreadable settings file aside"),
               std::string::npos);
     EXPECT_EQ(fileSettings().spotlightDiameter, 321) << "an unreadable one is kept aside and replaced";
@@ -83,32 +87,36 @@ TEST_F(Toggle, QuittingWritesOnlyAMissingOrUnreadableFileFromMemory) {
 
 TEST_F(Toggle, LaunchAndFinishedSetupLeaveItemsThatAreAlreadyShown) {
     AppConfig::shared().loadSettings();
-    AppConfig::shared().saveSettings([](Settings& s) {
-        s.hasCompletedOnboarding = true;
-        s.cursorAppListActive = true;
-    });
     const struct {
         const char* step;
         std::function<void()> run;
-    } steps[] = {{"launch", [&] { delegate.resumeLaunch(); }},
-                 {"setup finished", [&] { delegate.onboardingDidComplete(); }}};
+    } steps[] = {{"launch", [&] { shell.delegate.resumeLaunch(); }},
+                 {"setup finished", [&] { shell.windows.onboardingDidComplete(); }}};
     for (const auto& step : steps) {
+        AppConfig::shared().saveSettings([](Settings& s) {
+            s.hasCompletedOnboarding = true;
+            s.cursorAppListActive = true;
+        });
         // A running timer brought the items up before this step.
-        delegate.cursorAppsWindowController = delegate.createCursorAppsWindowController();
-        const auto* shown = delegate.cursorAppsWindowController.get();
+        TimerEntry running;
+        running.id = "t";
+        running.remainingSeconds = 30;
+        ViewModel::shared().setActiveTimers({running});
+        items.timerContentDidChange();
+        const auto* shown = items.cursorAppsWindowController();
         ASSERT_TRUE(shown);
         step.run();
-        EXPECT_EQ(delegate.cursorAppsWindowController.get(), shown) << step.step;
+        EXPECT_EQ(items.cursorAppsWindowController(), shown) << step.step;
         EXPECT_EQ(fileSettings().cursorAppListActive, true) << step.step;
-        if (delegate.cursorAppsWindowController) delegate.cursorAppsWindowController->close();
-        delegate.cursorAppsWindowController.reset();
+        ViewModel::shared().setActiveTimers({});
+        if (items.cursorAppsWindowController()) items.toggleAppActivityIconsAction("test");
     }
 }
 
-TEST_F(Toggle, TheFlagOfAShortcutIsReportedOnceThenReset) {
+TEST_F(Toggle, TheMarkOfAShortcutIsReportedOnceThenReset) {
     AppConfig::shared().loadSettings();
-    delegate.analyticsActionIsShortcut = true;
-    delegate.toggleAppActivityIconsAction({});
-    EXPECT_FALSE(delegate.analyticsActionIsShortcut);
-    delegate.toggleAppActivityIconsAction({});
+    shell.commands.setAnalyticsActionIsShortcut(true);
+    shell.commands.toggleAppActivityIcons();
+    shell.commands.toggleAppActivityIconsAction("menu");
+    EXPECT_EQ(shell.hotkeyFlags(AnalyticsEvent::actionShowOrHideAdditions), (QList<bool>{true, false}));
 }

@@ -1,4 +1,4 @@
-#include "app/AppDelegate.h"
+#include "Shell.h"
 #include "app/Popover.h"
 #include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
@@ -47,118 +47,121 @@ class Presentation : public ::testing::Test {
 protected:
     Presentation() { AppConfig::shared().loadSettings(); }
     ~Presentation() override {
-        WindowFactories::installed() = {};
         if (ShortcutManager::shared().isPaused) ShortcutManager::shared().resumeAll();
     }
     TempEnv env;
-    AppDelegate delegate{{}};
+    Shell shell;
+    WindowPresenter& windows = shell.windows;
+    WindowFactories& factories = shell.factories;
 };
 } // namespace
 
 TEST_F(Presentation, SetupThatCannotLoadLeavesTheShortcutsOn) {
-    delegate.showOnboardingWizard();
-    EXPECT_FALSE(delegate.isOnboardingActive);
+    windows.showOnboardingWizard();
+    EXPECT_FALSE(windows.isOnboardingActive());
     EXPECT_FALSE(ShortcutManager::shared().isPaused);
-    EXPECT_FALSE(delegate.onboardingWindowController);
+    EXPECT_FALSE(windows.onboardingWindowController());
 }
 
 TEST_F(Presentation, SetupPausesTheShortcutsUntilItsWindowCloses) {
     FakeOnboarding* shown = nullptr;
-    WindowFactories::installed().onboarding = [&shown] {
+    factories.onboarding = [&shown] {
         auto controller = std::make_unique<FakeOnboarding>();
         shown = controller.get();
         return controller;
     };
-    delegate.showOnboardingWizard();
-    EXPECT_TRUE(delegate.isOnboardingActive);
+    windows.showOnboardingWizard();
+    EXPECT_TRUE(windows.isOnboardingActive());
     EXPECT_TRUE(ShortcutManager::shared().isPaused);
-    ASSERT_EQ(delegate.onboardingWindowController.get(), shown);
+    ASSERT_EQ(windows.onboardingWindowController(), shown);
     EXPECT_TRUE(shown->widget.isVisible());
 
-    delegate.onboardingDidComplete(); // closed without finishing
-    EXPECT_FALSE(delegate.isOnboardingActive);
+    windows.onboardingDidComplete(); // closed without finishing
+    EXPECT_FALSE(windows.isOnboardingActive());
     EXPECT_FALSE(ShortcutManager::shared().isPaused);
-    EXPECT_FALSE(delegate.cursorAppsWindowController) << "features stay off until setup is finished";
+    EXPECT_FALSE(shell.items.cursorAppsWindowController()) << "features stay off until setup is finished";
 
     AppConfig::shared().settings.hasCompletedOnboarding = true;
     AppConfig::shared().settings.cursorAppListActive = true;
     AppConfig::shared().writeSettings();
-    delegate.onboardingDidComplete();
-    EXPECT_TRUE(delegate.cursorAppsWindowController) << "finishing setup turns the items on";
-    delegate.toggleAppActivityIconsAction({});
+    windows.onboardingDidComplete();
+    EXPECT_TRUE(shell.items.cursorAppsWindowController()) << "finishing setup turns the items on";
+    shell.items.toggleAppActivityIconsAction({});
 }
 
 TEST_F(Presentation, TheSettingsWindowIsReusedUntilItCloses) {
     QStringList log;
     int made = 0;
-    WindowFactories::installed().prefs = [&] {
+    factories.prefs = [&] {
         ++made;
         return std::make_unique<FakePrefs>(&log);
     };
-    delegate.openSettingsWindow("qm.prefs.general");
-    ASSERT_TRUE(delegate.prefsWindowController);
+    windows.openSettingsWindow("qm.prefs.general");
+    ASSERT_TRUE(windows.prefsWindowController());
     EXPECT_EQ(log, QStringList{"startup qm.prefs.general"});
-    delegate.prefsWindowController->window()->showMinimized();
-    delegate.openSettingsWindow("qm.prefs.unknown");
+    windows.prefsWindowController()->window()->showMinimized();
+    windows.openSettingsWindow("qm.prefs.unknown");
     EXPECT_EQ(made, 1);
     EXPECT_EQ(log.last(), "select qm.prefs.unknown");
-    EXPECT_FALSE(delegate.prefsWindowController->window()->isMinimized());
+    EXPECT_FALSE(windows.prefsWindowController()->window()->isMinimized());
 
-    QWidget* window = delegate.prefsWindowController->window();
+    QWidget* window = windows.prefsWindowController()->window();
     window->showMaximized();
-    delegate.openSettingsWindow("qm.prefs.general");
+    windows.openSettingsWindow("qm.prefs.general");
     EXPECT_TRUE(window->isMaximized()) << "only a minimised window is restored";
 
-    delegate.prefsWindowController->onWindowClose();
-    EXPECT_FALSE(delegate.prefsWindowController);
+    windows.prefsWindowController()->onWindowClose();
+    EXPECT_FALSE(windows.prefsWindowController());
     EXPECT_TRUE(waitUntil([&] { return log.last() == "destroyed"; }));
-    delegate.openSettingsWindow("qm.prefs.general");
+    windows.openSettingsWindow("qm.prefs.general");
     EXPECT_EQ(made, 2) << "a closed window is made anew";
-    delegate.prefsWindowController.reset(); // its destructor writes to the log, which ends here
+    // Its destructor writes to the log, which ends here.
+    windows.prefsWindowController()->onWindowClose();
+    EXPECT_TRUE(waitUntil([&] { return log.last() == "destroyed"; }));
 }
 
 TEST_F(Presentation, AWindowKeepsTheSizeItsOwnCodeChose) {
-    WindowFactories::installed().onboarding = [] {
+    factories.onboarding = [] {
         auto controller = std::make_unique<FakeOnboarding>();
         // Its contents alone would make it much smaller.
         (new QVBoxLayout(&controller->widget))->addWidget(new QLabel(QStringLiteral("Welcome")));
         controller->widget.resize(640, 480);
         return controller;
     };
-    delegate.showOnboardingWizard();
-    ASSERT_TRUE(delegate.onboardingWindowController);
-    EXPECT_EQ(delegate.onboardingWindowController->window()->size(), QSize(640, 480));
+    windows.showOnboardingWizard();
+    ASSERT_TRUE(windows.onboardingWindowController());
+    EXPECT_EQ(windows.onboardingWindowController()->window()->size(), QSize(640, 480));
 }
 
 TEST_F(Presentation, FeedbackOpensANewWindowEachTime) {
     int made = 0;
-    WindowFactories::installed().feedback = [&made] {
+    factories.feedback = [&made] {
         ++made;
         auto* window = new QWidget;
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     };
-    delegate.sendFeedbackAction();
-    delegate.sendFeedbackAction();
+    windows.sendFeedbackAction();
+    windows.sendFeedbackAction();
     EXPECT_EQ(made, 2);
     QApplication::closeAllWindows();
 }
 
 TEST_F(Presentation, ThePermissionsPanelShowsExclusiveInAPopoverUntilItClosesIt) {
     FakePermissions* panel = nullptr;
-    WindowFactories::installed().permissions = [&panel] {
+    factories.permissions = [&panel] {
         auto made = std::make_unique<FakePermissions>();
         panel = made.get();
         return made;
     };
-    delegate.showPermissionsPopover();
+    windows.showPermissionsPopover();
     EXPECT_FALSE(panel) << "the popover comes half a second later";
-    ASSERT_TRUE(waitUntil([&] { return delegate.popover && delegate.popover->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return windows.popover() && windows.popover()->isVisible(); }));
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->exclusiveBeforeView);
     ASSERT_TRUE(bool(panel->closePopover));
     panel->closePopover();
-    EXPECT_FALSE(delegate.popover && delegate.popover->isVisible());
+    EXPECT_FALSE(windows.popover() && windows.popover()->isVisible());
 }
 
 TEST(PopoverTest, OriginBesideTheTrayIconOrInTheTopRightCorner) {

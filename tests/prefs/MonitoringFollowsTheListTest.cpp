@@ -1,7 +1,12 @@
 #include "AppsFixture.h"
-#include "app/AppDelegate.h"
+#include "app/AXManager.h"
+#include "app/NotificationWatch.h"
+#include "app/PointerItems.h"
+#include "app/StatusItem.h"
 #include "overlay/ViewModel.h"
+#include "platform/NotificationCenter.h"
 #include "prefs/apps/AppsViewModel.h"
+#include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +26,24 @@ TEST(MonitoringFollowsTheList, ATickOrUntickHoldsFromTheNextNotification) {
     AppsFixture::install(fixture.systemApps(), "org.example.Chat", "Chat");
     AppConfig::shared().loadSettings();
     ViewModel::shared().update([](OverlayState& state) { state.activeApps.clear(); });
-    AppDelegate delegate{{}};
+    StatusItem statusItem;
+    PointerItems items(AppConfig::shared(), ViewModel::shared(), QMAnalytics::shared(),
+                       NotificationCenter::defaultCenter(), statusItem);
+    NotificationWatch watch(items, AXManager::shared(), AppConfig::shared());
     AppsViewModel model;
 
     model.toggleApp(model.allApps()[1]);
-    delegate.appNotificationObserved("Mail, Invoice, Please pay", {});
+    watch.appNotificationObserved("Mail, Invoice, Please pay", {});
     EXPECT_EQ(shownIcons(), QStringList{"org.example.Mail"}) << "a newly ticked app";
 
-    delegate.appNotificationObserved("Chat, Lunch, At noon", {});
+    watch.appNotificationObserved("Chat, Lunch, At noon", {});
     EXPECT_EQ(shownIcons(), QStringList{"org.example.Mail"}) << "an app never ticked";
 
     model.toggleApp(model.allApps()[0]);
     model.removeApp(model.allApps()[1]);
-    delegate.clearActiveAppIcons();
-    delegate.appNotificationObserved("Mail, Invoice, Please pay", {});
+    items.clearActiveAppIcons();
+    watch.appNotificationObserved("Mail, Invoice, Please pay", {});
     EXPECT_TRUE(shownIcons().isEmpty()) << "an unticked app";
-    delegate.appNotificationObserved("Chat, Lunch, At noon", {});
+    watch.appNotificationObserved("Chat, Lunch, At noon", {});
     EXPECT_EQ(shownIcons(), QStringList{"org.example.Chat"});
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "shortcuts/ShortcutActions.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class FloatingTimerInputController;
+class PointerItems;
+class QMAnalytics;
+class TimerCreator;
+class Updater;
+class WindowPresenter;
+
+// What the tray menu's items and the global shortcuts run. A shortcut marks the command it runs next,
+// whose analytics event then reports it as done by a shortcut. Main thread only.
+class MenuCommands : public QObject, public ShortcutActions {
+    Q_OBJECT
+public:
+    MenuCommands(PointerItems& items, WindowPresenter& windows, QMAnalytics& analytics, TimerCreator& timers,
+                 FloatingTimerInputController& timerInput, QObject* parent = nullptr);
+    ~MenuCommands() override;
+
+    void toggleAppActivityIconsAction(const QString& sender);
+    void clearActiveAppIcons() override;
+    // Moves the pointer to the centre of the screen it is on and records it.
+    void centerCursorAction() override;
+    void prefsAction();
+    void runSetupAction();
+    void sendFeedbackAction();
+    void checkForUpdates();
+    void showAbout();
+
+    void setAnalyticsActionIsShortcut(bool isShortcut) override { analyticsActionIsShortcut = isShortcut; }
+    bool actionIsShortcut() const override { return analyticsActionIsShortcut; }
+    void toggleAppActivityIcons() override { toggleAppActivityIconsAction(QStringLiteral("AppDelegate")); }
+    void toggleTimerInput() override;
+    void clearCompletedTimers() override;
+
+private:
+    // The mark is reported once: the command that reads it clears it.
+    bool takeActionIsShortcut();
+
+    PointerItems& items;
+    WindowPresenter& windows;
+    QMAnalytics& analytics;
+    TimerCreator& timers;
+    FloatingTimerInputController& timerInput;
+    std::unique_ptr<Updater> updater;
+    bool analyticsActionIsShortcut = false;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/PresentedWindows.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class AboutView;
+class AppConfig;
+class PointerItems;
+class Popover;
+class QMAnalytics;
+class ShortcutManager;
+class StatusItem;
+
+// Opens the windows that do not belong to the items beside the pointer: first-time setup, the
+// permissions popover under the tray icon, the settings window, the feedback form and About. Brings each
+// to the front and reports it. Main thread only.
+class WindowPresenter : public QObject {
+    Q_OBJECT
+public:
+    WindowPresenter(PointerItems& items, StatusItem& statusItem, ShortcutManager& shortcuts,
+                    AppConfig& config, QMAnalytics& analytics, WindowFactories& factories,
+                    QObject* parent = nullptr);
+    ~WindowPresenter() override;
+
+    // First-time setup pauses the global shortcuts until its window closes.
+    void showOnboardingWizard();
+    void onboardingDidComplete();
+    void showPermissionsPopover();
+    void openSettingsWindow(const QString& panelID);
+    void sendFeedbackAction();
+    void showAbout();
+
+    bool isOnboardingActive() const { return onboardingActive; }
+    OnboardingWindowController* onboardingWindowController() const { return onboarding.get(); }
+    PrefsWindowController* prefsWindowController() const { return prefs.get(); }
+    Popover* popover() const;
+
+private:
+    void presentPermissionsPanel();
+
+    PointerItems& items;
+    StatusItem& statusItem;
+    ShortcutManager& shortcuts;
+    AppConfig& config;
+    QMAnalytics& analytics;
+    WindowFactories& factories;
+    std::unique_ptr<OnboardingWindowController> onboarding;
+    std::unique_ptr<PrefsWindowController> prefs;
+    QPointer<Popover> permissionsPopover;
+    QPointer<AboutView> aboutWindow;
+    bool onboardingActive = false;
+};
