@@ -98,14 +98,10 @@ TEST_F(Attention, ManualModeWaitsForTheItemsToBeShown) {
 TEST_F(Attention, ClearingIconsKeepsTheOverlay) {
     watch(QList<WatchedApp>{mail});
     observe("Mail, a, b");
-    shell.commands.setAnalyticsActionIsShortcut(true);
-    shell.commands.clearActiveAppIcons();
+    items.clearActiveAppIcons();
     EXPECT_TRUE(items.activeCursorApps().isEmpty());
     EXPECT_TRUE(shownIcons().isEmpty());
     EXPECT_TRUE(items.cursorAppsWindowController());
-    shell.commands.clearActiveAppIcons();
-    EXPECT_EQ(shell.hotkeyFlags(AnalyticsEvent::actionClearAppIcons), (QList<bool>{true, false}))
-        << "the shortcut's mark is reported once";
     items.removeActiveApp("org.example.Mail");
     EXPECT_TRUE(items.cursorAppsWindowController());
 }

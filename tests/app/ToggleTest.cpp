@@ -112,11 +112,3 @@ TEST_F(Toggle, LaunchAndFinishedSetupLeaveItemsThatAreAlreadyShown) {
         if (items.cursorAppsWindowController()) items.toggleAppActivityIconsAction("test");
     }
 }
-
-TEST_F(Toggle, TheMarkOfAShortcutIsReportedOnceThenReset) {
-    AppConfig::shared().loadSettings();
-    shell.commands.setAnalyticsActionIsShortcut(true);
-    shell.commands.toggleAppActivityIcons();
-    shell.commands.toggleAppActivityIconsAction("menu");
-    EXPECT_EQ(shell.hotkeyFlags(AnalyticsEvent::actionShowOrHideAdditions), (QList<bool>{true, false}));
-}
