@@ -42,11 +42,11 @@ public:
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
     void resumeLaunch();
-    // Consent gate, consent observer, identify, flag reload: the analytics part of the launch.
-    void setUpAnalytics();
 
 private:
     void setUpStatusItem();
+    // Consent gate, consent observer, identify, flag reload: the analytics part of the launch.
+    void setUpAnalytics();
 
     QStringList arguments;
     Collaborators parts;
