@@ -110,9 +110,9 @@ AppDelegate::AppDelegate(QStringList arguments, QObject* parent)
     , appActivityLogger(Log::appSubsystem(), QStringLiteral("AppActivityToggle")) {}
 
 AppDelegate::~AppDelegate() {
-    if (ShortcutActions::installed() == this) ShortcutActions::install(nullptr);
     // The shared configuration and notification watch outlive this delegate and must not call into it.
     if (timerWiring) {
+        AppConfig::shared().setShortcutApplier({});
         AppConfig::shared().setTimerHooks({});
         AXManager::shared().appNotificationObserved = nullptr;
     }
@@ -127,8 +127,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
     AppConfig& config = AppConfig::shared();
     config.setOverlayModel(&ViewModel::shared());
-    config.setShortcutApplier([](const Settings& settings) { ShortcutApplier::shared().apply(settings); });
-    ShortcutActions::install(this);
+    config.setShortcutApplier([this](const Settings& settings) { shortcutApplier.apply(settings); });
     // The desktop's "complete" sound stands in for the chime of a finished timer.
     timerWiring =
         std::make_unique<TimerWiring>(TimerCreator::shared(), TimerPoller::shared(), ViewModel::shared(),

@@ -8,7 +8,7 @@
 #include "platform/NotificationSender.h"
 #include "platform/WorkspaceWatcher.h"
 #include "settings/WatchedApp.h"
-#include "shortcuts/ShortcutActions.h"
+#include "shortcuts/ShortcutApplier.h"
 
 #include <QObject>
 #include <QPointer>
@@ -73,7 +73,6 @@ public:
 
     // What the global shortcuts run.
     void setAnalyticsActionIsShortcut(bool isShortcut) override { analyticsActionIsShortcut = isShortcut; }
-    bool actionIsShortcut() const override { return analyticsActionIsShortcut; }
     void toggleAppActivityIcons() override { toggleAppActivityIconsAction(QStringLiteral("AppDelegate")); }
 
     std::unique_ptr<StatusMenu> statusMenu;
@@ -106,6 +105,8 @@ private:
     std::unique_ptr<QTimer> accessibilityPrefsTimer;
     std::unique_ptr<Updater> updater;
     std::unique_ptr<TimerWiring> timerWiring;
+    // The global shortcuts, whose presses run this delegate's commands.
+    ShortcutApplier shortcutApplier{*this};
     NotificationCenter::Token timerContentObserver;
     NotificationCenter::Token consentObserver;
     QPointer<AboutView> aboutWindow;
