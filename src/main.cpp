@@ -26,6 +26,7 @@
 #include "services/QMAnalytics.h"
 #include "services/ServiceConfig.h"
 #include "settings/AppConfig.h"
+#include "shortcuts/ShortcutApplier.h"
 #include "shortcuts/ShortcutManager.h"
 #include "timers/FloatingTimerInputController.h"
 #include "timers/TimerCreator.h"
@@ -101,10 +102,11 @@ int main(int argc, char** argv) {
     WindowPresenter windows(items, statusItem, ShortcutManager::shared(), config, analytics, windowFactories);
     MenuCommands commands(items, windows, analytics, timers, FloatingTimerInputController::shared());
     StatusMenu statusMenu(commands, items);
+    ShortcutApplier shortcuts(commands);
     NotificationWatch notifications(items, AXManager::shared(), config);
     AppDelegate delegate(QCoreApplication::arguments(),
                          {config, model, analytics, center, timerWiring, statusItem, statusMenu, items,
-                          windows, commands, notifications});
+                          windows, commands, shortcuts, notifications});
 
     windowFactories.onboarding = [&windows] {
         return OnboardingWindowControllerImpl::instantiate([&windows] { windows.onboardingDidComplete(); });

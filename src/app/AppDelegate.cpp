@@ -27,9 +27,10 @@ AppDelegate::AppDelegate(QStringList arguments, const Collaborators& collaborato
     , parts(collaborators) {}
 
 AppDelegate::~AppDelegate() {
-    if (ShortcutActions::installed() == &parts.commands) ShortcutActions::install(nullptr);
-    // The shared configuration outlives the timer wiring and must not call into it.
-    if (launched) parts.config.setTimerHooks({});
+    // The shared configuration outlives the timer wiring and the shortcuts and must not call into them.
+    if (!launched) return;
+    parts.config.setShortcutApplier({});
+    parts.config.setTimerHooks({});
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -40,8 +41,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     launched = true;
     AppConfig& config = parts.config;
     config.setOverlayModel(&parts.model);
-    config.setShortcutApplier([](const Settings& settings) { ShortcutApplier::shared().apply(settings); });
-    ShortcutActions::install(&parts.commands);
+    config.setShortcutApplier(
+        [&shortcuts = parts.shortcuts](const Settings& settings) { shortcuts.apply(settings); });
     config.setTimerHooks(
         {TimerCommands::timerFeatureOn,
          [&wiring = parts.timerWiring](bool detection, bool sound) { wiring.wire(detection, sound); }});

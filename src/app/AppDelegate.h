@@ -10,6 +10,7 @@ class MenuCommands;
 class NotificationWatch;
 class PointerItems;
 class QMAnalytics;
+class ShortcutApplier;
 class StatusItem;
 class StatusMenu;
 class TimerWiring;
@@ -33,6 +34,8 @@ public:
         PointerItems& items;
         WindowPresenter& windows;
         MenuCommands& commands;
+        // The global shortcuts, whose presses run the menu commands.
+        ShortcutApplier& shortcuts;
         NotificationWatch& notifications;
     };
 

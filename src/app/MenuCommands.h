@@ -33,7 +33,6 @@ public:
     void showAbout();
 
     void setAnalyticsActionIsShortcut(bool isShortcut) override { analyticsActionIsShortcut = isShortcut; }
-    bool actionIsShortcut() const override { return analyticsActionIsShortcut; }
     void toggleAppActivityIcons() override { toggleAppActivityIconsAction(QStringLiteral("AppDelegate")); }
     void toggleTimerInput() override;
     void clearCompletedTimers() override;

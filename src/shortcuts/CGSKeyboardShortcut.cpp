@@ -117,14 +117,11 @@ std::shared_ptr<CGSKeyboardShortcut> CGSKeyboardShortcut::create(std::int64_t id
     std::shared_ptr<CGSKeyboardShortcut> shortcut(
         new CGSKeyboardShortcut(identifier, keyCode, modifierFlags, policy));
     say(QStringLiteral("CGSKeyboardShortcut.init - Registering with WindowServer..."));
+    // An X grab has no non-exclusive form, so a refusal is final under every policy: asking again
+    // without exclusion would make the same grab.
     const bool exclusive = policy != AcquisitionPolicy::none;
-    int result = setHotKey(server, identifier, keyCode, shortcut->modifierFlags, exclusive);
+    const int result = setHotKey(server, identifier, keyCode, shortcut->modifierFlags, exclusive);
     say(QStringLiteral("CGSKeyboardShortcut.init - CGSSetHotKeyWithExclusion returned: %1").arg(result));
-    if (result == HotKeyServer::refused && policy == AcquisitionPolicy::exclusivelyIfPossible) {
-        say(QStringLiteral("CGSKeyboardShortcut.init - Retrying with non-exclusive policy..."));
-        result = setHotKey(server, identifier, keyCode, shortcut->modifierFlags, false);
-        say(QStringLiteral("CGSKeyboardShortcut.init - Retry returned: %1").arg(result));
-    }
     if (result != HotKeyServer::success) {
         say(QStringLiteral("CGSKeyboardShortcut.init - ERROR: Registration failed with error %1")
                 .arg(result));

@@ -7,9 +7,28 @@
 #include "settings/MenuKeyEquivalents.h"
 #include "shortcuts/ShortcutManager.h"
 
+#include <array>
+
+// Where a command's definition is stored, which field holds its handler, and what a press does.
+struct ShortcutApplier::Command {
+    Settings::Shortcut Settings::*definition;
+    std::unique_ptr<ShortcutHandler> ShortcutApplier::*handler;
+    const char* name;
+    // Registered only while the timer feature is on, and without the creation lines.
+    bool timerCommand;
+    void (*run)(ShortcutActions& actions);
+    // Written once the handler is bound; only the show-or-hide handler has such a line.
+    void (*bound)();
+};
+
 namespace {
 const Log& log() {
     static const Log instance(Log::appSubsystem(), QStringLiteral("AppConfig"));
+    return instance;
+}
+
+const Log& appListLog() {
+    static const Log instance(Log::appSubsystem(), QStringLiteral("AppListShortcutHandler"));
     return instance;
 }
 
@@ -21,49 +40,77 @@ QString combinationText(const CGSKeyboardShortcutDefinition& definition) {
                               : sequence.toString(QKeySequence::NativeText);
 }
 
-template <class Handler> void unregisterIfPresent(std::unique_ptr<Handler>& field) {
-    if (field) field->unregister();
+void showOrHide(ShortcutActions& actions) {
+    appListLog().info(QStringLiteral("AppListShortcutHandler closure invoked"));
+    appListLog().info(QStringLiteral("AppDelegate found, calling toggleAppActivityIconsAction"));
+    actions.setAnalyticsActionIsShortcut(true);
+    actions.toggleAppActivityIcons();
 }
+
+void centerPointer(ShortcutActions& actions) {
+    actions.setAnalyticsActionIsShortcut(true);
+    actions.centerCursorAction();
+}
+
+void clearIcons(ShortcutActions& actions) {
+    actions.setAnalyticsActionIsShortcut(true);
+    actions.clearActiveAppIcons();
+}
+
+void toggleTimerInput(ShortcutActions& actions) {
+    actions.toggleTimerInput();
+}
+
+void clearCompletedTimers(ShortcutActions& actions) {
+    actions.clearCompletedTimers();
+}
+
+void appListBound() {
+    appListLog().info(QStringLiteral("AppListShortcutHandler initialized and recognizer bound"));
+}
+
+// The five commands, in the order the apply step registers them. The stored spotlight shortcut is
+// never a hot key.
+const std::array<ShortcutApplier::Command, 5> commands{{
+    {&Settings::cursorAppListShortcut, &ShortcutApplier::appListHandler, "app list", false, showOrHide,
+     appListBound},
+    {&Settings::centerCursorShortcut, &ShortcutApplier::centerCursorHandler, "center cursor", false,
+     centerPointer, nullptr},
+    {&Settings::clearAppIconsShortcut, &ShortcutApplier::clearAppIconsHandler, "clear app icons", false,
+     clearIcons, nullptr},
+    {&Settings::setTimerShortcut, &ShortcutApplier::setTimerHandler, "set timer", true, toggleTimerInput,
+     nullptr},
+    {&Settings::clearCompletedTimerShortcut, &ShortcutApplier::clearCompletedTimerHandler,
+     "clear completed timer", true, clearCompletedTimers, nullptr},
+}};
 } // namespace
 
-// The manager and the hot-key registry outlive the handlers held here, also at exit, when statics are
-// destroyed in the reverse order of their construction.
-ShortcutApplier::ShortcutApplier() {
-    ShortcutManager::shared();
-    CGSKeyboardShortcut::registeredCount();
-}
-
-ShortcutApplier& ShortcutApplier::shared() {
-    static ShortcutApplier applier;
-    return applier;
-}
+ShortcutApplier::ShortcutApplier(ShortcutActions& actions)
+    : actions(actions) {}
 
 // The old handlers and their hot keys must be gone before a new hot key takes the same identifier.
 void ShortcutApplier::dropHandlers() {
-    unregisterIfPresent(appListHandler);
-    unregisterIfPresent(centerCursorHandler);
-    unregisterIfPresent(clearAppIconsHandler);
-    unregisterIfPresent(setTimerHandler);
-    unregisterIfPresent(clearCompletedTimerHandler);
+    for (const Command& command : commands)
+        if (const auto& handler = this->*command.handler) handler->unregister();
     ShortcutManager::shared().removeAllHandlers();
-    appListHandler.reset();
-    centerCursorHandler.reset();
-    clearAppIconsHandler.reset();
-    setTimerHandler.reset();
-    clearCompletedTimerHandler.reset();
+    for (const Command& command : commands)
+        (this->*command.handler).reset();
 }
 
-template <class Handler>
-void ShortcutApplier::install(const Settings::Shortcut& definition, std::unique_ptr<Handler>& field,
-                              const QString& name, bool announce) {
+void ShortcutApplier::install(const Command& command, const Settings& settings) {
+    const Settings::Shortcut& definition = settings.*command.definition;
     if (!definition) return;
+    const QString name = QString::fromLatin1(command.name);
+    const bool announce = !command.timerCommand;
     if (announce)
         log().info(QStringLiteral("Creating %1 shortcut with keyCode=%2 modifiers=%3")
                        .arg(name)
                        .arg(definition->keyCode)
                        .arg(definition->modifierFlags));
     try {
-        field = std::make_unique<Handler>(CGSKeyboardShortcut::create(*definition));
+        this->*command.handler =
+            std::make_unique<ShortcutHandler>(CGSKeyboardShortcut::create(*definition),
+                                              [run = command.run, &target = actions] { run(target); });
     } catch (const CGError& error) {
         log().error(
             QStringLiteral("Failed to create %1 shortcut: %2").arg(name, error.localizedDescription()));
@@ -73,6 +120,7 @@ void ShortcutApplier::install(const Settings::Shortcut& definition, std::unique_
                               .arg(combinationText(*definition), name));
         return;
     }
+    if (command.bound) command.bound();
     if (!announce) return;
     QString done = name;
     done[0] = done[0].toUpper();
@@ -81,11 +129,7 @@ void ShortcutApplier::install(const Settings::Shortcut& definition, std::unique_
 
 void ShortcutApplier::apply(const Settings& settings) {
     dropHandlers();
-    install(settings.cursorAppListShortcut, appListHandler, QStringLiteral("app list"));
-    install(settings.centerCursorShortcut, centerCursorHandler, QStringLiteral("center cursor"));
-    install(settings.clearAppIconsShortcut, clearAppIconsHandler, QStringLiteral("clear app icons"));
-    if (!QMAnalytics::shared().backend().isFlagEnabled(FeatureFlag::timerFeature)) return;
-    install(settings.setTimerShortcut, setTimerHandler, QStringLiteral("set timer"), false);
-    install(settings.clearCompletedTimerShortcut, clearCompletedTimerHandler,
-            QStringLiteral("clear completed timer"), false);
+    const bool timerFeature = QMAnalytics::shared().backend().isFlagEnabled(FeatureFlag::timerFeature);
+    for (const Command& command : commands)
+        if (timerFeature || !command.timerCommand) install(command, settings);
 }

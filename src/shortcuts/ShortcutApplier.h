@@ -1,31 +1,31 @@
 #pragma once
 
 #include "settings/Settings.h"
-#include "shortcuts/AppListShortcutHandler.h"
-#include "shortcuts/CenterCursorShortcutHandler.h"
-#include "shortcuts/ClearAppIconsShortcutHandler.h"
-#include "shortcuts/ClearCompletedTimerShortcutHandler.h"
-#include "shortcuts/SetTimerShortcutHandler.h"
+#include "shortcuts/ShortcutActions.h"
+#include "shortcuts/ShortcutHandler.h"
 
 #include <memory>
 
-// Turns the stored shortcuts into registered hot keys with their handlers, rebuilding all of them on
-// every apply of the settings.
+// Turns the stored shortcuts into registered hot keys whose presses run the given actions, rebuilding
+// all of them on every apply of the settings.
 class ShortcutApplier {
 public:
-    static ShortcutApplier& shared();
+    explicit ShortcutApplier(ShortcutActions& actions);
+    ShortcutApplier(const ShortcutApplier&) = delete;
+    ShortcutApplier& operator=(const ShortcutApplier&) = delete;
     void apply(const Settings& settings);
 
-    std::unique_ptr<AppListShortcutHandler> appListHandler;
-    std::unique_ptr<CenterCursorShortcutHandler> centerCursorHandler;
-    std::unique_ptr<ClearAppIconsShortcutHandler> clearAppIconsHandler;
-    std::unique_ptr<SetTimerShortcutHandler> setTimerHandler;
-    std::unique_ptr<ClearCompletedTimerShortcutHandler> clearCompletedTimerHandler;
+    std::unique_ptr<ShortcutHandler> appListHandler;
+    std::unique_ptr<ShortcutHandler> centerCursorHandler;
+    std::unique_ptr<ShortcutHandler> clearAppIconsHandler;
+    std::unique_ptr<ShortcutHandler> setTimerHandler;
+    std::unique_ptr<ShortcutHandler> clearCompletedTimerHandler;
+
+    // One row of the table of commands that global shortcuts run.
+    struct Command;
 
 private:
-    ShortcutApplier();
     void dropHandlers();
-    template <class Handler>
-    void install(const Settings::Shortcut& definition, std::unique_ptr<Handler>& field, const QString& name,
-                 bool announce = true);
+    void install(const Command& command, const Settings& settings);
+    ShortcutActions& actions;
 };

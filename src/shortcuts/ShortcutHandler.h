@@ -11,15 +11,15 @@
 // construction until unregister().
 class ShortcutHandler {
 public:
-    virtual ~ShortcutHandler();
+    ShortcutHandler(std::shared_ptr<CGSKeyboardShortcut> shortcut, std::function<void()> command);
+    ~ShortcutHandler();
+    ShortcutHandler(const ShortcutHandler&) = delete;
+    ShortcutHandler& operator=(const ShortcutHandler&) = delete;
     void unregister();
 
     std::shared_ptr<CGSKeyboardShortcut> shortcut;
     std::unique_ptr<ShortcutBinding> recognizerBinding;
     std::shared_ptr<PressShortcutRecognizer> handler;
-
-protected:
-    ShortcutHandler(std::shared_ptr<CGSKeyboardShortcut> shortcut, std::function<void()> command);
 
 private:
     void bindRecognizer(const std::shared_ptr<ShortcutRecognizer>& recognizer);

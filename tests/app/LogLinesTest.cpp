@@ -4,6 +4,7 @@
 #include "platform/SuperKeyTranslator.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/FakeHotKeyServer.h"
+#include "shortcuts/RecordingShortcutActions.h"
 #include "shortcuts/ShortcutApplier.h"
 
 #include <QFile>
@@ -38,9 +39,9 @@ Settings withAppListShortcut() {
     return settings;
 }
 
-void registerShortcut(FakeHotKeyServer& server, bool refuse) {
+void registerShortcut(ShortcutApplier& applier, FakeHotKeyServer& server, bool refuse) {
     if (refuse) server.refusedKeys.insert(126);
-    ShortcutApplier::shared().apply(withAppListShortcut());
+    applier.apply(withAppListShortcut());
     server.refusedKeys.clear();
 }
 
@@ -76,11 +77,13 @@ void loadBrokenSettings(const TempEnv& env) {
 class LogLines : public ::testing::Test {
 protected:
     void TearDown() override {
-        ShortcutApplier::shared().apply(Settings{});
+        shortcuts.apply(Settings{});
         Log::setVerbose(true);
     }
     TempEnv env;
     FakeHotKeyServer server;
+    RecordingShortcutActions actions;
+    ShortcutApplier shortcuts{actions};
 };
 } // namespace
 
@@ -95,8 +98,8 @@ TEST_F(LogLines, EachLineIsWrittenOnceToOneStreamAndOnlyWhereItBelongs) {
         Stream stream;
         Shown shown;
     };
-    const auto registering = [this] { registerShortcut(server, false); };
-    const auto refused = [this] { registerShortcut(server, true); };
+    const auto registering = [this] { registerShortcut(shortcuts, server, false); };
+    const auto refused = [this] { registerShortcut(shortcuts, server, true); };
     const Case cases[] = {
         {"a shortcut registers", registering,
          "CGSKeyboardShortcut.init - Starting registration for id=0 keyCode=126 modifiers=1179648",

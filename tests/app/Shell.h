@@ -16,6 +16,7 @@
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
+#include "shortcuts/ShortcutApplier.h"
 #include "shortcuts/ShortcutManager.h"
 #include "timers/FloatingTimerInputController.h"
 #include "timers/TimerCreator.h"
@@ -25,9 +26,9 @@
 // windows come from the test's own factories and a finished timer makes no sound.
 struct Shell {
     explicit Shell(QStringList arguments = {})
-        : delegate(std::move(arguments),
-                   {AppConfig::shared(), ViewModel::shared(), analytics, NotificationCenter::defaultCenter(),
-                    timerWiring, statusItem, statusMenu, items, windows, commands, notifications}) {}
+        : delegate(std::move(arguments), {AppConfig::shared(), ViewModel::shared(), analytics,
+                                          NotificationCenter::defaultCenter(), timerWiring, statusItem,
+                                          statusMenu, items, windows, commands, shortcuts, notifications}) {}
 
     // Whether each recorded event of that name was reported as done by a shortcut, in order.
     QList<bool> hotkeyFlags(const QString& event) const {
@@ -50,6 +51,7 @@ struct Shell {
     MenuCommands commands{items, windows, analytics, TimerCreator::shared(),
                           FloatingTimerInputController::shared()};
     StatusMenu statusMenu{commands, items};
+    ShortcutApplier shortcuts{commands};
     NotificationWatch notifications{items, AXManager::shared(), AppConfig::shared()};
     AppDelegate delegate;
 };

@@ -10,7 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
-#include "shortcuts/ShortcutApplier.h"
+#include "shortcuts/CGSKeyboardShortcut.h"
 #include "timers/TimerCreator.h"
 #include "timers/TimerPoller.h"
 
@@ -121,7 +121,7 @@ TEST(TimerContentTest, ADelegateThatHasGoneIsNoLongerCalled) {
     EXPECT_FALSE(TimerCreator::shared().onUpdate);
     EXPECT_FALSE(AXManager::shared().appNotificationObserved);
     TimerPoller::shared().stopPolling();
-    ShortcutApplier::shared().apply(Settings());
+    CGSKeyboardShortcut::invalidateAll();
     UserDefaults::remove(flag);
 }
 

@@ -5,6 +5,7 @@
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/FakeHotKeyServer.h"
+#include "shortcuts/RecordingShortcutActions.h"
 #include "shortcuts/ShortcutApplier.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ protected:
     PrefsFixture() {
         QMAnalytics::shared().replaceBackend(std::make_unique<FakeAnalyticsBackend>(analytics));
         AppConfig::shared().setShortcutApplier(
-            [](const Settings& settings) { ShortcutApplier::shared().apply(settings); });
+            [this](const Settings& settings) { shortcuts.apply(settings); });
         AppConfig::shared().loadSettings();
     }
     ~PrefsFixture() override {
@@ -54,4 +55,6 @@ protected:
     std::shared_ptr<FakeAnalyticsBackend::Log> analytics = std::make_shared<FakeAnalyticsBackend::Log>();
     TempEnv env;
     FakeHotKeyServer server;
+    RecordingShortcutActions actions;
+    ShortcutApplier shortcuts{actions};
 };

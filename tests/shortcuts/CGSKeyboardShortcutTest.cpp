@@ -36,17 +36,18 @@ TEST_F(HotKeys, RegistersMaskedFlagsAndRefusesADuplicateWithoutAskingTheServer) 
     EXPECT_TRUE(server.isHotKeyEnabled(3)) << "the first registration keeps working";
 }
 
-TEST_F(HotKeys, OnlyExclusivelyIfPossibleRetriesARefusal) {
-    server.refuseExclusive = true;
-    EXPECT_EQ(failure(1, 10, Policy::exclusively), 1011);
-    EXPECT_EQ(server.calls.size(), 1);
-    server.calls.clear();
-    EXPECT_EQ(failure(2, 11, Policy::exclusivelyIfPossible), 0);
-    ASSERT_EQ(server.calls.size(), 2);
-    EXPECT_TRUE(server.calls[0].exclusive);
-    EXPECT_FALSE(server.calls[1].exclusive);
+// An X grab has no non-exclusive form: a refused hot key is asked for once, whatever the policy.
+TEST_F(HotKeys, ARefusalIsFinalUnderEveryPolicy) {
     server.refusedKeys.insert(12);
-    EXPECT_EQ(failure(4, 12, Policy::none), 1011);
+    const std::pair<Policy, bool> cases[] = {
+        {Policy::none, false}, {Policy::exclusively, true}, {Policy::exclusivelyIfPossible, true}};
+    for (const auto& [policy, exclusive] : cases) {
+        server.calls.clear();
+        EXPECT_EQ(failure(4, 12, policy), 1011);
+        ASSERT_EQ(server.calls.size(), 1);
+        EXPECT_EQ(server.calls[0].exclusive, exclusive);
+    }
+    EXPECT_EQ(CGSKeyboardShortcut::registeredCount(), 0);
 }
 
 TEST_F(HotKeys, PressesReachOnlyTheirOwnRecognizerUntilTheBindingIsDropped) {

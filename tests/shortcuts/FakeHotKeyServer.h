@@ -21,7 +21,6 @@ public:
 
     int registerHotKey(qint64 identifier, quint16 keyCode, quint64 modifierFlags, bool exclusive) override {
         calls.append({identifier, keyCode, modifierFlags, exclusive});
-        if (refuseExclusive && exclusive) return refused;
         if (refusedKeys.contains(keyCode)) return refused;
         if (registered.contains(identifier)) return duplicateIdentifier;
         registered.insert(identifier, true);
@@ -48,6 +47,5 @@ public:
     QSet<quint16> refusedKeys;
     // Registered, but another client holds the combination whenever we try to grab it.
     QSet<qint64> heldElsewhere;
-    bool refuseExclusive = false;
     OperatingMode mode = OperatingMode::enabled;
 };

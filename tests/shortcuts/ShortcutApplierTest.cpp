@@ -3,40 +3,17 @@
 #include "common/TempEnv.h"
 #include "platform/UserDefaults.h"
 #include "shortcuts/FakeHotKeyServer.h"
-#include "shortcuts/ShortcutActions.h"
+#include "shortcuts/RecordingShortcutActions.h"
 #include "shortcuts/ShortcutManager.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-class RecordingActions : public ShortcutActions {
-public:
-    RecordingActions() { install(this); }
-    ~RecordingActions() override { install(nullptr); }
-    void setAnalyticsActionIsShortcut(bool value) override { flag = value; }
-    bool actionIsShortcut() const override { return flag; }
-    void toggleAppActivityIcons() override {
-        toggles += flag ? 1 : 100;
-        flag = false;
-    }
-    void clearActiveAppIcons() override { ++clears; }
-    void centerCursorAction() override {
-        centers += flag ? 1 : 100;
-        flag = false;
-    }
-    void toggleTimerInput() override { ++timerInputs; }
-    void clearCompletedTimers() override { ++timerClears; }
-    bool flag = false;
-    int centers = 0;
-    int timerInputs = 0;
-    int timerClears = 0;
-    int toggles = 0;
-    int clears = 0;
-};
-
 CGSKeyboardShortcutDefinition definition(std::int64_t id, quint16 key) {
     return {id, key, 0x120000, {}};
 }
+
+const QString timerFlag = QStringLiteral("analytics/flagOverrides/timer-feature");
 
 class Applier : public ::testing::Test {
 protected:
@@ -47,21 +24,25 @@ protected:
         settings.spotlightEffectShortcut = definition(1, 49);
     }
     ~Applier() override {
-        settings = Settings();
-        settings.cursorAppListShortcut.reset();
-        settings.centerCursorShortcut.reset();
-        settings.clearAppIconsShortcut.reset();
-        ShortcutApplier::shared().apply(settings);
+        UserDefaults::remove(timerFlag);
+        applier.apply(noShortcuts());
+    }
+    static Settings noShortcuts() {
+        Settings none;
+        none.cursorAppListShortcut.reset();
+        none.centerCursorShortcut.reset();
+        none.clearAppIconsShortcut.reset();
+        return none;
     }
     TempEnv env;
     FakeHotKeyServer server;
-    RecordingActions actions;
+    RecordingShortcutActions actions;
+    ShortcutApplier applier{actions};
     Settings settings;
 };
 } // namespace
 
 TEST_F(Applier, RegistersTheStoredShortcutsAndRebuildsThemOnEveryApply) {
-    ShortcutApplier& applier = ShortcutApplier::shared();
     applier.apply(settings);
     EXPECT_EQ(server.registered.keys(), (QList<qint64>{0, 2, 3}))
         << "the spotlight shortcut is never a hot key";
@@ -69,33 +50,60 @@ TEST_F(Applier, RegistersTheStoredShortcutsAndRebuildsThemOnEveryApply) {
 
     applier.apply(settings);
     EXPECT_EQ(server.registered.keys(), (QList<qint64>{0, 2, 3})) << "applying again registers the same keys";
+    EXPECT_EQ(ShortcutManager::shared().activeHandlers.size(), 3);
     emit server.pressed(0);
-    EXPECT_EQ(actions.toggles, 1) << "one press, one run, reported as a shortcut";
-    EXPECT_FALSE(actions.flag);
-    emit server.pressed(3);
-    EXPECT_EQ(actions.clears, 1);
-    EXPECT_TRUE(actions.flag) << "the clear command leaves the reset to the action";
-    actions.flag = false;
-    emit server.pressed(2);
-    EXPECT_EQ(actions.centers, 1) << "the centre command runs flagged as a shortcut";
+    EXPECT_EQ(actions.calls, QStringList{"toggleAppActivityIcons(shortcut)"})
+        << "one press, one run, reported as a shortcut; the replaced handler never runs";
+}
+
+// Each command alone: its stored definition is registered under its identifier, and a press of that hot
+// key runs its command and nothing else.
+TEST_F(Applier, EachStoredShortcutRunsItsOwnCommand) {
+    struct Case {
+        Settings::Shortcut Settings::*field;
+        std::int64_t identifier;
+        QString call;
+    };
+    const Case cases[] = {
+        {&Settings::cursorAppListShortcut, 0, "toggleAppActivityIcons(shortcut)"},
+        {&Settings::centerCursorShortcut, 2, "centerCursorAction(shortcut)"},
+        {&Settings::clearAppIconsShortcut, 3, "clearActiveAppIcons(shortcut)"},
+        {&Settings::setTimerShortcut, 4, "toggleTimerInput"},
+        {&Settings::clearCompletedTimerShortcut, 5, "clearCompletedTimers"},
+    };
+    UserDefaults::setValue(timerFlag, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call.toStdString());
+        Settings only = noShortcuts();
+        only.*c.field = definition(c.identifier, 20 + c.identifier);
+        applier.apply(only);
+        EXPECT_EQ(server.registered.keys(), QList<qint64>{c.identifier});
+        EXPECT_EQ(server.calls.last().keyCode, 20 + c.identifier);
+        actions.calls.clear();
+        for (std::int64_t id = 0; id <= 5; ++id)
+            emit server.pressed(id);
+        emit server.released(c.identifier);
+        EXPECT_EQ(actions.calls, QStringList{c.call});
+        EXPECT_FALSE(actions.flag) << "no mark is left for the next command";
+    }
 }
 
 TEST_F(Applier, AFailingShortcutLeavesTheOthersWorking) {
     server.refusedKeys.insert(41);
-    ShortcutApplier::shared().apply(settings);
-    EXPECT_FALSE(ShortcutApplier::shared().centerCursorHandler);
-    ASSERT_TRUE(ShortcutApplier::shared().clearAppIconsHandler);
+    applier.apply(settings);
+    EXPECT_FALSE(applier.centerCursorHandler);
+    ASSERT_TRUE(applier.clearAppIconsHandler);
     emit server.pressed(3);
-    EXPECT_EQ(actions.clears, 1);
+    EXPECT_EQ(actions.calls, QStringList{"clearActiveAppIcons(shortcut)"});
 
     settings.clearAppIconsShortcut.reset();
-    ShortcutApplier::shared().apply(settings);
+    applier.apply(settings);
     emit server.pressed(3);
-    EXPECT_EQ(actions.clears, 1) << "a removed definition no longer runs";
+    EXPECT_EQ(actions.calls.size(), 1) << "a removed definition no longer runs";
 }
 
 TEST_F(Applier, PauseAndResumeToggleEveryActiveHotKey) {
-    ShortcutApplier::shared().apply(settings);
+    applier.apply(settings);
     ShortcutManager::shared().pauseAll();
     EXPECT_TRUE(ShortcutManager::shared().isPaused);
     EXPECT_FALSE(server.isHotKeyEnabled(0));
@@ -108,16 +116,25 @@ TEST_F(Applier, PauseAndResumeToggleEveryActiveHotKey) {
 TEST_F(Applier, TimerShortcutsAreRegisteredOnlyWithTheTimerFeature) {
     settings.setTimerShortcut = definition(4, 17);
     settings.clearCompletedTimerShortcut = definition(5, 31);
-    ShortcutApplier::shared().apply(settings);
+    applier.apply(settings);
     EXPECT_FALSE(server.registered.contains(4));
-    EXPECT_FALSE(ShortcutApplier::shared().setTimerHandler);
-
-    UserDefaults::setValue("analytics/flagOverrides/timer-feature", true);
-    ShortcutApplier::shared().apply(settings);
-    UserDefaults::remove("analytics/flagOverrides/timer-feature");
-    EXPECT_EQ(server.registered.keys(), (QList<qint64>{0, 2, 3, 4, 5}));
+    EXPECT_FALSE(applier.setTimerHandler);
     emit server.pressed(4);
-    emit server.pressed(5);
-    EXPECT_EQ(actions.timerInputs, 1);
-    EXPECT_EQ(actions.timerClears, 1);
+    EXPECT_TRUE(actions.calls.isEmpty());
+
+    UserDefaults::setValue(timerFlag, true);
+    applier.apply(settings);
+    EXPECT_EQ(server.registered.keys(), (QList<qint64>{0, 2, 3, 4, 5}));
+    EXPECT_TRUE(applier.setTimerHandler);
+    EXPECT_TRUE(applier.clearCompletedTimerHandler);
+}
+
+TEST_F(Applier, HandlersGoneWithTheApplierRunNothing) {
+    {
+        ShortcutApplier shortLived{actions};
+        shortLived.apply(settings);
+    }
+    EXPECT_TRUE(ShortcutManager::shared().activeHandlers.isEmpty());
+    emit server.pressed(0);
+    EXPECT_TRUE(actions.calls.isEmpty());
 }

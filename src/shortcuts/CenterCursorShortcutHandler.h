@@ -1,8 +1,0 @@
-#pragma once
-
-#include "shortcuts/ShortcutHandler.h"
-
-class CenterCursorShortcutHandler : public ShortcutHandler {
-public:
-    explicit CenterCursorShortcutHandler(std::shared_ptr<CGSKeyboardShortcut> shortcut);
-};
