@@ -1,6 +1,7 @@
 #include "overlay/HoverView.h"
 
 #include "overlay/TimerOutline.h"
+#include "overlay/ViewModel.h"
 #include "platform/InstalledApplications.h"
 #include "timers/TimerDrawing.h"
 
@@ -189,7 +190,7 @@ std::optional<HoverView::TimerSection> HoverView::timerSection(const OverlayStat
                                                                const TimerEntries& activeTimers) {
     if (!visualizes(state, activeTimers) || state.timerVisualization == TimerVisualizationType::radial)
         return std::nullopt;
-    const TimerEntries visible = activeTimers.mid(0, TimerDrawing::maxTimers);
+    const TimerEntries visible = ViewModel::visibleTimers(activeTimers);
     TimerSection section;
     QSizeF main;
     if (state.timerVisualization == TimerVisualizationType::linear) {
@@ -223,7 +224,7 @@ HoverView::radialTimerOverlay(const OverlayState& state, const TimerEntries& act
     if (!visualizes(state, activeTimers) || state.timerVisualization != TimerVisualizationType::radial ||
         !std::isfinite(center.x()) || !std::isfinite(center.y()))
         return std::nullopt;
-    const RadialTimerView view{activeTimers.mid(0, TimerDrawing::maxTimers),
+    const RadialTimerView view{ViewModel::visibleTimers(activeTimers),
                                state.timerArcThickness,
                                state.timerColorRunning,
                                state.timerColorWarning,
