@@ -157,14 +157,15 @@ void ShadowLayer::blurAcrossRows(int rowLength, int rows, double sigma) {
 namespace {
 
 // How many columns away a difference in the content can still change a pixel once the whole stack is
-// applied, plus one; none when a shadow is too wide to tell.
+// applied: each box pass reaches one column past its radius, and an offset shifts it further. None
+// when a shadow is too wide to tell.
 std::optional<int> columnReach(const QList<Shadow>& shadows, double ratio, int height) {
     int reach = 0;
     for (const Shadow& shadow : shadows) {
         const double sigma = usableRadius(shadow.radius) * ratio / 2;
         const double shift = std::abs(shadow.offset.x()) * ratio;
         if (sigma > height || !std::isfinite(shift) || shift > height) return std::nullopt;
-        reach += (sigma > 0 ? BoxKernel::forSigma(sigma).padding() : 0) + int(std::ceil(shift)) + 1;
+        reach += (sigma > 0 ? BoxKernel::forSigma(sigma).padding() : 0) + int(std::ceil(shift));
     }
     return reach;
 }
