@@ -15,6 +15,8 @@ namespace {
 // Room around the ink beyond the stroke, so antialiased edges are not cut.
 constexpr double edgeRoom = 2;
 
+constexpr qsizetype mostFonts = 16;
+
 double fontPixelSize(const QFont& font) {
     // Point-sized fonts count one point as one pixel.
     return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
@@ -31,11 +33,11 @@ bool StrokedTextFieldView::configure(const QString& text, const QFont& font, con
                                      const QColor& strokeColor, double strokeWidth, bool dropShadow) {
     const bool remeasure = text != text_ || font != font_ || strokeWidth != strokeWidth_;
     const bool reshape = text != text_ || font != font_;
-    if (font != font_ || strokeColor != strokeColor_ || strokeWidth != strokeWidth_) {
+    // Glyph keys name places in fonts, so the outlines and their keys go only when the text is shaped anew.
+    if (font != font_)
+        forgetGlyphs();
+    else if (strokeColor != strokeColor_ || strokeWidth != strokeWidth_)
         strokes.clear();
-        fonts.clear();
-        outlines.clear();
-    }
     text_ = text;
     font_ = font;
     fillColor_ = fillColor;
@@ -81,6 +83,8 @@ void StrokedTextFieldView::updateGlyphs() {
     QTextLine line = layout.createLine();
     layout.endLayout();
     const QPointF baseline(0, line.isValid() ? line.ascent() : 0);
+    // Fallback fonts are few; a list that keeps growing would only hold glyphs no text shows any more.
+    if (fonts.size() > mostFonts) forgetGlyphs();
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont font = run.rawFont();
         if (!fonts.contains(font)) fonts.append(font);
@@ -104,6 +108,12 @@ void StrokedTextFieldView::updateGlyphs() {
 
 QPen StrokedTextFieldView::pen() const {
     return QPen(strokeColor_, penWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void StrokedTextFieldView::forgetGlyphs() {
+    strokes.clear();
+    fonts.clear();
+    outlines.clear();
 }
 
 double StrokedTextFieldView::penWidth() const {

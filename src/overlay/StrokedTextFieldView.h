@@ -38,6 +38,7 @@ public:
 
 private:
     void updateGlyphs();
+    void forgetGlyphs();
     double lineHeight() const { return ascent + descent; }
     double penWidth() const;
     QPen pen() const;
