@@ -1,6 +1,7 @@
 #include "overlay/HoverView.h"
 
 #include "overlay/TimerOutline.h"
+#include "overlay/ViewModel.h"
 #include "platform/InstalledApplications.h"
 #include "timers/TimerDrawing.h"
 
@@ -144,8 +145,7 @@ HoverView::Layout HoverView::layout(const OverlayState& state, const TimerEntrie
 }
 
 QColor HoverView::timerBackgroundColor(const OverlayState& state, const TimerEntry& entry) {
-    return TimerDrawing::levelColor(entry, state.timerColorRunning, state.timerColorWarning,
-                                    state.timerColorCritical, state.timerColorComplete);
+    return timerStyle(state).levelColor(entry);
 }
 
 QColor HoverView::timerTextColor(const OverlayState& state, const TimerEntry& entry) {
@@ -171,25 +171,14 @@ QList<HoverView::Placed<TimerRowView>> HoverView::timerTextList(const OverlaySta
 }
 
 LinearTimerView HoverView::linearTimerView(const OverlayState& state, const TimerEntries& visible) {
-    return LinearTimerView{visible,
-                           state.timerLinearWidth,
-                           state.timerLinearHeight,
-                           state.timerColorRunning,
-                           state.timerColorWarning,
-                           state.timerColorCritical,
-                           state.timerColorComplete,
-                           state.clockGlowColor,
-                           state.outlineThickness,
-                           timerOutlineGlow(state),
-                           state.useLegacyGlowBorder,
-                           false};
+    return LinearTimerView{timerStyle(state), visible, state.timerLinearWidth, state.timerLinearHeight};
 }
 
 std::optional<HoverView::TimerSection> HoverView::timerSection(const OverlayState& state,
                                                                const TimerEntries& activeTimers) {
     if (!visualizes(state, activeTimers) || state.timerVisualization == TimerVisualizationType::radial)
         return std::nullopt;
-    const TimerEntries visible = activeTimers.mid(0, TimerDrawing::maxTimers);
+    const TimerEntries visible = ViewModel::visibleTimers(activeTimers);
     TimerSection section;
     QSizeF main;
     if (state.timerVisualization == TimerVisualizationType::linear) {
@@ -223,18 +212,8 @@ HoverView::radialTimerOverlay(const OverlayState& state, const TimerEntries& act
     if (!visualizes(state, activeTimers) || state.timerVisualization != TimerVisualizationType::radial ||
         !std::isfinite(center.x()) || !std::isfinite(center.y()))
         return std::nullopt;
-    const RadialTimerView view{activeTimers.mid(0, TimerDrawing::maxTimers),
-                               state.timerArcThickness,
-                               state.timerColorRunning,
-                               state.timerColorWarning,
-                               state.timerColorCritical,
-                               state.timerColorComplete,
-                               state.clockGlowColor,
-                               state.outlineThickness,
-                               timerOutlineGlow(state),
-                               state.useLegacyGlowBorder,
-                               false,
-                               radialSweepDegrees};
+    const RadialTimerView view{timerStyle(state), ViewModel::visibleTimers(activeTimers),
+                               state.timerArcThickness, radialSweepDegrees};
     const double half = view.frameSide() / 2;
     return Placed<RadialTimerView>{view, QRectF(center - QPointF(half, half), QSizeF(2 * half, 2 * half))};
 }

@@ -25,13 +25,7 @@ MoreTimersLabel::MoreTimersLabel(qsizetype activeCount, const OverlayState& stat
     : text_(QCoreApplication::translate("HoverView", "+%1 more").arg(activeCount - TimerDrawing::maxTimers))
     , font(labelFont(state.clockSize))
     , color(TimerDrawing::withOpacity(state.clockGlowColor, labelOpacity))
-    , border{state.clockGlowColor,
-             state.outlineThickness,
-             timerOutlineGlow(state),
-             state.useLegacyGlowBorder,
-             2,
-             true,
-             false} {
+    , border(timerStyle(state).border(true)) {
     const QFontMetricsF metrics(font);
     width = metrics.horizontalAdvance(text_);
     ascent = metrics.ascent();

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "overlay/GlyphStrokes.h"
+
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QList>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -33,8 +38,10 @@ public:
 
 private:
     void updateGlyphs();
+    void forgetGlyphs();
     double lineHeight() const { return ascent + descent; }
     double penWidth() const;
+    QPen pen() const;
 
     QString text_;
     QFont font_;
@@ -42,8 +49,23 @@ private:
     QColor strokeColor_ = Qt::white;
     double strokeWidth_ = 2;
     bool dropShadow_ = true;
-    // Outlines of the text with its baseline at y = 0, kept so drawing does not shape text again.
+    struct Glyph {
+        // The glyph's index in its font, and in its upper half the font's place in fonts.
+        quint64 key;
+        // Pen position on the baseline, relative to the text's start.
+        QPointF position;
+        // With the pen position at (0, 0).
+        QPainterPath outline;
+    };
+    // Outlines of the text with its baseline at y = 0, kept so drawing does not shape text again: all
+    // at once for the fill, glyph by glyph for the strokes.
     QPainterPath glyphs;
+    QList<Glyph> shaped;
+    // The fonts the glyphs came from since the font last changed (fallback fonts number their glyphs
+    // on their own), and each glyph's outline: a tick shapes the new text but loads no glyph again.
+    QList<QRawFont> fonts;
+    QHash<quint64, QPainterPath> outlines;
+    mutable GlyphStrokes strokes;
     QRectF glyphBounds;
     double ascent = 0;
     double descent = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/OverlayModel.h"
+#include "timers/TimerDrawing.h"
 #include "timers/TimerEntry.h"
 
 #include <QObject>
@@ -24,7 +25,11 @@ public:
 
     // Timers from every source, Clock store first; the overlay draws the first three.
     const TimerEntries& activeTimers() const { return timers; }
-    TimerEntries visibleTimers() const { return timers.mid(0, 3); }
+    TimerEntries visibleTimers() const { return visibleTimers(timers); }
+    // The timers of such a list that are drawn: its first three, in order.
+    static TimerEntries visibleTimers(const TimerEntries& activeTimers) {
+        return activeTimers.mid(0, TimerDrawing::maxTimers);
+    }
     void setActiveTimers(const TimerEntries& list);
 
 signals:

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <memory>
+#include <string>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -71,20 +72,38 @@ QString timeLocaleName() {
     return QLocale::c().name();
 }
 
-QString formatMoment(ClockFormat format, qint64 msecsSinceEpoch, const icu::Locale& locale,
-                     const icu::TimeZone& zone) {
+// Building a pattern generator loads the locale's data and costs far more than formatting, and the
+// clock asks every second with the same locale and format: the last formatter is kept per thread.
+icu::SimpleDateFormat* formatterFor(ClockFormat format, const icu::Locale& locale) {
+    thread_local struct {
+        std::string localeName;
+        ClockFormat format = ClockFormat::off;
+        std::unique_ptr<icu::SimpleDateFormat> formatter;
+    } kept;
+    if (kept.formatter && kept.format == format && kept.localeName == locale.getName())
+        return kept.formatter.get();
+    kept.formatter.reset();
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status) || !generator) return {};
+    if (U_FAILURE(status) || !generator) return nullptr;
     const icu::UnicodeString pattern =
         generator->getBestPattern(icu::UnicodeString(skeleton(format)), status);
-    if (U_FAILURE(status)) return {};
-    icu::SimpleDateFormat formatter(pattern, locale, status);
-    if (U_FAILURE(status)) return {};
-    formatter.setTimeZone(zone);
+    if (U_FAILURE(status)) return nullptr;
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    if (U_FAILURE(status)) return nullptr;
+    kept = {locale.getName(), format, std::move(formatter)};
+    return kept.formatter.get();
+}
+
+QString formatMoment(ClockFormat format, qint64 msecsSinceEpoch, const icu::Locale& locale,
+                     const icu::TimeZone& zone) {
+    icu::SimpleDateFormat* formatter = formatterFor(format, locale);
+    if (!formatter) return {};
+    formatter->setTimeZone(zone);
+    UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString text;
-    formatter.format(static_cast<UDate>(msecsSinceEpoch), text, nullptr, status);
+    formatter->format(static_cast<UDate>(msecsSinceEpoch), text, nullptr, status);
     return U_FAILURE(status) ? QString() : toQString(text);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <array>
 #include <optional>
 
 // How thick the outline of the pointer items is; stored as its integer raw value.
@@ -14,10 +13,6 @@ struct ShadowPass {
 };
 
 std::optional<OutlineThickness> outlineThicknessFromRawValue(long long rawValue);
-constexpr std::array<OutlineThickness, 5> allOutlineThicknesses() {
-    return {OutlineThickness::off, OutlineThickness::small, OutlineThickness::medium, OutlineThickness::large,
-            OutlineThickness::extraLarge};
-}
 // The blurred copies of an item's shape that make its outline, widest first.
 QList<ShadowPass> shadowPasses(OutlineThickness thickness);
 // How far a glow reaches relative to its setting.

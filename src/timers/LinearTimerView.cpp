@@ -28,18 +28,14 @@ QList<QRectF> LinearTimerView::barRects(QPointF origin) const {
     return rects;
 }
 
-TimerBorder LinearTimerView::border() const {
-    return {glowColor, outlineThickness, outlineGlow, useLegacyGlow, 2, true, applyDropShadow};
-}
-
 QRectF LinearTimerView::drawnRect(QPointF origin) const {
-    const int room = border().margin();
+    const int room = border(true).margin();
     return QRectF(origin, size()).adjusted(-room, -room, room, room);
 }
 
 void LinearTimerView::draw(QPainter& painter, QPointF origin) const {
     const QList<QRectF> bars = barRects(origin);
-    const TimerBorder each = border();
+    const TimerBorder each = border(true);
     for (qsizetype i = 0; i < bars.size(); ++i) {
         if (bars[i].isEmpty()) continue;
         each.draw(painter, bars[i], [&](QPainter& canvas) { drawBar(canvas, timers[i], bars[i]); });
@@ -47,8 +43,7 @@ void LinearTimerView::draw(QPainter& painter, QPointF origin) const {
 }
 
 void LinearTimerView::drawBar(QPainter& painter, const TimerEntry& entry, const QRectF& track) const {
-    const QColor color =
-        TimerDrawing::levelColor(entry, colorRunning, colorWarning, colorCritical, colorComplete);
+    const QColor color = levelColor(entry);
     const double share = entry.state == TimerState::fired ? 1 : TimerDrawing::remainingFraction(entry);
     // An empty bar still shows a round dot at its leading end.
     const QRectF fill(track.topLeft(),

@@ -54,12 +54,8 @@ std::optional<int> RadialTimerView::frameInterval() const {
     return std::nullopt;
 }
 
-TimerBorder RadialTimerView::border() const {
-    return {glowColor, outlineThickness, outlineGlow, useLegacyGlow, 2, false, applyDropShadow};
-}
-
 QRectF RadialTimerView::drawnRect(QPointF center) const {
-    const double reach = frameSide() / 2 + border().margin();
+    const double reach = frameSide() / 2 + border(false).margin();
     return {center - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)};
 }
 
@@ -75,7 +71,7 @@ void RadialTimerView::draw(QPainter& painter, QPointF center, double referenceSe
     const double pulse = TimerDrawing::pulseOpacity(referenceSeconds);
     const double half = frameSide() / 2;
     const QRectF frame(center - QPointF(half, half), QSizeF(2 * half, 2 * half));
-    border().draw(painter, frame, [&](QPainter& canvas) { drawRings(canvas, center, pulse, picture); });
+    border(false).draw(painter, frame, [&](QPainter& canvas) { drawRings(canvas, center, pulse, picture); });
 }
 
 // Each ring is stroked opaque and laid down at its opacity: Qt's raster engine hands a translucent fill
@@ -93,8 +89,7 @@ void RadialTimerView::drawRings(QPainter& painter, QPointF center, double pulse,
         const QRectF ring(center - QPointF(r, r), QSizeF(2 * r, 2 * r));
         const double reach = thickness() / 2 + 1;
         const QRectF area = ring.adjusted(-reach, -reach, reach, reach);
-        QColor color =
-            TimerDrawing::levelColor(entry, colorRunning, colorWarning, colorCritical, colorComplete);
+        QColor color = levelColor(entry);
         if (TimerDrawing::pulses(entry)) color = TimerDrawing::withOpacity(color, pulse);
         QColor solid = color;
         solid.setAlpha(255);

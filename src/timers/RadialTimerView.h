@@ -1,10 +1,8 @@
 #pragma once
 
-#include "settings/OutlineThickness.h"
-#include "timers/TimerBorder.h"
 #include "timers/TimerEntry.h"
+#include "timers/TimerStyle.h"
 
-#include <QColor>
 #include <QPointF>
 #include <QRectF>
 #include <optional>
@@ -15,7 +13,7 @@ class RadialTimerPicture;
 // Up to three timers as concentric rings of arc around one centre, the first innermost; an arc's
 // length is the share of time left. Critical rings that still count down pulse, so while one is
 // shown the picture changes by itself and asks for frames.
-struct RadialTimerView {
+struct RadialTimerView : TimerStyle {
     static constexpr double innerRadius = 20;
     static constexpr double ringGap = 2;
     // The pulse is drawn at up to this many frames a second.
@@ -23,15 +21,6 @@ struct RadialTimerView {
 
     TimerEntries timers;
     double arcThickness = 12;
-    QColor colorRunning;
-    QColor colorWarning;
-    QColor colorCritical;
-    QColor colorComplete;
-    QColor glowColor;
-    OutlineThickness outlineThickness = OutlineThickness::off;
-    double outlineGlow = 0;
-    bool useLegacyGlow = false;
-    bool applyDropShadow = false;
     double sweepDegrees = 300;
 
     // Side of the square frame: 2 × (20 + n × (thickness + 2)) for n timers drawn.
@@ -49,7 +38,6 @@ struct RadialTimerView {
     bool operator==(const RadialTimerView&) const = default;
 
 private:
-    TimerBorder border() const;
     double thickness() const;
     void drawRings(QPainter& painter, QPointF center, double pulse, RadialTimerPicture& picture) const;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -153,13 +154,83 @@ void ShadowLayer::blurAcrossRows(int rowLength, int rows, double sigma) {
     if (boxPasses % 2) std::swap(plane, spare);
 }
 
+namespace {
+
+// How many columns away a difference in the content can still change a pixel once the whole stack is
+// applied: each box pass reaches one column past its radius, and an offset shifts it further. None
+// when a shadow is too wide to tell.
+std::optional<int> columnReach(const QList<Shadow>& shadows, double ratio, int height) {
+    int reach = 0;
+    for (const Shadow& shadow : shadows) {
+        const double sigma = usableRadius(shadow.radius) * ratio / 2;
+        const double shift = std::abs(shadow.offset.x()) * ratio;
+        if (sigma > height || !std::isfinite(shift) || shift > height) return std::nullopt;
+        reach += (sigma > 0 ? BoxKernel::forSigma(sigma).padding() : 0) + int(std::ceil(shift));
+    }
+    return reach;
+}
+
+// Columns of the image to keep, in order, leaving out the middle of every run of identical columns
+// longer than 2 * reach + 1; and for each column of the image, the kept column it equals once blurred.
+struct Squeeze {
+    std::vector<int> kept;
+    std::vector<int> source;
+};
+
+Squeeze squeeze(const QImage& image, int reach) {
+    const int width = image.width();
+    std::vector<char> sameAsNext(size_t(std::max(width - 1, 0)), 1);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x + 1 < width; ++x)
+            sameAsNext[size_t(x)] &= char(row[x] == row[x + 1]);
+    }
+    Squeeze result;
+    result.source.resize(size_t(width));
+    for (int first = 0; first < width;) {
+        int end = first + 1;
+        while (end < width && sameAsNext[size_t(end - 1)])
+            ++end;
+        const bool longRun = end - first > 2 * reach + 1;
+        for (int x = first; x < end; ++x) {
+            // Columns deep inside the run all blur alike: one of them stands for the rest.
+            const bool inner = longRun && x > first + reach && x < end - reach;
+            if (!inner) result.kept.push_back(x);
+            result.source[size_t(x)] = int(result.kept.size()) - 1;
+        }
+        first = end;
+    }
+    return result;
+}
+
+QImage columns(const QImage& image, const std::vector<int>& pick) {
+    QImage result(int(pick.size()), image.height(), QImage::Format_ARGB32_Premultiplied);
+    result.setDevicePixelRatio(image.devicePixelRatio());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (size_t x = 0; x < pick.size(); ++x)
+            to[x] = from[pick[x]];
+    }
+    return result;
+}
+
+} // namespace
+
+// Long runs of identical columns, such as the body of a bar, are blurred as a few columns and then
+// widened again. Each blur pass slides a running sum along the rows, which stays exactly the same
+// while it passes identical columns, so the picture is the very one the whole width would give.
 QImage ShadowLayer::withShadows(const QImage& content, const QList<Shadow>& shadows) {
     if (shadows.isEmpty()) return content;
     QImage image = content.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const std::optional<int> reach = columnReach(shadows, image.devicePixelRatio(), image.height());
+    const Squeeze narrow = reach ? squeeze(image, *reach) : Squeeze{};
+    const bool squeezed = reach && int(narrow.kept.size()) < image.width();
+    if (squeezed) image = columns(image, narrow.kept);
     ShadowLayer layer;
     for (const Shadow& shadow : shadows)
         layer.apply(image, shadow);
-    return image;
+    return squeezed ? columns(image, narrow.source) : image;
 }
 
 int ShadowLayer::margin(const QList<Shadow>& shadows) {

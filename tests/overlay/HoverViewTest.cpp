@@ -407,3 +407,28 @@ TEST(HoverViewTimers, PulseFramesOfKeptRingsMatchFreshOnes) {
             << seconds;
     }
 }
+
+// A clock that shows seconds over bars that count down: each tick redraws only what it must, and the
+// picture must be the one a view drawing for the first time makes.
+TEST(HoverViewTimers, TicksOfClockAndBarsMatchAFreshPicture) {
+    OverlayState state = showing(TimerVisualizationType::linear);
+    state.clockFormat = ClockFormat::timeMedium;
+    state.outlineStyle = OutlineStyle::solid;
+    state.outlineThickness = OutlineThickness::medium;
+    const struct {
+        const char* clock;
+        double remaining; // of the first timer; the others follow it
+    } ticks[] = {{"10:42:17", 300}, {"10:42:18", 299}, {"10:42:19", 298.5}, {"10:42:20", 297},
+                 {"10:42:20", 150}, {"10:43:00", 149}, {"10:42:17", 300},   {"9:59:59", 5},
+                 {"9:59:59", 0},    {"10:00:00", 600}};
+    HoverView kept;
+    for (const auto& tick : ticks) {
+        state.clockString = tick.clock;
+        TimerEntries list = timers(3);
+        for (qsizetype i = 0; i < list.size(); ++i)
+            list[i].remainingSeconds = tick.remaining - 40 * double(i);
+        HoverView fresh;
+        EXPECT_EQ(kept.render(kept.layout(state, list), 1, 0), fresh.render(fresh.layout(state, list), 1, 0))
+            << tick.clock << ", " << tick.remaining << " s left";
+    }
+}

@@ -203,3 +203,40 @@ TEST(StrokedTextFieldView, clipsSymmetricallyToSmallBounds) {
 }
 
 } // namespace
+
+// Strokes are kept glyph by glyph between drawings; whatever the ticks before, a drawing must show
+// exactly what a view drawing its first picture shows.
+TEST(StrokedTextFieldView, keptStrokesDrawWhatAFreshViewDraws) {
+    const struct Tick {
+        const char* text;
+        int size;
+        QColor stroke;
+        QPointF offset;
+        qreal dpr;
+    } ticks[] = {
+        {"10:42:17", 20, stroke, {}, 1},
+        {"10:42:18", 20, stroke, {}, 1},            // one digit, the ink a little wider or narrower
+        {"10:42:20", 20, stroke, {}, 1},            // two digits
+        {"10:42:17", 20, stroke, {}, 1},            // back to glyphs at spots drawn before
+        {"10:42:17", 20, stroke, {0.3, 0.6}, 1},    // the same glyphs elsewhere within a pixel
+        {"9:59:59 PM", 20, stroke, {}, 1},          // another width and more glyphs
+        {"9:59:59 PM", 20, Qt::green, {}, 1},       // another stroke colour
+        {"9:59:59 PM", 33, Qt::green, {}, 1},       // another font size
+        {"9:59:59 PM", 33, Qt::green, {0.5, 0}, 2}, // another scale
+    };
+    StrokedTextFieldView kept;
+    for (const Tick& tick : ticks) {
+        const auto picture = [&](StrokedTextFieldView& view) {
+            view.configure(tick.text, clockFont(tick.size), fill, tick.stroke, 10, false);
+            const QSize size = view.intrinsicContentSize() + QSize(2, 2);
+            QImage image = transparentImage(size * tick.dpr);
+            image.setDevicePixelRatio(tick.dpr);
+            QPainter painter(&image);
+            view.draw(painter, QRectF(tick.offset, view.intrinsicContentSize()));
+            return image;
+        };
+        StrokedTextFieldView fresh;
+        const QImage expected = picture(fresh);
+        EXPECT_EQ(picture(kept), expected) << tick.text << " at " << tick.size << " px, dpr " << tick.dpr;
+    }
+}

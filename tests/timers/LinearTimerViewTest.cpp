@@ -13,9 +13,10 @@ TimerEntry timer(double total, double remaining, TimerState state = TimerState::
 }
 
 LinearTimerView bars(const TimerEntries& timers, double width = 200, double height = 8) {
-    LinearTimerView view{
-        timers, width, height, running, warning, critical, complete, glow, OutlineThickness::off,
-        0,      false, false};
+    LinearTimerView view{{running, warning, critical, complete, glow, OutlineThickness::off, 0, false, false},
+                         timers,
+                         width,
+                         height};
     return view;
 }
 

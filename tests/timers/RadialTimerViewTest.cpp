@@ -15,8 +15,10 @@ TimerEntry timer(double total, double remaining, TimerState state = TimerState::
 }
 
 RadialTimerView view(const TimerEntries& timers) {
-    return {timers, 12,    running, warning, critical, complete, glow, OutlineThickness::medium,
-            0,      false, false,   300};
+    return {{running, warning, critical, complete, glow, OutlineThickness::medium, 0, false, false},
+            timers,
+            12,
+            300};
 }
 
 // Seconds at which the pulse is at its faintest (0.6) and at its fullest (1.0).

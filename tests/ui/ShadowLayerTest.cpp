@@ -138,3 +138,43 @@ TEST(ShadowLayer, marginAddsBlurReachAndLargestOffsetPerShadow) {
 }
 
 } // namespace
+
+// A stack blurs long runs of identical columns as a few columns; the picture must be exactly the one
+// the shadows applied over the whole width give.
+TEST(ShadowLayer, aStackOverLongRunsOfColumnsMatchesEachShadowAppliedInTurn) {
+    QColor halo(Qt::black);
+    halo.setAlphaF(0.4f);
+    const struct {
+        const char* name;
+        QList<Shadow> stack;
+        qreal dpr;
+    } cases[] = {
+        {"outline", {{halo, 1.7, {}}, {Qt::white, 1.2, {}}, {Qt::white, 1.2, {}}, {Qt::white, 0.5, {}}}, 1},
+        {"outline at dpr 2", {{halo, 1.7, {}}, {Qt::white, 1.2, {}}, {Qt::white, 0.5, {}}}, 2},
+        {"wide glow", {{QColor(255, 200, 0, 240), 9, {}}}, 1},
+        {"drop shadow and outline", {{halo, 2, {-2, 2}}, {Qt::white, 0.8, {}}, {Qt::white, 0.8, {}}}, 1},
+        {"glow taller than the picture", {{Qt::white, 80, {}}}, 1},
+    };
+    // A bar with a track, a fill ending within a pixel and a strip of colours that never repeat.
+    QImage content = transparentImage(260, 30);
+    {
+        QPainter painter(&content);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 255, 40));
+        painter.drawRoundedRect(QRectF(12, 11, 236, 8), 4, 4);
+        painter.setBrush(QColor(0, 0, 255));
+        painter.drawRoundedRect(QRectF(12, 11, 101.3, 8), 4, 4);
+        for (int x = 150; x < 160; ++x)
+            painter.fillRect(QRect(x, 12, 1, 2), QColor(x, 0, 0));
+    }
+    for (const auto& c : cases) {
+        QImage image = content;
+        image.setDevicePixelRatio(c.dpr);
+        QImage expected = image;
+        ShadowLayer layer;
+        for (const Shadow& shadow : c.stack)
+            layer.apply(expected, shadow);
+        EXPECT_EQ(ShadowLayer::withShadows(image, c.stack), expected) << c.name;
+    }
+}
