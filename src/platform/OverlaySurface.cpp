@@ -1,8 +1,8 @@
 #include "platform/OverlaySurface.h"
 
+#include "platform/ShapeRectangles.h"
 #include "platform/XcbHandles.h"
 
-#include <QBitmap>
 #include <QByteArray>
 #include <algorithm>
 #include <cstring>
@@ -151,24 +151,29 @@ void OverlaySurface::setGeometry(const QRect& rect) {
     flush();
 }
 
-void OverlaySurface::setShape(const QRegion& region) {
-    std::vector<xcb_rectangle_t> rectangles;
-    for (const QRect& r : region)
-        rectangles.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+void OverlaySurface::setShape(const std::vector<QRect>& rectangles) {
+    if (shape == rectangles) return;
+    std::vector<xcb_rectangle_t> sent;
+    sent.reserve(rectangles.size());
+    for (const QRect& r : rectangles)
+        sent.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
     xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
-                         window, 0, 0, uint32_t(rectangles.size()), rectangles.data());
+                         window, 0, 0, uint32_t(sent.size()), sent.data());
+    shape = rectangles;
     flush();
 }
 
 void OverlaySurface::setShapedImage(const QImage& source) {
     QImage picture = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    setShape(QRegion(QBitmap::fromImage(picture.createAlphaMask(Qt::ThresholdAlphaDither))));
+    setShape(shapeRectangles(picture));
     makeOpaque(picture);
     setImage(picture);
 }
 
 void OverlaySurface::clearShape() {
+    if (!shape) return;
     xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
+    shape.reset();
     flush();
 }
 
