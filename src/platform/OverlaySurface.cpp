@@ -117,6 +117,8 @@ void OverlaySurface::setTitle(const QString& title) {
 void OverlaySurface::setImage(const QImage& source) {
     if (source.isNull()) return;
     const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Icons added past the screen's edge change nothing that is seen.
+    if (image == shownImage) return;
     const xcb_pixmap_t pixmap = xcb_generate_id(connection);
     xcb_create_pixmap(connection, depth, pixmap, window, uint16_t(image.width()), uint16_t(image.height()));
     const xcb_gcontext_t gc = xcb_generate_id(connection);
@@ -135,6 +137,7 @@ void OverlaySurface::setImage(const QImage& source) {
     // The server keeps the background alive; our handle is no longer needed.
     xcb_free_pixmap(connection, pixmap);
     xcb_clear_area(connection, 0, window, 0, 0, 0, 0);
+    shownImage = image;
     flush();
 }
 

@@ -54,6 +54,8 @@ private:
     quint8 depth = 24;
     QRect geometry;
     bool mapped = false;
+    // The picture the window shows.
+    QImage shownImage;
     // The bounding shape last set; none while the window is unshaped.
     std::optional<std::vector<QRect>> shape;
 };
