@@ -1,6 +1,6 @@
 // The window shape the overlay takes without a compositor: how many rectangles it is sent in, how many
 // the banded region of the same pixels holds (the form a QRegion and the X server keep), and the time to
-// work the rectangles out, for the clock alone, as a clock with seconds, and the clock with three timers.
+// work either out, for the clock alone, a clock with seconds, and the clock with three timers.
 #include "overlay/HoverView.h"
 #include "platform/ShapeRectangles.h"
 
@@ -50,7 +50,18 @@ void shape(benchmark::State& state) {
     state.SetLabel(content.label);
 }
 
+// The same pixels as a region made from the picture's alpha mask, as the window was shaped before.
+void bandedRegion(benchmark::State& state) {
+    const Content& content = contents[state.range(0)];
+    const QImage image = picture(content);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            QRegion(QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither))));
+    state.SetLabel(content.label);
+}
+
 BENCHMARK(shape)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bandedRegion)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
