@@ -24,6 +24,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <xcb/shape.h>
 
 namespace {
 
@@ -253,6 +254,21 @@ void measureIdle(Watch& watch, pid_t program) {
                 formatPercent(resolution).c_str(), watch.moves - movesBefore);
 }
 
+// The rectangles of the window's shape as the server holds them (one for an unshaped window).
+void printShape(Window window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    long count = -1;
+    if (!xcb_connection_has_error(connection)) {
+        xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
+            connection, xcb_shape_get_rectangles(connection, xcb_window_t(window), XCB_SHAPE_SK_BOUNDING),
+            nullptr);
+        if (reply) count = reply->rectangles_len;
+        free(reply);
+    }
+    xcb_disconnect(connection);
+    std::printf("shape_rectangles=%s\n", count < 0 ? "n/a" : std::to_string(count).c_str());
+}
+
 void printPeakMemory(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
@@ -279,6 +295,7 @@ void runMeasurements(Watch& watch, pid_t program) {
     watch.x = attributes.x;
     watch.y = attributes.y;
     placePointer(watch);
+    printShape(watch.window);
     measureLatency(watch, warmupInjections);
     printLatency("latency_ms", measureLatency(watch, latencyInjections), latencyInjections);
     std::fflush(stdout);

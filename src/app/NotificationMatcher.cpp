@@ -88,6 +88,10 @@ bool sameNames(const QList<NotificationMatcher::Candidate>& candidates, const QL
 
 const QList<NotificationMatcher::Candidate>& NotificationMatcher::prepare(const QList<WatchedApp>& apps) {
     static QList<Candidate> candidates;
+    // The list held here cannot change, so a list sharing its data is the one prepared.
+    static QList<WatchedApp> preparedFrom;
+    if (apps.constData() == preparedFrom.constData() && apps.size() == preparedFrom.size()) return candidates;
+    preparedFrom = apps;
     if (sameNames(candidates, apps)) return candidates;
     candidates.clear();
     candidates.reserve(apps.size());

@@ -259,9 +259,33 @@ QRect HoverView::pictureRect(const Layout& laid, qreal dpr) {
     return {topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())};
 }
 
+// A picture of size whose pixels lie in one of the kept canvases while the picture is alive. A fresh
+// picture of a long row of icons would cost the system zeroing its pages at every frame.
+QImage HoverView::canvas(QSize size) {
+    const auto fits = [size](const QImage& kept) {
+        return kept.width() >= size.width() && kept.height() >= size.height();
+    };
+    // A canvas still held by the picture made from it (the window shows it) is left alone.
+    auto free = std::find_if(canvases.begin(), canvases.end(),
+                             [&](QImage& kept) { return !kept.isNull() && kept.isDetached() && fits(kept); });
+    if (free == canvases.end()) {
+        free = std::find_if(canvases.begin(), canvases.end(),
+                            [](QImage& kept) { return kept.isNull() || kept.isDetached(); });
+        // Room to grow, as a row of icons does one icon at a time.
+        const QSize room(size.width() + size.width() / 2, size.height() + size.height() / 2);
+        if (free == canvases.end()) return QImage(size, QImage::Format_ARGB32_Premultiplied);
+        *free = QImage(room, QImage::Format_ARGB32_Premultiplied);
+    }
+    uchar* const bits = free->bits();
+    const qsizetype stride = free->bytesPerLine();
+    return QImage(
+        bits, size.width(), size.height(), stride, QImage::Format_ARGB32_Premultiplied,
+        [](void* held) { delete static_cast<QImage*>(held); }, new QImage(*free));
+}
+
 QImage HoverView::render(const Layout& laid, qreal dpr, double referenceSeconds) {
     const QRect pixels = pictureRect(laid, dpr);
-    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image = canvas(pixels.size());
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     QPainter painter(&image);

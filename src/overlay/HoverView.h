@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QRectF>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 // The content beside the pointer: the clock, the timers and the icons of the applications waiting for
@@ -113,6 +114,7 @@ private:
         bool extends(const IconsShown& earlier) const;
     };
 
+    QImage canvas(QSize size);
     void drawIcons(QPainter& painter, const Layout& laid);
     void drawIcon(QPainter& canvas, const QRect& rect, const QString& name, QSize side, qreal dpr);
     void drawTimers(QPainter& painter, const Layout& laid, double referenceSeconds);
@@ -126,4 +128,6 @@ private:
     Kept<IconsShown> iconsPicture;
     // Each application's icon at the size drawn, for the reading in iconsPicture's view.
     QHash<QString, QPixmap> iconPixmaps;
+    // The pixels of the last pictures drawn, kept for the next ones.
+    std::array<QImage, 2> canvases;
 };

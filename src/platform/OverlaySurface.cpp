@@ -1,8 +1,8 @@
 #include "platform/OverlaySurface.h"
 
+#include "platform/ShapeRectangles.h"
 #include "platform/XcbHandles.h"
 
-#include <QBitmap>
 #include <QByteArray>
 #include <algorithm>
 #include <cstring>
@@ -117,6 +117,8 @@ void OverlaySurface::setTitle(const QString& title) {
 void OverlaySurface::setImage(const QImage& source) {
     if (source.isNull()) return;
     const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Icons added past the screen's edge change nothing that is seen.
+    if (image == shownImage) return;
     const xcb_pixmap_t pixmap = xcb_generate_id(connection);
     xcb_create_pixmap(connection, depth, pixmap, window, uint16_t(image.width()), uint16_t(image.height()));
     const xcb_gcontext_t gc = xcb_generate_id(connection);
@@ -135,6 +137,7 @@ void OverlaySurface::setImage(const QImage& source) {
     // The server keeps the background alive; our handle is no longer needed.
     xcb_free_pixmap(connection, pixmap);
     xcb_clear_area(connection, 0, window, 0, 0, 0, 0);
+    shownImage = image;
     flush();
 }
 
@@ -151,24 +154,29 @@ void OverlaySurface::setGeometry(const QRect& rect) {
     flush();
 }
 
-void OverlaySurface::setShape(const QRegion& region) {
-    std::vector<xcb_rectangle_t> rectangles;
-    for (const QRect& r : region)
-        rectangles.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+void OverlaySurface::setShape(const std::vector<QRect>& rectangles) {
+    if (shape == rectangles) return;
+    std::vector<xcb_rectangle_t> sent;
+    sent.reserve(rectangles.size());
+    for (const QRect& r : rectangles)
+        sent.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
     xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
-                         window, 0, 0, uint32_t(rectangles.size()), rectangles.data());
+                         window, 0, 0, uint32_t(sent.size()), sent.data());
+    shape = rectangles;
     flush();
 }
 
 void OverlaySurface::setShapedImage(const QImage& source) {
     QImage picture = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    setShape(QRegion(QBitmap::fromImage(picture.createAlphaMask(Qt::ThresholdAlphaDither))));
+    setShape(shapeRectangles(picture));
     makeOpaque(picture);
     setImage(picture);
 }
 
 void OverlaySurface::clearShape() {
+    if (!shape) return;
     xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
+    shape.reset();
     flush();
 }
 

@@ -2,9 +2,10 @@
 
 #include <QImage>
 #include <QRect>
-#include <QRegion>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -24,12 +25,12 @@ public:
     // The picture, premultiplied ARGB, exactly the window's size.
     void setImage(const QImage& image);
     void setGeometry(const QRect& rect);
-    // The part of the window that is drawn at all (an empty region hides it), or the whole window.
-    void setShape(const QRegion& region);
+    // The whole window is drawn.
     void clearShape();
     // For a display without blending: the window takes the shape of the picture's ink (the pixels at
     // least half opaque), and those show the picture's own colours at full strength, so the edges get
     // no dark fringe from premultiplied alpha.
+    // The shape goes to the server only when it changed.
     void setShapedImage(const QImage& picture);
     // Where the window sits inside the larger content it shows, as the property _QUILLMERE_CONTENT
     // (x, y, width, height), so that other programs can tell where the content itself lies.
@@ -43,6 +44,7 @@ private:
     OverlaySurface(xcb_connection_t* connection, int screenNumber);
     bool createWindow(const QString& title);
     void setTitle(const QString& title);
+    void setShape(const std::vector<QRect>& rectangles);
     void flush();
 
     xcb_connection_t* connection;
@@ -52,4 +54,8 @@ private:
     quint8 depth = 24;
     QRect geometry;
     bool mapped = false;
+    // The picture the window shows.
+    QImage shownImage;
+    // The bounding shape last set; none while the window is unshaped.
+    std::optional<std::vector<QRect>> shape;
 };

@@ -60,6 +60,7 @@ Settings AppConfig::loadSettings() {
 }
 
 bool AppConfig::reloadFromFile() {
+    fileBytes.clear();
     const auto path = settingsFileURL();
     if (!path) return false;
     const SettingsFile::ReadResult file = SettingsFile::read(*path);
@@ -69,6 +70,7 @@ bool AppConfig::reloadFromFile() {
         if (file.bytes.size() > SettingsFile::maxSize) throw PlistError("The settings file is too large.");
         settings = SettingsCoder::fromXml(file.bytes);
         settings.normalizePlacement();
+        fileBytes = file.bytes;
         return true;
     } catch (const PlistError& error) {
         // Keep what the user had: the next write would replace it.
@@ -92,9 +94,16 @@ bool AppConfig::writeSettings() {
         printLine(QStringLiteral("There is no settings folder: set HOME or XDG_CONFIG_HOME."));
         return false;
     }
-    const auto error = SettingsFile::write(*path, SettingsCoder::toXml(settings));
+    const QByteArray bytes = SettingsCoder::toXml(settings);
+    const auto error = SettingsFile::write(*path, bytes);
     if (error) printLine(*error);
+    fileBytes = error ? QByteArray() : bytes;
     return !error;
+}
+
+bool AppConfig::writeIfChanged() {
+    if (!fileBytes.isEmpty() && SettingsCoder::toXml(settings) == fileBytes) return true;
+    return writeSettings();
 }
 
 void AppConfig::syncSystemCursorSize() {
@@ -121,7 +130,7 @@ void AppConfig::syncSystemCursorSize() {
         }
     }
     settings.lastAppliedCursorSizeFactor = size;
-    writeSettings();
+    writeIfChanged();
     if (overlayModel) {
         overlayModel->update([this](OverlayState& state) {
             state.iconSize = overlayIconSize(settings);

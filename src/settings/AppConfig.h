@@ -3,6 +3,7 @@
 #include "settings/Enumerations.h"
 #include "settings/Settings.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -65,7 +66,12 @@ public:
     void setTimerHooks(TimerHooks hooks) { timerHooks = std::move(hooks); }
 
 private:
+    // Writes unless the file already holds exactly these settings.
+    bool writeIfChanged();
+
     std::unique_ptr<SystemPointerSize> pointerSize;
+    // What the file holds as this program last read or wrote it; empty when unknown.
+    QByteArray fileBytes;
     OverlayModel* overlayModel = nullptr;
     std::function<void(const Settings&)> shortcutApplier;
     TimerHooks timerHooks;

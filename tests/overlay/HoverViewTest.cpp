@@ -118,6 +118,32 @@ TEST(HoverView, IconsAddedOneByOneDrawAsAFreshView) {
     }
 }
 
+// Pictures are drawn into kept pixels: a picture still held (as the window holds the one it shows) must
+// never change, and a row that shrinks must leave nothing of the longer one behind.
+TEST(HoverView, PicturesDrawnInKeptPixelsStayAsDrawn) {
+    TempEnv env;
+    QList<WatchedApp> apps;
+    for (int i = 0; i < 4; ++i)
+        apps.append(install(env, QString("App%1").arg(i), QColor::fromHsv(i * 80, 200, 230)));
+    HoverView kept;
+    QList<QImage> held;
+    QList<QImage> expected;
+    for (const qsizetype count : {1, 2, 3, 4, 2, 4, 1}) {
+        OverlayState state;
+        state.clockFormat = ClockFormat::timeShort;
+        state.clockString = "9:41";
+        state.activeApps = apps.first(count);
+        HoverView fresh;
+        expected.append(fresh.render(fresh.layout(state, {}), 1, 0));
+        // Only the last two are kept alive, as the window and the frame in flight do.
+        held.append(kept.render(kept.layout(state, {}), 1, 0));
+        if (held.size() > 2) held[held.size() - 3] = QImage();
+        EXPECT_EQ(held.last(), expected.last()) << count << " icons";
+        if (held.size() > 1)
+            EXPECT_EQ(held[held.size() - 2], expected[expected.size() - 2]) << "held picture";
+    }
+}
+
 TEST(HoverView, ClockTakesItsSlotBeforeOrAfterTheIcons) {
     HoverView view;
     OverlayState state = withApps(1);

@@ -84,3 +84,35 @@ TEST(OverlaySurface, AShapedPictureHasNoDarkFringe) {
             << c.point.x() << "," << c.point.y() << ": " << std::hex << shown.value_or(0);
     }
 }
+
+// The shape is sent only when it changes; clearing it must not leave the next identical picture unshaped,
+// where its transparent pixels would show black over the white root.
+TEST(OverlaySurface, APictureShapedAgainAfterClearingIsCutOutAgain) {
+    PrivateXServer server;
+    if (!server.start({"-screen", "0", "64x64x24", "-wr"})) GTEST_SKIP() << "needs Xvfb";
+    TempEnv env;
+    env.set("DISPLAY", server.display());
+    const auto surface = OverlaySurface::create(QStringLiteral("reshaped"));
+    ASSERT_NE(surface, nullptr);
+    QImage picture(20, 20, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    for (int y = 6; y < 14; ++y)
+        for (int x = 6; x < 14; ++x)
+            picture.setPixel(x, y, 0xff2040c0);
+    surface->setGeometry(QRect(10, 10, 20, 20));
+    surface->setShapedImage(picture);
+    surface->show();
+    surface->clearShape();
+    surface->setShapedImage(picture);
+
+    std::optional<quint32> outside, inside;
+    waitUntil(
+        [&] {
+            outside = shownAt(server.display(), {12, 12});
+            inside = shownAt(server.display(), {20, 20});
+            return close(outside, 0xffffff) && close(inside, 0x2040c0);
+        },
+        2000);
+    EXPECT_TRUE(close(outside, 0xffffff)) << std::hex << outside.value_or(0);
+    EXPECT_TRUE(close(inside, 0x2040c0)) << std::hex << inside.value_or(0);
+}

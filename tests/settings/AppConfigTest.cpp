@@ -17,6 +17,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +123,26 @@ TEST_F(AppConfigTest, HandEditsAreTakenOverAndUnknownKeysDropped) {
     writeFile(bytes);
     EXPECT_EQ(config.loadSettings().spotlightDiameter, 420);
     EXPECT_FALSE(fileBytes().contains("mystery"));
+}
+
+// Loads happen whenever a window opens; a file that already says what memory holds is left alone (same
+// file, same time), while a changed pointer size is still written.
+TEST_F(AppConfigTest, LoadingRewritesTheFileOnlyWhenSomethingChanged) {
+    // The first loads write the defaults, then the pointer size, then the normalised placement.
+    for (int i = 0; i < 3; ++i)
+        config.loadSettings();
+    struct stat before {};
+    ASSERT_EQ(stat(path().toLocal8Bit().constData(), &before), 0);
+    config.loadSettings();
+    struct stat after {};
+    ASSERT_EQ(stat(path().toLocal8Bit().constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    pointer = {PointerSizeReading::Kind::size, 2.0};
+    config.loadSettings();
+    EXPECT_EQ(fileDict().find("cursorSizeFactor")->toDouble(), 2.0);
+    EXPECT_EQ(fileDict().find("lastAppliedCursorSizeFactor")->toDouble(), 2.0);
 }
 
 TEST_F(AppConfigTest, DeletedFileIsWrittenBackFromMemory) {
