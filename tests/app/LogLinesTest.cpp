@@ -5,7 +5,7 @@
 #include "platform/Log.h"
 #include "platform/SuperKeyTranslator.h"
 #include "settings/AppConfig.h"
-#include "shortcuts/FakeHotKeyServer.h"
+#include "fakes/FakeHotKeyServer.h"
 #include "shortcuts/ShortcutApplier.h"
 
 #include <QFile>
@@ -41,9 +41,9 @@ Settings withAppListShortcut() {
 }
 
 void registerShortcut(FakeHotKeyServer& server, bool refuse) {
-    if (refuse) server.refusedKeys.insert(126);
+    if (refuse) server.faults.refusedKeys.insert(126);
     ShortcutApplier::shared().apply(withAppListShortcut());
-    server.refusedKeys.clear();
+    server.faults.refusedKeys.clear();
 }
 
 void toggleFromTheMenu() {

@@ -1,5 +1,5 @@
 #include "common/EventLoopWait.h"
-#include "common/LoopbackHttpServer.h"
+#include "fakes/LoopbackHttpServer.h"
 #include "e2e/E2eFixture.h"
 #include "platform/UserDefaults.h"
 

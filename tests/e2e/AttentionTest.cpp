@@ -1,4 +1,4 @@
-#include "common/FakeNotificationDaemon.h"
+#include "fakes/FakeNotificationDaemon.h"
 #include "e2e/ChatApp.h"
 #include "e2e/E2eFixture.h"
 #include "e2e/NotifyClient.h"

@@ -1,4 +1,4 @@
-#include "common/LoopbackHttpServer.h"
+#include "fakes/LoopbackHttpServer.h"
 #include "e2e/E2eFixture.h"
 #include "platform/UserDefaults.h"
 

@@ -1,4 +1,4 @@
-#include "FakeDesktop.h"
+#include "fakes/FakeDesktop.h"
 #include "common/EventLoopWait.h"
 #include "onboarding/OnboardingAppSelectionView.h"
 #include "onboarding/OnboardingContainerView.h"

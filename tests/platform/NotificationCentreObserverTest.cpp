@@ -1,6 +1,6 @@
 #include "platform/NotificationCentreObserver.h"
 
-#include "common/FakeNotificationDaemon.h"
+#include "fakes/FakeNotificationDaemon.h"
 #include "common/NotificationTestMessages.h"
 #include "common/TempEnv.h"
 

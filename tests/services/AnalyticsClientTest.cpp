@@ -1,7 +1,7 @@
 #include "services/AnalyticsClient.h"
 
 #include "common/EventLoopWait.h"
-#include "common/LoopbackHttpServer.h"
+#include "fakes/LoopbackHttpServer.h"
 #include "common/TempEnv.h"
 #include "platform/UserDefaults.h"
 

@@ -1,6 +1,6 @@
 #include "common/EventLoopWait.h"
-#include "common/FakeAnalyticsBackend.h"
-#include "common/LoopbackHttpServer.h"
+#include "fakes/FakeAnalyticsBackend.h"
+#include "fakes/LoopbackHttpServer.h"
 #include "common/TempEnv.h"
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"

@@ -1,7 +1,7 @@
 #include "services/FeedbackService.h"
 
 #include "common/EventLoopWait.h"
-#include "common/LoopbackHttpServer.h"
+#include "fakes/LoopbackHttpServer.h"
 #include "common/TempEnv.h"
 #include "services/FeedbackRateLimiter.h"
 

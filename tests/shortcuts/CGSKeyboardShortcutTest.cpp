@@ -1,6 +1,6 @@
 #include "shortcuts/CGSKeyboardShortcut.h"
 
-#include "shortcuts/FakeHotKeyServer.h"
+#include "fakes/FakeHotKeyServer.h"
 #include "shortcuts/PressShortcutRecognizer.h"
 
 #include <cstdlib>
@@ -37,7 +37,7 @@ TEST_F(HotKeys, RegistersMaskedFlagsAndRefusesADuplicateWithoutAskingTheServer) 
 }
 
 TEST_F(HotKeys, OnlyExclusivelyIfPossibleRetriesARefusal) {
-    server.refuseExclusive = true;
+    server.faults.refuseExclusive = true;
     EXPECT_EQ(failure(1, 10, Policy::exclusively), 1011);
     EXPECT_EQ(server.calls.size(), 1);
     server.calls.clear();
@@ -45,7 +45,7 @@ TEST_F(HotKeys, OnlyExclusivelyIfPossibleRetriesARefusal) {
     ASSERT_EQ(server.calls.size(), 2);
     EXPECT_TRUE(server.calls[0].exclusive);
     EXPECT_FALSE(server.calls[1].exclusive);
-    server.refusedKeys.insert(12);
+    server.faults.refusedKeys.insert(12);
     EXPECT_EQ(failure(4, 12, Policy::none), 1011);
 }
 

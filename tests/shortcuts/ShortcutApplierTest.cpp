@@ -2,7 +2,7 @@
 
 #include "common/TempEnv.h"
 #include "platform/UserDefaults.h"
-#include "shortcuts/FakeHotKeyServer.h"
+#include "fakes/FakeHotKeyServer.h"
 #include "shortcuts/ShortcutActions.h"
 #include "shortcuts/ShortcutManager.h"
 
@@ -81,7 +81,7 @@ TEST_F(Applier, RegistersTheStoredShortcutsAndRebuildsThemOnEveryApply) {
 }
 
 TEST_F(Applier, AFailingShortcutLeavesTheOthersWorking) {
-    server.refusedKeys.insert(41);
+    server.faults.refusedKeys.insert(41);
     ShortcutApplier::shared().apply(settings);
     EXPECT_FALSE(ShortcutApplier::shared().centerCursorHandler);
     ASSERT_TRUE(ShortcutApplier::shared().clearAppIconsHandler);

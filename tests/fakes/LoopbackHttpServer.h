@@ -17,7 +17,7 @@ class LoopbackHttpServer : public QObject {
 public:
     struct Request {
         QByteArray method;
-        QByteArray target; // path and query
+        QByteArray target;                    // path and query
         QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
         QString path() const { return QUrl(QString::fromUtf8(target)).path(); }
