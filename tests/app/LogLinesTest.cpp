@@ -2,10 +2,10 @@
 #include "app/StatusItem.h"
 #include "app/StatusMenu.h"
 #include "common/TempEnv.h"
+#include "fakes/FakeHotKeyServer.h"
 #include "platform/Log.h"
 #include "platform/SuperKeyTranslator.h"
 #include "settings/AppConfig.h"
-#include "fakes/FakeHotKeyServer.h"
 #include "shortcuts/ShortcutApplier.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "fakes/FakeAnalyticsBackend.h"
 #include "common/TempEnv.h"
+#include "fakes/FakeAnalyticsBackend.h"
+#include "fakes/FakeHotKeyServer.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
-#include "fakes/FakeHotKeyServer.h"
 #include "shortcuts/ShortcutApplier.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "common/EventLoopWait.h"
+#include "common/TempEnv.h"
 #include "fakes/FakeAnalyticsBackend.h"
 #include "fakes/LoopbackHttpServer.h"
-#include "common/TempEnv.h"
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
 #include "services/FeedbackViewController.h"

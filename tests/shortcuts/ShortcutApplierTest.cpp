@@ -1,8 +1,8 @@
 #include "shortcuts/ShortcutApplier.h"
 
 #include "common/TempEnv.h"
-#include "platform/UserDefaults.h"
 #include "fakes/FakeHotKeyServer.h"
+#include "platform/UserDefaults.h"
 #include "shortcuts/ShortcutActions.h"
 #include "shortcuts/ShortcutManager.h"
 
