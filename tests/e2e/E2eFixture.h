@@ -58,6 +58,7 @@ protected:
     TempEnv env;
 
 private:
+    // Before the probe, which connects to the display they set up.
     PrivateXServer ownServer;
     bool ownDisplay;
 
