@@ -1,6 +1,6 @@
 #include "common/EventLoopWait.h"
-#include "common/LoopbackHttpServer.h"
 #include "e2e/E2eFixture.h"
+#include "fakes/LoopbackHttpServer.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>
@@ -38,12 +38,12 @@ protected:
     // Menu open, hide and show the items, as a person would in a short session.
     void useTheTrayMenu() {
         ASSERT_TRUE(waitUntil([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }));
-        ASSERT_TRUE(waitUntil([&] { return probe.shownWindow(overlayTitle).has_value(); }));
+        ASSERT_TRUE(waitUntil([&] { return itemsWindow().has_value(); }));
         TrayHost::choose(*icon, {"Down", "Return"}); // Hide All Items
-        ASSERT_TRUE(waitUntil([&] { return !probe.shownWindow(overlayTitle); }));
+        ASSERT_TRUE(waitUntil([&] { return !itemsWindow(); }));
         TrayHost::choose(*icon, {"Down", "Return"}); // Show All Items
         TrayHost::movePointerAfterChoosing();
-        ASSERT_TRUE(waitUntil([&] { return probe.shownWindow(overlayTitle).has_value(); }));
+        ASSERT_TRUE(waitUntil([&] { return itemsWindow().has_value(); }));
     }
 
     LoopbackHttpServer server;
@@ -93,6 +93,8 @@ TEST_F(Analytics, ARemoteFlagFetchedInOneRunTurnsItsFeatureOnInTheNext) {
         const QByteArray flags = R"({"flags":{"timer-feature":{"key":"timer-feature","enabled":true}}})";
         return LoopbackHttpServer::Response{200, request.path() == "/flags" ? flags : "{}", {}};
     });
+    // With the timers on, the timer reader reports that this profile has no Clock app store.
+    expectStderr(QRegularExpression("error: Failed to open timer database: "));
     start(QStringLiteral("2026-12-01T09:00:00Z"), true);
     ASSERT_TRUE(waitUntil([&] {
         return std::any_of(server.requests.begin(), server.requests.end(),
@@ -106,7 +108,7 @@ TEST_F(Analytics, ARemoteFlagFetchedInOneRunTurnsItsFeatureOnInTheNext) {
     start(QStringLiteral("2026-12-01T09:00:00Z"), true, [](Settings& settings) {
         settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}}; // Super+Shift+T
     });
-    ASSERT_TRUE(waitUntil([&] { return probe.shownWindow(overlayTitle).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return itemsWindow().has_value(); }));
     X11Probe::xdotool({"key", "super+shift+t"});
     EXPECT_TRUE(waitUntil([&] { return probe.shownWindow("Quillmere Timer").has_value(); }))
         << quillmere.output().toStdString();

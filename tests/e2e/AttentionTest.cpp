@@ -1,8 +1,8 @@
-#include "common/FakeNotificationDaemon.h"
 #include "e2e/ChatApp.h"
 #include "e2e/E2eFixture.h"
 #include "e2e/NotifyClient.h"
 #include "e2e/TestWindow.h"
+#include "fakes/FakeNotificationDaemon.h"
 
 #include <QTest>
 
@@ -27,7 +27,6 @@ protected:
             X11Probe::waitFor([&] { return quillmere.errors().contains("Installing AX Runloop"); }, 5000))
             << quillmere.output().toStdString() << quillmere.errors().toStdString();
     }
-    std::optional<QRect> overlay() const { return probe.shownWindow(overlayTitle); }
     int redPixels() const { return ChatApp::redPixels(probe, overlayTitle); }
 };
 } // namespace
@@ -43,14 +42,14 @@ TEST_F(Attention, ANotificationPutsTheIconBesideThePointerUntilTheAppComesForwar
         << "the icon shows within a second\n"
         << quillmere.output().toStdString();
     EXPECT_FALSE(quillmere.output().contains("Lunch?")) << "notification texts are not printed";
-    const QRect withOneIcon = *overlay();
+    const QRect withOneIcon = *itemsWindow();
 
     ASSERT_TRUE(NotifyClient::notify("Chat", "Lunch?", "At noon"));
     EXPECT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("not adding again"); }));
-    EXPECT_EQ(overlay()->size(), withOneIcon.size()) << "the same app shows one icon";
+    EXPECT_EQ(itemsWindow()->size(), withOneIcon.size()) << "the same app shows one icon";
 
     X11Probe::xdotool({"windowactivate", "--sync", QString::number(chat.id())});
-    EXPECT_TRUE(X11Probe::waitFor([&] { return !overlay(); }, 2000))
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !itemsWindow(); }, 2000))
         << "bringing the app forward removes its icon, and the last icon closes the overlay";
 }
 
@@ -59,7 +58,7 @@ TEST_F(Attention, NotificationsOfOtherAppsChangeNothing) {
     EXPECT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("No match found"); }, 2000))
         << quillmere.output().toStdString();
     QTest::qWait(300);
-    EXPECT_FALSE(overlay());
+    EXPECT_FALSE(itemsWindow());
 }
 
 TEST_F(Attention, AClosedNotificationBringsNoDismissedIconBack) {
@@ -75,7 +74,7 @@ TEST_F(Attention, AClosedNotificationBringsNoDismissedIconBack) {
     ASSERT_TRUE(X11Probe::waitFor([&] { return redPixels() > 100; }, 2000))
         << quillmere.output().toStdString();
     X11Probe::xdotool({"windowactivate", "--sync", QString::number(chat.id())});
-    ASSERT_TRUE(X11Probe::waitFor([&] { return !overlay(); }, 2000));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !itemsWindow(); }, 2000));
 
     ASSERT_TRUE(NotifyClient::closeNotification(*id));
     // The bus keeps this order: once the next notification has been dealt with, so was the close.
@@ -83,7 +82,8 @@ TEST_F(Attention, AClosedNotificationBringsNoDismissedIconBack) {
     ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("No match found"); }, 2000))
         << quillmere.output().toStdString();
     QTest::qWait(300);
-    EXPECT_FALSE(overlay()) << "the closed notification is no new one\n" << quillmere.output().toStdString();
+    EXPECT_FALSE(itemsWindow()) << "the closed notification is no new one\n"
+                                << quillmere.output().toStdString();
     EXPECT_EQ(quillmere.output().count("DEBUG: Notification observed"), 2);
 }
 

@@ -1,15 +1,44 @@
 #include "e2e/E2eFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <algorithm>
 #include <csignal>
 
+E2eFixture::E2eFixture(Needs needs, const QStringList& ownScreens)
+    : ownDisplay(startOwnServer(ownScreens))
+    , needs(needs)
+    , ownScreens(ownScreens) {
+    // A login session always has a runtime folder (scripts/test sets one); without it Qt warns at each start.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = env.root() + "/runtime";
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.set("XDG_RUNTIME_DIR", runtime.toUtf8());
+    }
+}
+
+bool E2eFixture::startOwnServer(const QStringList& screens) {
+    if (screens.isEmpty() || !ownServer.start(screens)) return false;
+    env.set("DISPLAY", ownServer.display());
+    return true;
+}
+
 void E2eFixture::SetUp() {
+    if (!ownScreens.isEmpty() && !ownDisplay) GTEST_SKIP() << "needs Xvfb";
+    if (needs == Needs::nothing) return;
     if (!probe.ok()) GTEST_SKIP() << "needs an X display";
     if (needs == Needs::accessibility && qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
         GTEST_SKIP() << "needs the accessibility bus of scripts/session";
 }
 
 void E2eFixture::TearDown() {
-    if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    for (QuillmereProcess* process : checkedProcesses) {
+        if (process->running()) {
+            EXPECT_EQ(process->stop(SIGTERM), 0);
+        }
+        expectCleanStderr(*process);
+    }
 }
 
 void E2eFixture::startWithTrayIcon() {
@@ -19,7 +48,53 @@ void E2eFixture::startWithTrayIcon() {
         << quillmere.output().toStdString();
 }
 
+void E2eFixture::startShowingItems(const Settings& settings) {
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_TRUE(quillmere.start());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
+        << quillmere.output().toStdString();
+}
+
+bool E2eFixture::printed(const QString& line, int timeoutMs) {
+    return X11Probe::waitFor([&] { return quillmere.output().contains(line); }, timeoutMs);
+}
+
+QPoint E2eFixture::nudge(QPoint to) const {
+    X11Probe::xdotool({"mousemove", QString::number(to.x() - 3), QString::number(to.y() - 3)});
+    X11Probe::xdotool({"mousemove_relative", "--", "3", "3"});
+    return probe.pointer();
+}
+
 std::optional<AccessibleNode> E2eFixture::programNode(const QString& role, const QString& name) {
     const std::optional<AccessibleNode> app = AccessibleNode::application("Quillmere");
     return app ? app->find(role, name) : std::nullopt;
+}
+
+void E2eFixture::expectStderr(const QRegularExpression& line) {
+    expectedStderr.append(line);
+}
+
+bool E2eFixture::isProblemLine(const QString& line) {
+    // Our own log lines: "<time> [<subsystem>:<category>] <level>: <message>"; only the error level counts.
+    static const QRegularExpression ownLine(QStringLiteral(R"(^\S+ \[[^\]]+\] (\w+): )"));
+    // Qt's own messages ("QWidget::setLayout: …", "QXcbConnection: …", "qt.qpa.xcb: …"), the
+    // "Warning:"/"Critical:" forms of a message pattern, GLib's "…-WARNING **" and any other "error:".
+    static const QRegularExpression foreign(QStringLiteral(
+        R"(^(Q[A-Z]\w*(::~?\w+)*: |qt\.[\w.]+: |(?i:warning|critical|fatal): )|-(WARNING|CRITICAL) \*\*|(?i:\berror: ))"));
+    const QRegularExpressionMatch own = ownLine.match(line);
+    if (own.hasMatch()) return own.captured(1) == QLatin1String("error");
+    return foreign.match(line).hasMatch();
+}
+
+void E2eFixture::expectCleanStderr(QuillmereProcess& process) {
+    QStringList unexpected;
+    for (const QString& line : process.errorsOfEveryRun().split('\n', Qt::SkipEmptyParts)) {
+        if (!isProblemLine(line)) continue;
+        if (std::none_of(expectedStderr.begin(), expectedStderr.end(),
+                         [&](const QRegularExpression& expected) { return expected.match(line).hasMatch(); }))
+            unexpected.append(line);
+    }
+    if (!unexpected.isEmpty())
+        ADD_FAILURE() << "unexpected lines on the program's standard error:\n"
+                      << unexpected.join('\n').toStdString();
 }

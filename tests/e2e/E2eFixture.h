@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/PrivateXServer.h"
 #include "common/TempEnv.h"
 #include "e2e/AccessibleNode.h"
 #include "e2e/QuillmereProcess.h"
@@ -7,8 +8,12 @@
 #include "e2e/TrayHost.h"
 #include "e2e/X11Probe.h"
 
+#include <QList>
+#include <QPoint>
 #include <QRect>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -16,29 +21,62 @@
 inline const QString overlayTitle = QStringLiteral("Quillmere pointer items");
 
 // The real program on the test's X display, with a fresh home and settings file of its own; it is stopped
-// after each test and must exit cleanly.
+// after each test and must exit cleanly. A test fails when the program writes an error line or a warning
+// of Qt or of a library to standard error that the test did not declare with expectStderr().
 class E2eFixture : public ::testing::Test {
+public:
+    // The lines of standard error that fail a test unless expected: our own lines at the error level,
+    // Qt's warnings and a library's "…-WARNING **" or "error:" lines. Our info, debug and warning lines
+    // (a refused shortcut, say) are the program's own business.
+    static bool isProblemLine(const QString& line);
+
 protected:
-    enum class Needs { display, accessibility };
-    explicit E2eFixture(Needs needs = Needs::display)
-        : needs(needs) {}
+    enum class Needs { nothing, display, accessibility };
+    // With ownScreens the program and the probe use an Xvfb of the test's own with those screens.
+    explicit E2eFixture(Needs needs = Needs::display, const QStringList& ownScreens = {});
 
     // Skips without a display, or without the accessibility bus when the test reads windows through it.
     void SetUp() override;
     void TearDown() override;
+
     // Starts a tray and the program, and waits until the program's icon sits in the tray.
     void startWithTrayIcon();
+    // Writes the settings, starts the program and waits until its items are shown.
+    void startShowingItems(const Settings& settings = StoredSettings::itemsWithClock());
+    // Waits until the program has printed that line on standard output.
+    bool printed(const QString& line, int timeoutMs = 5000);
+    // The window of the items beside the pointer, while it is shown.
+    std::optional<QRect> itemsWindow() const { return probe.shownWindow(overlayTitle); }
+    // Moves the pointer there by relative motion at the end (which the program sees); returns where it ended.
+    QPoint nudge(QPoint to) const;
     // The element of that role (empty for any) and name in the running program, as a screen reader finds it.
     static std::optional<AccessibleNode> programNode(const QString& role, const QString& name);
 
+    // A problem line on standard error that this test provokes on purpose (say why where it is called).
+    void expectStderr(const QRegularExpression& line);
+
     TempEnv env;
+
+private:
+    // Before the probe, which connects to the display they set up.
+    PrivateXServer ownServer;
+    bool ownDisplay;
+
+protected:
     StoredSettings stored{env.configHome()};
     X11Probe probe;
     QuillmereProcess quillmere;
     TrayHost trayHost;
     // Set by startWithTrayIcon().
     std::optional<QRect> icon;
+    // The runs of the program whose standard error is checked; a suite that starts another adds it.
+    QList<QuillmereProcess*> checkedProcesses{&quillmere};
 
 private:
+    bool startOwnServer(const QStringList& screens);
+    void expectCleanStderr(QuillmereProcess& process);
+
     Needs needs;
+    QStringList ownScreens;
+    QList<QRegularExpression> expectedStderr;
 };

@@ -1,5 +1,5 @@
-#include "common/LoopbackHttpServer.h"
 #include "e2e/E2eFixture.h"
+#include "fakes/LoopbackHttpServer.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonDocument>

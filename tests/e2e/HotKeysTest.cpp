@@ -7,11 +7,7 @@
 namespace {
 class HotKeys : public E2eFixture {
 protected:
-    void start() {
-        ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
-        ASSERT_TRUE(quillmere.start());
-        ASSERT_TRUE(X11Probe::waitFor([&] { return shown(); }, 5000)) << quillmere.output().toStdString();
-    }
+    void start() { startShowingItems(); }
     // Replaces the display's X resources, as a desktop's settings daemon would.
     static bool setResources(const QByteArray& resources) {
         QProcess xrdb;
@@ -20,7 +16,7 @@ protected:
         xrdb.closeWriteChannel();
         return xrdb.waitForFinished(5000) && xrdb.exitCode() == 0;
     }
-    bool shown() const { return probe.shownWindow(overlayTitle).has_value(); }
+    bool shown() const { return itemsWindow().has_value(); }
     std::optional<bool> storedActive() const { return stored.cursorAppListActive(); }
 };
 } // namespace
@@ -87,6 +83,8 @@ TEST_F(HotKeys, TheCentreIsTheScreensCentreAtAHighDpi) {
 TEST_F(HotKeys, AKeyHeldByAnotherProgramIsRefusedAndTheOthersStillWork) {
     // Another program takes Super+Shift+Down before Quillmere starts.
     ASSERT_TRUE(probe.grabSuperShiftKey("Down"));
+    // The refusal is reported as an error, as it should be.
+    expectStderr(QRegularExpression("error: Failed to create clear app icons shortcut: "));
     start();
     EXPECT_TRUE(
         quillmere.output().contains("CGSKeyboardShortcut.init - ERROR: Registration failed with error 1011"))
@@ -97,6 +95,7 @@ TEST_F(HotKeys, AKeyHeldByAnotherProgramIsRefusedAndTheOthersStillWork) {
 
 TEST_F(HotKeys, ARefusedShortcutSaysWhichCombinationAnotherProgramHolds) {
     ASSERT_TRUE(probe.grabSuperShiftKey("Down"));
+    expectStderr(QRegularExpression("error: Failed to create clear app icons shortcut: "));
     ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
     ASSERT_TRUE(quillmere.start({}, false));
     const QString plain =

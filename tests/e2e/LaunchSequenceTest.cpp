@@ -14,10 +14,7 @@ protected:
         ASSERT_TRUE(stored.write(settings));
         ASSERT_TRUE(quillmere.start(arguments));
     }
-    bool printed(const QString& line, int timeoutMs = 4000) {
-        return X11Probe::waitFor([&] { return quillmere.output().contains(line); }, timeoutMs);
-    }
-    bool itemsShown() const { return probe.shownWindow(overlayTitle).has_value(); }
+    bool itemsShown() const { return itemsWindow().has_value(); }
 };
 } // namespace
 

@@ -1,6 +1,4 @@
-#include "common/TempEnv.h"
-#include "e2e/QuillmereProcess.h"
-#include "e2e/X11Probe.h"
+#include "e2e/E2eFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,17 +6,14 @@
 #include <gtest/gtest.h>
 
 namespace {
-class Launch : public ::testing::Test {
+class Launch : public E2eFixture {
 protected:
-    QString settingsPath() const { return env.configHome() + "/Quillmere.plist"; }
+    QString settingsPath() const { return stored.path(); }
     QByteArray settingsBytes() const {
         QFile file(settingsPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QStringList brokenCopies() const { return QDir(env.configHome()).entryList({"*.broken-*"}); }
-
-    TempEnv env;
-    QuillmereProcess quillmere;
 };
 } // namespace
 

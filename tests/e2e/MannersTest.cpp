@@ -1,7 +1,4 @@
-#include "common/TempEnv.h"
-#include "e2e/QuillmereProcess.h"
-#include "e2e/StoredSettings.h"
-#include "e2e/X11Probe.h"
+#include "e2e/E2eFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,23 +9,21 @@
 #include <unistd.h>
 
 namespace {
-class Manners : public ::testing::Test {
+// Some of these run without a display, and some start a second instance.
+class Manners : public E2eFixture {
 protected:
-    void TearDown() override {
-        for (QuillmereProcess* process : {&first, &second})
-            if (process->running()) EXPECT_EQ(process->stop(SIGTERM), 0);
+    Manners()
+        : E2eFixture(Needs::nothing) {
+        checkedProcesses.append(&second);
     }
-    bool settingsWritten() const { return QFile::exists(env.configHome() + "/Quillmere.plist"); }
+    bool settingsWritten() const { return QFile::exists(stored.path()); }
     // The first instance is up once its launch has printed its permission report.
     void startFirst() {
         ASSERT_TRUE(first.start());
-        ASSERT_TRUE(
-            X11Probe::waitFor([&] { return first.output().contains("DEBUG: appSetupComplete"); }, 5000))
-            << first.output().toStdString();
+        ASSERT_TRUE(printed("DEBUG: appSetupComplete")) << first.output().toStdString();
     }
 
-    TempEnv env;
-    QuillmereProcess first;
+    QuillmereProcess& first = quillmere;
     QuillmereProcess second;
 };
 
@@ -83,8 +78,8 @@ TEST_F(Manners, WithoutADisplayItSaysSoInOneLineAndExits) {
 }
 
 TEST_F(Manners, ASecondStartLeavesTheRunningOneAloneOrAsksItForSetup) {
-    if (!X11Probe().ok()) GTEST_SKIP() << "needs an X display";
-    ASSERT_TRUE(StoredSettings(env.configHome()).write(StoredSettings::itemsWithClock()));
+    if (!probe.ok()) GTEST_SKIP() << "needs an X display";
+    ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
     startFirst();
 
     ASSERT_TRUE(second.start({}, false));
@@ -109,7 +104,6 @@ TEST_F(Manners, ASecondStartLeavesTheRunningOneAloneOrAsksItForSetup) {
 }
 
 TEST_F(Manners, NoSessionBusIsStartedThatOutlivesIt) {
-    X11Probe probe;
     const QByteArray selection = autolaunchSelection();
     if (!probe.ok() || selection.isEmpty()) GTEST_SKIP() << "needs an X display and a machine id";
     ASSERT_FALSE(probe.selectionOwned(selection.constData())) << "a bus was started for this display before";

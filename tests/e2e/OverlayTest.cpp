@@ -27,17 +27,7 @@ protected:
         settings.clockGlowColor = CodableColor{1, 0, 0, 1};
         settings.cursorAppsPlacementDistance = 20;
         change(settings);
-        ASSERT_TRUE(stored.write(settings));
-        ASSERT_TRUE(quillmere.start());
-        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 5000))
-            << quillmere.output().toStdString();
-    }
-
-    // Moves the pointer by relative motion (which the program sees) and returns where it ended.
-    QPoint nudge(QPoint to) {
-        X11Probe::xdotool({"mousemove", QString::number(to.x() - 3), QString::number(to.y() - 3)});
-        X11Probe::xdotool({"mousemove_relative", "--", "3", "3"});
-        return probe.pointer();
+        startShowingItems(settings);
     }
 
     // Waits until the items are centred at the pointer plus the offset; returns the last centre seen.
@@ -77,24 +67,23 @@ TEST_F(Overlay, AngleOneEightyPutsThemBelow) {
 TEST_F(Overlay, TypingHidesTheItemsButShortcutsDoNot) {
     startWith([](Settings& s) { s.cursorAppsPlacementAngle = 90; });
     nudge({400, 300});
-    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }));
 
     X11Probe::xdotool({"key", "super+a"});
     QTest::qWait(400);
-    EXPECT_TRUE(probe.shownWindow(overlayTitle)) << "a key with Super held leaves the items";
+    EXPECT_TRUE(itemsWindow()) << "a key with Super held leaves the items";
 
     X11Probe::xdotool({"key", "a"});
-    EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(overlayTitle); }, 2000))
-        << "a plain key press hides them";
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !itemsWindow(); }, 2000)) << "a plain key press hides them";
 
     X11Probe::xdotool({"click", "1"});
-    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 2000))
+    EXPECT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 2000))
         << "a click brings them back";
 
     X11Probe::xdotool({"key", "b"});
-    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(overlayTitle); }, 2000));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !itemsWindow(); }, 2000));
     nudge({420, 320});
-    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 2000))
+    EXPECT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 2000))
         << "pointer motion brings them back";
 }
 
@@ -106,7 +95,7 @@ TEST_F(Overlay, MotionOpacityShowsAsTranslucencyWithACompositor) {
     });
     // How opaque the red clock looks over the desktop below it: 0 invisible, 1 solid.
     const auto opacity = [&] {
-        const auto rect = probe.shownWindow(overlayTitle);
+        const auto rect = itemsWindow();
         if (!rect) return -1.0;
         const QImage shot = probe.grab(*rect);
         int reddest = 0, background = 255;

@@ -11,6 +11,7 @@ QuillmereProcess::~QuillmereProcess() {
 
 bool QuillmereProcess::start(const QStringList& arguments, bool verbose) {
     printed.clear();
+    writtenBefore += errors();
     written.clear();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // With a display the program runs on it; without one it still has to start.
@@ -45,4 +46,8 @@ QString QuillmereProcess::errors() {
 QString QuillmereProcess::output() {
     printed += QString::fromUtf8(process.readAllStandardOutput());
     return printed;
+}
+
+QString QuillmereProcess::errorsOfEveryRun() {
+    return writtenBefore + errors();
 }

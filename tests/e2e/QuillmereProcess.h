@@ -20,9 +20,12 @@ public:
     QString output();
     // Everything written to standard error so far.
     QString errors();
+    // Everything written to standard error by every run so far.
+    QString errorsOfEveryRun();
 
 private:
     QProcess process;
     QString printed;
     QString written;
+    QString writtenBefore;
 };

@@ -48,7 +48,7 @@ protected:
         X11Probe::waitFor([&] { return (found = under.find(role, name)).has_value(); }, 3000);
         return found;
     }
-    bool iconShown() const { return probe.shownWindow(overlayTitle).has_value(); }
+    bool iconShown() const { return itemsWindow().has_value(); }
 };
 } // namespace
 
@@ -113,7 +113,8 @@ TEST_F(SettingsWindow, AnAppTickedInTheAppsPaneIsWatchedAtOnce) {
         return note && note->hasState("showing");
     }));
 
-    ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.errors().contains("Installing AX Runloop"); }, 5000));
+    ASSERT_TRUE(
+        X11Probe::waitFor([&] { return quillmere.errors().contains("Installing AX Runloop"); }, 5000));
     // The bus may take a moment to start passing notifications to the program's watch; an app already
     // shown is not added twice.
     EXPECT_TRUE(X11Probe::waitFor(
@@ -147,7 +148,8 @@ TEST_F(SettingsWindow, ARecordedShortcutReplacesTheOldOneSystemWide) {
         const auto app = AccessibleNode::application("Quillmere");
         return !probe.shownWindow(settingsTitle) && app && !app->find("frame", settingsTitle);
     }));
-    ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.errors().contains("Installing AX Runloop"); }, 5000));
+    ASSERT_TRUE(
+        X11Probe::waitFor([&] { return quillmere.errors().contains("Installing AX Runloop"); }, 5000));
     ASSERT_TRUE(NotifyClient::notify("Chat", "Lunch?", "At noon"));
     // The recorded keys were typing; a pointer move after them brings items hidden for typing back.
     X11Probe::xdotool({"mousemove_relative", "--", "3", "3"});

@@ -23,6 +23,8 @@ protected:
         E2eFixture::SetUp();
         if (IsSkipped()) return;
         UserDefaults::setValue(QStringLiteral("analytics/flagOverrides/timer-feature"), true);
+        // Until a test writes it, the Clock app's store is missing, which the timer reader reports.
+        expectStderr(QRegularExpression("error: Failed to open timer database: "));
         Settings settings = StoredSettings::itemsWithClock();
         // Super+Shift+T opens the duration panel.
         settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}};
@@ -31,7 +33,7 @@ protected:
     }
     // Pixels of the running colour beside the pointer: a running timer's row.
     bool showsRunningTimer() const {
-        const auto window = probe.shownWindow(overlayTitle);
+        const auto window = itemsWindow();
         if (!window) return false;
         const QImage image = probe.grab(*window);
         for (int y = 0; y < image.height(); ++y)
@@ -81,7 +83,7 @@ TEST_F(Timers, ARunningTimerAtStartLeavesTheItemsOn) {
 TEST_F(Timers, ATrayPresetStartsATimerBesideThePointer) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     // The launch turns the items on a second after start; the menu is opened after that.
-    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 5000));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000));
     EXPECT_FALSE(showsRunningTimer());
 
     // Hide, Clear, Center, Timers; into the submenu; its first item is "1 min".
@@ -94,7 +96,7 @@ TEST_F(Timers, ATrayPresetStartsATimerBesideThePointer) {
 
 TEST_F(Timers, TheDurationPanelOpensAtThePointerAndStartsWhatIsTyped) {
     ASSERT_TRUE(quillmere.start());
-    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 5000))
+    ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
         << quillmere.output().toStdString();
     X11Probe::xdotool({"key", "super+shift+t"});
     std::optional<QRect> panel;
@@ -109,7 +111,7 @@ TEST_F(Timers, TheDurationPanelOpensAtThePointerAndStartsWhatIsTyped) {
     EXPECT_TRUE(probe.shownWindow(panelTitle)) << "an invalid duration keeps the panel open";
     // Typing hid the items beside the pointer; moving the pointer brings them back.
     X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
-    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }));
     EXPECT_FALSE(showsRunningTimer()) << "and starts nothing";
 
     X11Probe::xdotool({"key", "ctrl+a", "BackSpace"});

@@ -25,18 +25,17 @@ protected:
 
 TEST_F(Tray, TheIconSitsInTheTrayAndItsMenuRunsTheCommands) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
-    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 5000));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000));
 
     chooseMenuItem(3); // Center Pointer
     EXPECT_TRUE(X11Probe::waitFor([&] { return probe.pointer() == QPoint(720, 450); }))
         << "pointer at " << probe.pointer().x() << "," << probe.pointer().y();
 
     chooseMenuItem(1); // Hide All Items
-    EXPECT_TRUE(
-        X11Probe::waitFor([&] { return !probe.shownWindow(overlayTitle) && storedActive() == false; }));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !itemsWindow() && storedActive() == false; }));
     chooseMenuItem(1); // Show All Items
     TrayHost::movePointerAfterChoosing();
-    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle) && storedActive() == true; }))
+    EXPECT_TRUE(X11Probe::waitFor([&] { return itemsWindow() && storedActive() == true; }))
         << quillmere.output().toStdString() << quillmere.errors().toStdString();
 }
 
@@ -44,7 +43,7 @@ TEST_F(Tray, WithoutATrayTheProgramRunsOnAndSaysSo) {
     ASSERT_TRUE(quillmere.start());
     EXPECT_TRUE(
         X11Probe::waitFor([&] { return quillmere.output().contains("No system tray is available"); }, 5000));
-    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 5000))
+    EXPECT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
         << "the items beside the pointer work without a tray";
     EXPECT_TRUE(quillmere.running());
 }

@@ -1,28 +1,21 @@
-#include "common/PrivateXServer.h"
-#include "common/TempEnv.h"
-#include "e2e/QuillmereProcess.h"
-#include "e2e/X11Probe.h"
-#include "settings/SettingsCoder.h"
+#include "e2e/E2eFixture.h"
 
-#include <QFile>
 #include <QProcess>
-#include <csignal>
-#include <gtest/gtest.h>
 
 namespace {
-const QString overlayTitle = QStringLiteral("Quillmere pointer items");
 const QRect leftScreen(0, 0, 1440, 900);
 const QRect rightScreen(1440, 0, 1920, 1080);
 
 // A desktop of two monitors side by side: one wide X screen cut in two with RandR.
-class TwoScreens : public ::testing::Test {
+class TwoScreens : public E2eFixture {
 protected:
+    TwoScreens()
+        : E2eFixture(Needs::display, {"-screen", "0", "3360x1080x24"}) {}
     void SetUp() override {
-        if (!server.start({"-screen", "0", "3360x1080x24"})) GTEST_SKIP() << "needs Xvfb";
-        env.set("DISPLAY", server.display());
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(xrandr({"--setmonitor", "Left", "1440/381x900/238+0+0", "screen"}));
         ASSERT_TRUE(xrandr({"--setmonitor", "Right", "1920/508x1080/286+1440+0", "none"}));
-        probe = std::make_unique<X11Probe>();
 
         Settings settings;
         settings.hasCompletedOnboarding = true;
@@ -31,39 +24,20 @@ protected:
         settings.clockFormatEnum = QStringLiteral("timeShort");
         settings.cursorAppsPlacementAngle = 90;
         settings.cursorAppsPlacementDistance = 20;
-        QFile file(env.configHome() + "/Quillmere.plist");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(SettingsCoder::toXml(settings));
-        file.close();
-        ASSERT_TRUE(quillmere.start());
-        ASSERT_TRUE(X11Probe::waitFor([&] { return shown().has_value(); }, 5000))
-            << quillmere.output().toStdString();
-    }
-    void TearDown() override {
-        if (quillmere.running()) EXPECT_EQ(quillmere.stop(SIGTERM), 0);
-        probe.reset();
+        startShowingItems(settings);
     }
     static bool xrandr(const QStringList& arguments) {
         QProcess process;
         process.start("xrandr", arguments);
         return process.waitForFinished(5000) && process.exitCode() == 0;
     }
-    std::optional<QRect> shown() const { return probe->shownWindow(overlayTitle); }
-    void nudge(QPoint to) {
-        X11Probe::xdotool({"mousemove", QString::number(to.x() - 3), QString::number(to.y() - 3)});
-        X11Probe::xdotool({"mousemove_relative", "--", "3", "3"});
-    }
+    std::optional<QRect> shown() const { return itemsWindow(); }
     bool shownWithin(const QRect& screen) {
         return X11Probe::waitFor([&] {
             const auto rect = shown();
             return rect && screen.contains(*rect) && rect->width() > 20;
         });
     }
-
-    TempEnv env;
-    PrivateXServer server;
-    std::unique_ptr<X11Probe> probe;
-    QuillmereProcess quillmere;
 };
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "onboarding/OnboardingViewModel.h"
 
-#include "FakeDesktop.h"
+#include "fakes/FakeDesktop.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "FakeDesktop.h"
-#include "common/FakeAnalyticsBackend.h"
+#include "fakes/FakeAnalyticsBackend.h"
+#include "fakes/FakeDesktop.h"
 #include "onboarding/OnboardingHostingController.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"

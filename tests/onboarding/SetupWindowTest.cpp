@@ -1,5 +1,5 @@
-#include "FakeDesktop.h"
 #include "common/EventLoopWait.h"
+#include "fakes/FakeDesktop.h"
 #include "onboarding/OnboardingAppSelectionView.h"
 #include "onboarding/OnboardingContainerView.h"
 #include "onboarding/OnboardingFinishView.h"

@@ -3,6 +3,7 @@
 #include "common/EventLoopWait.h"
 #include "common/PrivateXServer.h"
 #include "common/TempEnv.h"
+#include "fakes/FakeHotKeyServer.h"
 #include "platform/X11HotKeyServer.h"
 #include "platform/XcbHandles.h"
 
@@ -351,16 +352,6 @@ TEST(HotKeyServer, noDisplayGivesNoServer) {
         EXPECT_EQ(X11HotKeyServer::create(), nullptr) << display;
     }
 }
-
-class FakeHotKeyServer : public HotKeyServer {
-public:
-    int registerHotKey(qint64, quint16, quint64, bool) override { return success; }
-    void removeHotKey(qint64) override {}
-    void setHotKeyEnabled(qint64, bool) override {}
-    bool isHotKeyEnabled(qint64) const override { return false; }
-    OperatingMode operatingMode() const override { return OperatingMode::enabled; }
-    void setOperatingMode(OperatingMode) override {}
-};
 
 TEST(HotKeyServer, sharedServerCanBeReplacedByAFake) {
     auto fake = std::make_unique<FakeHotKeyServer>();

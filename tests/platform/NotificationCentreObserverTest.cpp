@@ -1,8 +1,8 @@
 #include "platform/NotificationCentreObserver.h"
 
-#include "common/FakeNotificationDaemon.h"
 #include "common/NotificationTestMessages.h"
 #include "common/TempEnv.h"
+#include "fakes/FakeNotificationDaemon.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,12 +1,10 @@
 #include "platform/Updater.h"
 
 #include "common/TempEnv.h"
+#include "fakes/LoopbackHttpServer.h"
 #include "platform/UserDefaults.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,49 +18,27 @@ QByteArray feed(const QStringList& versions, const QByteArray& linkBase = "https
            "<channel>" +
            items + "</channel></rss>";
 }
-// A feed server on this machine. Each path answers in its own way; "/endless" and "/trickle" keep sending
-// until the client goes away.
-class FeedServer {
+// The feed service on this machine. Each path answers in its own way; "/endless" and "/trickle" keep
+// sending until the client goes away.
+class FeedServer : public LoopbackHttpServer {
 public:
     FeedServer() {
-        server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server.nextPendingConnection())
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+        setHandler([](const Request& request) -> Response {
+            const QString path = request.path();
+            if (path == "/feed") return {.body = feed({"2.0.0"})};
+            if (path == "/home") return {.status = 302, .body = {}, .headers = {{"Location", "/feed"}}};
+            // Plain http to another machine: a feed there would not be accepted.
+            if (path == "/away")
+                return {.status = 302,
+                        .body = {},
+                        .headers = {{"Location", "http://updates.example.invalid/feed"}}};
+            if (path == "/declared-huge") return {.body = "<rss>", .declaredLength = 5000000};
+            if (path == "/endless") return {.body = "<rss>", .trickle = Response::Trickle{64 * 1024, 5}};
+            if (path == "/trickle") return {.body = "<rss>", .trickle = Response::Trickle{1, 100}};
+            return {.status = 404, .body = {}};
         });
     }
-    QString url(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path);
-    }
-
-private:
-    void answer(QTcpSocket* socket) {
-        const QByteArray request = socket->readAll();
-        const QByteArray path = request.split(' ').value(1);
-        if (path == "/feed") {
-            const QByteArray body = feed({"2.0.0"});
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
-                          "\r\n\r\n" + body);
-        } else if (path == "/home") {
-            socket->write("HTTP/1.1 302 Found\r\nLocation: /feed\r\nContent-Length: 0\r\n\r\n");
-        } else if (path == "/away") {
-            // Plain http to another machine: a feed there would not be accepted.
-            socket->write("HTTP/1.1 302 Found\r\nLocation: http://updates.example.invalid/feed\r\n"
-                          "Content-Length: 0\r\n\r\n");
-        } else if (path == "/declared-huge") {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5000000\r\n\r\n<rss>");
-        } else if (path == "/endless" || path == "/trickle") {
-            socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n<rss>");
-            const bool endless = path == "/endless";
-            auto* timer = new QTimer(socket);
-            QObject::connect(timer, &QTimer::timeout, socket, [socket, endless] {
-                if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0)
-                    socket->write(QByteArray(endless ? 64 * 1024 : 1, ' '));
-            });
-            timer->start(endless ? 5 : 100);
-        }
-    }
-    QTcpServer server;
+    QString url(const QString& path) const { return LoopbackHttpServer::url().toString() + path; }
 };
 
 std::optional<Updater::Result> check(const QString& feedURL,

@@ -96,7 +96,7 @@ TEST_F(GeneralPane, ARefusedHotKeyIsShownOnItsRecorderUntilItRegisters) {
     PrefsGeneralView pane;
     show(pane);
     KeyboardShortcutView* recorder = row(pane, "Wipe App Icons")->recorder();
-    server.refusedKeys.insert(40);
+    server.faults.refusedKeys.insert(40);
     record(recorder, Qt::Key_K, Qt::ControlModifier, xK);
     EXPECT_EQ(recorder->toolTip(), ShortcutRow::refusedNotice);
     EXPECT_EQ(recorder->accessibleDescription(), ShortcutRow::refusedNotice);
@@ -107,7 +107,7 @@ TEST_F(GeneralPane, ARefusedHotKeyIsShownOnItsRecorderUntilItRegisters) {
     EXPECT_TRUE(recorder->toolTip().startsWith("Keyboard Shortcut: Ctrl+J"));
 
     // Taken by another program while the recorder had the focus: known once the hot keys are back on.
-    server.heldElsewhere.insert(3);
+    server.faults.heldElsewhere.insert(3);
     QTest::qWait(0);
     EXPECT_EQ(recorder->notice(), "");
     pane.hideFromScreenshotsBox()->setFocus();

@@ -1,8 +1,8 @@
 #include "services/AnalyticsClient.h"
 
 #include "common/EventLoopWait.h"
-#include "common/LoopbackHttpServer.h"
 #include "common/TempEnv.h"
+#include "fakes/LoopbackHttpServer.h"
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "services/DataDeletionService.h"
 
 #include "common/EventLoopWait.h"
-#include "common/LoopbackHttpServer.h"
 #include "common/TempEnv.h"
+#include "fakes/LoopbackHttpServer.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlistDateList.h"
 #include "platform/UserDefaults.h"

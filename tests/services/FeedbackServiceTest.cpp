@@ -1,8 +1,8 @@
 #include "services/FeedbackService.h"
 
 #include "common/EventLoopWait.h"
-#include "common/LoopbackHttpServer.h"
 #include "common/TempEnv.h"
+#include "fakes/LoopbackHttpServer.h"
 #include "services/FeedbackRateLimiter.h"
 
 #include <QJsonArray>

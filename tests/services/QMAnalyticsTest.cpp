@@ -1,8 +1,8 @@
 #include "services/QMAnalytics.h"
 
-#include "common/FakeAnalyticsBackend.h"
 #include "common/TempEnv.h"
-#include "platform/SystemPointerSize.h"
+#include "fakes/FakeAnalyticsBackend.h"
+#include "fakes/FakePointerSize.h"
 #include "platform/UserDefaults.h"
 #include "services/AnalyticsEvents.h"
 #include "settings/AppConfig.h"
@@ -16,11 +16,6 @@ namespace {
 using Record = FakeAnalyticsBackend::Record;
 using Kind = Record::Kind;
 
-class NoPointerSize : public SystemPointerSize {
-public:
-    PointerSizeReading read() override { return {PointerSizeReading::Kind::missing}; }
-};
-
 struct StoredConsent {
     std::optional<QString> date;
     std::optional<bool> optedIn;
@@ -29,7 +24,7 @@ struct StoredConsent {
 class QMAnalyticsTest : public ::testing::Test {
 protected:
     QMAnalyticsTest()
-        : config(std::make_unique<NoPointerSize>())
+        : config(std::make_unique<FakePointerSize>())
         , analytics(std::make_unique<FakeAnalyticsBackend>(log), config) {}
 
     void storeConsent(const StoredConsent& consent) {

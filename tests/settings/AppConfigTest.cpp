@@ -1,9 +1,9 @@
 #include "settings/AppConfig.h"
 
 #include "common/TempEnv.h"
+#include "fakes/FakeOverlayModel.h"
+#include "fakes/FakePointerSize.h"
 #include "platform/PlistValue.h"
-#include "platform/SystemPointerSize.h"
-#include "settings/OverlayModel.h"
 #include "settings/OverlaySizes.h"
 #include "settings/SettingsCoder.h"
 #include "settings/SettingsFile.h"
@@ -21,27 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-class FakePointerSize : public SystemPointerSize {
-public:
-    explicit FakePointerSize(PointerSizeReading* reading)
-        : reading(reading) {}
-    PointerSizeReading read() override { return *reading; }
-    PointerSizeReading* reading;
-};
-
-class RecordingOverlay : public OverlayModel {
-public:
-    const OverlayState& state() const override { return current; }
-    void update(const std::function<void(OverlayState&)>& change) override {
-        change(current);
-        iconSize = current.iconSize;
-        clockSize = current.clockSize;
-    }
-    OverlayState current;
-    double iconSize = -1;
-    double clockSize = -1;
-};
 
 class AppConfigTest : public ::testing::Test {
 protected:
@@ -71,7 +50,7 @@ protected:
 
     TempEnv env;
     PointerSizeReading pointer{PointerSizeReading::Kind::size, 1.0};
-    RecordingOverlay overlay;
+    FakeOverlayModel overlay;
     AppConfig config;
     std::optional<PlistValue> stored;
 };
@@ -106,8 +85,8 @@ TEST_F(AppConfigTest, FirstLoadCreatesTheFileWithDefaultsSizesAndShortcuts) {
         EXPECT_EQ(integer(shortcut, "acquisitionPolicy"), 0);
     }
     EXPECT_EQ(dict.items().size(), 67u + 1u + 3u) << "defaults, lastAppliedCursorSizeFactor, three shortcuts";
-    EXPECT_EQ(overlay.iconSize, 16);
-    EXPECT_EQ(overlay.clockSize, 16);
+    EXPECT_EQ(overlay.current.iconSize, 16);
+    EXPECT_EQ(overlay.current.clockSize, 16);
 
     config.loadSettings();
     EXPECT_EQ(fileDict().find("cursorAppsPlacementAngle")->toDouble(), 150) << "the next load normalises";
@@ -339,8 +318,8 @@ TEST_F(AppConfigTest, PointerSizeRescalesTheUsersOverrides) {
         EXPECT_EQ(s.cursorSizeFactor, c.expectedFactor) << c.label;
         if (c.iconOverride)
             EXPECT_NEAR(*s.cursorAppIconSizeOverride, c.expectedIconOverride, 1e-9) << c.label;
-        EXPECT_NEAR(overlay.iconSize, c.iconSize, 1e-9) << c.label;
-        EXPECT_NEAR(overlay.clockSize, c.clockSize, 1e-9) << c.label;
+        EXPECT_NEAR(overlay.current.iconSize, c.iconSize, 1e-9) << c.label;
+        EXPECT_NEAR(overlay.current.clockSize, c.clockSize, 1e-9) << c.label;
         EXPECT_EQ(s.lastAppliedCursorSizeFactor, s.cursorSizeFactor.value_or(1.0)) << c.label;
     }
 }
@@ -353,8 +332,8 @@ TEST_F(AppConfigTest, UnusableNumbersFromTheFileCountAsAbsentButRoundTrip) {
     config.settings.cursorClockSizeOverride = -1;
     pointer = {PointerSizeReading::Kind::unreadable, 1};
     config.syncSystemCursorSize();
-    EXPECT_EQ(overlay.iconSize, 16);
-    EXPECT_EQ(overlay.clockSize, 16);
+    EXPECT_EQ(overlay.current.iconSize, 16);
+    EXPECT_EQ(overlay.current.clockSize, 16);
     EXPECT_EQ(config.settings.cursorAppIconSizeOverride, inf) << "stored values are left for the user";
     const Settings back = SettingsCoder::fromXml(fileBytes());
     EXPECT_EQ(back.cursorAppIconSizeOverride, inf);

@@ -1,9 +1,9 @@
 #include "settings/OverlayAlignment.h"
 
 #include "common/TempEnv.h"
-#include "platform/SystemPointerSize.h"
+#include "fakes/FakeOverlayModel.h"
+#include "fakes/FakePointerSize.h"
 #include "settings/AppConfig.h"
-#include "settings/OverlayModel.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,6 @@ using P = PrimaryAdditionsLocation;
 using H = PrimaryAdditionsHAlignment;
 using V = PrimaryAdditionsVAlignment;
 
-class Model : public OverlayModel {
-public:
-    const OverlayState& state() const override { return current; }
-    void update(const std::function<void(OverlayState&)>& change) override { change(current); }
-    OverlayState current;
-};
-
-class NoPointer : public SystemPointerSize {
-public:
-    PointerSizeReading read() override { return {PointerSizeReading::Kind::missing}; }
-};
 } // namespace
 
 TEST(OverlayAlignment, ColumnLinesUpOnTheEdgeNearerThePointer) {
@@ -55,9 +44,9 @@ TEST(OverlayAlignment, IconOrderFollowsSideAndStackOrder) {
 
 TEST(OverlayAlignment, ApplyingSettingsFillsTheOverlayModel) {
     TempEnv env;
-    Model model;
+    FakeOverlayModel model;
     model.current.iconsAreHorizontal = false;
-    AppConfig config(std::make_unique<NoPointer>());
+    AppConfig config(std::make_unique<FakePointerSize>());
     config.setOverlayModel(&model);
     config.settings.cursorAppsOrientation.reset();
     config.settings.cursorAppsIconSpacing.reset();

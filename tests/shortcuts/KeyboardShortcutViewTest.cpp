@@ -1,6 +1,6 @@
 #include "shortcuts/KeyboardShortcutView.h"
 
-#include "shortcuts/FakeHotKeyServer.h"
+#include "fakes/FakeHotKeyServer.h"
 #include "shortcuts/KeyboardShortcutViewDelegate.h"
 
 #include <QApplication>

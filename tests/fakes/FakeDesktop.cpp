@@ -1,4 +1,4 @@
-#include "FakeDesktop.h"
+#include "fakes/FakeDesktop.h"
 
 #include "settings/AppConfig.h"
 #include "settings/SettingsCoder.h"

@@ -1,8 +1,9 @@
-#include "common/LoopbackHttpServer.h"
+#include "fakes/LoopbackHttpServer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
+#include <QTimer>
 
 QJsonObject LoopbackHttpServer::Request::json() const {
     return QJsonDocument::fromJson(body).object();
@@ -56,7 +57,8 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
         request.target = requestLine.value(1);
         for (const QByteArray& line : lines.mid(1)) {
             const qsizetype colon = line.indexOf(':');
-            if (colon > 0) request.headers[line.left(colon).trimmed().toLower()] = line.mid(colon + 1).trimmed();
+            if (colon > 0)
+                request.headers[line.left(colon).trimmed().toLower()] = line.mid(colon + 1).trimmed();
         }
         const qsizetype length = request.headers.value("content-length", "0").toLongLong();
         if (buffer.size() < headerEnd + 4 + length) return;
@@ -73,9 +75,24 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
 void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request) {
     const Response response = queued.isEmpty() ? respond(request) : queued.takeFirst();
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " Answer\r\n";
-    answer += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(response.body.size()) +
-              "\r\n";
+    answer += "Content-Type: application/json\r\n";
+    if (response.trickle)
+        answer += "Connection: close\r\n";
+    else
+        answer +=
+            "Content-Length: " + QByteArray::number(response.declaredLength.value_or(response.body.size())) +
+            "\r\n";
     for (const auto& [name, value] : response.headers)
         answer += name + ": " + value + "\r\n";
     socket->write(answer + "\r\n" + response.body);
+    if (response.trickle) keepSending(socket, *response.trickle);
+}
+
+void LoopbackHttpServer::keepSending(QTcpSocket* socket, Response::Trickle trickle) {
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket, trickle] {
+        if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0)
+            socket->write(QByteArray(trickle.bytes, ' '));
+    });
+    timer->start(trickle.intervalMs);
 }

@@ -1,4 +1,4 @@
-#include "common/FakeNotificationDaemon.h"
+#include "fakes/FakeNotificationDaemon.h"
 
 #include "common/NotificationTestMessages.h"
 

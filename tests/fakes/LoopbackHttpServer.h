@@ -9,15 +9,16 @@
 #include <QTcpServer>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
-// A small HTTP/1.1 server on 127.0.0.1 for tests: it keeps every request it receives and answers each
-// with the next queued response, else with what the test's handler returns (200 with "{}" unless told
-// otherwise); while holding, requests are kept unanswered until released.
+// A small HTTP/1.1 server on 127.0.0.1 standing in for a web service: it keeps every request it receives
+// and answers each with the next queued response, else with what the test's handler returns (200 with
+// "{}" unless told otherwise); while holding, requests are kept unanswered until released.
 class LoopbackHttpServer : public QObject {
 public:
     struct Request {
         QByteArray method;
-        QByteArray target; // path and query
+        QByteArray target;                    // path and query
         QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
         QString path() const { return QUrl(QString::fromUtf8(target)).path(); }
@@ -26,7 +27,16 @@ public:
     struct Response {
         int status = 200;
         QByteArray body = "{}";
-        QList<std::pair<QByteArray, QByteArray>> headers;
+        QList<std::pair<QByteArray, QByteArray>> headers = {};
+        // Fault injection: a Content-Length other than the body's.
+        std::optional<qint64> declaredLength = {};
+        // Fault injection: no length, and after the body this many more bytes every interval until the
+        // client goes away.
+        struct Trickle {
+            int bytes;
+            int intervalMs;
+        };
+        std::optional<Trickle> trickle = {};
     };
 
     LoopbackHttpServer();
@@ -43,6 +53,7 @@ public:
 private:
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
+    static void keepSending(QTcpSocket* socket, Response::Trickle trickle);
     QHash<QTcpSocket*, QByteArray> pending;
     QList<Response> queued;
     QList<std::pair<QPointer<QTcpSocket>, Request>> held;

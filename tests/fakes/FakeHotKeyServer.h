@@ -6,7 +6,8 @@
 #include <QMap>
 #include <QSet>
 
-// An in-memory window server: records every call, refuses what it is told to refuse.
+// An in-memory window server that installs itself as the shared one and records every call. Like the real
+// one it grants every grab unless another client holds the combination, which a test sets up in `faults`.
 class FakeHotKeyServer : public HotKeyServer {
 public:
     struct Call {
@@ -15,13 +16,19 @@ public:
         quint64 flags;
         bool exclusive;
     };
+    // Fault injection: what other clients of the window server do to our grabs.
+    struct Faults {
+        // Another client holds these keys, so registering them is refused.
+        QSet<quint16> refusedKeys;
+        // Registered, but another client holds the combination whenever we try to grab it.
+        QSet<qint64> heldElsewhere;
+    };
 
     FakeHotKeyServer() { HotKeyServer::setShared(this); }
-    ~FakeHotKeyServer() override { HotKeyServer::setShared(nullptr); }
 
     int registerHotKey(qint64 identifier, quint16 keyCode, quint64 modifierFlags, bool exclusive) override {
         calls.append({identifier, keyCode, modifierFlags, exclusive});
-        if (refusedKeys.contains(keyCode)) return refused;
+        if (faults.refusedKeys.contains(keyCode)) return refused;
         if (registered.contains(identifier)) return duplicateIdentifier;
         registered.insert(identifier, true);
         return success;
@@ -36,16 +43,15 @@ public:
     bool isHotKeyEnabled(qint64 identifier) const override { return registered.value(identifier, false); }
     bool isHotKeyRefused(qint64 identifier) const override {
         return mode == OperatingMode::enabled && isHotKeyEnabled(identifier) &&
-               heldElsewhere.contains(identifier);
+               faults.heldElsewhere.contains(identifier);
     }
     OperatingMode operatingMode() const override { return mode; }
     void setOperatingMode(OperatingMode newMode) override { mode = newMode; }
 
+    Faults faults;
+    // What the program asked of the server.
     QList<Call> calls;
     QList<qint64> removed;
     QMap<qint64, bool> registered;
-    QSet<quint16> refusedKeys;
-    // Registered, but another client holds the combination whenever we try to grab it.
-    QSet<qint64> heldElsewhere;
     OperatingMode mode = OperatingMode::enabled;
 };
