@@ -8,7 +8,7 @@ QImage rendered(AboutView& view) {
 }
 } // namespace
 
-TEST(AboutViewTest, TheLogoSitsCentredOnABlueToWhiteGradient) {
+TEST(AboutView, TheLogoSitsCentredOnABlueToWhiteGradient) {
     std::unique_ptr<AboutView> view(AboutView::create());
     EXPECT_EQ(view->size(), QSize(300, 400));
     const QImage image = rendered(*view);

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-class Attention : public ::testing::Test {
+class AttentionHandling : public ::testing::Test {
 protected:
-    Attention() {
+    AttentionHandling() {
         AppConfig::shared().loadSettings();
         ViewModel::shared().update([](OverlayState& s) { s.activeApps.clear(); });
     }
@@ -39,7 +39,7 @@ const WatchedApp files{{}, {}, "org.gnome.Nautilus", "Files"};
 const NotificationSender fromMail{"Mail", std::nullopt};
 } // namespace
 
-TEST_F(Attention, ANotificationOfAWatchedAppShowsItsIconOnce) {
+TEST_F(AttentionHandling, ANotificationOfAWatchedAppShowsItsIconOnce) {
     watch(QList<WatchedApp>{mail, whatsApp});
     const std::string first = observe("Mail, Invoice, Please pay", fromMail);
     EXPECT_NE(
@@ -57,7 +57,7 @@ TEST_F(Attention, ANotificationOfAWatchedAppShowsItsIconOnce) {
     EXPECT_EQ(shownIcons(), (QStringList{"org.example.Mail", "net.whatsapp"}));
 }
 
-TEST_F(Attention, NothingToMatchAgainst) {
+TEST_F(AttentionHandling, NothingToMatchAgainst) {
     watch(std::nullopt);
     EXPECT_NE(observe("Mail, a, b").find("DEBUG: No apps in watch list"), std::string::npos);
     watch(QList<WatchedApp>{});
@@ -70,7 +70,7 @@ TEST_F(Attention, NothingToMatchAgainst) {
     EXPECT_FALSE(items.cursorAppsWindowController());
 }
 
-TEST_F(Attention, BringingTheAppForwardDismissesItsIcon) {
+TEST_F(AttentionHandling, BringingTheAppForwardDismissesItsIcon) {
     watch(QList<WatchedApp>{mail, whatsApp});
     observe("Mail, a, b");
     observe("WhatsApp Notification");
@@ -83,7 +83,7 @@ TEST_F(Attention, BringingTheAppForwardDismissesItsIcon) {
     EXPECT_FALSE(items.cursorAppsWindowController()) << "automatic mode closes with the last icon";
 }
 
-TEST_F(Attention, ManualModeWaitsForTheItemsToBeShown) {
+TEST_F(AttentionHandling, ManualModeWaitsForTheItemsToBeShown) {
     watch(QList<WatchedApp>{mail}, false);
     const std::string out = observe("Mail, a, b");
     EXPECT_NE(out.find("DEBUG: ERROR - cursorAppsWindowController is nil, cannot add app icon"),
@@ -95,7 +95,7 @@ TEST_F(Attention, ManualModeWaitsForTheItemsToBeShown) {
     EXPECT_TRUE(items.cursorAppsWindowController()) << "manual mode keeps the overlay open";
 }
 
-TEST_F(Attention, ClearingIconsKeepsTheOverlay) {
+TEST_F(AttentionHandling, ClearingIconsKeepsTheOverlay) {
     watch(QList<WatchedApp>{mail});
     observe("Mail, a, b");
     items.clearActiveAppIcons();
@@ -106,7 +106,7 @@ TEST_F(Attention, ClearingIconsKeepsTheOverlay) {
     EXPECT_TRUE(items.cursorAppsWindowController());
 }
 
-TEST_F(Attention, ADesktopIdTheNotificationNamesIsMatchedExactlyBeforeAnyName) {
+TEST_F(AttentionHandling, ADesktopIdTheNotificationNamesIsMatchedExactlyBeforeAnyName) {
     watch(QList<WatchedApp>{mail, files});
     const std::string out =
         observe("org.gnome.Nautilus, Copied, 3 items", {"org.gnome.Nautilus", QString("org.gnome.Nautilus")});
@@ -127,7 +127,7 @@ TEST_F(Attention, ADesktopIdTheNotificationNamesIsMatchedExactlyBeforeAnyName) {
     EXPECT_EQ(shownIcons(), QStringList{"org.gnome.Nautilus"}) << "without an id the names still match";
 }
 
-TEST_F(Attention, NoNotificationTextReachesTheLogAndNoNameForgesALine) {
+TEST_F(AttentionHandling, NoNotificationTextReachesTheLogAndNoNameForgesALine) {
     const WatchedApp forging{{}, {}, "org.example.Forge", "Forge\nDEBUG: fake"};
     watch(QList<WatchedApp>{mail, forging});
     const struct {

@@ -1,10 +1,10 @@
 #include "Shell.h"
 #include "common/TempEnv.h"
+#include "fakes/FakeHotKeyServer.h"
+#include "fakes/RecordingShortcutActions.h"
 #include "platform/Log.h"
 #include "platform/SuperKeyTranslator.h"
 #include "settings/AppConfig.h"
-#include "shortcuts/FakeHotKeyServer.h"
-#include "shortcuts/RecordingShortcutActions.h"
 #include "shortcuts/ShortcutApplier.h"
 
 #include <QFile>
@@ -40,9 +40,9 @@ Settings withAppListShortcut() {
 }
 
 void registerShortcut(ShortcutApplier& applier, FakeHotKeyServer& server, bool refuse) {
-    if (refuse) server.refusedKeys.insert(126);
+    if (refuse) server.faults.refusedKeys.insert(126);
     applier.apply(withAppListShortcut());
-    server.refusedKeys.clear();
+    server.faults.refusedKeys.clear();
 }
 
 void toggleFromTheMenu() {

@@ -10,7 +10,7 @@
 #include "app/StatusMenu.h"
 #include "app/TimerWiring.h"
 #include "app/WindowPresenter.h"
-#include "common/FakeAnalyticsBackend.h"
+#include "fakes/FakeAnalyticsBackend.h"
 #include "overlay/ViewModel.h"
 #include "platform/NotificationCenter.h"
 #include "services/AnalyticsEvents.h"

@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-class StatusMenuFixture : public ::testing::Test {
+class TrayMenu : public ::testing::Test {
 protected:
-    StatusMenuFixture() { AppConfig::shared().loadSettings(); }
-    ~StatusMenuFixture() override {
+    TrayMenu() { AppConfig::shared().loadSettings(); }
+    ~TrayMenu() override {
         TimerCreator::shared().cancelAllTimers();
         UserDefaults::remove(QStringLiteral("analytics/flagOverrides/timer-feature"));
     }
@@ -52,7 +52,7 @@ const std::pair<bool, bool> shownEnabled{true, true};
 const std::pair<bool, bool> hiddenDisabled{false, false};
 } // namespace
 
-TEST_F(StatusMenuFixture, BeforeSetupOnlyRunSetupAndTheUngatedItemsShow) {
+TEST_F(TrayMenu, BeforeSetupOnlyRunSetupAndTheUngatedItemsShow) {
     setTimerFeature(true);
     for (QAction* gated : {menu.appActivityMenuItem, menu.clearAppIconsMenuItem, menu.centerCursorMenuItem,
                            menu.timerMenuItem, menu.settingsMenuItem, menu.settingsSeparatorMenuItem,
@@ -63,7 +63,7 @@ TEST_F(StatusMenuFixture, BeforeSetupOnlyRunSetupAndTheUngatedItemsShow) {
     EXPECT_EQ(validated(menu.aboutMenuItem), shownEnabled);
 }
 
-TEST_F(StatusMenuFixture, AfterSetupTheGatedItemsShowAndTheTimerItemFollowsTheFlag) {
+TEST_F(TrayMenu, AfterSetupTheGatedItemsShowAndTheTimerItemFollowsTheFlag) {
     completeSetup();
     EXPECT_EQ(validated(menu.runSetupMenuItem), hiddenDisabled);
     for (QAction* gated : {menu.appActivityMenuItem, menu.clearAppIconsMenuItem, menu.centerCursorMenuItem,
@@ -76,7 +76,7 @@ TEST_F(StatusMenuFixture, AfterSetupTheGatedItemsShowAndTheTimerItemFollowsTheFl
     EXPECT_FALSE(menu.spotlightMenuItem->isVisible());
 }
 
-TEST_F(StatusMenuFixture, TheShowHideTitleFollowsTheItemsBesideThePointer) {
+TEST_F(TrayMenu, TheShowHideTitleFollowsTheItemsBesideThePointer) {
     completeSetup();
     menu.validateMenuItem(menu.appActivityMenuItem);
     EXPECT_EQ(menu.appActivityMenuItem->text(), "Show All Items");
@@ -89,7 +89,7 @@ TEST_F(StatusMenuFixture, TheShowHideTitleFollowsTheItemsBesideThePointer) {
     EXPECT_EQ(menu.appActivityMenuItem->text(), "Show All Items");
 }
 
-TEST_F(StatusMenuFixture, KeyEquivalentsComeFromTheStoredShortcuts) {
+TEST_F(TrayMenu, KeyEquivalentsComeFromTheStoredShortcuts) {
     completeSetup();
     // Command-Shift-A with stray bits outside the menu modifiers; F5; none.
     store([](Settings& s) {
@@ -108,7 +108,7 @@ TEST_F(StatusMenuFixture, KeyEquivalentsComeFromTheStoredShortcuts) {
 }
 
 // Menus show shortcuts in Qt's native text; the Command key reads as the desktop's Super.
-TEST_F(StatusMenuFixture, KeyEquivalentsNameTheSuperKey) {
+TEST_F(TrayMenu, KeyEquivalentsNameTheSuperKey) {
     SuperKeyTranslator::install();
     completeSetup();
     store([](Settings& s) {
@@ -121,7 +121,7 @@ TEST_F(StatusMenuFixture, KeyEquivalentsNameTheSuperKey) {
     EXPECT_EQ(menu.clearAppIconsMenuItem->shortcut().toString(QKeySequence::NativeText), "Super+Ctrl+Alt+F5");
 }
 
-TEST_F(StatusMenuFixture, TheTimerSubmenuOffersPresetsThenTheInAppTimers) {
+TEST_F(TrayMenu, TheTimerSubmenuOffersPresetsThenTheInAppTimers) {
     setTimerFeature(true);
     EXPECT_EQ(submenuTitles(),
               (QStringList{"1 min", "3 min", "5 min", "10 min", "25 min", "---", "Custom…"}));
@@ -144,14 +144,14 @@ TEST_F(StatusMenuFixture, TheTimerSubmenuOffersPresetsThenTheInAppTimers) {
     EXPECT_EQ(restart.value("duration").toDouble(), 65.9);
 }
 
-TEST_F(StatusMenuFixture, PresetsThatAreNotFiniteAreLeftOut) {
+TEST_F(TrayMenu, PresetsThatAreNotFiniteAreLeftOut) {
     AppConfig::shared().settings.timerPresets =
         QList<double>{45, std::numeric_limits<double>::infinity(), 5430};
     EXPECT_EQ(submenuTitles(), (QStringList{"45s", "1h 30m", "---", "Custom…"}));
     EXPECT_EQ(menu.timerSubmenu->actions()[1]->data().toLongLong(), 5430);
 }
 
-TEST(FormatTimerDurationTest, PresetTitles) {
+TEST(FormatTimerDuration, PresetTitles) {
     const std::pair<double, const char*> cases[] = {
         {45, "45s"},     {60, "1 min"},     {90, "1m 30s"},   {3600, "1 hour"}, {3630, "1 hour"},
         {3660, "1h 1m"}, {7200, "2 hours"}, {5430, "1h 30m"}, {59.9, "59s"},    {7259, "2 hours"},

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-class TimerCommandsFixture : public ::testing::Test {
+class TimerMenuCommands : public ::testing::Test {
 protected:
-    TimerCommandsFixture() { setFeature(true); }
-    ~TimerCommandsFixture() override {
+    TimerMenuCommands() { setFeature(true); }
+    ~TimerMenuCommands() override {
         TimerCreator::shared().cancelAllTimers();
         UserDefaults::remove(QStringLiteral("analytics/flagOverrides/timer-feature"));
     }
@@ -27,7 +27,7 @@ protected:
 };
 } // namespace
 
-TEST_F(TimerCommandsFixture, NothingHappensWhileTheTimerFeatureIsOff) {
+TEST_F(TimerMenuCommands, NothingHappensWhileTheTimerFeatureIsOff) {
     setFeature(false);
     TimerCommands::startPresetTimer(qint64(60));
     EXPECT_TRUE(TimerCreator::shared().entries().isEmpty());
@@ -39,7 +39,7 @@ TEST_F(TimerCommandsFixture, NothingHappensWhileTheTimerFeatureIsOff) {
     EXPECT_EQ(ids(), QStringList{id});
 }
 
-TEST_F(TimerCommandsFixture, PresetsBelowOneSecondStartNothing) {
+TEST_F(TimerMenuCommands, PresetsBelowOneSecondStartNothing) {
     TimerCommands::startPresetTimer(qint64(0));
     TimerCommands::startPresetTimer(QVariant());
     EXPECT_TRUE(TimerCreator::shared().entries().isEmpty());
@@ -49,7 +49,7 @@ TEST_F(TimerCommandsFixture, PresetsBelowOneSecondStartNothing) {
     EXPECT_FALSE(TimerCreator::shared().entries()[0].title.has_value());
 }
 
-TEST_F(TimerCommandsFixture, RestartReplacesTheTimerOnlyWhenTheDataHasItsShape) {
+TEST_F(TimerMenuCommands, RestartReplacesTheTimerOnlyWhenTheDataHasItsShape) {
     TimerCreator& creator = TimerCreator::shared();
     const QString tea = creator.createTimer(QStringLiteral("Tea"), 300);
     const QString other = creator.createTimer(std::nullopt, 60);
@@ -72,7 +72,7 @@ TEST_F(TimerCommandsFixture, RestartReplacesTheTimerOnlyWhenTheDataHasItsShape) 
     EXPECT_EQ(creator.entries().size(), 3) << "without an id the old timer stays";
 }
 
-TEST_F(TimerCommandsFixture, RemoveTakesOnlyAnIdAndCancelAllEmptiesTheList) {
+TEST_F(TimerMenuCommands, RemoveTakesOnlyAnIdAndCancelAllEmptiesTheList) {
     TimerCreator& creator = TimerCreator::shared();
     const QString first = creator.createTimer(std::nullopt, 60);
     const QString second = creator.createTimer(std::nullopt, 60);

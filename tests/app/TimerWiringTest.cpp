@@ -108,7 +108,7 @@ TEST(TimerWiringLifetime, TheSourcesForgetAWiringThatHasGone) {
     EXPECT_FALSE(creator.onUpdate || creator.onTimerFired || poller.onUpdate || poller.onTimerFired);
 }
 
-TEST(TimerContentTest, ADelegateThatHasGoneIsNoLongerCalled) {
+TEST(TimerContent, ADelegateThatHasGoneIsNoLongerCalled) {
     TempEnv env;
     const QString flag = QStringLiteral("analytics/flagOverrides/timer-feature");
     UserDefaults::setValue(flag, true);
@@ -125,7 +125,7 @@ TEST(TimerContentTest, ADelegateThatHasGoneIsNoLongerCalled) {
     UserDefaults::remove(flag);
 }
 
-TEST(TimerContentTest, TimersBringUpTheItemsUnlessTheUserTurnedThemOff) {
+TEST(TimerContent, TimersBringUpTheItemsUnlessTheUserTurnedThemOff) {
     TempEnv env;
     AppConfig::shared().loadSettings();
     Shell shell;

@@ -164,7 +164,7 @@ TEST_F(Presentation, ThePermissionsPanelShowsExclusiveInAPopoverUntilItClosesIt)
     EXPECT_FALSE(windows.popover() && windows.popover()->isVisible());
 }
 
-TEST(PopoverTest, OriginBesideTheTrayIconOrInTheTopRightCorner) {
+TEST(Popover, OriginBesideTheTrayIconOrInTheTopRightCorner) {
     const QRect screen(0, 0, 1440, 900);
     const QSize size(300, 200);
     struct Case {

@@ -16,7 +16,7 @@
 
 namespace {
 
-class CompletionTest : public ::testing::Test {
+class SetupCompletion : public ::testing::Test {
 protected:
     std::unique_ptr<OnboardingViewModel> make() {
         return std::make_unique<OnboardingViewModel>(desktop.environment());
@@ -33,7 +33,7 @@ protected:
 
 } // namespace
 
-TEST_F(CompletionTest, GetStartedWithDefaultsStoresTheChoicesAndTheConsent) {
+TEST_F(SetupCompletion, GetStartedWithDefaultsStoresTheChoicesAndTheConsent) {
     FakeDesktop::store([](Settings& settings) {
         settings.lastOnboardingStep = 10;
         settings.shouldReopenOnboarding = false;
@@ -67,7 +67,7 @@ TEST_F(CompletionTest, GetStartedWithDefaultsStoresTheChoicesAndTheConsent) {
     EXPECT_FALSE(controller->isClosingProgrammatically);
 }
 
-TEST_F(CompletionTest, TheChoicesAreStoredAsMade) {
+TEST_F(SetupCompletion, TheChoicesAreStoredAsMade) {
     auto model = make();
     model->toggleApp(app("org.gnome.Nautilus", "Files"));
     model->clockEnabled = true;
@@ -96,7 +96,7 @@ TEST_F(CompletionTest, TheChoicesAreStoredAsMade) {
     EXPECT_EQ(desktop.launchAtLoginCalls, QList<bool>{true}) << "a failure is only printed";
 }
 
-TEST_F(CompletionTest, EachCloseAnswerIsStoredAndCancelKeepsTheWindow) {
+TEST_F(SetupCompletion, EachCloseAnswerIsStoredAndCancelKeepsTheWindow) {
     struct Case {
         QString answer;
         std::optional<bool> reopen;
@@ -121,7 +121,7 @@ TEST_F(CompletionTest, EachCloseAnswerIsStoredAndCancelKeepsTheWindow) {
     }
 }
 
-TEST_F(CompletionTest, TheWindowFollowsTheStepHeightWithItsTopEdgeFixed) {
+TEST_F(SetupCompletion, TheWindowFollowsTheStepHeightWithItsTopEdgeFixed) {
     auto controller = window();
     QWidget* shown = controller->window();
     EXPECT_EQ(shown->windowTitle(), QStringLiteral("First Time Setup"));
@@ -138,7 +138,7 @@ TEST_F(CompletionTest, TheWindowFollowsTheStepHeightWithItsTopEdgeFixed) {
     EXPECT_TRUE(waitUntil([&] { return shown->height() == 850; }));
 }
 
-TEST_F(CompletionTest, TheTopEdgeStaysUnlessTheBottomWouldLeaveTheScreen) {
+TEST_F(SetupCompletion, TheTopEdgeStaysUnlessTheBottomWouldLeaveTheScreen) {
     const QRect available(0, 30, 1440, 870);
     struct Case {
         int top, frameHeight, kept;
@@ -150,14 +150,14 @@ TEST_F(CompletionTest, TheTopEdgeStaysUnlessTheBottomWouldLeaveTheScreen) {
     }
 }
 
-TEST_F(CompletionTest, AResumedTallStepOpensAtItsOwnHeight) {
+TEST_F(SetupCompletion, AResumedTallStepOpensAtItsOwnHeight) {
     FakeDesktop::store([](Settings& settings) { settings.lastOnboardingStep = 5; });
     desktop.pointerSize = 2.5;
     auto controller = window();
     EXPECT_EQ(controller->window()->height(), 823);
 }
 
-TEST_F(CompletionTest, GetStartedCreatesAndRemovesTheStartUpEntry) {
+TEST_F(SetupCompletion, GetStartedCreatesAndRemovesTheStartUpEntry) {
     OnboardingEnvironment real = desktop.environment();
     real.launchAtLoginEnabled = LoginItem::isEnabled;
     real.setLaunchAtLogin = [](bool on) {
@@ -175,7 +175,7 @@ TEST_F(CompletionTest, GetStartedCreatesAndRemovesTheStartUpEntry) {
     EXPECT_FALSE(LoginItem::isEnabled());
 }
 
-TEST_F(CompletionTest, TheStartUpEntryIsCreatedAndRemoved) {
+TEST_F(SetupCompletion, TheStartUpEntryIsCreatedAndRemoved) {
     EXPECT_FALSE(LoginItem::isEnabled());
     EXPECT_EQ(LoginItem::enable(), std::nullopt);
     EXPECT_TRUE(LoginItem::isEnabled());

@@ -7,7 +7,7 @@
 
 namespace {
 
-class ViewModelTest : public ::testing::Test {
+class SetupSteps : public ::testing::Test {
 protected:
     std::unique_ptr<OnboardingViewModel> make() {
         return std::make_unique<OnboardingViewModel>(desktop.environment());
@@ -33,7 +33,7 @@ void pressBack(OnboardingViewModel& model) {
 
 } // namespace
 
-TEST_F(ViewModelTest, NextWalksEveryStepAndTheThreeTabsAndStopsOnlyWherePermissionsAreMissing) {
+TEST_F(SetupSteps, NextWalksEveryStepAndTheThreeTabsAndStopsOnlyWherePermissionsAreMissing) {
     auto model = make();
     struct Expected {
         OnboardingStep step;
@@ -78,7 +78,7 @@ TEST_F(ViewModelTest, NextWalksEveryStepAndTheThreeTabsAndStopsOnlyWherePermissi
     }
 }
 
-TEST_F(ViewModelTest, BackWalksTheTabsBackAndStopsOnWelcome) {
+TEST_F(SetupSteps, BackWalksTheTabsBackAndStopsOnWelcome) {
     auto model = make();
     model->setCurrentStep(OnboardingStep::permissions);
     pressBack(*model);
@@ -99,7 +99,7 @@ TEST_F(ViewModelTest, BackWalksTheTabsBackAndStopsOnWelcome) {
     EXPECT_EQ(model->currentStep(), OnboardingStep::privacy) << "there is no step 9 between them";
 }
 
-TEST_F(ViewModelTest, HeightsFollowTheStepAndThePointerSize) {
+TEST_F(SetupSteps, HeightsFollowTheStepAndThePointerSize) {
     struct Case {
         OnboardingStep step;
         std::optional<double> pointerSize;
@@ -122,7 +122,7 @@ TEST_F(ViewModelTest, HeightsFollowTheStepAndThePointerSize) {
     }
 }
 
-TEST_F(ViewModelTest, ResumesAStoredStepAndIgnoresValuesThatNameNone) {
+TEST_F(SetupSteps, ResumesAStoredStepAndIgnoresValuesThatNameNone) {
     struct Case {
         std::optional<std::int64_t> stored;
         OnboardingStep step;
@@ -139,7 +139,7 @@ TEST_F(ViewModelTest, ResumesAStoredStepAndIgnoresValuesThatNameNone) {
     EXPECT_DOUBLE_EQ(make()->desiredHeight(), 850) << "a resumed step asks for its own height";
 }
 
-TEST_F(ViewModelTest, SearchTextIsClearedOnlyByGoingBackFromSelectApps) {
+TEST_F(SetupSteps, SearchTextIsClearedOnlyByGoingBackFromSelectApps) {
     auto model = make();
     model->setCurrentStep(OnboardingStep::appSelection);
     model->setSearchText(QStringLiteral("sl"));
@@ -150,14 +150,14 @@ TEST_F(ViewModelTest, SearchTextIsClearedOnlyByGoingBackFromSelectApps) {
     EXPECT_EQ(model->searchText(), QString());
 }
 
-TEST_F(ViewModelTest, DurationsAreTenthsRoundedHalfAwayFromZero) {
+TEST_F(SetupSteps, DurationsAreTenthsRoundedHalfAwayFromZero) {
     for (const auto& [ms, seconds] :
          {std::pair{1250, 1.3}, {40, 0.0}, {50, 0.1}, {12340, 12.3}, {12350, 12.4}, {0, 0.0}}) {
         EXPECT_DOUBLE_EQ(OnboardingViewModel::roundedDuration(ms), seconds) << ms;
     }
 }
 
-TEST_F(ViewModelTest, InstalledAppsSortUpperCaseFirstAndFilterCaseInsensitively) {
+TEST_F(SetupSteps, InstalledAppsSortUpperCaseFirstAndFilterCaseInsensitively) {
     desktop.installed = {app("us.zoom.xos", "iTerm"), app("com.a", "Zoom"), app("org.b", "Safari"),
                          app("org.c", "Text Edit"), app("org.d", "Zoom")};
     auto model = make();
@@ -175,7 +175,7 @@ TEST_F(ViewModelTest, InstalledAppsSortUpperCaseFirstAndFilterCaseInsensitively)
     }
 }
 
-TEST_F(ViewModelTest, ToggleAddsAndRemovesByBundleAndRemoveKeepsTheOrder) {
+TEST_F(SetupSteps, ToggleAddsAndRemovesByBundleAndRemoveKeepsTheOrder) {
     auto model = make();
     model->toggleApp(app("org.b", "Beta"));
     model->toggleApp(app("org.a", "Alpha"));
@@ -189,7 +189,7 @@ TEST_F(ViewModelTest, ToggleAddsAndRemovesByBundleAndRemoveKeepsTheOrder) {
     EXPECT_EQ(names(model->selectedApps()), (QStringList{"Gamma"}));
 }
 
-TEST_F(ViewModelTest, StoredChoicesAreLoaded) {
+TEST_F(SetupSteps, StoredChoicesAreLoaded) {
     desktop.env.set("XCURSOR_SIZE", "60");
     desktop.installed = {app("org.mail", "Mail")};
     FakeDesktop::store([](Settings& settings) {
@@ -216,7 +216,7 @@ TEST_F(ViewModelTest, StoredChoicesAreLoaded) {
     EXPECT_NEAR(model->clockSliderValue, 0.7, 1e-9);
 }
 
-TEST_F(ViewModelTest, AClockFormatStoredAsOffStillGivesAClockWhenEnabled) {
+TEST_F(SetupSteps, AClockFormatStoredAsOffStillGivesAClockWhenEnabled) {
     for (const QString& stored : {QStringLiteral("off"), QStringLiteral("noSuchFormat")}) {
         FakeDesktop::store([stored](Settings& settings) { settings.clockFormatEnum = stored; });
         EXPECT_EQ(make()->clockFormat, ClockFormat::timeShort) << stored.toStdString();

@@ -17,7 +17,7 @@ namespace {
 using Kind = FakeAnalyticsBackend::Record::Kind;
 
 // The wrapper as the launch leaves it on a profile, with an in-memory client behind it.
-class SetupEventsTest : public ::testing::Test {
+class SetupEvents : public ::testing::Test {
 protected:
     void startAnalytics() {
         QMAnalytics::shared().replaceBackend(std::make_unique<FakeAnalyticsBackend>(log));
@@ -54,7 +54,7 @@ protected:
 
 } // namespace
 
-TEST_F(SetupEventsTest, OptedInTheIdentifyComesFirstThenTheEventsInTheOrderTheyHappened) {
+TEST_F(SetupEvents, OptedInTheIdentifyComesFirstThenTheEventsInTheOrderTheyHappened) {
     startAnalytics();
     desktop.accessibility = desktop.inputMonitoring = true;
     auto controller = window();
@@ -91,7 +91,7 @@ TEST_F(SetupEventsTest, OptedInTheIdentifyComesFirstThenTheEventsInTheOrderTheyH
     EXPECT_FALSE(QMAnalytics::shared().isBuffering());
 }
 
-TEST_F(SetupEventsTest, RefusedAnalyticsDropEverythingSetupRecorded) {
+TEST_F(SetupEvents, RefusedAnalyticsDropEverythingSetupRecorded) {
     startAnalytics();
     auto controller = window();
     OnboardingViewModel& model = controller->hostingController().viewModel();
@@ -105,7 +105,7 @@ TEST_F(SetupEventsTest, RefusedAnalyticsDropEverythingSetupRecorded) {
     EXPECT_FALSE(QMAnalytics::shared().pendingIdentify().has_value());
 }
 
-TEST_F(SetupEventsTest, DismissingTheFirstSetupDropsItsEventsWhileALaterSetupSendsThem) {
+TEST_F(SetupEvents, DismissingTheFirstSetupDropsItsEventsWhileALaterSetupSendsThem) {
     startAnalytics();
     auto first = window();
     first->hostingController().viewModel().nextStep();

@@ -24,9 +24,9 @@
 
 namespace {
 
-class SetupWindowTest : public ::testing::Test {
+class SetupWindow : public ::testing::Test {
 protected:
-    SetupWindowTest() {
+    SetupWindow() {
         desktop.installed = {app("org.gnome.Nautilus", "Files"), app("org.mozilla.firefox", "Firefox"),
                              app("org.old", "Notes.app")};
         controller = std::make_unique<OnboardingWindowControllerImpl>(desktop.environment(), [] {});
@@ -44,7 +44,7 @@ protected:
 
 } // namespace
 
-TEST_F(SetupWindowTest, TheBarOffersBackNextAndGetStartedAsTheStepAllows) {
+TEST_F(SetupWindow, TheBarOffersBackNextAndGetStartedAsTheStepAllows) {
     struct Case {
         OnboardingStep step;
         bool back, next, nextEnabled, getStarted;
@@ -65,7 +65,7 @@ TEST_F(SetupWindowTest, TheBarOffersBackNextAndGetStartedAsTheStepAllows) {
     }
 }
 
-TEST_F(SetupWindowTest, SpacePressesAFocusedButtonWhileReturnAndEscapeDoNothing) {
+TEST_F(SetupWindow, SpacePressesAFocusedButtonWhileReturnAndEscapeDoNothing) {
     settle();
     bar().nextButton->setFocus();
     QTest::keyClick(bar().nextButton, Qt::Key_Return);
@@ -77,7 +77,7 @@ TEST_F(SetupWindowTest, SpacePressesAFocusedButtonWhileReturnAndEscapeDoNothing)
     EXPECT_TRUE(controller->window()->isVisible());
 }
 
-TEST_F(SetupWindowTest, PlaceholdersShowTheStepTitleAndHowItWorksShowsItsTab) {
+TEST_F(SetupWindow, PlaceholdersShowTheStepTitleAndHowItWorksShowsItsTab) {
     auto title = [this] { return stepView<OnboardingPlaceholderView>()->title->text(); };
     EXPECT_EQ(title(), "Welcome");
     bar().nextButton->click();
@@ -98,7 +98,7 @@ TEST_F(SetupWindowTest, PlaceholdersShowTheStepTitleAndHowItWorksShowsItsTab) {
     }
 }
 
-TEST_F(SetupWindowTest, PermissionRowsFollowTheGrantsAndEnableOpensTheirHelp) {
+TEST_F(SetupWindow, PermissionRowsFollowTheGrantsAndEnableOpensTheirHelp) {
     model().setCurrentStep(OnboardingStep::permissions);
     auto* view = stepView<OnboardingPermissionsView>();
     ASSERT_NE(view, nullptr);
@@ -124,7 +124,7 @@ TEST_F(SetupWindowTest, PermissionRowsFollowTheGrantsAndEnableOpensTheirHelp) {
     EXPECT_FALSE(SystemSettingsLink::helpText(SystemSettingsLink::inputMonitoring).isEmpty());
 }
 
-TEST_F(SetupWindowTest, AppsArePickedSearchedAndRemoved) {
+TEST_F(SetupWindow, AppsArePickedSearchedAndRemoved) {
     model().setCurrentStep(OnboardingStep::appSelection);
     auto* view = stepView<OnboardingAppSelectionView>();
     ASSERT_NE(view, nullptr);
@@ -163,7 +163,7 @@ TEST_F(SetupWindowTest, AppsArePickedSearchedAndRemoved) {
     EXPECT_EQ(view->allAppsList->item(0)->checkState(), Qt::Unchecked);
 }
 
-TEST_F(SetupWindowTest, TheStartUpChoiceSurvivesGoingBack) {
+TEST_F(SetupWindow, TheStartUpChoiceSurvivesGoingBack) {
     model().setCurrentStep(OnboardingStep::finish);
     stepView<OnboardingFinishView>()->launchAtStartup->click();
     EXPECT_TRUE(model().launchAtStartup());
@@ -173,7 +173,7 @@ TEST_F(SetupWindowTest, TheStartUpChoiceSurvivesGoingBack) {
     EXPECT_TRUE(stepView<OnboardingFinishView>()->launchAtStartup->isChecked());
 }
 
-TEST_F(SetupWindowTest, EveryControlOfEveryStepHasAnAccessibleName) {
+TEST_F(SetupWindow, EveryControlOfEveryStepHasAnAccessibleName) {
     for (OnboardingStep step : OnboardingSteps::all) {
         model().setCurrentStep(step);
         for (QWidget* control : controller->window()->findChildren<QWidget*>()) {

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-class CursorAppsHostingControllerTest : public ::testing::Test {
+class OverlayHosting : public ::testing::Test {
 protected:
-    CursorAppsHostingControllerTest()
+    OverlayHosting()
         : vc(model, window)
         , hosting(model, vc, window) {
         model.update([](OverlayState& s) { s.timerEnabled = true; });
@@ -29,7 +29,7 @@ protected:
 };
 } // namespace
 
-TEST_F(CursorAppsHostingControllerTest, FramesRunOnlyWhileAPulsingTimerIsOnScreen) {
+TEST_F(OverlayHosting, FramesRunOnlyWhileAPulsingTimerIsOnScreen) {
     model.setActiveTimers({timer(50)});
     if (!window.isVisible()) GTEST_SKIP() << "needs an X display";
     EXPECT_FALSE(hosting.animating()) << "a calm timer needs no frames";

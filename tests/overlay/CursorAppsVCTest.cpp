@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-class CursorAppsVCTest : public ::testing::Test {
+class OverlayContent : public ::testing::Test {
 protected:
-    CursorAppsVCTest()
+    OverlayContent()
         : vc(model, window) {
         vc.viewWillAppear();
         vc.viewDidAppear();
@@ -30,7 +30,7 @@ protected:
 };
 } // namespace
 
-TEST_F(CursorAppsVCTest, TypingHidesUntilThePointerMovesAgain) {
+TEST_F(OverlayContent, TypingHidesUntilThePointerMovesAgain) {
     vc.pointerDidMove();
     EXPECT_DOUBLE_EQ(settle(), 0.2);
     vc.hideForTyping();
@@ -47,7 +47,7 @@ TEST_F(CursorAppsVCTest, TypingHidesUntilThePointerMovesAgain) {
         << "the still fade follows a second after the last move";
 }
 
-TEST_F(CursorAppsVCTest, TransparencySettingsReload) {
+TEST_F(OverlayContent, TransparencySettingsReload) {
     AppConfig::shared().saveSettings([](Settings& s) {
         s.hideItemsDuringTyping = false;
         s.cursorAdditionsUseMotionOpacity = false;
@@ -66,7 +66,7 @@ TEST_F(CursorAppsVCTest, TransparencySettingsReload) {
     EXPECT_TRUE(vc.hideItemsDuringTyping) << "absent counts as on";
 }
 
-TEST_F(CursorAppsVCTest, ClockTimerFollowsTheFormat) {
+TEST_F(OverlayContent, ClockTimerFollowsTheFormat) {
     const std::pair<const char*, int> cases[] = {
         {"timeMedium", 1000}, {"dateLong", 3600000}, {"weekdayTime", 60000}};
     for (const auto& [format, interval] : cases) {
@@ -89,7 +89,7 @@ TEST_F(CursorAppsVCTest, ClockTimerFollowsTheFormat) {
     EXPECT_FALSE(vc.clockTimerActive());
 }
 
-TEST_F(CursorAppsVCTest, AddingAnAppTwiceRecordsItOnceAndPublishesSizes) {
+TEST_F(OverlayContent, AddingAnAppTwiceRecordsItOnceAndPublishesSizes) {
     AppConfig::shared().saveSettings([](Settings& s) {
         s.cursorAppIconSizeOverride = 0.5;
         s.cursorClockSizeOverride.reset();

@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(FormatDurationTest, MinutesBelowAnHourHoursAbove) {
+TEST(FormatDuration, MinutesBelowAnHourHoursAbove) {
     const std::pair<double, const char*> cases[] = {
         {0, "0:00"},
         {59.9, "0:59"},

@@ -53,7 +53,7 @@ std::pair<int, int> inkColumns(const QImage& image) {
     return {first, last};
 }
 
-TEST(StrokedTextFieldView, startsWithClockDefaults) {
+TEST(StrokedTextFieldView, StartsWithClockDefaults) {
     const StrokedTextFieldView view;
     EXPECT_EQ(view.text(), QString());
     EXPECT_EQ(view.font(), clockFont(20));
@@ -63,7 +63,7 @@ TEST(StrokedTextFieldView, startsWithClockDefaults) {
     EXPECT_TRUE(view.dropShadow());
 }
 
-TEST(StrokedTextFieldView, measuresInkPlusStrokeMargin) {
+TEST(StrokedTextFieldView, MeasuresInkPlusStrokeMargin) {
     const QFont font = clockFont(40);
     const QFontMetricsF metrics(font);
     const double lineHeight = metrics.ascent() + metrics.descent();
@@ -81,7 +81,7 @@ TEST(StrokedTextFieldView, measuresInkPlusStrokeMargin) {
     EXPECT_LT(view.intrinsicContentSize().width(), std::ceil(metrics.horizontalAdvance("12:07") + 24));
 }
 
-TEST(StrokedTextFieldView, heightDoesNotDependOnTheText) {
+TEST(StrokedTextFieldView, HeightDoesNotDependOnTheText) {
     const QFont font = clockFont(30);
     StrokedTextFieldView view;
     view.configure("1", font, fill, stroke, 5, false);
@@ -92,7 +92,7 @@ TEST(StrokedTextFieldView, heightDoesNotDependOnTheText) {
     }
 }
 
-TEST(StrokedTextFieldView, onlyTextFontAndStrokeWidthNeedMeasuring) {
+TEST(StrokedTextFieldView, OnlyTextFontAndStrokeWidthNeedMeasuring) {
     const QFont font = clockFont(20);
     QFont italic = font;
     italic.setItalic(true);
@@ -128,7 +128,7 @@ TEST(StrokedTextFieldView, onlyTextFontAndStrokeWidthNeedMeasuring) {
     }
 }
 
-TEST(StrokedTextFieldView, fillsGlyphsAndShowsTheOuterHalfOfTheStroke) {
+TEST(StrokedTextFieldView, FillsGlyphsAndShowsTheOuterHalfOfTheStroke) {
     StrokedTextFieldView view;
     // A 12 px pen at 120 px: 6 px of stroke outside the ink.
     view.configure("I", clockFont(120), fill, stroke, 10, true);
@@ -146,7 +146,7 @@ TEST(StrokedTextFieldView, fillsGlyphsAndShowsTheOuterHalfOfTheStroke) {
     EXPECT_EQ(image.pixel(0, 0), 0u);
 }
 
-TEST(StrokedTextFieldView, zeroStrokeWidthDrawsNoStroke) {
+TEST(StrokedTextFieldView, ZeroStrokeWidthDrawsNoStroke) {
     StrokedTextFieldView view;
     view.configure("I", clockFont(120), fill, stroke, 0, true);
     const QImage image = drawnAtMeasuredSize(view);
@@ -157,7 +157,7 @@ TEST(StrokedTextFieldView, zeroStrokeWidthDrawsNoStroke) {
     EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), fill);
 }
 
-TEST(StrokedTextFieldView, centresTheInkNotTheAdvance) {
+TEST(StrokedTextFieldView, CentresTheInkNotTheAdvance) {
     StrokedTextFieldView view;
     for (const char* text : {"7", "L", "1", "j", "12:45"}) {
         SCOPED_TRACE(text);
@@ -171,7 +171,7 @@ TEST(StrokedTextFieldView, centresTheInkNotTheAdvance) {
     }
 }
 
-TEST(StrokedTextFieldView, centresTheLineBoxVertically) {
+TEST(StrokedTextFieldView, CentresTheLineBoxVertically) {
     StrokedTextFieldView view;
     view.configure("8", clockFont(60), fill, stroke, 0, true);
     const QSize size = view.intrinsicContentSize();
@@ -180,7 +180,7 @@ TEST(StrokedTextFieldView, centresTheLineBoxVertically) {
     EXPECT_EQ(low, high);
 }
 
-TEST(StrokedTextFieldView, clipsSymmetricallyToSmallBounds) {
+TEST(StrokedTextFieldView, ClipsSymmetricallyToSmallBounds) {
     StrokedTextFieldView view;
     view.configure("88:88", clockFont(40), fill, stroke, 10, true);
     const QRect full(QPoint(10, 10), view.intrinsicContentSize());
@@ -206,7 +206,7 @@ TEST(StrokedTextFieldView, clipsSymmetricallyToSmallBounds) {
 
 // Strokes are kept glyph by glyph between drawings; whatever the ticks before, a drawing must show
 // exactly what a view drawing its first picture shows.
-TEST(StrokedTextFieldView, keptStrokesDrawWhatAFreshViewDraws) {
+TEST(StrokedTextFieldView, KeptStrokesDrawWhatAFreshViewDraws) {
     const struct Tick {
         const char* text;
         int size;

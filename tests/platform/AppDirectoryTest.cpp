@@ -13,7 +13,7 @@ QByteArray app(const QByteArray& name, const QByteArray& extra = {}) {
     return "[Desktop Entry]\nType=Application\nName=" + name + "\n" + extra;
 }
 
-class AppDirectoryTest : public ::testing::Test {
+class AppDirectoryLookup : public ::testing::Test {
 protected:
     QString systemDir() const { return env.dataDirs() + "/applications"; }
     QString userDir() const { return env.dataHome() + "/applications"; }
@@ -35,7 +35,7 @@ protected:
     TempEnv env;
 };
 
-TEST_F(AppDirectoryTest, userEntryComesLastAndWinsTheId) {
+TEST_F(AppDirectoryLookup, UserEntryComesLastAndWinsTheId) {
     write(systemDir(), "editor.desktop", app("Editor", "Icon=system"));
     write(userDir(), "editor.desktop", app("Editor", "Icon=user"));
     const AppDirectory directory;
@@ -44,7 +44,7 @@ TEST_F(AppDirectoryTest, userEntryComesLastAndWinsTheId) {
     EXPECT_EQ(directory.entriesNamed("Editor").last().path, userDir() + "/editor.desktop");
 }
 
-TEST_F(AppDirectoryTest, hiddenEntryShadowsLowerEntriesOfItsId) {
+TEST_F(AppDirectoryLookup, HiddenEntryShadowsLowerEntriesOfItsId) {
     write(systemDir(), "vendor/tool.desktop", app("Tool", "Icon=vendor"));
     write(userDir(), "vendor-tool.desktop", "[Desktop Entry]\nHidden=true\n");
     write(systemDir(), "kept.desktop", "[Desktop Entry]\nHidden=true\n");
@@ -57,7 +57,7 @@ TEST_F(AppDirectoryTest, hiddenEntryShadowsLowerEntriesOfItsId) {
     EXPECT_EQ(describe(directory.applications()), QStringList({"kept:user"}));
 }
 
-TEST_F(AppDirectoryTest, subfolderIdsAndVisitingOrder) {
+TEST_F(AppDirectoryLookup, SubfolderIdsAndVisitingOrder) {
     write(systemDir(), "b.desktop", app("Same", "Icon=b"));
     write(systemDir(), "a.desktop", app("Same", "Icon=a"));
     write(systemDir(), "kde/deep/x.desktop", app("Same", "Icon=deep"));
@@ -67,7 +67,7 @@ TEST_F(AppDirectoryTest, subfolderIdsAndVisitingOrder) {
               QStringList({"a:a", "b:b", "kde-deep-x:deep", "c:c"}));
 }
 
-TEST_F(AppDirectoryTest, nameMatchIsExact) {
+TEST_F(AppDirectoryLookup, NameMatchIsExact) {
     write(systemDir(), "one.desktop", app("Mail", "Name[de]=Post\n"));
     write(systemDir(), "two.desktop", app("mail"));
     write(systemDir(), "three.desktop", app("Mail Client"));
@@ -78,7 +78,7 @@ TEST_F(AppDirectoryTest, nameMatchIsExact) {
     EXPECT_TRUE(directory.entriesNamed("").isEmpty());
 }
 
-TEST_F(AppDirectoryTest, skipsFilesThatAreNotUsableEntries) {
+TEST_F(AppDirectoryLookup, SkipsFilesThatAreNotUsableEntries) {
     write(systemDir(), "link.desktop", "[Desktop Entry]\nType=Link\nName=Viewer\n");
     write(systemDir(), "broken.desktop", "\xff\xfe garbage = = [\n");
     write(systemDir(), "notes.txt", app("Viewer"));
@@ -93,7 +93,7 @@ TEST_F(AppDirectoryTest, skipsFilesThatAreNotUsableEntries) {
     EXPECT_EQ(describe(directory.entriesNamed("Viewer")), QStringList({"good:", "a-b-c-d-deep-enough:"}));
 }
 
-TEST_F(AppDirectoryTest, applicationsDropsNoDisplayAndSortsByName) {
+TEST_F(AppDirectoryLookup, ApplicationsDropsNoDisplayAndSortsByName) {
     write(systemDir(), "z.desktop", app("alpha"));
     write(systemDir(), "y.desktop", app("Beta"));
     write(systemDir(), "x.desktop", app("Gamma", "NoDisplay=true\n"));
@@ -103,7 +103,7 @@ TEST_F(AppDirectoryTest, applicationsDropsNoDisplayAndSortsByName) {
     EXPECT_EQ(describe(directory.entriesNamed("Gamma")), QStringList({"x:"})) << "still findable by name";
 }
 
-TEST_F(AppDirectoryTest, explicitFoldersAreUsedAsGiven) {
+TEST_F(AppDirectoryLookup, ExplicitFoldersAreUsedAsGiven) {
     write(env.root() + "/first", "same.desktop", app("Pick", "Icon=first"));
     write(env.root() + "/second", "same.desktop", app("Pick", "Icon=second"));
     const AppDirectory directory({env.root() + "/second", env.root() + "/missing", env.root() + "/first"});
@@ -111,7 +111,7 @@ TEST_F(AppDirectoryTest, explicitFoldersAreUsedAsGiven) {
     EXPECT_EQ(describe(directory.applications()), QStringList({"same:first"}));
 }
 
-TEST(AppDirectoryDefaults, followTheXdgVariables) {
+TEST(AppDirectoryDefaults, FollowTheXdgVariables) {
     TempEnv env;
     env.set("HOME", "/home/someone");
     const struct {
@@ -145,7 +145,7 @@ TEST(AppDirectoryDefaults, followTheXdgVariables) {
     }
 }
 
-TEST_F(AppDirectoryTest, iconFromAbsolutePathOrTheme) {
+TEST_F(AppDirectoryLookup, IconFromAbsolutePathOrTheme) {
     const QString png = env.root() + "/icon.png";
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::red);

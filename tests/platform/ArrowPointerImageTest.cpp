@@ -61,7 +61,7 @@ protected:
     QByteArray display;
 };
 
-TEST_F(ArrowPointer, withoutAThemeImageIsASquareOfThePointerSize) {
+TEST_F(ArrowPointer, WithoutAThemeImageIsASquareOfThePointerSize) {
     writeTheme("elsewhere", {{7, 9}});
     const struct {
         const char* theme;
@@ -86,7 +86,7 @@ TEST_F(ArrowPointer, withoutAThemeImageIsASquareOfThePointerSize) {
     }
 }
 
-TEST_F(ArrowPointer, themeImageClosestToThePointerSizeGivesTheSize) {
+TEST_F(ArrowPointer, ThemeImageClosestToThePointerSizeGivesTheSize) {
     writeTheme("fixture", {{15, 20}, {30, 40}});
     env.set("XCURSOR_THEME", "fixture");
     const struct {
@@ -100,7 +100,7 @@ TEST_F(ArrowPointer, themeImageClosestToThePointerSizeGivesTheSize) {
 }
 
 // Desktops set the theme and size with xrdb; the environment still wins over both.
-TEST_F(ArrowPointer, themeAndSizeComeFromTheResourceDatabase) {
+TEST_F(ArrowPointer, ThemeAndSizeComeFromTheResourceDatabase) {
     if (display.isEmpty()) GTEST_SKIP() << "needs an X display";
     env.set("DISPLAY", display);
     Display* x = XOpenDisplay(nullptr);

@@ -21,7 +21,7 @@ bool waitForReport(const QList<bool>& reports, qsizetype count, int timeoutMs = 
     return reports.size() >= count;
 }
 
-TEST(Compositor, followsACompositingManagerStartingAndStopping) {
+TEST(Compositor, FollowsACompositingManagerStartingAndStopping) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display";
     Compositor& compositor = Compositor::instance();
     if (compositor.isActive()) GTEST_SKIP() << "a compositing manager is already running";

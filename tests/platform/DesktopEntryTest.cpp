@@ -8,7 +8,7 @@ std::optional<DesktopEntry> parse(QByteArrayView contents) {
     return DesktopEntry::parse("app", "/x/app.desktop", contents);
 }
 
-TEST(DesktopEntry, readsTheApplicationFields) {
+TEST(DesktopEntry, ReadsTheApplicationFields) {
     const auto entry = parse("# comment\n"
                              "[Desktop Entry]\n"
                              "Type=Application\n"
@@ -31,20 +31,20 @@ TEST(DesktopEntry, readsTheApplicationFields) {
     EXPECT_FALSE(entry->hidden);
 }
 
-TEST(DesktopEntry, keysOutsideTheMainGroupAreIgnored) {
+TEST(DesktopEntry, KeysOutsideTheMainGroupAreIgnored) {
     const auto entry =
         parse("[Other]\nName=Wrong\nType=Link\n[Desktop Entry]\nType=Application\nName=Right\n");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->name, "Right");
 }
 
-TEST(DesktopEntry, hiddenEntriesNeedNothingElse) {
+TEST(DesktopEntry, HiddenEntriesNeedNothingElse) {
     const auto entry = parse("[Desktop Entry]\nHidden=true\n");
     ASSERT_TRUE(entry);
     EXPECT_TRUE(entry->hidden);
 }
 
-TEST(DesktopEntry, rejectsWhatIsNotANamedApplication) {
+TEST(DesktopEntry, RejectsWhatIsNotANamedApplication) {
     const QByteArray oversized =
         "[Desktop Entry]\nType=Application\nName=Big\n#" + QByteArray(DesktopEntry::maxFileSize, 'x');
     const QByteArray cases[] = {

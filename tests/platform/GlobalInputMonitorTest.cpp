@@ -81,7 +81,7 @@ protected:
 };
 
 // Small steps stay under the server's acceleration threshold, so the arithmetic is exact.
-TEST_F(GlobalInput, relativeMotionReportsWhereThePointerEnded) {
+TEST_F(GlobalInput, RelativeMotionReportsWhereThePointerEnded) {
     for (int i = 0; i < 20; ++i)
         moveBy(2, 1);
     send();
@@ -91,7 +91,7 @@ TEST_F(GlobalInput, relativeMotionReportsWhereThePointerEnded) {
     EXPECT_EQ(count(Kind::moved), pointer.size());
 }
 
-TEST_F(GlobalInput, burstIsCoalescedToFewMovesEndingAtTheLastPosition) {
+TEST_F(GlobalInput, BurstIsCoalescedToFewMovesEndingAtTheLastPosition) {
     for (int i = 0; i < 200; ++i)
         moveBy(i % 2 ? 1 : -1, 1);
     tap(XK_a); // marks the end of the burst
@@ -102,7 +102,7 @@ TEST_F(GlobalInput, burstIsCoalescedToFewMovesEndingAtTheLastPosition) {
     EXPECT_EQ(pointer.last(), (PointerRecord{Kind::moved, {400, 500}}));
 }
 
-TEST_F(GlobalInput, buttonsAreReportedByKindAtThePointer) {
+TEST_F(GlobalInput, ButtonsAreReportedByKindAtThePointer) {
     const struct {
         unsigned int button;
         Kind kind;
@@ -121,7 +121,7 @@ TEST_F(GlobalInput, buttonsAreReportedByKindAtThePointer) {
     EXPECT_EQ(pointer, expected);
 }
 
-TEST_F(GlobalInput, motionWithAButtonHeldIsADrag) {
+TEST_F(GlobalInput, MotionWithAButtonHeldIsADrag) {
     for (unsigned int held : {1u, 3u, 8u}) {
         SCOPED_TRACE(held);
         pointer.clear();
@@ -138,7 +138,7 @@ TEST_F(GlobalInput, motionWithAButtonHeldIsADrag) {
     }
 }
 
-TEST_F(GlobalInput, moveIsPlacedAmongPressesWhereTheMotionCame) {
+TEST_F(GlobalInput, MoveIsPlacedAmongPressesWhereTheMotionCame) {
     // A press, motion and a second press read together keep their order around the move. Should the
     // server split them over two reads, repeated moves are folded so the order is still what is checked.
     button(1, true);
@@ -155,7 +155,7 @@ TEST_F(GlobalInput, moveIsPlacedAmongPressesWhereTheMotionCame) {
     EXPECT_EQ(kinds, (QList<Kind>{Kind::buttonDown, Kind::dragged, Kind::scroll}));
 }
 
-TEST_F(GlobalInput, keysReportWhetherSuperIsHeldAndModifiersAloneReportNothing) {
+TEST_F(GlobalInput, KeysReportWhetherSuperIsHeldAndModifiersAloneReportNothing) {
     const struct {
         QList<KeySym> held;
         bool commandHeld;
@@ -186,7 +186,7 @@ TEST_F(GlobalInput, keysReportWhetherSuperIsHeldAndModifiersAloneReportNothing) 
     EXPECT_TRUE(pointer.isEmpty());
 }
 
-TEST_F(GlobalInput, superHeldBeforeWatchingStartsCounts) {
+TEST_F(GlobalInput, SuperHeldBeforeWatchingStartsCounts) {
     key(XK_Super_L, true);
     send();
     startMonitor();
@@ -200,7 +200,7 @@ TEST_F(GlobalInput, superHeldBeforeWatchingStartsCounts) {
 }
 
 // A key taken out of Mod4 while watching no longer counts as Super.
-TEST_F(GlobalInput, followsModifierMapChanges) {
+TEST_F(GlobalInput, FollowsModifierMapChanges) {
     XModifierKeymap* saved = XGetModifierMapping(display);
     XModifierKeymap* changed = XGetModifierMapping(display);
     const KeyCode superLeft = keycode(XK_Super_L);
@@ -224,7 +224,7 @@ TEST_F(GlobalInput, followsModifierMapChanges) {
 
 // Stopping the watch from a slot is a normal reaction to a key; the rest of the batch must not be
 // delivered by a deleted monitor.
-TEST_F(GlobalInput, receiverMayDeleteTheMonitorMidBatch) {
+TEST_F(GlobalInput, ReceiverMayDeleteTheMonitorMidBatch) {
     QObject::connect(monitor.get(), &GlobalInputMonitor::keyDown, [this] { monitor.reset(); });
     tap(XK_a);
     button(1, true);
@@ -238,7 +238,7 @@ TEST_F(GlobalInput, receiverMayDeleteTheMonitorMidBatch) {
 }
 
 // Xlib's stock handling ends the process when the server goes away.
-TEST(GlobalInputMonitor, serverGoingAwayIsNotFatal) {
+TEST(GlobalInputMonitor, ServerGoingAwayIsNotFatal) {
     if (QGuiApplication::platformName() == "xcb")
         GTEST_SKIP() << "Qt's xcb plugin ends the process when any X connection breaks";
     PrivateXServer server;
@@ -252,7 +252,7 @@ TEST(GlobalInputMonitor, serverGoingAwayIsNotFatal) {
     SUCCEED();
 }
 
-TEST(GlobalInputMonitor, noDisplayGivesNoMonitor) {
+TEST(GlobalInputMonitor, NoDisplayGivesNoMonitor) {
     TempEnv env;
     for (const char* display : {"", ":9999"}) {
         env.set("DISPLAY", display);

@@ -44,7 +44,7 @@ void PrintTo(const Report& report, std::ostream* out) {
 
 // Presses keys with XTest, records what a fresh server reports, and plays a second client that
 // competes for the same combinations.
-class HotKeys : public ::testing::Test {
+class HotKeyGrabs : public ::testing::Test {
 protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display";
@@ -124,7 +124,7 @@ protected:
 };
 
 // Each lock key is tapped on before the hot key and off again after it.
-TEST_F(HotKeys, pressAndReleaseAreReportedOnceInEveryLockState) {
+TEST_F(HotKeyGrabs, PressAndReleaseAreReportedOnceInEveryLockState) {
     ASSERT_EQ(server->registerHotKey(0, upKey, commandControl, true), HotKeyServer::success);
     const QList<QList<KeySym>> lockStates{{}, {XK_Num_Lock}, {XK_Caps_Lock}, {XK_Num_Lock, XK_Caps_Lock}};
     for (const QList<KeySym>& locks : lockStates) {
@@ -137,7 +137,7 @@ TEST_F(HotKeys, pressAndReleaseAreReportedOnceInEveryLockState) {
     }
 }
 
-TEST_F(HotKeys, heldKeyReportsOnePressAndOneRelease) {
+TEST_F(HotKeyGrabs, HeldKeyReportsOnePressAndOneRelease) {
     ASSERT_EQ(server->registerHotKey(0, upKey, commandControl, false), HotKeyServer::success);
     unsigned int delay = 0, interval = 0;
     ASSERT_TRUE(XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay, &interval));
@@ -159,7 +159,7 @@ TEST_F(HotKeys, heldKeyReportsOnePressAndOneRelease) {
 }
 
 // The modifiers released before the key must not lose the release.
-TEST_F(HotKeys, releaseIsReportedWhenModifiersGoFirst) {
+TEST_F(HotKeyGrabs, ReleaseIsReportedWhenModifiersGoFirst) {
     ASSERT_EQ(server->registerHotKey(0, upKey, commandControl, false), HotKeyServer::success);
     key(XK_Super_L, true);
     key(XK_Control_L, true);
@@ -172,7 +172,7 @@ TEST_F(HotKeys, releaseIsReportedWhenModifiersGoFirst) {
     EXPECT_EQ(reports, tappedUp);
 }
 
-TEST_F(HotKeys, combinationHeldByAnotherClientIsRefusedAsAWhole) {
+TEST_F(HotKeyGrabs, CombinationHeldByAnotherClientIsRefusedAsAWhole) {
     ASSERT_EQ(server->registerHotKey(0, upKey, commandControl, true), HotKeyServer::success);
     ASSERT_TRUE(otherGrab(XK_Down, superControl));
     EXPECT_EQ(server->registerHotKey(1, downKey, commandControl, true), HotKeyServer::refused);
@@ -185,7 +185,7 @@ TEST_F(HotKeys, combinationHeldByAnotherClientIsRefusedAsAWhole) {
     EXPECT_FALSE(otherCanGrab(XK_Down, superControl));
 }
 
-TEST_F(HotKeys, secondRegistrationOfAnIdOrACombinationIsRefused) {
+TEST_F(HotKeyGrabs, SecondRegistrationOfAnIdOrACombinationIsRefused) {
     ASSERT_EQ(server->registerHotKey(0, upKey, commandControl, true), HotKeyServer::success);
     struct Case {
         qint64 identifier;
@@ -208,7 +208,7 @@ TEST_F(HotKeys, secondRegistrationOfAnIdOrACombinationIsRefused) {
 }
 
 // Each flag takes exactly its own X modifier (checked on K, which no window manager binding uses).
-TEST_F(HotKeys, modifierFlagsTakeTheirXModifiers) {
+TEST_F(HotKeyGrabs, ModifierFlagsTakeTheirXModifiers) {
     constexpr quint16 kKey = 0x28;
     const std::pair<quint64, uint16_t> modifiers[] = {
         {0x20000, XCB_MOD_MASK_SHIFT}, {0x40000, XCB_MOD_MASK_CONTROL}, {0x80000, XCB_MOD_MASK_1},
@@ -222,21 +222,21 @@ TEST_F(HotKeys, modifierFlagsTakeTheirXModifiers) {
     }
 }
 
-TEST_F(HotKeys, codesWithoutAKeyAreUnknown) {
+TEST_F(HotKeyGrabs, CodesWithoutAKeyAreUnknown) {
     for (const quint16 code :
          {quint16(0x7fff), quint16(rawKeycodeFlag | 0x7fff), quint16(rawKeycodeFlag | 3)})
         EXPECT_EQ(server->registerHotKey(0, code, commandControl, true), HotKeyServer::unknownKey) << code;
     EXPECT_FALSE(server->isHotKeyEnabled(0));
 }
 
-TEST_F(HotKeys, rawKeycodeIsGrabbedAsIs) {
+TEST_F(HotKeyGrabs, RawKeycodeIsGrabbedAsIs) {
     const quint16 raw = rawKeycodeFlag | keycode(XK_Up);
     ASSERT_EQ(server->registerHotKey(0, raw, commandControl, true), HotKeyServer::success);
     EXPECT_EQ(reportsForTap(XK_Up), tappedUp);
 }
 
 // Whatever turns a hot key off gives the key back to other clients, and turning it on takes it again.
-TEST_F(HotKeys, turnedOffHotKeyIsUngrabbedAndComesBack) {
+TEST_F(HotKeyGrabs, TurnedOffHotKeyIsUngrabbedAndComesBack) {
     struct Case {
         const char* name;
         std::function<void(HotKeyServer&)> off, on;
@@ -264,7 +264,7 @@ TEST_F(HotKeys, turnedOffHotKeyIsUngrabbedAndComesBack) {
     }
 }
 
-TEST_F(HotKeys, stateQueriesFollowChanges) {
+TEST_F(HotKeyGrabs, StateQueriesFollowChanges) {
     using Mode = HotKeyServer::OperatingMode;
     ASSERT_EQ(server->registerHotKey(0, upKey, commandControl, true), HotKeyServer::success);
     EXPECT_TRUE(server->isHotKeyEnabled(0));
@@ -288,7 +288,7 @@ TEST_F(HotKeys, stateQueriesFollowChanges) {
 }
 
 // Moving Num Lock to another modifier changes which grabs are needed; the server must follow.
-TEST_F(HotKeys, modifierMappingChangeRegrabs) {
+TEST_F(HotKeyGrabs, ModifierMappingChangeRegrabs) {
     ASSERT_EQ(server->registerHotKey(0, upKey, commandControl, true), HotKeyServer::success);
     XModifierKeymap* saved = XGetModifierMapping(display);
     XModifierKeymap* changed = XGetModifierMapping(display);
@@ -315,7 +315,7 @@ TEST_F(HotKeys, modifierMappingChangeRegrabs) {
 
 // Stopping from a slot is a normal reaction to a hot key; the rest of the batch must not be
 // delivered by a deleted server.
-TEST_F(HotKeys, receiverMayDeleteTheServerMidBatch) {
+TEST_F(HotKeyGrabs, ReceiverMayDeleteTheServerMidBatch) {
     ASSERT_EQ(server->registerHotKey(0, upKey, commandControl, true), HotKeyServer::success);
     QObject::connect(server.get(), &HotKeyServer::pressed, [this] { server.reset(); });
     tapWithSuperControl(XK_Up);
@@ -325,7 +325,7 @@ TEST_F(HotKeys, receiverMayDeleteTheServerMidBatch) {
     EXPECT_EQ(reports, (QList<Report>{{true, 0}}));
 }
 
-TEST(HotKeyServer, serverGoingAwayIsNotFatal) {
+TEST(HotKeyServer, ServerGoingAwayIsNotFatal) {
     if (QGuiApplication::platformName() == "xcb")
         GTEST_SKIP() << "Qt's xcb plugin ends the process when any X connection breaks";
     PrivateXServer display;
@@ -345,7 +345,7 @@ TEST(HotKeyServer, serverGoingAwayIsNotFatal) {
     runEventLoopFor(100);
 }
 
-TEST(HotKeyServer, noDisplayGivesNoServer) {
+TEST(HotKeyServer, NoDisplayGivesNoServer) {
     TempEnv env;
     for (const char* display : {"", ":9999"}) {
         env.set("DISPLAY", display);
@@ -353,7 +353,7 @@ TEST(HotKeyServer, noDisplayGivesNoServer) {
     }
 }
 
-TEST(HotKeyServer, sharedServerCanBeReplacedByAFake) {
+TEST(HotKeyServer, SharedServerCanBeReplacedByAFake) {
     auto fake = std::make_unique<FakeHotKeyServer>();
     HotKeyServer::setShared(fake.get());
     EXPECT_EQ(HotKeyServer::shared(), fake.get());

@@ -11,7 +11,7 @@
 
 namespace {
 
-class InstalledApplicationsTest : public ::testing::Test {
+class InstalledEntries : public ::testing::Test {
 protected:
     QString systemDir() const { return env.dataDirs() + "/applications"; }
     // Not there at first: the user's folder is often made by the first application installed there.
@@ -46,7 +46,7 @@ protected:
 
 } // namespace
 
-TEST_F(InstalledApplicationsTest, OfferedEntriesAndTheirIcons) {
+TEST_F(InstalledEntries, OfferedEntriesAndTheirIcons) {
     write(systemDir(), "editor.desktop", app("Editor", iconLine("system", Qt::red)));
     write(systemDir(), "quiet.desktop", app("Quiet", "NoDisplay=true\n"));
     write(systemDir(), "hidden.desktop", app("Hidden", "Hidden=true\n"));
@@ -63,7 +63,7 @@ TEST_F(InstalledApplicationsTest, OfferedEntriesAndTheirIcons) {
     EXPECT_TRUE(installed.iconNamed("editor").isNull()) << "names match exactly";
 }
 
-TEST_F(InstalledApplicationsTest, ReadsOnceUntilAFolderChanges) {
+TEST_F(InstalledEntries, ReadsOnceUntilAFolderChanges) {
     write(systemDir(), "mail.desktop", app("Mail"));
     InstalledApplications installed({systemDir(), userDir()});
     QSignalSpy changed(&installed, &InstalledApplications::changed);
@@ -109,7 +109,7 @@ TEST_F(InstalledApplicationsTest, ReadsOnceUntilAFolderChanges) {
     }
 }
 
-TEST_F(InstalledApplicationsTest, SharedReaderFollowsTheXdgFolders) {
+TEST_F(InstalledEntries, SharedReaderFollowsTheXdgFolders) {
     write(systemDir(), "first.desktop", app("First"));
     EXPECT_EQ(ids(InstalledApplications::shared().applications()), QStringList{"first"});
     TempEnv other;

@@ -17,7 +17,7 @@ std::string text(const std::unique_ptr<KeyboardLayout>& layout, quint16 keyCode)
     return layout->character(keyCode).toStdString();
 }
 
-TEST(KeyboardLayout, usLayoutGivesUnmodifiedText) {
+TEST(KeyboardLayout, UsLayoutGivesUnmodifiedText) {
     const auto us = KeyboardLayout::fromNames("us");
     ASSERT_TRUE(us);
     const struct {
@@ -52,7 +52,7 @@ TEST(KeyboardLayout, usLayoutGivesUnmodifiedText) {
         EXPECT_EQ(text(us, c.keyCode), c.expected) << "key code " << c.keyCode;
 }
 
-TEST(KeyboardLayout, layoutAndVariantNamesAreHonoured) {
+TEST(KeyboardLayout, LayoutAndVariantNamesAreHonoured) {
     const auto german = KeyboardLayout::fromNames("de");
     const auto dvorak = KeyboardLayout::fromNames("us", "dvorak");
     ASSERT_TRUE(german);
@@ -66,7 +66,7 @@ TEST(KeyboardLayout, layoutAndVariantNamesAreHonoured) {
     EXPECT_EQ(text(dvorak, 12), "'");
 }
 
-TEST(KeyboardLayout, unusableNamesGiveNoLayout) {
+TEST(KeyboardLayout, UnusableNamesGiveNoLayout) {
     const std::pair<QString, QString> cases[] = {
         {"", ""},           {"qq-no-such-layout", ""}, {"us", "no-such-variant"}, {"../../../etc/passwd", ""},
         {"us(dvorak)", ""}, {"us", "dvorak\n"},        {QString(100, u'a'), ""},
@@ -76,7 +76,7 @@ TEST(KeyboardLayout, unusableNamesGiveNoLayout) {
             << layout.toStdString() << "/" << variant.toStdString();
 }
 
-TEST(KeyboardLayout, noDisplayGivesNoCurrentLayout) {
+TEST(KeyboardLayout, NoDisplayGivesNoCurrentLayout) {
     TempEnv env;
     env.unset("DISPLAY");
     EXPECT_EQ(KeyboardLayout::current(), nullptr);
@@ -118,7 +118,7 @@ protected:
     QString previousLayout;
 };
 
-TEST_F(LiveKeyboard, followsTheActiveGroup) {
+TEST_F(LiveKeyboard, FollowsTheActiveGroup) {
     lockGroup(0);
     auto layout = KeyboardLayout::current();
     ASSERT_TRUE(layout);

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-TEST(LoginItemTest, EnabledByAnAutostartEntryThatIsNotHidden) {
+TEST(LoginItem, EnabledByAnAutostartEntryThatIsNotHidden) {
     TempEnv env;
     EXPECT_FALSE(LoginItem::isEnabled()) << "no entry";
     ASSERT_TRUE(QDir().mkpath(env.configHome() + "/autostart"));

@@ -81,7 +81,7 @@ protected:
     SessionBus::Connection client = SessionBus::connect();
 };
 
-TEST_F(NotificationCentreObserving, seesNotifyEvenThoughNoDaemonOwnsTheName) {
+TEST_F(NotificationCentreObserving, SeesNotifyEvenThoughNoDaemonOwnsTheName) {
     if (!daemonNameIsFree()) GTEST_SKIP() << "a notification daemon runs on this bus";
     send(notify());
     sendMarkerAndWait();
@@ -90,7 +90,7 @@ TEST_F(NotificationCentreObserving, seesNotifyEvenThoughNoDaemonOwnsTheName) {
     EXPECT_TRUE(recorder.onMainThread);
 }
 
-TEST_F(NotificationCentreObserving, aClosedOrReplacedNotificationIsDestroyedAndCarriesNothing) {
+TEST_F(NotificationCentreObserving, AClosedOrReplacedNotificationIsDestroyedAndCarriesNothing) {
     if (!daemonNameIsFree()) GTEST_SKIP() << "a notification daemon runs on this bus";
     const FakeNotificationDaemon daemon;
     ASSERT_TRUE(daemon.ownsName());
@@ -111,7 +111,7 @@ TEST_F(NotificationCentreObserving, aClosedOrReplacedNotificationIsDestroyedAndC
     EXPECT_TRUE(recorder.onMainThread);
 }
 
-TEST_F(NotificationCentreObserving, seesGtkAndPortalNotificationsComeAndGo) {
+TEST_F(NotificationCentreObserving, SeesGtkAndPortalNotificationsComeAndGo) {
     send(gtkAdd("org.gnome.Maps", "route", {{"title", QByteArray("Arrived")}}));
     send(portalAdd("download", {{"title", QByteArray("Done")}}));
     send(gtkRemove("org.gnome.Maps", "route"));
@@ -123,7 +123,7 @@ TEST_F(NotificationCentreObserving, seesGtkAndPortalNotificationsComeAndGo) {
     EXPECT_EQ(recorder.destroyed, QList({gone, gone}));
 }
 
-TEST_F(NotificationCentreObserving, ignoresArgumentsOfTheWrongTypeAndLogsThatOnce) {
+TEST_F(NotificationCentreObserving, IgnoresArgumentsOfTheWrongTypeAndLogsThatOnce) {
     SessionBus::Message intAppName = freedesktopCall("Notify");
     appendInt32(intAppName, 5);
     SessionBus::Message stringId = freedesktopCall("CloseNotification");
@@ -139,7 +139,7 @@ TEST_F(NotificationCentreObserving, ignoresArgumentsOfTheWrongTypeAndLogsThatOnc
     EXPECT_EQ(log.count("Ignoring"), 1) << log.toStdString();
 }
 
-TEST_F(NotificationCentreObserving, notificationTextsAreLoggedOnlyWhenAskedFor) {
+TEST_F(NotificationCentreObserving, NotificationTextsAreLoggedOnlyWhenAskedFor) {
     const struct {
         std::optional<QByteArray> setting;
         bool shown;
@@ -170,7 +170,7 @@ TEST_F(NotificationCentreObserving, notificationTextsAreLoggedOnlyWhenAskedFor) 
     EXPECT_FALSE(log.contains("\nforged line")) << "an application name cannot start a line of its own";
 }
 
-TEST(NotificationCentreObserver, processIdIsTheDaemonsWhileOneOwnsTheName) {
+TEST(NotificationCentreObserver, ProcessIdIsTheDaemonsWhileOneOwnsTheName) {
     if (!haveSessionBus()) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
     if (!daemonNameIsFree()) GTEST_SKIP() << "a notification daemon runs on this bus";
     {
@@ -214,7 +214,7 @@ std::chrono::milliseconds cpuTime() {
                                        microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec));
 }
 
-TEST(NotificationCentreObserver, keepsTryingUntilTheBusIsBackAndWatchesItAgain) {
+TEST(NotificationCentreObserver, KeepsTryingUntilTheBusIsBackAndWatchesItAgain) {
     if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) GTEST_SKIP() << "needs dbus-daemon";
     TempEnv env;
     RestartableBus bus(env.root() + "/bus");

@@ -47,7 +47,7 @@ struct TreeCase {
     AccessibilityElement expected;
 };
 
-TEST(NotificationMessage, eachSourceBecomesAnApplicationWithOneGroup) {
+TEST(NotificationMessage, EachSourceBecomesAnApplicationWithOneGroup) {
     TreeCase cases[] = {
         {"Notify", notify(), tree("Firefox", "firefox", "Hi", "Firefox, Hi, There")},
         {"desktop entry without suffix",
@@ -75,7 +75,7 @@ TEST(NotificationMessage, eachSourceBecomesAnApplicationWithOneGroup) {
     }
 }
 
-TEST(NotificationMessage, textsAreCutAtACharacterBoundary) {
+TEST(NotificationMessage, TextsAreCutAtACharacterBoundary) {
     const QString euros(3000, QChar(0x20AC)); // three bytes each in UTF-8
     const QByteArray huge(1 << 20, 'x');
     const NotificationMessage read = NotificationMessage::read(
@@ -130,7 +130,7 @@ MalformedCase portalAddWithoutEntries() {
     return {"portal AddNotification with a string for the entries", std::move(message)};
 }
 
-TEST(NotificationMessage, argumentsOfUnexpectedTypesOrCountsAreMalformed) {
+TEST(NotificationMessage, ArgumentsOfUnexpectedTypesOrCountsAreMalformed) {
     MalformedCase cases[] = {
         notifyWithAnIntegerAppName(),
         notifyWithoutHintsOrTimeout(),
@@ -151,14 +151,14 @@ TEST(NotificationMessage, argumentsOfUnexpectedTypesOrCountsAreMalformed) {
 }
 
 // The daemon's other methods and their replies are ordinary traffic, not junk.
-TEST(NotificationMessage, otherMethodsAndRepliesAreUnrelated) {
+TEST(NotificationMessage, OtherMethodsAndRepliesAreUnrelated) {
     SessionBus::Message capabilitiesReply(dbus_message_new(DBUS_MESSAGE_TYPE_METHOD_RETURN));
     appendString(capabilitiesReply, "body");
     EXPECT_EQ(NotificationMessage::read(freedesktopCall("GetCapabilities").get()).kind, Kind::Unrelated);
     EXPECT_EQ(NotificationMessage::read(capabilitiesReply.get()).kind, Kind::Unrelated);
 }
 
-TEST_F(NotificationTracking, closingTheIdThatTheDaemonAssignedDestroysTheElementOnce) {
+TEST_F(NotificationTracking, ClosingTheIdThatTheDaemonAssignedDestroysTheElementOnce) {
     const AccessibilityElement element = created(from(notify(), ":1.5", 7));
     EXPECT_TRUE(feed(notifyReply(":1.5", 7, 42)).isEmpty());
     EXPECT_TRUE(destroyed(closeNotification(41)).isEmpty());
@@ -166,7 +166,7 @@ TEST_F(NotificationTracking, closingTheIdThatTheDaemonAssignedDestroysTheElement
     EXPECT_TRUE(destroyed(closeNotification(42)).isEmpty()) << "already gone";
 }
 
-TEST_F(NotificationTracking, repliesAreMatchedByCallerAndSerial) {
+TEST_F(NotificationTracking, RepliesAreMatchedByCallerAndSerial) {
     const AccessibilityElement fromFive = created(from(notify({.summary = "five"}), ":1.5", 7));
     const AccessibilityElement fromSix = created(from(notify({.summary = "six"}), ":1.6", 7));
     created(from(notify({.summary = "five again"}), ":1.5", 8));
@@ -176,7 +176,7 @@ TEST_F(NotificationTracking, repliesAreMatchedByCallerAndSerial) {
     EXPECT_EQ(destroyed(closeNotification(1)), QList{fromSix});
 }
 
-TEST_F(NotificationTracking, aReplacementDestroysTheNotificationItReplaces) {
+TEST_F(NotificationTracking, AReplacementDestroysTheNotificationItReplaces) {
     const AccessibilityElement first = created(from(notify({.summary = "first"}), ":1.5", 1));
     feed(notifyReply(":1.5", 1, 9));
     const QList<NotificationTracker::Change> changes =
@@ -189,7 +189,7 @@ TEST_F(NotificationTracking, aReplacementDestroysTheNotificationItReplaces) {
     EXPECT_EQ(destroyed(closeNotification(9)), QList{changes[1].element});
 }
 
-TEST_F(NotificationTracking, gtkNotificationsAreKeyedByApplicationAndId) {
+TEST_F(NotificationTracking, GtkNotificationsAreKeyedByApplicationAndId) {
     created(gtkAdd("org.example.A", "x", {{"title", QByteArray("old")}}));
     const AccessibilityElement old = created(gtkAdd("org.example.B", "x", {{"title", QByteArray("old")}}));
     const QList<NotificationTracker::Change> changes =
@@ -201,7 +201,7 @@ TEST_F(NotificationTracking, gtkNotificationsAreKeyedByApplicationAndId) {
     EXPECT_EQ(destroyed(gtkRemove("org.example.A", "x")).size(), 1);
 }
 
-TEST_F(NotificationTracking, portalNotificationsAreKeyedByCallerAndId) {
+TEST_F(NotificationTracking, PortalNotificationsAreKeyedByCallerAndId) {
     created(from(portalAdd("x", {{"title", QByteArray("five")}}), ":1.5"));
     const AccessibilityElement fromSix =
         created(from(portalAdd("x", {{"title", QByteArray("six")}}), ":1.6"));
@@ -209,7 +209,7 @@ TEST_F(NotificationTracking, portalNotificationsAreKeyedByCallerAndId) {
     EXPECT_TRUE(destroyed(from(portalRemove("x"), ":1.6")).isEmpty());
 }
 
-TEST_F(NotificationTracking, onlyTheMostRecentNotificationsAreRemembered) {
+TEST_F(NotificationTracking, OnlyTheMostRecentNotificationsAreRemembered) {
     for (qsizetype i = 0; i <= NotificationTracker::capacity; ++i)
         created(gtkAdd("app", QByteArray::number(i), {}));
     EXPECT_TRUE(destroyed(gtkRemove("app", "0")).isEmpty());

@@ -7,14 +7,14 @@
 
 namespace {
 
-TEST(Permissions, sessionBusAcceptsAMonitor) {
+TEST(Permissions, SessionBusAcceptsAMonitor) {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
     EXPECT_TRUE(Permissions::accessibilityTrusted());
 }
 
 // Sessions started by systemd announce the bus only as $XDG_RUNTIME_DIR/bus.
-TEST(Permissions, sessionBusIsFoundInTheRuntimeFolder) {
+TEST(Permissions, SessionBusIsFoundInTheRuntimeFolder) {
     const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     if (!address.startsWith("unix:path=")) GTEST_SKIP() << "needs a session bus on a socket path";
     const QByteArray socket = address.mid(10).split(',').first();
@@ -26,7 +26,7 @@ TEST(Permissions, sessionBusIsFoundInTheRuntimeFolder) {
 }
 
 // With DISPLAY set, libdbus's own lookup would autolaunch a bus; that must not count as having one.
-TEST(Permissions, noReachableSessionBusIsNotTrusted) {
+TEST(Permissions, NoReachableSessionBusIsNotTrusted) {
     TempEnv env;
     env.set("XDG_RUNTIME_DIR", env.root().toUtf8());
     for (const char* address :
@@ -36,7 +36,7 @@ TEST(Permissions, noReachableSessionBusIsNotTrusted) {
     }
 }
 
-TEST(Permissions, xServerChecksNeedAReachableDisplay) {
+TEST(Permissions, XServerChecksNeedAReachableDisplay) {
     TempEnv env;
     for (const char* display : {"", ":9999"}) {
         env.set("DISPLAY", display);
@@ -45,7 +45,7 @@ TEST(Permissions, xServerChecksNeedAReachableDisplay) {
     }
 }
 
-TEST(Permissions, xvfbGrantsInputMonitoringAndScreenCapture) {
+TEST(Permissions, XvfbGrantsInputMonitoringAndScreenCapture) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display";
     EXPECT_TRUE(Permissions::inputMonitoringGranted());
     EXPECT_TRUE(Permissions::screenCaptureAllowed());

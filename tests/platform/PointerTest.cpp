@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(Pointer, warpThenLocationRoundTripsOnTheXServer) {
+TEST(Pointer, WarpThenLocationRoundTripsOnTheXServer) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display";
     Display* display = XOpenDisplay(nullptr);
     if (!display) GTEST_SKIP() << "X display not reachable";
@@ -34,7 +34,7 @@ TEST(Pointer, warpThenLocationRoundTripsOnTheXServer) {
 }
 
 // Without X, Qt's own cursor stands in, so callers behave the same under any platform plugin.
-TEST(Pointer, withoutDisplayUsesQtCursor) {
+TEST(Pointer, WithoutDisplayUsesQtCursor) {
     TempEnv env;
     env.unset("DISPLAY");
     Pointer::warp({31, 47});

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(Screens, centreIsTheIntegerMiddleOfTheFrame) {
+TEST(Screens, CentreIsTheIntegerMiddleOfTheFrame) {
     const struct {
         QRect frame;
         QPoint centre;
@@ -29,7 +29,7 @@ TEST(Screens, centreIsTheIntegerMiddleOfTheFrame) {
 
 // The tests below need two screens, which the offscreen platform only takes from a file at start-up;
 // this runs them in a child process of the same program started that way.
-TEST(Screens, twoScreenCasesPassInAProcessWithTwoScreens) {
+TEST(Screens, TwoScreenCasesPassInAProcessWithTwoScreens) {
     if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "needs the offscreen platform";
     if (QGuiApplication::screens().size() == 2) GTEST_SKIP() << "already the child process";
     QTemporaryDir dir;
@@ -44,7 +44,7 @@ TEST(Screens, twoScreenCasesPassInAProcessWithTwoScreens) {
     environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + file.fileName());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=TwoScreens.*"});
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=TwoScreenLayout.*"});
     ASSERT_TRUE(child.waitForFinished(30000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
@@ -52,7 +52,7 @@ TEST(Screens, twoScreenCasesPassInAProcessWithTwoScreens) {
     EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
 }
 
-class TwoScreens : public ::testing::Test {
+class TwoScreenLayout : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "offscreen" || QGuiApplication::screens().size() != 2)
@@ -60,7 +60,7 @@ protected:
     }
 };
 
-TEST_F(TwoScreens, listsPrimaryFirstWithGlobalFrames) {
+TEST_F(TwoScreenLayout, ListsPrimaryFirstWithGlobalFrames) {
     const QList<ScreenInfo> screens = Screens::all();
     ASSERT_EQ(screens.size(), 2);
     EXPECT_EQ(screens[0].screen, QGuiApplication::primaryScreen());
@@ -69,7 +69,7 @@ TEST_F(TwoScreens, listsPrimaryFirstWithGlobalFrames) {
     EXPECT_EQ(screens[1].visibleFrame, screens[1].screen->availableGeometry());
 }
 
-TEST_F(TwoScreens, pointIsMatchedToTheScreenHoldingItElseThePrimary) {
+TEST_F(TwoScreenLayout, PointIsMatchedToTheScreenHoldingItElseThePrimary) {
     const struct {
         QPoint point;
         int screen;
@@ -86,7 +86,7 @@ TEST_F(TwoScreens, pointIsMatchedToTheScreenHoldingItElseThePrimary) {
 }
 
 // Without X the pointer is Qt's cursor, which can stand anywhere on the offscreen desktop.
-TEST_F(TwoScreens, displayUnderPointerIsNoneOffEveryScreen) {
+TEST_F(TwoScreenLayout, DisplayUnderPointerIsNoneOffEveryScreen) {
     TempEnv env;
     env.unset("DISPLAY");
     const struct {

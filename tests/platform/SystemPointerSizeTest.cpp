@@ -16,7 +16,7 @@ namespace {
 
 using Kind = PointerSizeReading::Kind;
 
-TEST(SystemPointerSize, environmentSizeWinsWithoutDisplay) {
+TEST(SystemPointerSize, EnvironmentSizeWinsWithoutDisplay) {
     TempEnv env;
     env.unset("DISPLAY");
     const auto source = SystemPointerSize::create();
@@ -32,7 +32,7 @@ TEST(SystemPointerSize, environmentSizeWinsWithoutDisplay) {
     }
 }
 
-TEST(SystemPointerSize, noDisplayAndNoUsableEnvironmentIsUnreadable) {
+TEST(SystemPointerSize, NoDisplayAndNoUsableEnvironmentIsUnreadable) {
     TempEnv env;
     const auto source = SystemPointerSize::create();
     for (const char* display : {"", ":9999"}) {
@@ -45,7 +45,7 @@ TEST(SystemPointerSize, noDisplayAndNoUsableEnvironmentIsUnreadable) {
 }
 
 // Xlib's stock handlers end the process when the server goes away.
-TEST(SystemPointerSize, serverGoingAwayIsUnreadableNotFatal) {
+TEST(SystemPointerSize, ServerGoingAwayIsUnreadableNotFatal) {
     PrivateXServer server;
     if (!server.start()) GTEST_SKIP() << "needs Xvfb";
     TempEnv env;
@@ -100,7 +100,7 @@ protected:
     std::optional<QByteArray> saved;
 };
 
-TEST_F(ResourceDatabase, readsTheCursorSizeEntry) {
+TEST_F(ResourceDatabase, ReadsTheCursorSizeEntry) {
     const struct {
         std::optional<QByteArray> database;
         Kind kind;
@@ -128,7 +128,7 @@ TEST_F(ResourceDatabase, readsTheCursorSizeEntry) {
     }
 }
 
-TEST_F(ResourceDatabase, unusableEnvironmentFallsThroughToTheResource) {
+TEST_F(ResourceDatabase, UnusableEnvironmentFallsThroughToTheResource) {
     setProperty("Xcursor.size:\t48\n");
     const auto source = SystemPointerSize::create();
     for (const char* value : {"", "abc", "0", "-1"}) {
@@ -141,7 +141,7 @@ TEST_F(ResourceDatabase, unusableEnvironmentFallsThroughToTheResource) {
     EXPECT_DOUBLE_EQ(source->read().factor, 3.0);
 }
 
-TEST_F(ResourceDatabase, xrdbMergeIsSeenByAnOpenConnection) {
+TEST_F(ResourceDatabase, XrdbMergeIsSeenByAnOpenConnection) {
     setProperty(std::nullopt);
     const auto source = SystemPointerSize::create();
     EXPECT_EQ(source->read().kind, Kind::missing);

@@ -53,7 +53,7 @@ std::optional<Updater::Result> check(const QString& feedURL,
 }
 } // namespace
 
-TEST(UpdaterTest, RedirectsLeadOnlyWhereAFeedCouldBe) {
+TEST(Updater, RedirectsLeadOnlyWhereAFeedCouldBe) {
     TempEnv env;
     FeedServer server;
     const auto home = check(server.url("/home"));
@@ -67,7 +67,7 @@ TEST(UpdaterTest, RedirectsLeadOnlyWhereAFeedCouldBe) {
                              "http://updates.example.invalid/feed");
 }
 
-TEST(UpdaterTest, AFeedPastTheSizeLimitIsRefusedAsSoonAsItIsKnown) {
+TEST(Updater, AFeedPastTheSizeLimitIsRefusedAsSoonAsItIsKnown) {
     TempEnv env;
     FeedServer server;
     const QString tooLarge = "The update feed is larger than 1048576 bytes.";
@@ -80,7 +80,7 @@ TEST(UpdaterTest, AFeedPastTheSizeLimitIsRefusedAsSoonAsItIsKnown) {
     EXPECT_EQ(endless->message, tooLarge);
 }
 
-TEST(UpdaterTest, TheWholeCheckHasADeadline) {
+TEST(Updater, TheWholeCheckHasADeadline) {
     TempEnv env;
     FeedServer server;
     const auto slow = check(server.url("/trickle"), std::chrono::milliseconds(800));
@@ -89,7 +89,7 @@ TEST(UpdaterTest, TheWholeCheckHasADeadline) {
     EXPECT_EQ(slow->message, "The update check did not finish within 0.8 seconds.");
 }
 
-TEST(UpdaterTest, TheNewestReleaseOfTheFeedIsComparedWithTheRunningVersion) {
+TEST(Updater, TheNewestReleaseOfTheFeedIsComparedWithTheRunningVersion) {
     using Kind = Updater::Result::Kind;
     const auto newer = Updater::evaluateFeed(feed({"0.9.0", "0.10.1", "0.2.0"}), "0.10.0");
     EXPECT_EQ(newer.kind, Kind::available);
@@ -103,7 +103,7 @@ TEST(UpdaterTest, TheNewestReleaseOfTheFeedIsComparedWithTheRunningVersion) {
     EXPECT_EQ(Updater::evaluateFeed("<rss><channel><item>", "0.1.0").kind, Kind::failed);
 }
 
-TEST(UpdaterTest, OnlyASecureOrLocalFeedIsUsedAndNoneMeansThePackageUpdates) {
+TEST(Updater, OnlyASecureOrLocalFeedIsUsedAndNoneMeansThePackageUpdates) {
     const std::pair<const char*, bool> cases[] = {
         {"https://updates.example.org/feed.xml", true},
         {"http://updates.example.org/feed.xml", false},

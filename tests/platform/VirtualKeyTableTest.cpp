@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(VirtualKeyTable, mapsKeyCodesToTheirPhysicalPositions) {
+TEST(VirtualKeyTable, MapsKeyCodesToTheirPhysicalPositions) {
     const struct {
         quint16 keyCode;
         const char* name;
@@ -25,20 +25,20 @@ TEST(VirtualKeyTable, mapsKeyCodesToTheirPhysicalPositions) {
     }
 }
 
-TEST(VirtualKeyTable, functionRowIsInOrder) {
+TEST(VirtualKeyTable, FunctionRowIsInOrder) {
     const quint16 codes[] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
                              103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(VirtualKeyTable::xkbKeyName(codes[i]), QString::asprintf("FK%02d", i + 1).toLatin1());
 }
 
-TEST(VirtualKeyTable, codesWithoutPcCounterpartHaveNoName) {
+TEST(VirtualKeyTable, CodesWithoutPcCounterpartHaveNoName) {
     for (quint16 keyCode :
          {quint16(0x34), quint16(0x3F), quint16(0x7F), quint16(0x8000 | 38), quint16(0xFFFF)})
         EXPECT_EQ(VirtualKeyTable::xkbKeyName(keyCode), std::nullopt) << keyCode;
 }
 
-TEST(VirtualKeyTable, everyNameMapsBackToItsOwnCode) {
+TEST(VirtualKeyTable, EveryNameMapsBackToItsOwnCode) {
     QSet<QByteArray> seen;
     for (int keyCode = 0; keyCode < 0x8000; ++keyCode) {
         const auto name = VirtualKeyTable::xkbKeyName(quint16(keyCode));
@@ -50,7 +50,7 @@ TEST(VirtualKeyTable, everyNameMapsBackToItsOwnCode) {
     EXPECT_GE(seen.size(), 100);
 }
 
-TEST(VirtualKeyTable, reverseLookupAcceptsAliasesAndRejectsUnknownNames) {
+TEST(VirtualKeyTable, ReverseLookupAcceptsAliasesAndRejectsUnknownNames) {
     EXPECT_EQ(VirtualKeyTable::keyCodeForXkbName("AC12"), 42);
     EXPECT_EQ(VirtualKeyTable::keyCodeForXkbName("MENU"), 0x6E);
     for (const char* name : {"", "ac01", "AC01 ", "FK21", "NOPE"})
@@ -58,7 +58,7 @@ TEST(VirtualKeyTable, reverseLookupAcceptsAliasesAndRejectsUnknownNames) {
 }
 
 // A misspelt name would silently never match a real key.
-TEST(VirtualKeyTable, everyNameExistsInTheEvdevKeycodes) {
+TEST(VirtualKeyTable, EveryNameExistsInTheEvdevKeycodes) {
     const std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
         xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES), xkb_context_unref);
     const xkb_rule_names names{"evdev", "pc105", "us", "", ""};

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(WebAddressTest, ServiceAddressesAreSecureOrOnThisMachine) {
+TEST(WebAddress, ServiceAddressesAreSecureOrOnThisMachine) {
     const std::pair<const char*, const char*> cases[] = {
         {"https://feedback.example.org", "https://feedback.example.org/feedback"},
         {"https://feedback.example.org/", "https://feedback.example.org/feedback"},

@@ -24,7 +24,7 @@ struct MappingCase {
     QString expected;
 };
 
-TEST(WindowApplication, mapsWindowsToInstalledApplicationsByTheStrongestClaim) {
+TEST(WindowApplication, MapsWindowsToInstalledApplicationsByTheStrongestClaim) {
     // "testapp" comes first so the StartupWMClass claim has to win over list order.
     const QList<DesktopEntry> installed = {
         entry("testapp"),
@@ -64,7 +64,7 @@ struct RescanCase {
 };
 
 // What a lookup sees of an entry installed after an earlier lookup.
-TEST(WindowApplication, rescansOnAMissOrWhenStaleAndOtherwiseKeepsTheListing) {
+TEST(WindowApplication, RescansOnAMissOrWhenStaleAndOtherwiseKeepsTheListing) {
     const RescanCase cases[] = {
         {"a miss rescans", 0ms, 1h, {"", "late", "Late"}, "Late", "org.example.Late"},
         {"misses are throttled", 1h, 1h, {"", "late", "Late"}, "Late", "Late"},

@@ -17,7 +17,7 @@ struct Case {
     WindowIdentity expected;
 };
 
-TEST(WindowIdentity, readsRawPropertyValues) {
+TEST(WindowIdentity, ReadsRawPropertyValues) {
     using namespace Qt::Literals::StringLiterals;
     const QByteArray longestId(WindowIdentity::maxApplicationIdBytes, 'a');
     const QByteArray longestClass = QByteArray(WindowIdentity::maxClassBytes - 3, 'c') + "\0C\0"_ba;

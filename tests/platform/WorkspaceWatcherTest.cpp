@@ -41,7 +41,7 @@ xcb_atom_t atom(xcb_connection_t* connection, const QByteArray& name) {
 
 // A desktop of the test's own: Xvfb with openbox, the desktop entry of TestApp, and what the
 // watcher reported.
-class WorkspaceWatcherTest : public ::testing::Test {
+class WindowWatching : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!server.start({"-screen", "0", "640x480x24"})) GTEST_SKIP() << "needs Xvfb";
@@ -151,7 +151,7 @@ const QByteArray otherApp = "other\0OtherApp\0"_ba;
 
 // An application's first window is its launch; a window of a running one is not, even a second
 // time round after all its windows closed.
-TEST_F(WorkspaceWatcherTest, firstWindowOfAnApplicationIsItsLaunch) {
+TEST_F(WindowWatching, FirstWindowOfAnApplicationIsItsLaunch) {
     watch();
     const xcb_window_t first = open(testApp);
     ASSERT_TRUE(waitUntil([this] { return launched.size() == 1; }));
@@ -169,7 +169,7 @@ TEST_F(WorkspaceWatcherTest, firstWindowOfAnApplicationIsItsLaunch) {
         << qPrintable(launched.join(", "));
 }
 
-TEST_F(WorkspaceWatcherTest, windowsOpenBeforeWatchingAreNoLaunches) {
+TEST_F(WindowWatching, WindowsOpenBeforeWatchingAreNoLaunches) {
     const xcb_window_t earlier = open(testApp);
     ASSERT_TRUE(waitUntil([&] { return managed(earlier); }));
     watch();
@@ -181,7 +181,7 @@ TEST_F(WorkspaceWatcherTest, windowsOpenBeforeWatchingAreNoLaunches) {
 }
 
 // Read from the client windows, which openbox has reparented into its frames.
-TEST_F(WorkspaceWatcherTest, namesApplicationsByWhatTheirWindowsSay) {
+TEST_F(WindowWatching, NamesApplicationsByWhatTheirWindowsSay) {
     watch();
     open("unrelated\0Unrelated\0"_ba, "org.example.TestApp");
     open("huge\0" + QByteArray(64 * 1024, 'x') + '\0');
@@ -192,7 +192,7 @@ TEST_F(WorkspaceWatcherTest, namesApplicationsByWhatTheirWindowsSay) {
 }
 
 // Moving between windows of the application already in front is no activation.
-TEST_F(WorkspaceWatcherTest, activationReportsTheApplicationNowInFront) {
+TEST_F(WindowWatching, ActivationReportsTheApplicationNowInFront) {
     watch();
     const xcb_window_t first = open(testApp);
     const xcb_window_t second = open(testApp);
@@ -213,7 +213,7 @@ TEST_F(WorkspaceWatcherTest, activationReportsTheApplicationNowInFront) {
         << qPrintable(activated.join(", "));
 }
 
-TEST_F(WorkspaceWatcherTest, switchingDesktopsChangesTheActiveSpace) {
+TEST_F(WindowWatching, SwitchingDesktopsChangesTheActiveSpace) {
     watch();
     ASSERT_TRUE(xdotool({"set_desktop", "1"}));
     ASSERT_TRUE(waitUntil([this] { return spaceChanges == 1; }));
@@ -224,7 +224,7 @@ TEST_F(WorkspaceWatcherTest, switchingDesktopsChangesTheActiveSpace) {
     EXPECT_EQ(spaceChanges, 2);
 }
 
-TEST_F(WorkspaceWatcherTest, serverGoingAwayIsNotFatal) {
+TEST_F(WindowWatching, ServerGoingAwayIsNotFatal) {
     if (QGuiApplication::platformName() == "xcb")
         GTEST_SKIP() << "Qt's xcb plugin ends the process when any X connection breaks";
     watch();
@@ -235,7 +235,7 @@ TEST_F(WorkspaceWatcherTest, serverGoingAwayIsNotFatal) {
     EXPECT_EQ(launched.size(), 1);
 }
 
-TEST(WorkspaceWatcher, noDisplayGivesNoWatcher) {
+TEST(WorkspaceWatcher, NoDisplayGivesNoWatcher) {
     TempEnv env;
     for (const char* display : {"", ":9999"}) {
         env.set("DISPLAY", display);

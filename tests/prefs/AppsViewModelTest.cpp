@@ -13,9 +13,9 @@ const QString emile = QStringLiteral("E\u0301mile"); // decomposed: sorts as the
 const QString fullwidthA = QStringLiteral("\uFF21pp");
 const QString smile = QStringLiteral("\U0001F600 Smile");
 
-class AppsViewModelTest : public ::testing::Test, protected AppsFixture {
+class AppsPaneModel : public ::testing::Test, protected AppsFixture {
 protected:
-    AppsViewModelTest() { AppConfig::shared().loadSettings(); }
+    AppsPaneModel() { AppConfig::shared().loadSettings(); }
 
     // Names chosen so that a case-folding, locale-aware or UTF-16 order, or no normalisation, each
     // give another order.
@@ -33,7 +33,7 @@ protected:
 
 } // namespace
 
-TEST_F(AppsViewModelTest, InstalledAppsAreOnePerIdInCodePointOrder) {
+TEST_F(AppsPaneModel, InstalledAppsAreOnePerIdInCodePointOrder) {
     installSortingSet();
     install(systemApps(), "org.example.Editor", "Editor (system)");
     install(userApps(), "org.example.Editor", "Editor");
@@ -54,7 +54,7 @@ TEST_F(AppsViewModelTest, InstalledAppsAreOnePerIdInCodePointOrder) {
     EXPECT_TRUE(model.selectedApps().isEmpty()) << "nothing stored, nothing monitored";
 }
 
-TEST_F(AppsViewModelTest, SearchFiltersByContainedTextIgnoringCase) {
+TEST_F(AppsPaneModel, SearchFiltersByContainedTextIgnoringCase) {
     installSortingSet();
     install(systemApps(), "calc", "Calculator App");
     AppsViewModel model;
@@ -77,7 +77,7 @@ TEST_F(AppsViewModelTest, SearchFiltersByContainedTextIgnoringCase) {
     EXPECT_EQ(model.allApps().size(), 9) << "the search never changes the installed list";
 }
 
-TEST_F(AppsViewModelTest, StoredListIsLoadedSortedAndKeepsAppsNoLongerInstalled) {
+TEST_F(AppsPaneModel, StoredListIsLoadedSortedAndKeepsAppsNoLongerInstalled) {
     install(systemApps(), "org.example.Mail", "Mail");
     storeWatched(QList<WatchedApp>{app("org.example.Zed", "zed"), app("org.example.Mail", "Mail"),
                                    app("org.example.Gone", "Gone")});
@@ -86,7 +86,7 @@ TEST_F(AppsViewModelTest, StoredListIsLoadedSortedAndKeepsAppsNoLongerInstalled)
     EXPECT_TRUE(model.isSelected("org.example.Gone"));
 }
 
-TEST_F(AppsViewModelTest, ToggleAndRemoveSaveAtOnce) {
+TEST_F(AppsPaneModel, ToggleAndRemoveSaveAtOnce) {
     install(systemApps(), "org.example.Mail", "Mail");
     install(systemApps(), "org.example.Chat", "Chat");
     AppsViewModel model;
@@ -114,7 +114,7 @@ TEST_F(AppsViewModelTest, ToggleAndRemoveSaveAtOnce) {
     EXPECT_TRUE(storedWatched()->isEmpty());
 }
 
-TEST_F(AppsViewModelTest, AChangedFolderIsSeenByTheNextModel) {
+TEST_F(AppsPaneModel, AChangedFolderIsSeenByTheNextModel) {
     install(systemApps(), "org.example.Mail", "Mail");
     EXPECT_EQ(names(AppsViewModel().allApps()), QStringList{"Mail"});
     install(userApps(), "org.example.New", "New");

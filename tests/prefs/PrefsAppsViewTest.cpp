@@ -16,9 +16,9 @@
 
 namespace {
 
-class PrefsAppsViewTest : public ::testing::Test, protected AppsFixture {
+class AppsPane : public ::testing::Test, protected AppsFixture {
 protected:
-    PrefsAppsViewTest() {
+    AppsPane() {
         AppConfig::shared().loadSettings();
         install(systemApps(), "org.example.Mail", "Mail");
         install(systemApps(), "org.example.Chat", "Chat");
@@ -62,7 +62,7 @@ protected:
 
 } // namespace
 
-TEST_F(PrefsAppsViewTest, ClickingARowTicksItAndMonitorsTheApp) {
+TEST_F(AppsPane, ClickingARowTicksItAndMonitorsTheApp) {
     PrefsAppsView& view = open();
     EXPECT_EQ(shownNames(view.allAppsList()), (QStringList{"Chat", "Foole", "Mail"}))
         << "every .app is dropped";
@@ -85,7 +85,7 @@ TEST_F(PrefsAppsViewTest, ClickingARowTicksItAndMonitorsTheApp) {
     EXPECT_EQ(ticked(view.allAppsList()), QStringList{"Chat"});
 }
 
-TEST_F(PrefsAppsViewTest, KeyboardTicksWithSpaceOnly) {
+TEST_F(AppsPane, KeyboardTicksWithSpaceOnly) {
     PrefsAppsView& view = open();
     AllAppsList* list = view.allAppsList();
     list->setFocus();
@@ -98,7 +98,7 @@ TEST_F(PrefsAppsViewTest, KeyboardTicksWithSpaceOnly) {
     EXPECT_EQ(view.model().selectedApps().size(), 1);
 }
 
-TEST_F(PrefsAppsViewTest, SearchNarrowsTheListAndClears) {
+TEST_F(AppsPane, SearchNarrowsTheListAndClears) {
     PrefsAppsView& view = open();
     EXPECT_FALSE(view.clearSearchButton()->isVisible());
     type(view.searchField(), "AI");
@@ -118,7 +118,7 @@ TEST_F(PrefsAppsViewTest, SearchNarrowsTheListAndClears) {
     EXPECT_FALSE(view.noMatchNote()->isVisible());
 }
 
-TEST_F(PrefsAppsViewTest, NothingInstalledShowsNoNote) {
+TEST_F(AppsPane, NothingInstalledShowsNoNote) {
     QFile::remove(systemApps() + "/org.example.Mail.desktop");
     QFile::remove(systemApps() + "/org.example.Chat.desktop");
     QFile::remove(systemApps() + "/org.example.Foo.desktop");
@@ -129,7 +129,7 @@ TEST_F(PrefsAppsViewTest, NothingInstalledShowsNoNote) {
     EXPECT_TRUE(view.emptyNote()->isVisible());
 }
 
-TEST_F(PrefsAppsViewTest, MonitoredRowsAreRemovedByTheirButtonOrDelete) {
+TEST_F(AppsPane, MonitoredRowsAreRemovedByTheirButtonOrDelete) {
     storeWatched(QList<WatchedApp>{{{}, {}, "org.example.Mail", "Mail"},
                                    {{}, {}, "org.example.Chat", "Chat"},
                                    {{}, {}, "org.example.Gone", "Gone"}});
@@ -155,7 +155,7 @@ TEST_F(PrefsAppsViewTest, MonitoredRowsAreRemovedByTheirButtonOrDelete) {
     EXPECT_EQ(ticked(view.allAppsList()), QStringList{"Mail"});
 }
 
-TEST_F(PrefsAppsViewTest, EveryControlHasAnAccessibleName) {
+TEST_F(AppsPane, EveryControlHasAnAccessibleName) {
     PrefsAppsView& view = open();
     type(view.searchField(), "a");
     for (QWidget* widget : view.findChildren<QWidget*>()) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/FakeAnalyticsBackend.h"
 #include "common/TempEnv.h"
+#include "fakes/FakeAnalyticsBackend.h"
+#include "fakes/FakeHotKeyServer.h"
+#include "fakes/RecordingShortcutActions.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
-#include "shortcuts/FakeHotKeyServer.h"
-#include "shortcuts/RecordingShortcutActions.h"
 #include "shortcuts/ShortcutApplier.h"
 
 #include <QApplication>

@@ -15,9 +15,9 @@
 
 namespace {
 
-class PrefsGeneralVCTest : public ::testing::Test, protected AppsFixture {
+class GeneralPaneApps : public ::testing::Test, protected AppsFixture {
 protected:
-    PrefsGeneralVCTest() {
+    GeneralPaneApps() {
         AppConfig::shared().loadSettings();
         install(systemApps(), "org.example.Mail", "Mail");
         install(systemApps(), "org.example.Chat", "Chat");
@@ -37,7 +37,7 @@ protected:
 
 } // namespace
 
-TEST_F(PrefsGeneralVCTest, ShowsTheStoredListAndCountsIt) {
+TEST_F(GeneralPaneApps, ShowsTheStoredListAndCountsIt) {
     const struct {
         QList<WatchedApp> stored;
         QString summary;
@@ -57,7 +57,7 @@ TEST_F(PrefsGeneralVCTest, ShowsTheStoredListAndCountsIt) {
     }
 }
 
-TEST_F(PrefsGeneralVCTest, LoadingTheRecordersNeverStoresAnEmptyList) {
+TEST_F(GeneralPaneApps, LoadingTheRecordersNeverStoresAnEmptyList) {
     storeWatched(QList<WatchedApp>{app("org.example.Mail", "Mail"), app("org.example.Chat", "Chat")});
     AppConfig::shared().saveSettings([](Settings& settings) { settings.cursorAppListIsAutomatic = true; });
     PrefsGeneralVC pane;
@@ -69,7 +69,7 @@ TEST_F(PrefsGeneralVCTest, LoadingTheRecordersNeverStoresAnEmptyList) {
     EXPECT_EQ(pane.clearAppIconsShortcutView->shortcut()->keyCode, 125);
 }
 
-TEST_F(PrefsGeneralVCTest, EditModeTicksInstalledAppsAndLeavingSaves) {
+TEST_F(GeneralPaneApps, EditModeTicksInstalledAppsAndLeavingSaves) {
     storeWatched(QList<WatchedApp>{app("org.example.Mail", "Mail"), app("org.example.Gone", "Gone")});
     auto pane = std::make_unique<PrefsGeneralVC>();
     pane->show();

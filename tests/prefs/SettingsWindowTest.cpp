@@ -12,7 +12,7 @@
 #include <QTest>
 
 namespace {
-class SettingsWindow : public PrefsFixture {
+class PrefsWindow : public PrefsFixture {
 protected:
     std::unique_ptr<SettingsWindowController> open(const QString& panelID) {
         PrefsPaneFactories::install(PrefsPanel::general, [] { return new PrefsGeneralView; });
@@ -33,7 +33,7 @@ protected:
 };
 } // namespace
 
-TEST_F(SettingsWindow, TheToolbarListsThePanesAndTimersOnlyWithTheFeature) {
+TEST_F(PrefsWindow, TheToolbarListsThePanesAndTimersOnlyWithTheFeature) {
     auto controller = open(PrefsPanel::general);
     EXPECT_EQ(controller->window()->windowTitle(), "Settings");
     EXPECT_EQ(titles(controller->prefsVC()->toolbar()),
@@ -45,7 +45,7 @@ TEST_F(SettingsWindow, TheToolbarListsThePanesAndTimersOnlyWithTheFeature) {
     EXPECT_EQ(withTimers->prefsVC()->selectedPanelID(), PrefsPanel::timer);
 }
 
-TEST_F(SettingsWindow, PanesSetTheWidthAroundOneCentreAndOnlyTheChosenButtonIsMarked) {
+TEST_F(PrefsWindow, PanesSetTheWidthAroundOneCentreAndOnlyTheChosenButtonIsMarked) {
     auto controller = open(PrefsPanel::general);
     QWidget* window = controller->window();
     PrefsToolbarView* toolbar = controller->prefsVC()->toolbar();
@@ -72,7 +72,7 @@ TEST_F(SettingsWindow, PanesSetTheWidthAroundOneCentreAndOnlyTheChosenButtonIsMa
     EXPECT_LE(window->height(), PrefsVC::maximumHeight);
 }
 
-TEST_F(SettingsWindow, ShortcutsArePausedWhileItIsOpenAndClosingIsReported) {
+TEST_F(PrefsWindow, ShortcutsArePausedWhileItIsOpenAndClosingIsReported) {
     auto controller = open(PrefsPanel::general);
     int closes = 0;
     controller->onWindowClose = [&] { ++closes; };
@@ -84,7 +84,7 @@ TEST_F(SettingsWindow, ShortcutsArePausedWhileItIsOpenAndClosingIsReported) {
     EXPECT_EQ(closes, 1);
 }
 
-TEST_F(SettingsWindow, TheVersionLabelCopiesTheFullVersion) {
+TEST_F(PrefsWindow, TheVersionLabelCopiesTheFullVersion) {
     auto controller = open(PrefsPanel::general);
     QLabel* label = controller->prefsVC()->versionLabel();
     const QString shown = label->text();
@@ -95,7 +95,7 @@ TEST_F(SettingsWindow, TheVersionLabelCopiesTheFullVersion) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() == shown; }, 2000));
 }
 
-TEST_F(SettingsWindow, PaneViewsAreReportedAndAChangedSettingOnceOnClose) {
+TEST_F(PrefsWindow, PaneViewsAreReportedAndAChangedSettingOnceOnClose) {
     auto controller = open(PrefsPanel::general);
     PrefsToolbarView* toolbar = controller->prefsVC()->toolbar();
     toolbar->toolbarItems().at(1)->click();
@@ -115,7 +115,7 @@ TEST_F(SettingsWindow, PaneViewsAreReportedAndAChangedSettingOnceOnClose) {
     EXPECT_EQ(events(), QStringList({"prefs_closed", "prefs_updated"}));
 }
 
-TEST_F(SettingsWindow, ATallerPaneMakesTheWindowTallerUpToItsLimit) {
+TEST_F(PrefsWindow, ATallerPaneMakesTheWindowTallerUpToItsLimit) {
     const auto tallPane = [](int height) {
         return [height] {
             auto* pane = new QWidget;

@@ -15,7 +15,7 @@ namespace {
 
 using Response = LoopbackHttpServer::Response;
 
-class AnalyticsClientTest : public ::testing::Test {
+class AnalyticsDelivery : public ::testing::Test {
 protected:
     // No timer-driven sends unless a test asks for them, and no batch-size trigger beyond what it sets.
     std::unique_ptr<AnalyticsClient> makeClient(AnalyticsClient::Limits limits = quiet(), QString host = {}) {
@@ -44,7 +44,7 @@ protected:
     LoopbackHttpServer server;
 };
 
-TEST_F(AnalyticsClientTest, BatchCarriesKeyIdentifyEventsSuperPropertiesAndTimestamps) {
+TEST_F(AnalyticsDelivery, BatchCarriesKeyIdentifyEventsSuperPropertiesAndTimestamps) {
     auto client = makeClient();
     EXPECT_TRUE(client->distinctIdentifier().isEmpty());
     client->registerSuperProperties({{"os_version", "Debian 12"}, {"cpu_architecture", "x86_64"}});
@@ -81,7 +81,7 @@ TEST_F(AnalyticsClientTest, BatchCarriesKeyIdentifyEventsSuperPropertiesAndTimes
     EXPECT_EQ(client->queuedRecords(), 0);
 }
 
-TEST_F(AnalyticsClientTest, SendsAtTwentyRecordsAndOnTheInterval) {
+TEST_F(AnalyticsDelivery, SendsAtTwentyRecordsAndOnTheInterval) {
     auto client = makeClient();
     captureNumbered(*client, 0, 19);
     runEventLoopFor(300);
@@ -98,7 +98,7 @@ TEST_F(AnalyticsClientTest, SendsAtTwentyRecordsAndOnTheInterval) {
     EXPECT_EQ(eventNames(server.capturedRecords()).last(), QStringLiteral("app_launch"));
 }
 
-TEST_F(AnalyticsClientTest, AFailedSendKeepsTheBatchForTheNextTry) {
+TEST_F(AnalyticsDelivery, AFailedSendKeepsTheBatchForTheNextTry) {
     int answered = 0;
     server.setHandler([&](const LoopbackHttpServer::Request&) {
         return Response{++answered == 1 ? 500 : 200, "{}", {}};
@@ -118,7 +118,7 @@ TEST_F(AnalyticsClientTest, AFailedSendKeepsTheBatchForTheNextTry) {
     EXPECT_EQ(client->queuedRecords(), 0);
 }
 
-TEST_F(AnalyticsClientTest, TheQueueDropsItsOldestBeyondItsBound) {
+TEST_F(AnalyticsDelivery, TheQueueDropsItsOldestBeyondItsBound) {
     AnalyticsClient::Limits limits = quiet();
     limits.batchSize = 5000;
     auto client = makeClient(limits);
@@ -131,7 +131,7 @@ TEST_F(AnalyticsClientTest, TheQueueDropsItsOldestBeyondItsBound) {
     EXPECT_EQ(names.last(), QStringLiteral("e1004"));
 }
 
-TEST_F(AnalyticsClientTest, FlagsAreFetchedCachedAndOverriddenLocally) {
+TEST_F(AnalyticsDelivery, FlagsAreFetchedCachedAndOverriddenLocally) {
     QByteArray answer = R"({"flags":{"timer-feature":{"key":"timer-feature","enabled":true},
                             "outline-style-presets":{"enabled":false},"../odd key":{"enabled":true}}})";
     server.setHandler([&](const LoopbackHttpServer::Request& request) {
@@ -175,7 +175,7 @@ TEST_F(AnalyticsClientTest, FlagsAreFetchedCachedAndOverriddenLocally) {
     EXPECT_TRUE(client->isFlagEnabled("outline-style-presets"));
 }
 
-TEST_F(AnalyticsClientTest, FlagCompletionRunsOnceWhenTheFetchFails) {
+TEST_F(AnalyticsDelivery, FlagCompletionRunsOnceWhenTheFetchFails) {
     UserDefaults::setValue("analytics/flags/timer-feature", true);
     struct Case {
         const char* name;
@@ -208,7 +208,7 @@ TEST_F(AnalyticsClientTest, FlagCompletionRunsOnceWhenTheFetchFails) {
     }
 }
 
-TEST_F(AnalyticsClientTest, InertWithoutAServiceItMayUse) {
+TEST_F(AnalyticsDelivery, InertWithoutAServiceItMayUse) {
     const std::pair<const char*, AnalyticsConfiguration> cases[] = {
         {"no host", {"phc_testkey", "", AnalyticsConfiguration::PersonProfileMode::always}},
         {"no key", {"", server.url().toString(), AnalyticsConfiguration::PersonProfileMode::always}},
@@ -238,7 +238,7 @@ TEST_F(AnalyticsClientTest, InertWithoutAServiceItMayUse) {
     EXPECT_TRUE(AnalyticsClient::isAcceptableAddress(QUrl("http://[::1]:8000")));
 }
 
-TEST_F(AnalyticsClientTest, ARedirectToPlainHttpElsewhereIsNotFollowed) {
+TEST_F(AnalyticsDelivery, ARedirectToPlainHttpElsewhereIsNotFollowed) {
     // A second server on an address of this machine that is not loopback: following the redirect would reach
     // it.
     QHostAddress outside;
@@ -261,7 +261,7 @@ TEST_F(AnalyticsClientTest, ARedirectToPlainHttpElsewhereIsNotFollowed) {
     EXPECT_EQ(client->queuedRecords(), 20) << "the batch is kept";
 }
 
-TEST_F(AnalyticsClientTest, DisabledCaptureRecordsAndAsksNothing) {
+TEST_F(AnalyticsDelivery, DisabledCaptureRecordsAndAsksNothing) {
     auto client = makeClient();
     client->disableCapture();
     client->identifyUser("anon_OFF", std::nullopt);

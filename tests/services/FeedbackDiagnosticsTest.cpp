@@ -28,7 +28,7 @@ Settings settings() {
 }
 } // namespace
 
-TEST(FeedbackDiagnosticsTest, TheTextNamesTheProgramMachineDisplaysAndSettings) {
+TEST(FeedbackDiagnostics, TheTextNamesTheProgramMachineDisplaysAndSettings) {
     EXPECT_EQ(FeedbackService::collectDiagnostics(facts(), settings()),
               QString::fromUtf8("App Version: Quillmere v1.4.2 (318.a1b2c3d)\n"
                                 "Linux: 6.1.0-18-amd64\n"
@@ -54,7 +54,7 @@ TEST(FeedbackDiagnosticsTest, TheTextNamesTheProgramMachineDisplaysAndSettings) 
     EXPECT_TRUE(text.contains("Displays: 0\n\nSettings:"));
 }
 
-TEST(FeedbackDiagnosticsTest, SettingsBlockLinesAndNumbers) {
+TEST(FeedbackDiagnostics, SettingsBlockLinesAndNumbers) {
     Settings plain = settings();
     plain.clockFormatEnum.reset();
     EXPECT_EQ(FeedbackService::settingsSummary(plain).split('\n').size(), 4) << "no clock format line";
@@ -70,7 +70,7 @@ TEST(FeedbackDiagnosticsTest, SettingsBlockLinesAndNumbers) {
     }
 }
 
-TEST(FeedbackDiagnosticsTest, TheTextIsCappedInCharactersNotBytes) {
+TEST(FeedbackDiagnostics, TheTextIsCappedInCharactersNotBytes) {
     const qsizetype room =
         FeedbackService::maxDiagnosticSize - FeedbackService::collectDiagnostics(facts(), settings()).size();
     // Padding of characters made of two code units: each counts once.

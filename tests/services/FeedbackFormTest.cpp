@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-TEST(FeedbackValidationTest, MessagesInOrderOnTrimmedText) {
+TEST(FeedbackValidation, MessagesInOrderOnTrimmedText) {
     const QString thumb = QString::fromUtf8("👍");
     const std::tuple<QString, QString, std::optional<QString>> cases[] = {
         {"", "", "Please enter a message"},
@@ -44,7 +44,7 @@ TEST(FeedbackValidationTest, MessagesInOrderOnTrimmedText) {
     }
 }
 
-TEST(FeedbackValidationTest, TheAddressMustMatchAsAWhole) {
+TEST(FeedbackValidation, TheAddressMustMatchAsAWhole) {
     const std::pair<const char*, bool> cases[] = {
         {"a@b.co", true},
         {"first.last+tag%x@mail.example-host.org", true},
@@ -61,7 +61,7 @@ TEST(FeedbackValidationTest, TheAddressMustMatchAsAWhole) {
         EXPECT_EQ(FeedbackViewController::isValidEmail(address), valid) << address;
 }
 
-TEST(FeedbackValidationTest, TheWaitTextRoundsUpAndCountsSeconds) {
+TEST(FeedbackValidation, TheWaitTextRoundsUpAndCountsSeconds) {
     const QString start = "To prevent spam, there's a limit on feedback submissions.";
     EXPECT_EQ(FeedbackViewController::rateLimitText(39.2),
               start + " Please wait 40 seconds before sending again.");

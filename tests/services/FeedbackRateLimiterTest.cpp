@@ -19,7 +19,7 @@ struct Limiter {
 };
 } // namespace
 
-TEST(FeedbackRateLimiterTest, GapAndHourlyRulesAtTheirEdges) {
+TEST(FeedbackRateLimiter, GapAndHourlyRulesAtTheirEdges) {
     struct Case {
         const char* name;
         std::vector<double> sends;
@@ -53,7 +53,7 @@ TEST(FeedbackRateLimiterTest, GapAndHourlyRulesAtTheirEdges) {
     }
 }
 
-TEST(FeedbackRateLimiterTest, RecordingKeepsADayAndOnlyTheHourCounts) {
+TEST(FeedbackRateLimiter, RecordingKeepsADayAndOnlyTheHourCounts) {
     TempEnv env;
     Limiter clock;
     clock.recordAt(0);
@@ -74,7 +74,7 @@ TEST(FeedbackRateLimiterTest, RecordingKeepsADayAndOnlyTheHourCounts) {
     EXPECT_FALSE(other.limiter.canSubmit()) << "every instance, and every run, reads the same store";
 }
 
-TEST(FeedbackRateLimiterTest, AnUndecodableStoredLogCountsAsEmptyAndIsReplaced) {
+TEST(FeedbackRateLimiter, AnUndecodableStoredLogCountsAsEmptyAndIsReplaced) {
     const QVariant foreign[] = {QByteArray("not a property list"), QStringLiteral("2026-03-01T09:00:00Z"),
                                 QByteArray("<plist><array><string>x</string></array></plist>"), 42};
     for (const QVariant& value : foreign) {

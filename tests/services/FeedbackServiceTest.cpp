@@ -112,7 +112,7 @@ TEST_F(Delivery, WithoutAServiceHostFeedbackGoesByMail) {
     EXPECT_EQ(limiter.loadTimestamps().size(), 1);
 }
 
-TEST(FeedbackEmailTest, TheMessageEscapesHtmlAndFillsInAnonymousSenders) {
+TEST(FeedbackEmail, TheMessageEscapesHtmlAndFillsInAnonymousSenders) {
     TempEnv env;
     FeedbackRateLimiter limiter;
     FeedbackService service({{}, {}, "help@example.org", "noreply@example.org", "anon@example.org", "k", "s"},

@@ -21,9 +21,9 @@ struct StoredConsent {
     std::optional<bool> optedIn;
 };
 
-class QMAnalyticsTest : public ::testing::Test {
+class AnalyticsConsent : public ::testing::Test {
 protected:
-    QMAnalyticsTest()
+    AnalyticsConsent()
         : config(std::make_unique<FakePointerSize>())
         , analytics(std::make_unique<FakeAnalyticsBackend>(log), config) {}
 
@@ -48,7 +48,7 @@ protected:
     QMAnalytics analytics;
 };
 
-TEST_F(QMAnalyticsTest, SetUpFollowsTheStoredConsent) {
+TEST_F(AnalyticsConsent, SetUpFollowsTheStoredConsent) {
     struct Case {
         const char* name;
         StoredConsent stored;
@@ -88,7 +88,7 @@ TEST_F(QMAnalyticsTest, SetUpFollowsTheStoredConsent) {
     }
 }
 
-TEST_F(QMAnalyticsTest, OptInSendsTheLastIdentifyThenTheHeldEventsInOrder) {
+TEST_F(AnalyticsConsent, OptInSendsTheLastIdentifyThenTheHeldEventsInOrder) {
     storeConsent({});
     analytics.setUp();
     analytics.identifyAnonymousUser();
@@ -119,7 +119,7 @@ TEST_F(QMAnalyticsTest, OptInSendsTheLastIdentifyThenTheHeldEventsInOrder) {
     EXPECT_EQ(log->records.last().name, QStringLiteral("app_quit"));
 }
 
-TEST_F(QMAnalyticsTest, RefusingOrDismissingDropsEverythingHeldBack) {
+TEST_F(AnalyticsConsent, RefusingOrDismissingDropsEverythingHeldBack) {
     for (const bool dismiss : {false, true}) {
         SCOPED_TRACE(dismiss ? "setup dismissed" : "refused");
         log = std::make_shared<FakeAnalyticsBackend::Log>();
@@ -149,7 +149,7 @@ TEST_F(QMAnalyticsTest, RefusingOrDismissingDropsEverythingHeldBack) {
     }
 }
 
-TEST_F(QMAnalyticsTest, ARefusalThatCouldNotBeWrittenStillStopsCapture) {
+TEST_F(AnalyticsConsent, ARefusalThatCouldNotBeWrittenStillStopsCapture) {
     chooseAndApply(true);
     analytics.capture("status_menu_opened");
     // The refusal reaches memory, but the settings file keeps the old choice (its write failed).
@@ -160,7 +160,7 @@ TEST_F(QMAnalyticsTest, ARefusalThatCouldNotBeWrittenStillStopsCapture) {
     EXPECT_FALSE(log->capturing);
 }
 
-TEST_F(QMAnalyticsTest, AnonymousIdentifierIsKeptAndRemadeWhenDeleted) {
+TEST_F(AnalyticsConsent, AnonymousIdentifierIsKeptAndRemadeWhenDeleted) {
     const QString first = QMAnalytics::anonymousUserID();
     EXPECT_TRUE(QRegularExpression("^anon_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
                     .match(first)
@@ -175,7 +175,7 @@ TEST_F(QMAnalyticsTest, AnonymousIdentifierIsKeptAndRemadeWhenDeleted) {
     EXPECT_TRUE(second.startsWith("anon_"));
 }
 
-TEST_F(QMAnalyticsTest, BuildersAndProvidersMakeTheirEvents) {
+TEST_F(AnalyticsConsent, BuildersAndProvidersMakeTheirEvents) {
     chooseAndApply(true);
     analytics.trackAction("action_show_or_hide_additions", true, true, false, false);
     Settings settings;

@@ -22,9 +22,9 @@
 
 namespace {
 
-class AppConfigTest : public ::testing::Test {
+class SettingsStorage : public ::testing::Test {
 protected:
-    AppConfigTest()
+    SettingsStorage()
         : config(std::make_unique<FakePointerSize>(&pointer)) {
         config.setOverlayModel(&overlay);
     }
@@ -61,7 +61,7 @@ std::int64_t integer(const PlistDict& dict, const char* key) {
 
 } // namespace
 
-TEST_F(AppConfigTest, FirstLoadCreatesTheFileWithDefaultsSizesAndShortcuts) {
+TEST_F(SettingsStorage, FirstLoadCreatesTheFileWithDefaultsSizesAndShortcuts) {
     testing::internal::CaptureStdout();
     const Settings loaded = config.loadSettings();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -94,7 +94,7 @@ TEST_F(AppConfigTest, FirstLoadCreatesTheFileWithDefaultsSizesAndShortcuts) {
     EXPECT_TRUE(config.loadSettings() == config.loadSettings());
 }
 
-TEST_F(AppConfigTest, HandEditsAreTakenOverAndUnknownKeysDropped) {
+TEST_F(SettingsStorage, HandEditsAreTakenOverAndUnknownKeysDropped) {
     config.loadSettings();
     QByteArray bytes = fileBytes();
     bytes.replace("<key>spotlightDiameter</key>\n\t<integer>300</integer>",
@@ -106,7 +106,7 @@ TEST_F(AppConfigTest, HandEditsAreTakenOverAndUnknownKeysDropped) {
 
 // Loads happen whenever a window opens; a file that already says what memory holds is left alone (same
 // file, same time), while a changed pointer size is still written.
-TEST_F(AppConfigTest, LoadingRewritesTheFileOnlyWhenSomethingChanged) {
+TEST_F(SettingsStorage, LoadingRewritesTheFileOnlyWhenSomethingChanged) {
     // The first loads write the defaults, then the pointer size, then the normalised placement.
     for (int i = 0; i < 3; ++i)
         config.loadSettings();
@@ -124,14 +124,14 @@ TEST_F(AppConfigTest, LoadingRewritesTheFileOnlyWhenSomethingChanged) {
     EXPECT_EQ(fileDict().find("lastAppliedCursorSizeFactor")->toDouble(), 2.0);
 }
 
-TEST_F(AppConfigTest, DeletedFileIsWrittenBackFromMemory) {
+TEST_F(SettingsStorage, DeletedFileIsWrittenBackFromMemory) {
     config.saveSettings([](Settings& s) { s.spotlightDiameter = 111; });
     QFile::remove(path());
     EXPECT_EQ(config.loadSettings().spotlightDiameter, 111);
     EXPECT_EQ(integer(fileDict(), "spotlightDiameter"), 111);
 }
 
-TEST_F(AppConfigTest, UndecodableFileIsMovedAsideAndTheProgramGoesOn) {
+TEST_F(SettingsStorage, UndecodableFileIsMovedAsideAndTheProgramGoesOn) {
     Settings mine;
     mine.spotlightDiameter = 500;
     config.settings = mine;
@@ -154,7 +154,7 @@ TEST_F(AppConfigTest, UndecodableFileIsMovedAsideAndTheProgramGoesOn) {
     EXPECT_EQ(integer(fileDict(), "spotlightDiameter"), 500);
 }
 
-TEST_F(AppConfigTest, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
+TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
     WatchedApp cafe;
     cafe.bundleID = QStringLiteral("org.example.Cafe");
     cafe.displayName = QStringLiteral("Café");
@@ -224,7 +224,7 @@ public:
     QString why;
 };
 
-TEST_F(AppConfigTest, AFullDiskLeavesTheFileAsItWasAndSaysSo) {
+TEST_F(SettingsStorage, AFullDiskLeavesTheFileAsItWasAndSaysSo) {
     const SmallFileSystem disk(env.configHome());
     if (!disk.mounted) GTEST_SKIP() << disk.why.toStdString();
     config.saveSettings([](Settings& s) { s.spotlightDiameter = 123; });
@@ -250,7 +250,7 @@ TEST_F(AppConfigTest, AFullDiskLeavesTheFileAsItWasAndSaysSo) {
     EXPECT_TRUE(brokenCopies().isEmpty());
 }
 
-TEST_F(AppConfigTest, AFolderInPlaceOfTheFileReportsWriteErrors) {
+TEST_F(SettingsStorage, AFolderInPlaceOfTheFileReportsWriteErrors) {
     QDir().mkpath(path());
     testing::internal::CaptureStdout();
     config.saveSettings([](Settings& s) { s.spotlightDiameter = 222; });
@@ -260,7 +260,7 @@ TEST_F(AppConfigTest, AFolderInPlaceOfTheFileReportsWriteErrors) {
     EXPECT_TRUE(QFileInfo(path()).isDir()) << "a folder is never moved aside";
 }
 
-TEST_F(AppConfigTest, NoSettingsFolderKeepsWorkingInMemory) {
+TEST_F(SettingsStorage, NoSettingsFolderKeepsWorkingInMemory) {
     env.unset("XDG_CONFIG_HOME");
     env.unset("HOME");
     testing::internal::CaptureStdout();
@@ -269,7 +269,7 @@ TEST_F(AppConfigTest, NoSettingsFolderKeepsWorkingInMemory) {
     EXPECT_EQ(config.loadSettings().spotlightDiameter, 333);
 }
 
-TEST_F(AppConfigTest, ClearedDefaultShortcutComesBackAtTheNextLoad) {
+TEST_F(SettingsStorage, ClearedDefaultShortcutComesBackAtTheNextLoad) {
     config.saveSettings([](Settings& s) {
         s.centerCursorShortcut.reset();
         s.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x100000, {}};
@@ -280,14 +280,14 @@ TEST_F(AppConfigTest, ClearedDefaultShortcutComesBackAtTheNextLoad) {
     EXPECT_EQ(loaded.setTimerShortcut->keyCode, 17) << "timer shortcuts have no default and keep theirs";
 }
 
-TEST_F(AppConfigTest, SaveNormalisesPlacementBeforeWriting) {
+TEST_F(SettingsStorage, SaveNormalisesPlacementBeforeWriting) {
     config.saveSettings([](Settings& s) { s.cursorAppsPlacementAngle = -90; });
     const PlistDict& dict = fileDict();
     EXPECT_EQ(dict.find("cursorAppsPlacementAngle")->toDouble(), 270);
     EXPECT_EQ(dict.find("cursorAppsPlacement")->toString(), "leading");
 }
 
-TEST_F(AppConfigTest, PointerSizeRescalesTheUsersOverrides) {
+TEST_F(SettingsStorage, PointerSizeRescalesTheUsersOverrides) {
     struct Case {
         const char* label;
         std::optional<double> lastApplied, iconOverride, clockOverride;
@@ -324,7 +324,7 @@ TEST_F(AppConfigTest, PointerSizeRescalesTheUsersOverrides) {
     }
 }
 
-TEST_F(AppConfigTest, UnusableNumbersFromTheFileCountAsAbsentButRoundTrip) {
+TEST_F(SettingsStorage, UnusableNumbersFromTheFileCountAsAbsentButRoundTrip) {
     const double inf = std::numeric_limits<double>::infinity();
     config.settings.cursorSizeFactor = -2;
     config.settings.lastAppliedCursorSizeFactor = std::nan("");
@@ -340,7 +340,7 @@ TEST_F(AppConfigTest, UnusableNumbersFromTheFileCountAsAbsentButRoundTrip) {
     EXPECT_EQ(back.cursorClockSizeOverride, -1);
 }
 
-TEST_F(AppConfigTest, TimerLookAndWiringFollowTheSettingsOnlyWithTheTimerFeature) {
+TEST_F(SettingsStorage, TimerLookAndWiringFollowTheSettingsOnlyWithTheTimerFeature) {
     bool featureOn = false;
     std::optional<std::pair<bool, bool>> wired;
     config.setTimerHooks({[&featureOn] { return featureOn; },

@@ -15,7 +15,7 @@ std::string describe(const std::optional<QString>& text) {
     return text ? '"' + text->toStdString() + '"' : std::string("absent");
 }
 
-TEST(ClockFontOption, fromRawMapsStoredNames) {
+TEST(ClockFontOption, FromRawMapsStoredNames) {
     const struct {
         std::optional<QString> raw;
         std::optional<QString> family;
@@ -37,7 +37,7 @@ TEST(ClockFontOption, fromRawMapsStoredNames) {
     }
 }
 
-TEST(ClockFontOption, idRoundTripsThroughFromRaw) {
+TEST(ClockFontOption, IdRoundTripsThroughFromRaw) {
     const struct {
         ClockFontOption option;
         QString id;
@@ -48,19 +48,19 @@ TEST(ClockFontOption, idRoundTripsThroughFromRaw) {
     }
 }
 
-TEST(ClockFontOption, systemAndEmptyFamilyAreDistinctKeys) {
+TEST(ClockFontOption, SystemAndEmptyFamilyAreDistinctKeys) {
     const QSet<ClockFontOption> options{{std::nullopt}, {""}, {"Georgia"}, {"Georgia"}};
     EXPECT_EQ(options.size(), 3);
 }
 
-TEST(ClockFontOption, familiesSortIgnoringCase) {
+TEST(ClockFontOption, FamiliesSortIgnoringCase) {
     const QList<ClockFontOption> options =
         ClockFontOption::optionsForFamilies({"Gamma", "beta", "Alpha", "delta"});
     const QList<ClockFontOption> expected{{std::nullopt}, {"Alpha"}, {"beta"}, {"delta"}, {"Gamma"}};
     EXPECT_EQ(options, expected);
 }
 
-TEST(ClockFontOption, availableOptionsListSystemThenInstalledFamiliesInOrder) {
+TEST(ClockFontOption, AvailableOptionsListSystemThenInstalledFamiliesInOrder) {
     const QList<ClockFontOption> options = ClockFontOption::availableOptions();
     const QStringList installed = QFontDatabase::families();
     ASSERT_FALSE(installed.isEmpty());
@@ -82,7 +82,7 @@ TEST(ClockFontOption, availableOptionsListSystemThenInstalledFamiliesInOrder) {
     EXPECT_EQ(listed, sortedInstalled);
 }
 
-TEST(ClockFontOption, resolvedFontsChooseFamilyAndWeight) {
+TEST(ClockFontOption, ResolvedFontsChooseFamilyAndWeight) {
     const QString systemFamily = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     QStringList others = QFontDatabase::families();
     others.removeAll(systemFamily);
@@ -109,7 +109,7 @@ TEST(ClockFontOption, resolvedFontsChooseFamilyAndWeight) {
     }
 }
 
-TEST(ClockFontOption, sizesRoundToAtLeastOnePixel) {
+TEST(ClockFontOption, SizesRoundToAtLeastOnePixel) {
     const struct {
         double size;
         int pixels;

@@ -49,7 +49,7 @@ const Case cases[] = {
     {ClockFormat::timeLong, "en_US", "Nowhere/Atlantis", "11:43:20\u202FPM GMT"},
 };
 
-TEST(ClockFormatting, formatsFixedMomentPerLocaleAndZone) {
+TEST(ClockFormatting, FormatsFixedMomentPerLocaleAndZone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(rawValue(c.format).toStdString() + " " + c.locale + " " + c.zone);
         EXPECT_EQ(formattedAt(c.format, moment, c.locale, c.zone).toStdString(), c.expected);
@@ -74,7 +74,7 @@ void expectNowMatches(ClockFormat format, const char* locale, const char* zone) 
         << now.toStdString() << " vs " << formattedAt(format, after, locale, zone).toStdString();
 }
 
-TEST(ClockFormatting, nowFollowsEnvironmentLocaleAndZone) {
+TEST(ClockFormatting, NowFollowsEnvironmentLocaleAndZone) {
     const EnvCase envCases[] = {
         {"", "", "de_DE.UTF-8", "de_DE"},
         {"", "de_DE.UTF-8", "en_US.UTF-8", "de_DE"},
@@ -96,7 +96,7 @@ TEST(ClockFormatting, nowFollowsEnvironmentLocaleAndZone) {
     }
 }
 
-TEST(ClockFormatting, offIsEmptyNow) {
+TEST(ClockFormatting, OffIsEmptyNow) {
     EXPECT_TRUE(formattedNow(ClockFormat::off).isEmpty());
 }
 

@@ -12,7 +12,7 @@ namespace {
 const quint16 functionKeys[] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
                                 103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
 
-TEST(KeySymbols, specialKeysHaveFixedNamesWhateverTheLayout) {
+TEST(KeySymbols, SpecialKeysHaveFixedNamesWhateverTheLayout) {
     const auto us = KeyboardLayout::fromNames("us");
     ASSERT_TRUE(us);
     const struct {
@@ -32,7 +32,7 @@ TEST(KeySymbols, specialKeysHaveFixedNamesWhateverTheLayout) {
             << functionKeys[i];
 }
 
-TEST(KeySymbols, otherKeysShowTheLayoutCharacterUpperCased) {
+TEST(KeySymbols, OtherKeysShowTheLayoutCharacterUpperCased) {
     const auto us = KeyboardLayout::fromNames("us");
     const auto german = KeyboardLayout::fromNames("de");
     ASSERT_TRUE(us);
@@ -50,14 +50,14 @@ TEST(KeySymbols, otherKeysShowTheLayoutCharacterUpperCased) {
         EXPECT_EQ(keyCodeDisplayName(c.keyCode, c.layout), c.name) << c.keyCode;
 }
 
-TEST(KeySymbols, liveLayoutIsReadWhenNoneIsGiven) {
+TEST(KeySymbols, LiveLayoutIsReadWhenNoneIsGiven) {
     TempEnv env;
     env.unset("DISPLAY");
     EXPECT_EQ(keyCodeDisplayName(49), "Space");
     EXPECT_EQ(keyCodeDisplayName(0), "");
 }
 
-TEST(KeySymbols, liveLayoutNamesOrdinaryKeys) {
+TEST(KeySymbols, LiveLayoutNamesOrdinaryKeys) {
     // Holding a connection keeps a test server from resetting between the reads below.
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> hold(xcb_connect(nullptr, nullptr),
                                                                             xcb_disconnect);
@@ -68,7 +68,7 @@ TEST(KeySymbols, liveLayoutNamesOrdinaryKeys) {
     EXPECT_EQ(keyCodeDisplayName(126), "\u2191");
 }
 
-TEST(KeySymbols, modifierGlyphsInFixedOrder) {
+TEST(KeySymbols, ModifierGlyphsInFixedOrder) {
     const struct {
         quint64 flags;
         QString text;
@@ -88,7 +88,7 @@ TEST(KeySymbols, modifierGlyphsInFixedOrder) {
         EXPECT_EQ(modifierFlagsDisplayString(c.flags), c.text) << std::hex << c.flags;
 }
 
-TEST(KeySymbols, functionKeysAreExactlyTheTwenty) {
+TEST(KeySymbols, FunctionKeysAreExactlyTheTwenty) {
     for (quint16 keyCode : functionKeys)
         EXPECT_TRUE(isFunctionKeyCode(keyCode)) << keyCode;
     int count = 0;

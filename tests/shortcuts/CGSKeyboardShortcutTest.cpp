@@ -1,6 +1,6 @@
 #include "shortcuts/CGSKeyboardShortcut.h"
 
-#include "shortcuts/FakeHotKeyServer.h"
+#include "fakes/FakeHotKeyServer.h"
 #include "shortcuts/PressShortcutRecognizer.h"
 
 #include <cstdlib>
@@ -9,9 +9,9 @@
 namespace {
 using Policy = CGSKeyboardShortcut::AcquisitionPolicy;
 
-class HotKeys : public ::testing::Test {
+class ShortcutRegistration : public ::testing::Test {
 protected:
-    ~HotKeys() override { CGSKeyboardShortcut::invalidateAll(); }
+    ~ShortcutRegistration() override { CGSKeyboardShortcut::invalidateAll(); }
     int failure(std::int64_t id, quint16 key, Policy policy) {
         try {
             auto kept = CGSKeyboardShortcut::create(id, key, 0x100000, policy);
@@ -24,7 +24,7 @@ protected:
 };
 } // namespace
 
-TEST_F(HotKeys, RegistersMaskedFlagsAndRefusesADuplicateWithoutAskingTheServer) {
+TEST_F(ShortcutRegistration, RegistersMaskedFlagsAndRefusesADuplicateWithoutAskingTheServer) {
     const auto first = CGSKeyboardShortcut::create(3, 125, 0x120108, Policy::none);
     EXPECT_EQ(first->modifierFlags, 0x120000u) << "device-dependent low bits are dropped";
     ASSERT_EQ(server.calls.size(), 1);
@@ -37,8 +37,8 @@ TEST_F(HotKeys, RegistersMaskedFlagsAndRefusesADuplicateWithoutAskingTheServer) 
 }
 
 // An X grab has no non-exclusive form: a refused hot key is asked for once, whatever the policy.
-TEST_F(HotKeys, ARefusalIsFinalUnderEveryPolicy) {
-    server.refusedKeys.insert(12);
+TEST_F(ShortcutRegistration, ARefusalIsFinalUnderEveryPolicy) {
+    server.faults.refusedKeys.insert(12);
     const std::pair<Policy, bool> cases[] = {
         {Policy::none, false}, {Policy::exclusively, true}, {Policy::exclusivelyIfPossible, true}};
     for (const auto& [policy, exclusive] : cases) {
@@ -50,7 +50,7 @@ TEST_F(HotKeys, ARefusalIsFinalUnderEveryPolicy) {
     EXPECT_EQ(CGSKeyboardShortcut::registeredCount(), 0);
 }
 
-TEST_F(HotKeys, PressesReachOnlyTheirOwnRecognizerUntilTheBindingIsDropped) {
+TEST_F(ShortcutRegistration, PressesReachOnlyTheirOwnRecognizerUntilTheBindingIsDropped) {
     const auto up = CGSKeyboardShortcut::create(0, 126, 0x120000, Policy::none);
     const auto down = CGSKeyboardShortcut::create(3, 125, 0x120000, Policy::none);
     int upRuns = 0, downRuns = 0;
@@ -71,7 +71,7 @@ TEST_F(HotKeys, PressesReachOnlyTheirOwnRecognizerUntilTheBindingIsDropped) {
     EXPECT_EQ(upRuns, 2);
 }
 
-TEST_F(HotKeys, InvalidateAllFreesEveryIdentifier) {
+TEST_F(ShortcutRegistration, InvalidateAllFreesEveryIdentifier) {
     auto kept = CGSKeyboardShortcut::create(0, 126, 0, Policy::none);
     auto other = CGSKeyboardShortcut::create(2, 41, 0, Policy::none);
     CGSKeyboardShortcut::invalidateAll();

@@ -1,9 +1,9 @@
 #include "shortcuts/ShortcutApplier.h"
 
 #include "common/TempEnv.h"
+#include "fakes/FakeHotKeyServer.h"
+#include "fakes/RecordingShortcutActions.h"
 #include "platform/UserDefaults.h"
-#include "shortcuts/FakeHotKeyServer.h"
-#include "shortcuts/RecordingShortcutActions.h"
 #include "shortcuts/ShortcutManager.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ TEST_F(Applier, EachStoredShortcutRunsItsOwnCommand) {
 }
 
 TEST_F(Applier, AFailingShortcutLeavesTheOthersWorking) {
-    server.refusedKeys.insert(41);
+    server.faults.refusedKeys.insert(41);
     applier.apply(settings);
     EXPECT_FALSE(applier.centerCursorHandler);
     ASSERT_TRUE(applier.clearAppIconsHandler);

@@ -20,7 +20,7 @@ struct RecordedEvent {
     bool operator==(const RecordedEvent&) const = default;
 };
 
-class FloatingTimerInputControllerTest : public ::testing::Test {
+class DurationPanel : public ::testing::Test {
 protected:
     void type(const QString& text, Qt::Key key) {
         ASSERT_NE(controller.textField(), nullptr);
@@ -39,7 +39,7 @@ protected:
                                             [this] { return pointer; }};
 };
 
-TEST_F(FloatingTimerInputControllerTest, ToggleOpensAtThePointerAndClosesWithoutStartingATimer) {
+TEST_F(DurationPanel, ToggleOpensAtThePointerAndClosesWithoutStartingATimer) {
     controller.toggle();
     QWidget* panel = controller.panel();
     ASSERT_NE(panel, nullptr);
@@ -64,7 +64,7 @@ TEST_F(FloatingTimerInputControllerTest, ToggleOpensAtThePointerAndClosesWithout
     EXPECT_TRUE(events.isEmpty());
 }
 
-TEST_F(FloatingTimerInputControllerTest, APanelClosedByTheWindowManagerCountsAsClosed) {
+TEST_F(DurationPanel, APanelClosedByTheWindowManagerCountsAsClosed) {
     controller.toggle();
     ASSERT_NE(controller.panel(), nullptr);
     controller.panel()->close();
@@ -83,7 +83,7 @@ struct CommitCase {
     qint64 recorded;
 };
 
-TEST_F(FloatingTimerInputControllerTest, ReturnOnADurationStartsATimerRecordsItAndCloses) {
+TEST_F(DurationPanel, ReturnOnADurationStartsATimerRecordsItAndCloses) {
     const CommitCase cases[] = {{"25m", 1500, 1500}, {"1:30.7", 90.7, 90}};
     for (const CommitCase& c : cases) {
         creator.cancelAllTimers();
@@ -100,7 +100,7 @@ TEST_F(FloatingTimerInputControllerTest, ReturnOnADurationStartsATimerRecordsItA
     }
 }
 
-TEST_F(FloatingTimerInputControllerTest, InvalidTextFlashesTheFieldAndKeepsThePanelOpen) {
+TEST_F(DurationPanel, InvalidTextFlashesTheFieldAndKeepsThePanelOpen) {
     controller.toggle();
     TimerInputField* field = controller.textField();
     const QColor normal = field->palette().color(QPalette::Base);
@@ -117,7 +117,7 @@ TEST_F(FloatingTimerInputControllerTest, InvalidTextFlashesTheFieldAndKeepsThePa
     EXPECT_TRUE(waitUntil([&] { return field->palette().color(QPalette::Base) == normal; }));
 }
 
-TEST_F(FloatingTimerInputControllerTest, OnlyTheMainReturnKeyCommitsAndEscapeCancels) {
+TEST_F(DurationPanel, OnlyTheMainReturnKeyCommitsAndEscapeCancels) {
     controller.toggle();
     QTest::keyClicks(controller.textField(), "25m");
     QTest::keyClick(controller.textField(), Qt::Key_Enter, Qt::KeypadModifier);

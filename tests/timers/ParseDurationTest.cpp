@@ -11,7 +11,7 @@ struct DurationCase {
     std::optional<double> seconds;
 };
 
-TEST(ParseDurationTest, ReadsTheThreeNotations) {
+TEST(ParseDuration, ReadsTheThreeNotations) {
     const DurationCase cases[] = {
         {{"5"}, 300},
         {{"1:30"}, 90},
@@ -61,7 +61,7 @@ struct CaptureCase {
     std::optional<std::int64_t> value;
 };
 
-TEST(ParseDurationTest, CapturedIntegerReadsOnlyWhatFitsAndIsAscii) {
+TEST(ParseDuration, CapturedIntegerReadsOnlyWhatFitsAndIsAscii) {
     const CaptureCase cases[] = {
         {"12h", 0, 2, 12},
         {"12h", -1, 0, 0},

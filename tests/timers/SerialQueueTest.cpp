@@ -9,7 +9,7 @@
 namespace {
 
 // What the application's teardown relies on: once stop returns, no task runs on the queue any more.
-TEST(SerialQueueTest, StopWaitsForTheRunningTaskAndDropsTheRest) {
+TEST(SerialQueue, StopWaitsForTheRunningTaskAndDropsTheRest) {
     QSemaphore started;
     QSemaphore mayFinish;
     QStringList ran;

@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 // The fake clock drives every deadline; the tick timer is slowed down so that only tick() calls of the test
 // advance the timers.
-class TimerCreatorTest : public ::testing::Test {
+class InAppTimers : public ::testing::Test {
 protected:
     void SetUp() override {
         creator.onUpdate = [this](const TimerEntries& list) {
@@ -42,7 +42,7 @@ protected:
     QStringList log;
 };
 
-TEST_F(TimerCreatorTest, NewTimerRunsFromNowAndIsPublishedLater) {
+TEST_F(InAppTimers, NewTimerRunsFromNowAndIsPublishedLater) {
     const QString id = creator.createTimer(QStringLiteral("Tea"), 300);
 
     EXPECT_TRUE(
@@ -64,7 +64,7 @@ TEST_F(TimerCreatorTest, NewTimerRunsFromNowAndIsPublishedLater) {
     EXPECT_EQ(published[0][0].remainingSeconds, 300) << "the list is taken when it is published";
 }
 
-TEST_F(TimerCreatorTest, EmptyCreatorStillPublishesEmptyLists) {
+TEST_F(InAppTimers, EmptyCreatorStillPublishesEmptyLists) {
     EXPECT_TRUE(creator.entries().isEmpty());
     EXPECT_FALSE(creator.hasActiveTimers());
     EXPECT_FALSE(creator.hasCompletedTimers());
@@ -77,7 +77,7 @@ TEST_F(TimerCreatorTest, EmptyCreatorStillPublishesEmptyLists) {
     EXPECT_EQ(published, (QList<TimerEntries>{{}, {}}));
 }
 
-TEST_F(TimerCreatorTest, TimersDueTogetherFireInListOrderBeforeTheListIsPublished) {
+TEST_F(InAppTimers, TimersDueTogetherFireInListOrderBeforeTheListIsPublished) {
     const QString first = creator.createTimer(std::nullopt, 60);
     const QString second = creator.createTimer(std::nullopt, 30);
     const QString later = creator.createTimer(std::nullopt, 600);
@@ -101,7 +101,7 @@ TEST_F(TimerCreatorTest, TimersDueTogetherFireInListOrderBeforeTheListIsPublishe
     EXPECT_TRUE(creator.isTicking()) << "one timer still runs";
 }
 
-TEST_F(TimerCreatorTest, AFiredCallbackThatRestartsItsTimerNeitherSkipsNorAddsToThePass) {
+TEST_F(InAppTimers, AFiredCallbackThatRestartsItsTimerNeitherSkipsNorAddsToThePass) {
     const QString first = creator.createTimer(std::nullopt, 10);
     const QString second = creator.createTimer(std::nullopt, 10);
     const QString later = creator.createTimer(std::nullopt, 600);
@@ -121,7 +121,7 @@ TEST_F(TimerCreatorTest, AFiredCallbackThatRestartsItsTimerNeitherSkipsNorAddsTo
     EXPECT_EQ(list[2].state, TimerState::running);
 }
 
-TEST_F(TimerCreatorTest, FiresOnceWhenItsTimeHasPassedThenTheTickTimerStops) {
+TEST_F(InAppTimers, FiresOnceWhenItsTimeHasPassedThenTheTickTimerStops) {
     creator.createTimer(std::nullopt, 5);
     advance(4.5);
     creator.tick();
@@ -143,7 +143,7 @@ TEST_F(TimerCreatorTest, FiresOnceWhenItsTimeHasPassedThenTheTickTimerStops) {
     EXPECT_TRUE(creator.isTicking());
 }
 
-TEST_F(TimerCreatorTest, DurationsOfZeroOrLessShowNothingLeftAndFireAtTheNextTick) {
+TEST_F(InAppTimers, DurationsOfZeroOrLessShowNothingLeftAndFireAtTheNextTick) {
     for (double duration : {0.0, -5.0}) {
         TimerCreator own([this] { return now; }, 1h);
         own.createTimer(std::nullopt, duration);
@@ -154,7 +154,7 @@ TEST_F(TimerCreatorTest, DurationsOfZeroOrLessShowNothingLeftAndFireAtTheNextTic
     }
 }
 
-TEST_F(TimerCreatorTest, ClearCompletedRemovesOnlyFiredTimers) {
+TEST_F(InAppTimers, ClearCompletedRemovesOnlyFiredTimers) {
     creator.createTimer(std::nullopt, 10);
     const QString longOne = creator.createTimer(std::nullopt, 100);
     advance(20);
@@ -176,7 +176,7 @@ TEST_F(TimerCreatorTest, ClearCompletedRemovesOnlyFiredTimers) {
     EXPECT_TRUE(published.last().isEmpty());
 }
 
-TEST_F(TimerCreatorTest, RemovingTimersKeepsTheOrderAndStopsTickingWhenNoneIsLeft) {
+TEST_F(InAppTimers, RemovingTimersKeepsTheOrderAndStopsTickingWhenNoneIsLeft) {
     const QString first = creator.createTimer(std::nullopt, 60);
     const QString second = creator.createTimer(std::nullopt, 60);
     const QString third = creator.createTimer(std::nullopt, 60);
@@ -198,7 +198,7 @@ TEST_F(TimerCreatorTest, RemovingTimersKeepsTheOrderAndStopsTickingWhenNoneIsLef
     EXPECT_FALSE(creator.isTicking());
 }
 
-TEST_F(TimerCreatorTest, RestartPublishesWithoutTheOldTimerThenWithTheNewOneLast) {
+TEST_F(InAppTimers, RestartPublishesWithoutTheOldTimerThenWithTheNewOneLast) {
     const QString old = creator.createTimer(QStringLiteral("Tea"), 60);
     const QString other = creator.createTimer(std::nullopt, 120);
     advance(30);
@@ -218,7 +218,7 @@ TEST_F(TimerCreatorTest, RestartPublishesWithoutTheOldTimerThenWithTheNewOneLast
     EXPECT_EQ(fresh.remainingSeconds, 60);
 }
 
-TEST_F(TimerCreatorTest, DeadlinesFollowTheWallClockWhenItIsSet) {
+TEST_F(InAppTimers, DeadlinesFollowTheWallClockWhenItIsSet) {
     creator.createTimer(std::nullopt, 60);
 
     advance(-3600);
@@ -231,7 +231,7 @@ TEST_F(TimerCreatorTest, DeadlinesFollowTheWallClockWhenItIsSet) {
     EXPECT_EQ(creator.entries()[0].state, TimerState::fired);
 }
 
-TEST_F(TimerCreatorTest, TheTickTimerAdvancesTheTimersOnItsOwn) {
+TEST_F(InAppTimers, TheTickTimerAdvancesTheTimersOnItsOwn) {
     TimerCreator quick([this] { return now; }, 10ms);
     bool done = false;
     quick.onTimerFired = [&done](const TimerEntry&) { done = true; };
@@ -242,7 +242,7 @@ TEST_F(TimerCreatorTest, TheTickTimerAdvancesTheTimersOnItsOwn) {
     EXPECT_TRUE(waitUntil([&quick] { return !quick.isTicking(); }));
 }
 
-TEST_F(TimerCreatorTest, QueuedPublishIsDroppedWithItsCreator) {
+TEST_F(InAppTimers, QueuedPublishIsDroppedWithItsCreator) {
     bool called = false;
     auto own = std::make_unique<TimerCreator>([this] { return now; }, 1h);
     own->onUpdate = [&called](const TimerEntries&) { called = true; };

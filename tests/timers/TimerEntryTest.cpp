@@ -14,7 +14,7 @@ struct UrgencyCase {
     int level;
 };
 
-TEST(TimerEntryTest, UrgencyLevelFollowsTheShareOfTimeLeft) {
+TEST(TimerEntry, UrgencyLevelFollowsTheShareOfTimeLeft) {
     const UrgencyCase cases[] = {
         {TimerState::running, 600, 300, 0}, {TimerState::running, 600, 150, 1},
         {TimerState::running, 600, 100, 1}, {TimerState::running, 600, 60, 2},
@@ -32,7 +32,7 @@ TEST(TimerEntryTest, UrgencyLevelFollowsTheShareOfTimeLeft) {
     }
 }
 
-TEST(TimerEntryTest, EqualityComparesEveryField) {
+TEST(TimerEntry, EqualityComparesEveryField) {
     const TimerEntry entry{.id = "a", .title = QString(), .totalDuration = 60, .remainingSeconds = 30};
     TimerEntry native = entry;
     native.isNative = true;

@@ -35,9 +35,9 @@ TimerRow fired(std::int64_t key, const char* url) {
     return {.primaryKey = key, .state = 1, .fired = true, .url = url};
 }
 
-class TimerPollerTest : public testing::Test {
+class ClockTimerPolling : public testing::Test {
 protected:
-    TimerPollerTest() {
+    ClockTimerPolling() {
         poller.onUpdate = [this](const TimerEntries& entries) {
             EXPECT_EQ(poller.latestTimers(), entries) << "latestTimers is set before onUpdate runs";
             events.append(QStringLiteral("update %1").arg(entries.size()));
@@ -70,7 +70,7 @@ protected:
     int updates = 0;
 };
 
-TEST_F(TimerPollerTest, PublishesTheOrderedListAndEmptiesItOnStop) {
+TEST_F(ClockTimerPolling, PublishesTheOrderedListAndEmptiesItOnStop) {
     TimerStoreFixture::write({running(1, "a"), paused(2, "b"), fired(3, "c")});
     poller.startPolling(interval);
     ASSERT_TRUE(waitUntil([&] { return updates == 1; }));
@@ -87,7 +87,7 @@ TEST_F(TimerPollerTest, PublishesTheOrderedListAndEmptiesItOnStop) {
     EXPECT_EQ(updates, 1);
 }
 
-TEST_F(TimerPollerTest, ReportsEachTimerThatFiredSinceThePreviousPollBeforeTheList) {
+TEST_F(ClockTimerPolling, ReportsEachTimerThatFiredSinceThePreviousPollBeforeTheList) {
     TimerStoreFixture::write({running(1, "a"), paused(2, "b"), fired(3, "c"), running(4, "d")});
     pollOnce();
     // a and b went off; c was already fired; d stays; e is new and already fired.
@@ -98,7 +98,7 @@ TEST_F(TimerPollerTest, ReportsEachTimerThatFiredSinceThePreviousPollBeforeTheLi
     EXPECT_EQ(events, QStringList({"update 4", "fired a", "fired b", "update 5", "update 5"}));
 }
 
-TEST_F(TimerPollerTest, AStoreThatCannotBeReadPublishesNothingAndKeepsTheStates) {
+TEST_F(ClockTimerPolling, AStoreThatCannotBeReadPublishesNothingAndKeepsTheStates) {
     QList<TimerRow> rows{running(1, "a")};
     for (int key = 2; key <= 60; ++key)
         rows.append({.primaryKey = key, .state = 1, .fired = true, .title = QString(400, QChar('t'))});
@@ -118,7 +118,7 @@ TEST_F(TimerPollerTest, AStoreThatCannotBeReadPublishesNothingAndKeepsTheStates)
     EXPECT_EQ(events, QStringList({"update 60", "fired a", "update 60"}));
 }
 
-TEST_F(TimerPollerTest, APollThatEndsAfterStopPublishesNothing) {
+TEST_F(ClockTimerPolling, APollThatEndsAfterStopPublishesNothing) {
     TimerStoreFixture::write({running(1, "a")});
     pollOnce();
     TimerStoreFixture::write({running(1, "a", -1)});
@@ -132,7 +132,7 @@ TEST_F(TimerPollerTest, APollThatEndsAfterStopPublishesNothing) {
     EXPECT_EQ(events, QStringList({"update 1", "fired a", "update 1"})) << "the dropped poll saw nothing";
 }
 
-TEST_F(TimerPollerTest, AMissingStoreIsReportedOncePerStart) {
+TEST_F(ClockTimerPolling, AMissingStoreIsReportedOncePerStart) {
     const QStringList lines = capturedLog([&] {
         for (int start = 0; start < 2; ++start) {
             poller.startPolling(0.01);
@@ -148,7 +148,7 @@ TEST_F(TimerPollerTest, AMissingStoreIsReportedOncePerStart) {
     EXPECT_EQ(updates, 0);
 }
 
-TEST_F(TimerPollerTest, ARestartReopensTheStoreBeforeItsFirstPoll) {
+TEST_F(ClockTimerPolling, ARestartReopensTheStoreBeforeItsFirstPoll) {
     TimerStoreFixture::write({});
     const QStringList lines = capturedLog([&] {
         poller.startPolling(interval);
@@ -164,7 +164,7 @@ TEST_F(TimerPollerTest, ARestartReopensTheStoreBeforeItsFirstPoll) {
     EXPECT_EQ(updates, 1) << "only the poll of the second start is published";
 }
 
-TEST_F(TimerPollerTest, TicksDoNotPileUpPollsBehindASlowStore) {
+TEST_F(ClockTimerPolling, TicksDoNotPileUpPollsBehindASlowStore) {
     TimerStoreFixture::write({});
     QSemaphore firstPollMayEnd;
     std::atomic<int> polls = 0;

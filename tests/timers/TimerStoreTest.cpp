@@ -35,12 +35,12 @@ TimerEntry entry(QString id, std::int64_t key, double total, double remaining, T
     return {std::move(id), key, std::move(title), total, remaining, state, false};
 }
 
-class TimerStoreTest : public testing::Test {
+class ClockTimerStore : public testing::Test {
 protected:
     TempEnv env;
 };
 
-TEST_F(TimerStoreTest, TurnsRowsIntoOrderedEntries) {
+TEST_F(ClockTimerStore, TurnsRowsIntoOrderedEntries) {
     TimerStoreFixture::write({
         {.primaryKey = 1,
          .state = 3,
@@ -72,7 +72,7 @@ TEST_F(TimerStoreTest, TurnsRowsIntoOrderedEntries) {
     EXPECT_EQ(*entries, expected);
 }
 
-TEST_F(TimerStoreTest, DropsRowsWithoutAUsableFireTimeWithTheirMessages) {
+TEST_F(ClockTimerStore, DropsRowsWithoutAUsableFireTimeWithTheirMessages) {
     TimerStoreFixture::write({
         {.primaryKey = 1, .state = 3},
         {.primaryKey = 2, .state = 3, .fireTime = left(30)},
@@ -95,7 +95,7 @@ TEST_F(TimerStoreTest, DropsRowsWithoutAUsableFireTimeWithTheirMessages) {
                       }));
 }
 
-TEST_F(TimerStoreTest, AStoreThatCannotBeReadGivesNothing) {
+TEST_F(ClockTimerStore, AStoreThatCannotBeReadGivesNothing) {
     const struct {
         std::function<void()> prepare;
         QString error;
@@ -114,7 +114,7 @@ TEST_F(TimerStoreTest, AStoreThatCannotBeReadGivesNothing) {
     }
 }
 
-TEST_F(TimerStoreTest, AReadErrorPartWayFailsTheWholePoll) {
+TEST_F(ClockTimerStore, AReadErrorPartWayFailsTheWholePoll) {
     QList<TimerRow> rows;
     for (int key = 1; key <= 60; ++key)
         rows.append({.primaryKey = key, .state = 1, .fired = true, .title = QString(400, QChar('t'))});
@@ -129,7 +129,7 @@ TEST_F(TimerStoreTest, AReadErrorPartWayFailsTheWholePoll) {
         << errors[0].toStdString();
 }
 
-TEST_F(TimerStoreTest, LeavesTheStoreUntouched) {
+TEST_F(ClockTimerStore, LeavesTheStoreUntouched) {
     TimerStoreFixture::write({{.primaryKey = 1, .state = 2, .fireTime = left(5)}});
     const auto digest = [] {
         QFile file(TimerStoreFixture::path());
@@ -143,7 +143,7 @@ TEST_F(TimerStoreTest, LeavesTheStoreUntouched) {
         << "the store must not be switched to WAL";
 }
 
-TEST_F(TimerStoreTest, EachPollReadsTheStoreThatIsAtThePathNow) {
+TEST_F(ClockTimerStore, EachPollReadsTheStoreThatIsAtThePathNow) {
     TimerStore store([] { return now; });
     const auto ids = [&store] {
         QStringList list;
@@ -172,7 +172,7 @@ TEST_F(TimerStoreTest, EachPollReadsTheStoreThatIsAtThePathNow) {
                           "TimerPoller error: Failed to open timer database: unable to open database file"}));
 }
 
-TEST_F(TimerStoreTest, APersistingProblemIsReportedOnceUntilItChangesOrClears) {
+TEST_F(ClockTimerStore, APersistingProblemIsReportedOnceUntilItChangesOrClears) {
     TimerStore store([] { return now; });
     const auto errorsOfPolls = [&store](int polls) {
         const QStringList lines = capturedLog([&] {
@@ -213,7 +213,7 @@ TEST_F(TimerStoreTest, APersistingProblemIsReportedOnceUntilItChangesOrClears) {
     EXPECT_EQ(errorsOfPolls(2), QStringList{missing}) << "a new start reports what persists";
 }
 
-TEST_F(TimerStoreTest, LogsOpeningAndClosing) {
+TEST_F(ClockTimerStore, LogsOpeningAndClosing) {
     TimerStoreFixture::write({});
     const QStringList lines = capturedLog([] {
         TimerStore store;

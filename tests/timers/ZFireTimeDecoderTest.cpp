@@ -53,7 +53,7 @@ QByteArray integerInterval(Encoding encoding) {
     return archive.bytes(encoding);
 }
 
-TEST(ZFireTimeDecoderTest, ReadsDatesAndIntervalsInBothEncodings) {
+TEST(ZFireTimeDecoder, ReadsDatesAndIntervalsInBothEncodings) {
     struct Case {
         const char* name;
         QByteArray (*archive)(Encoding);
@@ -103,7 +103,7 @@ QByteArray numberOf(const char* key, const char* className, plist_t value) {
     return archive.bytes(Encoding::binary);
 }
 
-TEST(ZFireTimeDecoderTest, EveryFailureIsOneLineAndNoResult) {
+TEST(ZFireTimeDecoder, EveryFailureIsOneLineAndNoResult) {
     const QByteArray archive = FireTimeArchive::date(1, Encoding::binary);
     const struct {
         QByteArray blob;

@@ -19,7 +19,7 @@ int alphaRightOfSquare(const QImage& image, int distance) {
     return qAlpha(image.pixel(square.right() + distance, square.center().y()));
 }
 
-TEST(GlowBorder, noLineWidthLeavesContentAsItIs) {
+TEST(GlowBorder, NoLineWidthLeavesContentAsItIs) {
     const QImage content = squareImage();
     for (qint64 width : {qint64(0), qint64(-3)}) {
         EXPECT_EQ((GlowBorder{Qt::green, width}.apply(content)), content) << width;
@@ -27,7 +27,7 @@ TEST(GlowBorder, noLineWidthLeavesContentAsItIs) {
     }
 }
 
-TEST(GlowBorder, eachLineWidthSpreadsTheGlow) {
+TEST(GlowBorder, EachLineWidthSpreadsTheGlow) {
     const QImage one = GlowBorder{Qt::green, 1}.apply(squareImage());
     const QImage two = GlowBorder{Qt::green, 2}.apply(squareImage());
     for (int distance : {1, 2})
@@ -38,7 +38,7 @@ TEST(GlowBorder, eachLineWidthSpreadsTheGlow) {
     EXPECT_EQ(qAlpha(two.pixel(2, 2)), 0);
 }
 
-TEST(GlowBorder, hugeLineWidthStaysBounded) {
+TEST(GlowBorder, HugeLineWidthStaysBounded) {
     const GlowBorder border{Qt::green, std::numeric_limits<qint64>::max()};
     EXPECT_LT(border.margin(), 1000);
     const QImage result = border.apply(squareImage());

@@ -32,7 +32,7 @@ std::string describe(const OutlineEffect& e) {
         std::make_tuple(e.color.name(QColor::HexArgb).toStdString(), int(e.thickness), e.glow, e.enabled));
 }
 
-TEST(OutlineEffect, shadowsFollowThicknessOrGlow) {
+TEST(OutlineEffect, ShadowsFollowThicknessOrGlow) {
     const QColor red(Qt::red);
     const QColor halo = OutlineEffect::contrastHaloColor(red);
     const struct {
@@ -73,7 +73,7 @@ TEST(OutlineEffect, shadowsFollowThicknessOrGlow) {
     }
 }
 
-TEST(OutlineEffect, haloContrastsWithTheOutlineColour) {
+TEST(OutlineEffect, HaloContrastsWithTheOutlineColour) {
     const struct {
         QColor color;
         QRgb halo;
@@ -97,7 +97,7 @@ TEST(OutlineEffect, haloContrastsWithTheOutlineColour) {
     }
 }
 
-TEST(OutlineEffect, outlineSurroundsContentWithoutChangingIt) {
+TEST(OutlineEffect, OutlineSurroundsContentWithoutChangingIt) {
     const QImage content = squareImage(Qt::blue);
     const QImage result = OutlineEffect{Qt::red, OutlineThickness::medium, 0, true}.apply(content);
 
@@ -114,7 +114,7 @@ TEST(OutlineEffect, outlineSurroundsContentWithoutChangingIt) {
     EXPECT_EQ(result.pixel(30, 2), 0u);
 }
 
-TEST(OutlineEffect, thickerOutlinesReachFurther) {
+TEST(OutlineEffect, ThickerOutlinesReachFurther) {
     int previous = 0;
     for (OutlineThickness t : {OutlineThickness::small, OutlineThickness::medium, OutlineThickness::large,
                                OutlineThickness::extraLarge}) {
@@ -124,7 +124,7 @@ TEST(OutlineEffect, thickerOutlinesReachFurther) {
     }
 }
 
-TEST(OutlineEffect, glowReachesAboutItsRadius) {
+TEST(OutlineEffect, GlowReachesAboutItsRadius) {
     const struct {
         double glow;
         OutlineThickness thickness;
@@ -141,7 +141,7 @@ TEST(OutlineEffect, glowReachesAboutItsRadius) {
     }
 }
 
-TEST(OutlineEffect, whiteOutlineHasADarkHaloAtTheContentEdge) {
+TEST(OutlineEffect, WhiteOutlineHasADarkHaloAtTheContentEdge) {
     const QImage result =
         OutlineEffect{Qt::white, OutlineThickness::medium, 0, true}.apply(squareImage(Qt::red));
     const QColor fringe = result.pixelColor(square.right() + 1, square.center().y());
@@ -151,7 +151,7 @@ TEST(OutlineEffect, whiteOutlineHasADarkHaloAtTheContentEdge) {
     EXPECT_GT(outer.green(), fringe.green());
 }
 
-TEST(OutlineEffect, noOutlineLeavesContentAsItIs) {
+TEST(OutlineEffect, NoOutlineLeavesContentAsItIs) {
     const QImage content = squareImage();
     for (const OutlineEffect& effect : {OutlineEffect{Qt::red, OutlineThickness::large, 0, false},
                                         OutlineEffect{Qt::red, OutlineThickness::large, 2, false},
@@ -164,7 +164,7 @@ TEST(OutlineEffect, noOutlineLeavesContentAsItIs) {
     }
 }
 
-TEST(OutlineEffect, nothingIsDrawnBeyondTheMargin) {
+TEST(OutlineEffect, NothingIsDrawnBeyondTheMargin) {
     for (const OutlineEffect& effect : {OutlineEffect{Qt::red, OutlineThickness::small, 0, true},
                                         OutlineEffect{Qt::red, OutlineThickness::extraLarge, 0, true},
                                         OutlineEffect{Qt::red, OutlineThickness::large, 5, true}}) {

@@ -21,7 +21,7 @@ int alphaOffCorner(const QImage& image, int dx, int dy) {
     return qAlpha(image.pixel(corner + QPoint(dx, dy)));
 }
 
-TEST(PointerStyleBorder, dropShadowFallsBelowLeft) {
+TEST(PointerStyleBorder, DropShadowFallsBelowLeft) {
     const QImage result =
         PointerStyleBorder{Qt::red, OutlineThickness::off, 0, false, true}.apply(squareImage());
     const QColor belowLeft = result.pixelColor(square.left() - 1, square.bottom() + 1);
@@ -34,7 +34,7 @@ TEST(PointerStyleBorder, dropShadowFallsBelowLeft) {
     EXPECT_EQ(result.copy(square), squareImage().copy(square));
 }
 
-TEST(PointerStyleBorder, outlineAlsoSurroundsTheDropShadow) {
+TEST(PointerStyleBorder, OutlineAlsoSurroundsTheDropShadow) {
     const QImage result =
         PointerStyleBorder{Qt::red, OutlineThickness::medium, 0, true, true}.apply(squareImage());
     const QImage noShadow =
@@ -44,7 +44,7 @@ TEST(PointerStyleBorder, outlineAlsoSurroundsTheDropShadow) {
     EXPECT_EQ(alphaOffCorner(result, 3, -3), alphaOffCorner(noShadow, 3, -3));
 }
 
-TEST(PointerStyleBorder, withoutOutlineOrShadowPixelsAreUnchanged) {
+TEST(PointerStyleBorder, WithoutOutlineOrShadowPixelsAreUnchanged) {
     const QImage content = squareImage();
     for (OutlineThickness thickness : {OutlineThickness::off, OutlineThickness::large}) {
         const PointerStyleBorder border{Qt::red, thickness, 2, false, false};
@@ -53,7 +53,7 @@ TEST(PointerStyleBorder, withoutOutlineOrShadowPixelsAreUnchanged) {
     }
 }
 
-TEST(PointerStyleBorder, nothingIsDrawnBeyondTheMargin) {
+TEST(PointerStyleBorder, NothingIsDrawnBeyondTheMargin) {
     const PointerStyleBorder border{Qt::red, OutlineThickness::large, 0, true, true};
     const QImage result = border.apply(squareImage());
     const int m = border.margin();

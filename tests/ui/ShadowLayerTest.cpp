@@ -35,7 +35,7 @@ Moments momentsAlong(const QImage& image, bool vertical, int from) {
     return m;
 }
 
-TEST(ShadowLayer, blurMatchesGaussianOfHalfTheRadius) {
+TEST(ShadowLayer, BlurMatchesGaussianOfHalfTheRadius) {
     const struct {
         double radius;
         double ratio;
@@ -64,7 +64,7 @@ TEST(ShadowLayer, blurMatchesGaussianOfHalfTheRadius) {
     }
 }
 
-TEST(ShadowLayer, shadowIsTintedAndDrawnBehindContent) {
+TEST(ShadowLayer, ShadowIsTintedAndDrawnBehindContent) {
     const QColor halfRed(255, 0, 0, 128);
     const struct {
         const char* name;
@@ -92,7 +92,7 @@ TEST(ShadowLayer, shadowIsTintedAndDrawnBehindContent) {
     }
 }
 
-TEST(ShadowLayer, eachShadowBlursTheOnesBeforeIt) {
+TEST(ShadowLayer, EachShadowBlursTheOnesBeforeIt) {
     QImage content = transparentImage(40, 20);
     QPainter(&content).fillRect(5, 8, 4, 4, Qt::black);
     // The second shadow is of the first one too, so it appears at both offsets added together.
@@ -101,7 +101,7 @@ TEST(ShadowLayer, eachShadowBlursTheOnesBeforeIt) {
     EXPECT_EQ(result.pixel(26, 10), qRgba(0, 0, 255, 255));
 }
 
-TEST(ShadowLayer, convertsOtherFormats) {
+TEST(ShadowLayer, ConvertsOtherFormats) {
     QImage content(20, 20, QImage::Format_ARGB32);
     content.fill(Qt::transparent);
     content.setPixel(10, 10, qRgba(0, 255, 0, 255));
@@ -110,7 +110,7 @@ TEST(ShadowLayer, convertsOtherFormats) {
     EXPECT_EQ(result.pixel(11, 10), qRgba(255, 0, 0, 255));
 }
 
-TEST(ShadowLayer, unusableRadiiBlurNothingAndHugeOnesStayBounded) {
+TEST(ShadowLayer, UnusableRadiiBlurNothingAndHugeOnesStayBounded) {
     QImage content = transparentImage(20, 20);
     QPainter(&content).fillRect(8, 8, 3, 3, QColor(0, 0, 255, 128));
     const QImage unblurred = ShadowLayer::withShadows(content, {{Qt::red, 0, {2, 0}}});
@@ -122,7 +122,7 @@ TEST(ShadowLayer, unusableRadiiBlurNothingAndHugeOnesStayBounded) {
     EXPECT_EQ(qAlpha(spread.pixel(0, 0)), 0);
 }
 
-TEST(ShadowLayer, marginAddsBlurReachAndLargestOffsetPerShadow) {
+TEST(ShadowLayer, MarginAddsBlurReachAndLargestOffsetPerShadow) {
     const struct {
         QList<Shadow> shadows;
         int margin;
@@ -141,7 +141,7 @@ TEST(ShadowLayer, marginAddsBlurReachAndLargestOffsetPerShadow) {
 
 // A stack blurs long runs of identical columns as a few columns; the picture must be exactly the one
 // the shadows applied over the whole width give.
-TEST(ShadowLayer, aStackOverLongRunsOfColumnsMatchesEachShadowAppliedInTurn) {
+TEST(ShadowLayer, AStackOverLongRunsOfColumnsMatchesEachShadowAppliedInTurn) {
     QColor halo(Qt::black);
     halo.setAlphaF(0.4f);
     const struct {
