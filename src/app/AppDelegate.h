@@ -2,11 +2,11 @@
 
 #include "app/NotificationMatcher.h"
 #include "app/PresentedWindows.h"
-#include "platform/GlobalInputMonitor.h"
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "platform/NotificationSender.h"
-#include "platform/WorkspaceWatcher.h"
+#include "platform/common/Log.h"
+#include "platform/common/NotificationCenter.h"
+#include "platform/common/NotificationSender.h"
+#include "platform/x11/GlobalInputMonitor.h"
+#include "platform/x11/WorkspaceWatcher.h"
 #include "settings/WatchedApp.h"
 #include "shortcuts/ShortcutActions.h"
 

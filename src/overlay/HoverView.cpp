@@ -1,7 +1,7 @@
 #include "overlay/HoverView.h"
 
 #include "overlay/TimerOutline.h"
-#include "platform/InstalledApplications.h"
+#include "platform/common/InstalledApplications.h"
 #include "timers/TimerDrawing.h"
 
 #include <QPainter>

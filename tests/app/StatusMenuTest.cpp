@@ -4,8 +4,8 @@
 #include "app/FormatTimerDuration.h"
 #include "common/TempEnv.h"
 #include "overlay/CursorAppsWindowController.h"
-#include "platform/SuperKeyTranslator.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/SuperKeyTranslator.h"
+#include "platform/common/UserDefaults.h"
 #include "settings/AppConfig.h"
 #include "timers/TimerCreator.h"
 

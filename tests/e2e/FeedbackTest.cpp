@@ -1,6 +1,6 @@
 #include "common/LoopbackHttpServer.h"
 #include "e2e/E2eFixture.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
-#include "platform/Updater.h"
+#include "platform/common/Updater.h"
 
 #include "common/TempEnv.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

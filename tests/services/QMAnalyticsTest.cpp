@@ -2,8 +2,8 @@
 
 #include "common/FakeAnalyticsBackend.h"
 #include "common/TempEnv.h"
-#include "platform/SystemPointerSize.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
+#include "platform/x11/SystemPointerSize.h"
 #include "services/AnalyticsEvents.h"
 #include "settings/AppConfig.h"
 

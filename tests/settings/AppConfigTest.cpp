@@ -1,8 +1,8 @@
 #include "settings/AppConfig.h"
 
 #include "common/TempEnv.h"
-#include "platform/PlistValue.h"
-#include "platform/SystemPointerSize.h"
+#include "platform/common/PlistValue.h"
+#include "platform/x11/SystemPointerSize.h"
 #include "settings/OverlayModel.h"
 #include "settings/OverlaySizes.h"
 #include "settings/SettingsCoder.h"

@@ -1,7 +1,7 @@
 #include "settings/OverlayAlignment.h"
 
 #include "common/TempEnv.h"
-#include "platform/SystemPointerSize.h"
+#include "platform/x11/SystemPointerSize.h"
 #include "settings/AppConfig.h"
 #include "settings/OverlayModel.h"
 

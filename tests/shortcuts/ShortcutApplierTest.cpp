@@ -1,7 +1,7 @@
 #include "shortcuts/ShortcutApplier.h"
 
 #include "common/TempEnv.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
 #include "shortcuts/FakeHotKeyServer.h"
 #include "shortcuts/ShortcutActions.h"
 #include "shortcuts/ShortcutManager.h"
