@@ -8,7 +8,7 @@
 #include "platform/common/SignalWatcher.h"
 #include "platform/common/SingleInstance.h"
 #include "platform/common/SuperKeyTranslator.h"
-#include "platform/dbus/SessionBus.h"
+#include "platform/dbus/BusAutolaunch.h"
 #include "platform/x11/DisplayCheck.h"
 #include "prefs/SettingsWindowController.h"
 #include "services/FeedbackWindowController.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(*problem));
         return 1;
     }
-    SessionBus::disableAutolaunch();
+    disableBusAutolaunch();
     Log::setVerbose(options.verbose);
     useNativePixels();
     QApplication app(argc, argv);

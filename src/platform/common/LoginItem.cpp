@@ -67,9 +67,39 @@ QByteArray execArgument(const QString& program) {
     quoted += u'"';
     return escaped(quoted).replace('%', "%%");
 }
+class AutostartEntry : public LoginItem::Service {
+public:
+    bool isEnabled() override;
+    std::optional<QString> enable() override;
+    std::optional<QString> disable() override;
+};
+
+LoginItem::Service* installedService = nullptr;
+
 } // namespace
 
 bool LoginItem::isEnabled() {
+    return shared().isEnabled();
+}
+
+std::optional<QString> LoginItem::enable() {
+    return shared().enable();
+}
+
+std::optional<QString> LoginItem::disable() {
+    return shared().disable();
+}
+
+LoginItem::Service& LoginItem::shared() {
+    static AutostartEntry entry;
+    return installedService ? *installedService : entry;
+}
+
+void LoginItem::setShared(Service* service) {
+    installedService = service;
+}
+
+bool AutostartEntry::isEnabled() {
     const auto path = entryPath();
     if (!path) return false;
     const auto entry = readEntry(*path);
@@ -88,18 +118,18 @@ QByteArray LoginItem::entryContents() {
     return contents;
 }
 
-std::optional<QString> LoginItem::enable() {
+std::optional<QString> AutostartEntry::enable() {
     const auto path = entryPath();
     if (!path) return QStringLiteral("There is no settings folder: set HOME or XDG_CONFIG_HOME.");
     QDir().mkpath(QFileInfo(*path).absolutePath());
-    const QByteArray contents = entryContents();
+    const QByteArray contents = LoginItem::entryContents();
     QSaveFile file(*path);
     if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
         return QStringLiteral("Could not write %1: %2").arg(*path, file.errorString());
     return std::nullopt;
 }
 
-std::optional<QString> LoginItem::disable() {
+std::optional<QString> AutostartEntry::disable() {
     const auto path = entryPath();
     if (!path || !QFileInfo::exists(*path)) return std::nullopt;
     QFile file(*path);

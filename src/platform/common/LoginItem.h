@@ -18,4 +18,16 @@ public:
     // The entry enable() writes: Name, Icon and Comment of the installed desktop entry when there is one,
     // and Exec= the absolute path of this running program, so a copy run from anywhere starts itself.
     static QByteArray entryContents();
+
+    // What isEnabled(), enable() and disable() use: the autostart entry unless a test installed another.
+    class Service {
+    public:
+        virtual ~Service() = default;
+        virtual bool isEnabled() = 0;
+        virtual std::optional<QString> enable() = 0;
+        virtual std::optional<QString> disable() = 0;
+    };
+    static Service& shared();
+    // Replaces what shared() returns; the caller keeps ownership. nullptr restores the autostart entry.
+    static void setShared(Service* service);
 };

@@ -17,9 +17,29 @@ std::optional<int> indexContaining(const QList<ScreenInfo>& screens, QPoint glob
     return std::nullopt;
 }
 
+class QtScreens : public Screens::Service {
+public:
+    QList<ScreenInfo> all() override;
+};
+
+Screens::Service* installed = nullptr;
+
 } // namespace
 
 QList<ScreenInfo> Screens::all() {
+    return shared().all();
+}
+
+Screens::Service& Screens::shared() {
+    static QtScreens screens;
+    return installed ? *installed : screens;
+}
+
+void Screens::setShared(Service* service) {
+    installed = service;
+}
+
+QList<ScreenInfo> QtScreens::all() {
     QList<ScreenInfo> screens;
     if (!qGuiApp) return screens;
     QScreen* primary = QGuiApplication::primaryScreen();

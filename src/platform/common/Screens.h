@@ -26,4 +26,14 @@ public:
     static QPoint screenCenterInGlobalCoordinates(const ScreenInfo& screen);
     // Index in all() of the screen containing the pointer; none when the pointer is off every screen.
     static std::optional<int> displayIDUnderPointer();
+
+    // Where all() comes from: Qt's screens unless a test installed others.
+    class Service {
+    public:
+        virtual ~Service() = default;
+        virtual QList<ScreenInfo> all() = 0;
+    };
+    static Service& shared();
+    // Replaces what shared() returns; the caller keeps ownership. nullptr restores Qt's screens.
+    static void setShared(Service* service);
 };

@@ -3,6 +3,7 @@
 #include <canberra.h>
 
 namespace {
+
 // One context for the life of the program; none when libcanberra cannot make one.
 ca_context* context() {
     static ca_context* shared = [] {
@@ -14,9 +15,30 @@ ca_context* context() {
     }();
     return shared;
 }
+
+class CanberraSound : public Sound::Service {
+public:
+    void play(const QString& eventID) override;
+};
+
+Sound::Service* installed = nullptr;
+
 } // namespace
 
 void Sound::play(const QString& eventID) {
+    shared().play(eventID);
+}
+
+Sound::Service& Sound::shared() {
+    static CanberraSound sound;
+    return installed ? *installed : sound;
+}
+
+void Sound::setShared(Service* service) {
+    installed = service;
+}
+
+void CanberraSound::play(const QString& eventID) {
     if (ca_context* sounds = context())
         ca_context_play(sounds, 0, CA_PROP_EVENT_ID, eventID.toUtf8().constData(), nullptr);
 }

@@ -1,7 +1,6 @@
 #include "platform/dbus/SessionBus.h"
 
 #include <QFileInfo>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -9,14 +8,14 @@ namespace {
 constexpr const char* busName = "org.freedesktop.DBus";
 constexpr const char* busPath = "/org/freedesktop/DBus";
 
-QByteArray socketAddress(const QByteArray& socket) {
+} // namespace
+
+QByteArray SessionBus::socketAddress(const QByteArray& socket) {
     char* escaped = dbus_address_escape_value(socket.constData());
     const QByteArray value = escaped ? "unix:path=" + QByteArray(escaped) : QByteArray();
     dbus_free(escaped);
     return value;
 }
-
-} // namespace
 
 void SessionBus::ConnectionClose::operator()(DBusConnection* connection) const {
     dbus_connection_close(connection);
@@ -35,14 +34,6 @@ QByteArray SessionBus::address() {
     if (socket.startsWith('/') && QFileInfo(QString::fromLocal8Bit(socket)).exists())
         return socketAddress(socket);
     return {};
-}
-
-void SessionBus::disableAutolaunch() {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
-    QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
-    if (!folder.startsWith('/')) folder = "/run/user/" + QByteArray::number(getuid());
-    if (const QByteArray address = socketAddress(folder + "/bus"); !address.isEmpty())
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 }
 
 // Hello is sent by hand so that it, too, has a short timeout.

@@ -30,8 +30,6 @@ public:
     static Message call(DBusConnection* connection, DBusMessage* message);
     // After this succeeds the bus copies matching traffic to the connection, which must never send again.
     static bool becomeMonitor(DBusConnection* connection, const QList<QByteArray>& rules);
-    // Without a session bus, libdbus (and Qt through it) would start one with dbus-launch that outlives
-    // us. Run before anything connects: when no address is set, this sets the user's usual bus socket,
-    // $XDG_RUNTIME_DIR/bus (else /run/user/<uid>/bus), so a bus that starts later is still found.
-    static void disableAutolaunch();
+    // The bus address of a unix socket path, escaped as libdbus wants it; empty when it cannot be.
+    static QByteArray socketAddress(const QByteArray& socket);
 };

@@ -11,15 +11,45 @@ namespace {
 
 constexpr const char* notificationsRule = "interface='org.freedesktop.Notifications'";
 
+class DesktopPermissions : public Permissions::Service {
+public:
+    bool accessibilityTrusted() override;
+    bool inputMonitoringGranted() override;
+    bool screenCaptureAllowed() override;
+};
+
+Permissions::Service* installed = nullptr;
+
 } // namespace
 
 bool Permissions::accessibilityTrusted() {
+    return shared().accessibilityTrusted();
+}
+
+bool Permissions::inputMonitoringGranted() {
+    return shared().inputMonitoringGranted();
+}
+
+bool Permissions::screenCaptureAllowed() {
+    return shared().screenCaptureAllowed();
+}
+
+Permissions::Service& Permissions::shared() {
+    static DesktopPermissions desktop;
+    return installed ? *installed : desktop;
+}
+
+void Permissions::setShared(Service* service) {
+    installed = service;
+}
+
+bool DesktopPermissions::accessibilityTrusted() {
     const SessionBus::Connection connection = SessionBus::connect();
     return connection && SessionBus::becomeMonitor(connection.get(), {notificationsRule});
 }
 
 // xcb hands errors back with the reply, so no Xlib error handler can end the process here.
-bool Permissions::inputMonitoringGranted() {
+bool DesktopPermissions::inputMonitoringGranted() {
     const XcbPtr connection(xcb_connect(nullptr, nullptr));
     if (xcb_connection_has_error(connection.get())) return false;
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(connection.get(), &xcb_input_id);
@@ -29,7 +59,7 @@ bool Permissions::inputMonitoringGranted() {
     return version && version->major_version >= 2;
 }
 
-bool Permissions::screenCaptureAllowed() {
+bool DesktopPermissions::screenCaptureAllowed() {
     int screenNumber = 0;
     const XcbPtr connection(xcb_connect(nullptr, &screenNumber));
     if (xcb_connection_has_error(connection.get())) return false;

@@ -52,9 +52,34 @@ struct ReplyFree {
     void operator()(void* reply) const { free(reply); }
 };
 
+class X11Pointer : public Pointer::Service {
+public:
+    QPoint location() override;
+    void warp(QPoint globalPoint) override;
+};
+
+Pointer::Service* installed = nullptr;
+
 } // namespace
 
 QPoint Pointer::location() {
+    return shared().location();
+}
+
+void Pointer::warp(QPoint globalPoint) {
+    shared().warp(globalPoint);
+}
+
+Pointer::Service& Pointer::shared() {
+    static X11Pointer server;
+    return installed ? *installed : server;
+}
+
+void Pointer::setShared(Service* service) {
+    installed = service;
+}
+
+QPoint X11Pointer::location() {
     const RootConnection& x = sharedConnection();
     if (!x.connection) return QCursor::pos();
     const auto cookie = xcb_query_pointer(x.connection.get(), x.root);
@@ -64,7 +89,7 @@ QPoint Pointer::location() {
     return {reply->root_x, reply->root_y};
 }
 
-void Pointer::warp(QPoint globalPoint) {
+void X11Pointer::warp(QPoint globalPoint) {
     const RootConnection x = connectToRoot();
     if (!x.connection) {
         QCursor::setPos(globalPoint);

@@ -1,11 +1,18 @@
 #include "platform/x11/WorkspaceWatcher.h"
 
+#include "platform/x11/WindowApplication.h"
+#include "platform/x11/XcbHandles.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 #include <QSocketNotifier>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <xcb/xcb.h>
 
 namespace {
@@ -54,6 +61,45 @@ std::optional<QList<uint32_t>> valuesOf(const std::optional<PropertyValue>& valu
     return values;
 }
 
+class X11WorkspaceWatcher : public WorkspaceWatcher {
+public:
+    using WorkspaceWatcher::WorkspaceWatcher;
+    bool start();
+
+private:
+    struct Atoms {
+        xcb_atom_t clientList = XCB_ATOM_NONE;
+        xcb_atom_t activeWindow = XCB_ATOM_NONE;
+        xcb_atom_t currentDesktop = XCB_ATOM_NONE;
+        xcb_atom_t gtkApplicationId = XCB_ATOM_NONE;
+        xcb_atom_t utf8String = XCB_ATOM_NONE;
+    };
+    enum Change : unsigned { clientsChanged = 1, activeChanged = 2, desktopChanged = 4 };
+
+    bool connectToDisplay();
+    bool internAtoms();
+    void readInitialState();
+    void readEvents();
+    void processChanges(unsigned changes);
+    unsigned drainChanges(bool queuedOnly);
+    void updateClients();
+    void updateActiveWindow();
+    void updateDesktop();
+    QHash<xcb_window_t, QString> identify(const QList<xcb_window_t>& windows);
+    QString applicationOfWindow(xcb_window_t window);
+    std::optional<QList<uint32_t>> readRootValues(xcb_atom_t property, xcb_atom_t type, uint32_t maxCount);
+
+    XcbPtr connection;
+    // Declared after the connection so it is gone before the socket closes.
+    std::unique_ptr<QSocketNotifier> notifier;
+    xcb_window_t root = XCB_NONE;
+    Atoms atoms;
+    WindowApplication applications;
+    QHash<xcb_window_t, QString> clients;
+    QString activeApplication;
+    std::optional<uint32_t> desktop;
+};
+
 } // namespace
 
 WorkspaceWatcher::WorkspaceWatcher(QObject* parent)
@@ -62,25 +108,25 @@ WorkspaceWatcher::WorkspaceWatcher(QObject* parent)
 WorkspaceWatcher::~WorkspaceWatcher() = default;
 
 std::unique_ptr<WorkspaceWatcher> WorkspaceWatcher::create(QObject* parent) {
-    auto watcher = std::make_unique<WorkspaceWatcher>(parent);
+    auto watcher = std::make_unique<X11WorkspaceWatcher>(parent);
     if (!watcher->start()) return nullptr;
     return watcher;
 }
 
 // xcb hands errors back with replies, so a window vanishing mid-read or a lost server never ends the process.
-bool WorkspaceWatcher::start() {
+bool X11WorkspaceWatcher::start() {
     if (!QCoreApplication::instance() || !connectToDisplay()) return false;
     // Read after selecting, so a change in between still arrives as an event.
     readInitialState();
     notifier =
         std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection.get()), QSocketNotifier::Read);
-    connect(notifier.get(), &QSocketNotifier::activated, this, &WorkspaceWatcher::readEvents);
+    connect(notifier.get(), &QSocketNotifier::activated, this, &X11WorkspaceWatcher::readEvents);
     // The reads above may have pulled events off the socket; the notifier would not report them.
     processChanges(drainChanges(true));
     return true;
 }
 
-bool WorkspaceWatcher::connectToDisplay() {
+bool X11WorkspaceWatcher::connectToDisplay() {
     int screenNumber = 0;
     connection.reset(xcb_connect(nullptr, &screenNumber));
     if (xcb_connection_has_error(connection.get())) return false;
@@ -94,7 +140,7 @@ bool WorkspaceWatcher::connectToDisplay() {
 }
 
 // What is there now was not launched or activated while we watched.
-void WorkspaceWatcher::readInitialState() {
+void X11WorkspaceWatcher::readInitialState() {
     const auto windows = readRootValues(atoms.clientList, XCB_ATOM_WINDOW, maxClients);
     clients = identify(windows.value_or(QList<xcb_window_t>{}));
     const auto active = readRootValues(atoms.activeWindow, XCB_ATOM_WINDOW, 1);
@@ -103,7 +149,7 @@ void WorkspaceWatcher::readInitialState() {
     if (current && !current->isEmpty()) desktop = current->first();
 }
 
-bool WorkspaceWatcher::internAtoms() {
+bool X11WorkspaceWatcher::internAtoms() {
     const std::pair<xcb_atom_t*, QByteArray> names[] = {
         {&atoms.clientList, "_NET_CLIENT_LIST"},
         {&atoms.activeWindow, "_NET_ACTIVE_WINDOW"},
@@ -124,12 +170,12 @@ bool WorkspaceWatcher::internAtoms() {
     return complete;
 }
 
-void WorkspaceWatcher::readEvents() {
+void X11WorkspaceWatcher::readEvents() {
     processChanges(drainChanges(false));
 }
 
 // Property reads pull events off the socket too; those would never wake the notifier.
-void WorkspaceWatcher::processChanges(unsigned changes) {
+void X11WorkspaceWatcher::processChanges(unsigned changes) {
     while (changes != 0 && !xcb_connection_has_error(connection.get())) {
         // Clients first, so a new window's launch is reported before its activation.
         if (changes & clientsChanged) updateClients();
@@ -141,7 +187,7 @@ void WorkspaceWatcher::processChanges(unsigned changes) {
 }
 
 // Several changes of one property in a batch are read once, as the value they ended at.
-unsigned WorkspaceWatcher::drainChanges(bool queuedOnly) {
+unsigned X11WorkspaceWatcher::drainChanges(bool queuedOnly) {
     const auto next = queuedOnly ? xcb_poll_for_queued_event : xcb_poll_for_event;
     unsigned changes = 0;
     while (const Reply<xcb_generic_event_t> event{next(connection.get())}) {
@@ -155,7 +201,7 @@ unsigned WorkspaceWatcher::drainChanges(bool queuedOnly) {
     return changes;
 }
 
-void WorkspaceWatcher::updateClients() {
+void X11WorkspaceWatcher::updateClients() {
     const auto windows = readRootValues(atoms.clientList, XCB_ATOM_WINDOW, maxClients);
     // Without a list (no window manager) the last one stands, so every window is not new again later.
     if (!windows) return;
@@ -176,7 +222,7 @@ void WorkspaceWatcher::updateClients() {
     }
 }
 
-void WorkspaceWatcher::updateActiveWindow() {
+void X11WorkspaceWatcher::updateActiveWindow() {
     const auto active = readRootValues(atoms.activeWindow, XCB_ATOM_WINDOW, 1);
     const xcb_window_t window = active && !active->isEmpty() ? active->first() : xcb_window_t(XCB_NONE);
     // Window managers pass through "no active window" while switching between windows; that gap
@@ -188,7 +234,7 @@ void WorkspaceWatcher::updateActiveWindow() {
     if (!application.isEmpty()) emit applicationActivated(application);
 }
 
-void WorkspaceWatcher::updateDesktop() {
+void X11WorkspaceWatcher::updateDesktop() {
     const auto current = readRootValues(atoms.currentDesktop, XCB_ATOM_CARDINAL, 1);
     if (!current || current->isEmpty() || desktop == current->first()) return;
     // The first value seen (a window manager starting) is no switch.
@@ -198,7 +244,7 @@ void WorkspaceWatcher::updateDesktop() {
 }
 
 // Requests go out together so many new windows cost one round trip, not two each.
-QHash<xcb_window_t, QString> WorkspaceWatcher::identify(const QList<xcb_window_t>& windows) {
+QHash<xcb_window_t, QString> X11WorkspaceWatcher::identify(const QList<xcb_window_t>& windows) {
     xcb_connection_t* c = connection.get();
     QList<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
     // A little more than the caps, so an over-long value arrives over-long and is refused.
@@ -217,13 +263,13 @@ QHash<xcb_window_t, QString> WorkspaceWatcher::identify(const QList<xcb_window_t
     return applicationsByWindow;
 }
 
-QString WorkspaceWatcher::applicationOfWindow(xcb_window_t window) {
+QString X11WorkspaceWatcher::applicationOfWindow(xcb_window_t window) {
     const auto known = clients.constFind(window);
     return known != clients.cend() ? *known : identify({window}).value(window);
 }
 
-std::optional<QList<uint32_t>> WorkspaceWatcher::readRootValues(xcb_atom_t property, xcb_atom_t type,
-                                                                uint32_t maxCount) {
+std::optional<QList<uint32_t>> X11WorkspaceWatcher::readRootValues(xcb_atom_t property, xcb_atom_t type,
+                                                                   uint32_t maxCount) {
     xcb_connection_t* c = connection.get();
     return valuesOf(takeProperty(c, requestProperty(c, root, property, maxCount * sizeof(uint32_t))), type);
 }
