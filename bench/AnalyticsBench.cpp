@@ -1,6 +1,6 @@
 // Cost of recording one usage event: held back in memory before the privacy choice, and queued as a
 // record for the analytics service once the user agreed (nothing is sent while measuring).
-#include "platform/SystemPointerSize.h"
+#include "platform/x11/SystemPointerSize.h"
 #include "services/AnalyticsClient.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"

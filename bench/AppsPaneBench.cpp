@@ -1,6 +1,6 @@
 // The Apps pane with 500 installed applications: making the pane and painting it the first time, and
 // one character typed into its search until the list is painted again. Runs on the offscreen platform.
-#include "platform/InstalledApplications.h"
+#include "platform/common/InstalledApplications.h"
 #include "prefs/apps/PrefsAppsView.h"
 #include "settings/AppConfig.h"
 

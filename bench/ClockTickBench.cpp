@@ -12,7 +12,7 @@
 #include "overlay/CursorAppsVC.h"
 #include "overlay/CursorAppsWindow.h"
 #include "overlay/ViewModel.h"
-#include "platform/Compositor.h"
+#include "platform/x11/Compositor.h"
 #include "settings/ClockFormatting.h"
 
 #include <QApplication>

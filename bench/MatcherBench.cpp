@@ -5,7 +5,7 @@
 #include "app/PointerItems.h"
 #include "app/StatusItem.h"
 #include "overlay/ViewModel.h"
-#include "platform/NotificationCenter.h"
+#include "platform/common/NotificationCenter.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 

@@ -1,6 +1,6 @@
 // Cost of reading and saving the settings file as the program does it: every load decodes the whole
 // file and writes it back; a pane that drags a slider saves at pointer rate.
-#include "platform/SystemPointerSize.h"
+#include "platform/x11/SystemPointerSize.h"
 #include "settings/AppConfig.h"
 #include "settings/SettingsCoder.h"
 

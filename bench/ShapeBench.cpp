@@ -2,7 +2,7 @@
 // the banded region of the same pixels holds (the form a QRegion and the X server keep), and the time to
 // work either out, for the clock alone, a clock with seconds, and the clock with three timers.
 #include "overlay/HoverView.h"
-#include "platform/ShapeRectangles.h"
+#include "platform/common/ShapeRectangles.h"
 
 #include <QBitmap>
 #include <QGuiApplication>

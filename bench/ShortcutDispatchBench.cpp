@@ -1,7 +1,7 @@
 // In-process cost of one global shortcut press and release, from the window server's hot-key events to
 // the command, with the three default shortcuts registered as the program registers them (default
 // logging).
-#include "platform/HotKeyServer.h"
+#include "platform/x11/HotKeyServer.h"
 #include "settings/Settings.h"
 #include "shortcuts/ShortcutActions.h"
 #include "shortcuts/ShortcutApplier.h"

@@ -12,15 +12,15 @@
 #include "app/WindowPresenter.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
 #include "overlay/ViewModel.h"
-#include "platform/DisplayCheck.h"
-#include "platform/Log.h"
-#include "platform/NativePixels.h"
-#include "platform/NotificationCenter.h"
-#include "platform/SessionBus.h"
-#include "platform/SignalWatcher.h"
-#include "platform/SingleInstance.h"
-#include "platform/Sound.h"
-#include "platform/SuperKeyTranslator.h"
+#include "platform/common/Log.h"
+#include "platform/common/NativePixels.h"
+#include "platform/common/NotificationCenter.h"
+#include "platform/common/SignalWatcher.h"
+#include "platform/common/SingleInstance.h"
+#include "platform/common/Sound.h"
+#include "platform/common/SuperKeyTranslator.h"
+#include "platform/dbus/BusAutolaunch.h"
+#include "platform/x11/DisplayCheck.h"
 #include "prefs/SettingsWindowController.h"
 #include "services/FeedbackWindowController.h"
 #include "services/QMAnalytics.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(*problem));
         return 1;
     }
-    SessionBus::disableAutolaunch();
+    disableBusAutolaunch();
     Log::setVerbose(options.verbose);
     useNativePixels();
     QApplication app(argc, argv);

@@ -1,8 +1,8 @@
 #include "app/AXManager.h"
 
-#include "platform/Log.h"
-#include "platform/NotificationPrivacy.h"
-#include "platform/PrintableText.h"
+#include "platform/common/Log.h"
+#include "platform/common/NotificationPrivacy.h"
+#include "platform/common/PrintableText.h"
 
 namespace {
 const Log& log() {

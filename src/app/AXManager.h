@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/NotificationCentreObserver.h"
-#include "platform/NotificationSender.h"
+#include "platform/common/NotificationSender.h"
+#include "platform/dbus/NotificationCentreObserver.h"
 
 #include <QObject>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "app/NotificationMatcher.h"
 
-#include "platform/Log.h"
-#include "platform/NotificationPrivacy.h"
-#include "platform/PrintableText.h"
+#include "platform/common/Log.h"
+#include "platform/common/NotificationPrivacy.h"
+#include "platform/common/PrintableText.h"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 #include "app/AXManager.h"
 #include "app/DelegateDiagnostics.h"
 #include "app/PointerItems.h"
-#include "platform/NotificationCentreObserver.h"
-#include "platform/NotificationPrivacy.h"
-#include "platform/Permissions.h"
-#include "platform/PrintableText.h"
+#include "platform/common/NotificationPrivacy.h"
+#include "platform/common/PrintableText.h"
+#include "platform/dbus/NotificationCentreObserver.h"
+#include "platform/x11/Permissions.h"
 #include "settings/AppConfig.h"
 
 NotificationWatch::NotificationWatch(PointerItems& items, AXManager& axManager, const AppConfig& config,

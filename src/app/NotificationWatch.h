@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/NotificationMatcher.h"
-#include "platform/NotificationSender.h"
+#include "platform/common/NotificationSender.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
+#include "platform/common/Log.h"
+#include "platform/common/NotificationCenter.h"
 #include "settings/WatchedApp.h"
 
 #include <QList>

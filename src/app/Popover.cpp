@@ -1,6 +1,6 @@
 #include "app/Popover.h"
 
-#include "platform/Screens.h"
+#include "platform/common/Screens.h"
 
 #include <QVBoxLayout>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "app/StatusItem.h"
 
-#include "platform/Log.h"
-#include "platform/RunOnMain.h"
+#include "platform/common/Log.h"
+#include "platform/common/RunOnMain.h"
 
 #include <QCursor>
 #include <QFile>

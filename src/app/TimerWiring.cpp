@@ -1,7 +1,7 @@
 #include "app/TimerWiring.h"
 
 #include "overlay/ViewModel.h"
-#include "platform/NotificationCenter.h"
+#include "platform/common/NotificationCenter.h"
 #include "settings/NotificationNames.h"
 #include "timers/TimerCreator.h"
 #include "timers/TimerPoller.h"

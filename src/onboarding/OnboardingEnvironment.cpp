@@ -1,10 +1,10 @@
 #include "onboarding/OnboardingEnvironment.h"
 
 #include "onboarding/SystemSettingsLink.h"
-#include "platform/InstalledApplications.h"
-#include "platform/LoginItem.h"
-#include "platform/Permissions.h"
-#include "platform/SystemPointerSize.h"
+#include "platform/common/InstalledApplications.h"
+#include "platform/common/LoginItem.h"
+#include "platform/x11/Permissions.h"
+#include "platform/x11/SystemPointerSize.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ OnboardingEnvironment OnboardingEnvironment::system() {
         .inputMonitoringGranted = Permissions::inputMonitoringGranted,
         .installedApps = scanInstalledApps,
         .launchAtLoginEnabled = LoginItem::isEnabled,
-        .setLaunchAtLogin =
-            [](bool enabled) { return enabled ? LoginItem::enable() : LoginItem::disable(); },
+        .setLaunchAtLogin = [](bool enabled) { return enabled ? LoginItem::enable() : LoginItem::disable(); },
         .openURL = SystemSettingsLink::open,
     };
 }

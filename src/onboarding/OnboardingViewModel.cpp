@@ -1,7 +1,7 @@
 #include "onboarding/OnboardingViewModel.h"
 
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
+#include "platform/common/Log.h"
+#include "platform/common/NotificationCenter.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "overlay/HoverView.h"
-#include "platform/NotificationCenter.h"
+#include "platform/common/NotificationCenter.h"
 
 #include <QObject>
 #include <QTimer>

@@ -2,8 +2,8 @@
 
 #include "overlay/CursorAppsWindow.h"
 #include "overlay/ViewModel.h"
-#include "platform/ArrowPointerImage.h"
-#include "platform/Screens.h"
+#include "platform/common/Screens.h"
+#include "platform/x11/ArrowPointerImage.h"
 #include "settings/AppConfig.h"
 #include "settings/ClockFormatting.h"
 #include "settings/NotificationNames.h"

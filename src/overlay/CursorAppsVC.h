@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/NotificationCenter.h"
+#include "platform/common/NotificationCenter.h"
 #include "settings/Settings.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "overlay/CursorAppsWindow.h"
 
 #include "overlay/ScreenshotExclusion.h"
-#include "platform/Compositor.h"
+#include "platform/x11/Compositor.h"
 #include "settings/NotificationNames.h"
 
 #include <QPainter>

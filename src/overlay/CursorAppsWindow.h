@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/NotificationCenter.h"
-#include "platform/OverlaySurface.h"
+#include "platform/common/NotificationCenter.h"
+#include "platform/x11/OverlaySurface.h"
 
 #include <QElapsedTimer>
 #include <QImage>

@@ -4,8 +4,8 @@
 #include "overlay/CursorAppsVC.h"
 #include "overlay/CursorAppsWindow.h"
 #include "overlay/ViewModel.h"
-#include "platform/Pointer.h"
-#include "platform/RunOnMain.h"
+#include "platform/common/RunOnMain.h"
+#include "platform/x11/Pointer.h"
 
 #include <QGuiApplication>
 

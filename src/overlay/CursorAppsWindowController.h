@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GlobalInputMonitor.h"
+#include "platform/x11/GlobalInputMonitor.h"
 #include "settings/WatchedApp.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "overlay/TimerOutline.h"
 #include "overlay/ViewModel.h"
-#include "platform/InstalledApplications.h"
+#include "platform/common/InstalledApplications.h"
 #include "timers/TimerDrawing.h"
 
 #include <QPainter>

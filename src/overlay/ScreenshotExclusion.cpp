@@ -1,6 +1,6 @@
 #include "overlay/ScreenshotExclusion.h"
 
-#include "platform/Log.h"
+#include "platform/common/Log.h"
 #include "settings/AppConfig.h"
 
 #include <utility>

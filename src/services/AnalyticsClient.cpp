@@ -1,8 +1,8 @@
 #include "services/AnalyticsClient.h"
 
-#include "platform/Log.h"
-#include "platform/UserDefaults.h"
-#include "platform/WebAddress.h"
+#include "platform/common/Log.h"
+#include "platform/common/UserDefaults.h"
+#include "platform/common/WebAddress.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

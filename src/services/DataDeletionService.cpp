@@ -1,9 +1,9 @@
 #include "services/DataDeletionService.h"
 
-#include "platform/Http.h"
-#include "platform/NotificationCenter.h"
-#include "platform/RunOnMain.h"
-#include "platform/WebAddress.h"
+#include "platform/common/Http.h"
+#include "platform/common/NotificationCenter.h"
+#include "platform/common/RunOnMain.h"
+#include "platform/common/WebAddress.h"
 #include "services/ServiceConfig.h"
 #include "services/StoredDates.h"
 #include "settings/AppConfig.h"

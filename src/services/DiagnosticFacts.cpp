@@ -1,7 +1,7 @@
 #include "services/DiagnosticFacts.h"
 
-#include "platform/Screens.h"
-#include "platform/SystemInfo.h"
+#include "platform/common/Screens.h"
+#include "platform/common/SystemInfo.h"
 #include "services/ServiceConfig.h"
 
 DiagnosticFacts DiagnosticFacts::current() {

@@ -1,8 +1,8 @@
 #include "services/FeedbackService.h"
 
-#include "platform/Http.h"
-#include "platform/RunOnMain.h"
-#include "platform/WebAddress.h"
+#include "platform/common/Http.h"
+#include "platform/common/RunOnMain.h"
+#include "platform/common/WebAddress.h"
 #include "services/DiagnosticFacts.h"
 #include "services/FeedbackRateLimiter.h"
 #include "services/UserCharacters.h"

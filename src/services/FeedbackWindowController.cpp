@@ -1,6 +1,6 @@
 #include "services/FeedbackWindowController.h"
 
-#include "platform/Screens.h"
+#include "platform/common/Screens.h"
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
 #include "services/FeedbackViewController.h"

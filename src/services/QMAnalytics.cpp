@@ -1,6 +1,6 @@
 #include "services/QMAnalytics.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
 #include "services/AnalyticsClient.h"
 #include "services/AnalyticsEvents.h"
 #include "settings/AppConfig.h"

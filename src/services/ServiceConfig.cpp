@@ -1,6 +1,6 @@
 #include "services/ServiceConfig.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
 #include "services/QMAnalytics.h"
 #include "services/ServiceDefaults.h"
 

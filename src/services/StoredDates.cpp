@@ -1,7 +1,7 @@
 #include "services/StoredDates.h"
 
-#include "platform/PlistDateList.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/PlistDateList.h"
+#include "platform/common/UserDefaults.h"
 
 QList<QDateTime> StoredDates::load(const QString& key) {
     const QVariant stored = UserDefaults::value(key);

@@ -1,8 +1,8 @@
 #include "settings/AppConfig.h"
 
-#include "platform/Log.h"
-#include "platform/SettingsFolder.h"
-#include "platform/SystemPointerSize.h"
+#include "platform/common/Log.h"
+#include "platform/common/SettingsFolder.h"
+#include "platform/x11/SystemPointerSize.h"
 #include "settings/ClockFormatting.h"
 #include "settings/Decoding.h"
 #include "settings/OverlayAlignment.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PlistValue.h"
+#include "platform/common/PlistValue.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "settings/KeySymbols.h"
 
-#include "platform/KeyboardLayout.h"
+#include "platform/x11/KeyboardLayout.h"
 
 #include <QHash>
 #include <algorithm>

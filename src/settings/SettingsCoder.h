@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PlistValue.h"
+#include "platform/common/PlistValue.h"
 #include "settings/Settings.h"
 
 // The stored form of the settings record: one dictionary keyed by member name, absent members left out.

@@ -1,6 +1,6 @@
 #include "settings/SettingsFile.h"
 
-#include "platform/Log.h"
+#include "platform/common/Log.h"
 
 #include <QDateTime>
 #include <QDir>

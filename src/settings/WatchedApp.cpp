@@ -1,6 +1,6 @@
 #include "settings/WatchedApp.h"
 
-#include "platform/InstalledApplications.h"
+#include "platform/common/InstalledApplications.h"
 #include "settings/Decoding.h"
 
 #include <QSet>

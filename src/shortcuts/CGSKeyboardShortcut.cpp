@@ -1,8 +1,8 @@
 #include "shortcuts/CGSKeyboardShortcut.h"
 
-#include "platform/HotKeyServer.h"
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
+#include "platform/common/Log.h"
+#include "platform/common/NotificationCenter.h"
+#include "platform/x11/HotKeyServer.h"
 
 #include <QObject>
 #include <QPointer>

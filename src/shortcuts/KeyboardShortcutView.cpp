@@ -1,6 +1,6 @@
 #include "shortcuts/KeyboardShortcutView.h"
 
-#include "platform/KeyboardLayout.h"
+#include "platform/x11/KeyboardLayout.h"
 #include "settings/KeySymbols.h"
 #include "shortcuts/KeyboardShortcutViewAccessible.h"
 #include "shortcuts/KeyboardShortcutViewDelegate.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HotKeyServer.h"
+#include "platform/x11/HotKeyServer.h"
 
 #include <QList>
 #include <QPointer>

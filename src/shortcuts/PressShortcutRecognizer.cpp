@@ -1,6 +1,6 @@
 #include "shortcuts/PressShortcutRecognizer.h"
 
-#include "platform/Log.h"
+#include "platform/common/Log.h"
 
 namespace {
 const Log& diagnostics() {

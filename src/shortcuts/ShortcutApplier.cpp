@@ -1,7 +1,7 @@
 #include "shortcuts/ShortcutApplier.h"
 
-#include "platform/HotKeyServer.h"
-#include "platform/Log.h"
+#include "platform/common/Log.h"
+#include "platform/x11/HotKeyServer.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/MenuKeyEquivalents.h"

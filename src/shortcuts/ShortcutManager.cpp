@@ -1,6 +1,6 @@
 #include "shortcuts/ShortcutManager.h"
 
-#include "platform/HotKeyServer.h"
+#include "platform/x11/HotKeyServer.h"
 #include "shortcuts/CGSKeyboardShortcut.h"
 #include "shortcuts/ShortcutHandler.h"
 

@@ -1,6 +1,6 @@
 #include "timers/FloatingTimerInputController.h"
 
-#include "platform/Pointer.h"
+#include "platform/x11/Pointer.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "timers/ParseDuration.h"

@@ -1,6 +1,6 @@
 #include "timers/TimerCreator.h"
 
-#include "platform/RunOnMain.h"
+#include "platform/common/RunOnMain.h"
 
 #include <QPointer>
 #include <QStringList>

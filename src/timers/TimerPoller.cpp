@@ -1,6 +1,6 @@
 #include "timers/TimerPoller.h"
 
-#include "platform/Log.h"
+#include "platform/common/Log.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

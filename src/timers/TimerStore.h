@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Log.h"
+#include "platform/common/Log.h"
 #include "timers/TimerEntry.h"
 #include "timers/ZFireTimeResult.h"
 

@@ -1,8 +1,8 @@
 #include "timers/ZFireTimeDecoder.h"
 
-#include "platform/Log.h"
-#include "platform/PlistValue.h"
-#include "platform/PrintableText.h"
+#include "platform/common/Log.h"
+#include "platform/common/PlistValue.h"
+#include "platform/common/PrintableText.h"
 
 #include <algorithm>
 #include <cmath>

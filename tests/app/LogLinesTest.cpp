@@ -2,8 +2,8 @@
 #include "common/TempEnv.h"
 #include "fakes/FakeHotKeyServer.h"
 #include "fakes/RecordingShortcutActions.h"
-#include "platform/Log.h"
-#include "platform/SuperKeyTranslator.h"
+#include "platform/common/Log.h"
+#include "platform/common/SuperKeyTranslator.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutApplier.h"
 

@@ -12,7 +12,7 @@
 #include "app/WindowPresenter.h"
 #include "fakes/FakeAnalyticsBackend.h"
 #include "overlay/ViewModel.h"
-#include "platform/NotificationCenter.h"
+#include "platform/common/NotificationCenter.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"

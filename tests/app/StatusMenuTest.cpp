@@ -3,8 +3,8 @@
 #include "Shell.h"
 #include "app/FormatTimerDuration.h"
 #include "common/TempEnv.h"
-#include "platform/SuperKeyTranslator.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/SuperKeyTranslator.h"
+#include "platform/common/UserDefaults.h"
 #include "settings/AppConfig.h"
 #include "timers/TimerCreator.h"
 

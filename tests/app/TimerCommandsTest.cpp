@@ -1,7 +1,7 @@
 #include "app/TimerCommands.h"
 
 #include "common/TempEnv.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
 #include "timers/TimerCreator.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AccessibilityElement.h"
-#include "platform/SessionBus.h"
+#include "platform/common/AccessibilityElement.h"
+#include "platform/dbus/SessionBus.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "platform/Log.h"
+#include "platform/common/Log.h"
 
 #include <QApplication>
 #include <clocale>

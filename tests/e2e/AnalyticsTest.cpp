@@ -1,7 +1,7 @@
 #include "common/EventLoopWait.h"
 #include "e2e/E2eFixture.h"
 #include "fakes/LoopbackHttpServer.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
 
 #include <QJsonArray>
 #include <algorithm>

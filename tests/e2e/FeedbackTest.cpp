@@ -1,6 +1,6 @@
 #include "e2e/E2eFixture.h"
 #include "fakes/LoopbackHttpServer.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

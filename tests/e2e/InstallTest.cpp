@@ -1,5 +1,5 @@
 #include "common/TempEnv.h"
-#include "platform/LoginItem.h"
+#include "platform/common/LoginItem.h"
 
 #include <QCoreApplication>
 #include <QFile>

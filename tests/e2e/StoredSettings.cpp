@@ -1,6 +1,6 @@
 #include "e2e/StoredSettings.h"
 
-#include "platform/PlistValue.h"
+#include "platform/common/PlistValue.h"
 #include "settings/SettingsCoder.h"
 
 #include <QFile>

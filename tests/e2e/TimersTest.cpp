@@ -1,7 +1,7 @@
 #include "common/FireTimeArchive.h"
 #include "common/TimerStoreFixture.h"
 #include "e2e/E2eFixture.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

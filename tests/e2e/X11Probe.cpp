@@ -1,7 +1,7 @@
 #include "e2e/X11Probe.h"
 
 #include "common/EventLoopWait.h"
-#include "platform/XlibErrorHandlers.h"
+#include "platform/x11/XlibErrorHandlers.h"
 
 #include <QProcess>
 #include <X11/Xatom.h>

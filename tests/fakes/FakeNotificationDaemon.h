@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SessionBus.h"
+#include "platform/dbus/SessionBus.h"
 
 #include <atomic>
 #include <thread>

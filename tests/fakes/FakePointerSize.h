@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemPointerSize.h"
+#include "platform/x11/SystemPointerSize.h"
 
 // The desktop's pointer size setting: what the test's reading holds at each read, or no setting at all.
 class FakePointerSize : public SystemPointerSize {

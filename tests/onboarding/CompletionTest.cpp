@@ -3,7 +3,7 @@
 #include "onboarding/OnboardingHostingController.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
-#include "platform/LoginItem.h"
+#include "platform/common/LoginItem.h"
 #include "settings/AppConfig.h"
 
 #include <QApplication>
@@ -160,9 +160,7 @@ TEST_F(SetupCompletion, AResumedTallStepOpensAtItsOwnHeight) {
 TEST_F(SetupCompletion, GetStartedCreatesAndRemovesTheStartUpEntry) {
     OnboardingEnvironment real = desktop.environment();
     real.launchAtLoginEnabled = LoginItem::isEnabled;
-    real.setLaunchAtLogin = [](bool on) {
-        return on ? LoginItem::enable() : LoginItem::disable();
-    };
+    real.setLaunchAtLogin = [](bool on) { return on ? LoginItem::enable() : LoginItem::disable(); };
     OnboardingViewModel first(real);
     EXPECT_FALSE(first.launchAtStartup());
     first.setLaunchAtStartup(true);

@@ -3,7 +3,7 @@
 #include "onboarding/OnboardingHostingController.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
-#include "platform/NotificationCenter.h"
+#include "platform/common/NotificationCenter.h"
 #include "services/QMAnalytics.h"
 #include "settings/NotificationNames.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
-#include "platform/InstalledApplications.h"
+#include "platform/common/InstalledApplications.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "common/TempEnv.h"
 #include "overlay/CursorAppsWindow.h"
-#include "platform/NotificationCenter.h"
+#include "platform/common/NotificationCenter.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
 

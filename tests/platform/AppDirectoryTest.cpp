@@ -1,4 +1,4 @@
-#include "platform/AppDirectory.h"
+#include "platform/common/AppDirectory.h"
 
 #include "common/TempEnv.h"
 

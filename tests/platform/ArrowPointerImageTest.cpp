@@ -1,4 +1,4 @@
-#include "platform/ArrowPointerImage.h"
+#include "platform/x11/ArrowPointerImage.h"
 
 #include "common/TempEnv.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Compositor.h"
+#include "platform/x11/Compositor.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

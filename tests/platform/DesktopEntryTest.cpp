@@ -1,4 +1,4 @@
-#include "platform/DesktopEntry.h"
+#include "platform/common/DesktopEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/GlobalInputMonitor.h"
+#include "platform/x11/GlobalInputMonitor.h"
 
 #include "common/EventLoopWait.h"
 #include "common/PrivateXServer.h"
 #include "common/TempEnv.h"
-#include "platform/Pointer.h"
+#include "platform/x11/Pointer.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,11 +1,11 @@
-#include "platform/HotKeyServer.h"
+#include "platform/x11/HotKeyServer.h"
 
 #include "common/EventLoopWait.h"
 #include "common/PrivateXServer.h"
 #include "common/TempEnv.h"
 #include "fakes/FakeHotKeyServer.h"
-#include "platform/X11HotKeyServer.h"
-#include "platform/XcbHandles.h"
+#include "platform/x11/X11HotKeyServer.h"
+#include "platform/x11/XcbHandles.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "platform/InstalledApplications.h"
+#include "platform/common/InstalledApplications.h"
 
 #include "common/EventLoopWait.h"
 #include "common/TempEnv.h"

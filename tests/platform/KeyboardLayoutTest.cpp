@@ -1,4 +1,4 @@
-#include "platform/KeyboardLayout.h"
+#include "platform/x11/KeyboardLayout.h"
 
 #include "common/TempEnv.h"
 

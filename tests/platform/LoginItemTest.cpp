@@ -1,4 +1,4 @@
-#include "platform/LoginItem.h"
+#include "platform/common/LoginItem.h"
 
 #include "common/TempEnv.h"
 

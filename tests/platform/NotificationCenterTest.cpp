@@ -1,4 +1,4 @@
-#include "platform/NotificationCenter.h"
+#include "platform/common/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/NotificationCentreObserver.h"
+#include "platform/dbus/NotificationCentreObserver.h"
 
 #include "common/NotificationTestMessages.h"
 #include "common/TempEnv.h"

@@ -1,7 +1,7 @@
-#include "platform/NotificationTracker.h"
+#include "platform/dbus/NotificationTracker.h"
 
 #include "common/NotificationTestMessages.h"
-#include "platform/NotificationMessage.h"
+#include "platform/dbus/NotificationMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/OverlaySurface.h"
+#include "platform/x11/OverlaySurface.h"
 
 #include "common/EventLoopWait.h"
 #include "common/PrivateXServer.h"

@@ -1,4 +1,4 @@
-#include "platform/Permissions.h"
+#include "platform/x11/Permissions.h"
 
 #include "common/TempEnv.h"
 

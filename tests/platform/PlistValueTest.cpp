@@ -1,4 +1,4 @@
-#include "platform/PlistValue.h"
+#include "platform/common/PlistValue.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/Pointer.h"
+#include "platform/x11/Pointer.h"
 
 #include "common/TempEnv.h"
 

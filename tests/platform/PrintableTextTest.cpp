@@ -1,4 +1,4 @@
-#include "platform/PrintableText.h"
+#include "platform/common/PrintableText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/RunOnMain.h"
+#include "platform/common/RunOnMain.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,7 +1,7 @@
-#include "platform/Screens.h"
+#include "platform/common/Screens.h"
 
 #include "common/TempEnv.h"
-#include "platform/Pointer.h"
+#include "platform/x11/Pointer.h"
 
 #include <QCoreApplication>
 #include <QFile>

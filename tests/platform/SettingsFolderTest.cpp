@@ -1,4 +1,4 @@
-#include "platform/SettingsFolder.h"
+#include "platform/common/SettingsFolder.h"
 
 #include "common/TempEnv.h"
 

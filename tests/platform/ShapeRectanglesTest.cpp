@@ -1,4 +1,4 @@
-#include "platform/ShapeRectangles.h"
+#include "platform/common/ShapeRectangles.h"
 
 #include <QBitmap>
 #include <QFont>

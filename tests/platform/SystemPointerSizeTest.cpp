@@ -1,4 +1,4 @@
-#include "platform/SystemPointerSize.h"
+#include "platform/x11/SystemPointerSize.h"
 
 #include "common/PrivateXServer.h"
 #include "common/TempEnv.h"

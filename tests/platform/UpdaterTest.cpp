@@ -1,8 +1,8 @@
-#include "platform/Updater.h"
+#include "platform/common/Updater.h"
 
 #include "common/TempEnv.h"
 #include "fakes/LoopbackHttpServer.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

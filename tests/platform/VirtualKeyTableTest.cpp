@@ -1,4 +1,4 @@
-#include "platform/VirtualKeyTable.h"
+#include "platform/x11/VirtualKeyTable.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/WebAddress.h"
+#include "platform/common/WebAddress.h"
 
 #include <gtest/gtest.h>
 

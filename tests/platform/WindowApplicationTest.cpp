@@ -1,4 +1,4 @@
-#include "platform/WindowApplication.h"
+#include "platform/x11/WindowApplication.h"
 
 #include "common/TempEnv.h"
 

@@ -1,4 +1,4 @@
-#include "platform/WindowIdentity.h"
+#include "platform/x11/WindowIdentity.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>

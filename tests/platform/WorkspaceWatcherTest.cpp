@@ -1,8 +1,8 @@
-#include "platform/WorkspaceWatcher.h"
+#include "platform/x11/WorkspaceWatcher.h"
 
 #include "common/PrivateXServer.h"
 #include "common/TempEnv.h"
-#include "platform/XcbHandles.h"
+#include "platform/x11/XcbHandles.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "PrefsFixture.h"
-#include "platform/LoginItem.h"
-#include "platform/NotificationCenter.h"
+#include "platform/common/LoginItem.h"
+#include "platform/common/NotificationCenter.h"
 #include "prefs/general/PrefsGeneralView.h"
 #include "prefs/general/PrefsLocatePointerView.h"
 #include "prefs/general/QMKeyboardShortcutView.h"

@@ -4,7 +4,7 @@
 #include "app/PointerItems.h"
 #include "app/StatusItem.h"
 #include "overlay/ViewModel.h"
-#include "platform/NotificationCenter.h"
+#include "platform/common/NotificationCenter.h"
 #include "prefs/apps/AppsViewModel.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"

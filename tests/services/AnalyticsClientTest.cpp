@@ -3,7 +3,7 @@
 #include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
 #include "fakes/LoopbackHttpServer.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
 
 #include <QDateTime>
 #include <QJsonArray>

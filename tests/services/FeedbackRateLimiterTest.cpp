@@ -1,7 +1,7 @@
 #include "services/FeedbackRateLimiter.h"
 
 #include "common/TempEnv.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "common/TempEnv.h"
 #include "fakes/FakeAnalyticsBackend.h"
 #include "fakes/FakePointerSize.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
 #include "services/AnalyticsEvents.h"
 #include "settings/AppConfig.h"
 

@@ -3,7 +3,7 @@
 #include "common/TempEnv.h"
 #include "fakes/FakeOverlayModel.h"
 #include "fakes/FakePointerSize.h"
-#include "platform/PlistValue.h"
+#include "platform/common/PlistValue.h"
 #include "settings/OverlaySizes.h"
 #include "settings/SettingsCoder.h"
 #include "settings/SettingsFile.h"

@@ -1,7 +1,7 @@
 #include "settings/KeySymbols.h"
 
 #include "common/TempEnv.h"
-#include "platform/KeyboardLayout.h"
+#include "platform/x11/KeyboardLayout.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "common/TempEnv.h"
 #include "fakes/FakeHotKeyServer.h"
 #include "fakes/RecordingShortcutActions.h"
-#include "platform/UserDefaults.h"
+#include "platform/common/UserDefaults.h"
 #include "shortcuts/ShortcutManager.h"
 
 #include <gtest/gtest.h>

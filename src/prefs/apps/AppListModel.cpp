@@ -1,6 +1,6 @@
 #include "prefs/apps/AppListModel.h"
 
-#include "platform/InstalledApplications.h"
+#include "platform/common/InstalledApplications.h"
 #include "prefs/apps/AppsViewModel.h"
 
 AppListModel::AppListModel(const AppsViewModel& apps, bool checkable, QObject* parent)

@@ -1,6 +1,6 @@
 #include "prefs/apps/AppsViewModel.h"
 
-#include "platform/InstalledApplications.h"
+#include "platform/common/InstalledApplications.h"
 #include "settings/AppConfig.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "prefs/general/PrefsGeneralVC.h"
 
-#include "platform/InstalledApplications.h"
-#include "platform/LoginItem.h"
+#include "platform/common/InstalledApplications.h"
+#include "platform/common/LoginItem.h"
 #include "prefs/apps/AppListModel.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"

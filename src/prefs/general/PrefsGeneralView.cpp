@@ -1,8 +1,8 @@
 #include "prefs/general/PrefsGeneralView.h"
 
 #include "app/TimerCommands.h"
-#include "platform/LoginItem.h"
-#include "platform/NotificationCenter.h"
+#include "platform/common/LoginItem.h"
+#include "platform/common/NotificationCenter.h"
 #include "prefs/PrefsWidgets.h"
 #include "prefs/general/ShortcutRow.h"
 #include "settings/AppConfig.h"

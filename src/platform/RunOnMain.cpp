@@ -1,8 +1,0 @@
-#include "platform/RunOnMain.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
-
-void runOnMain(std::function<void()> fn) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
-}

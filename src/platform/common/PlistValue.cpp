@@ -1,0 +1,248 @@
+#include "platform/common/PlistValue.h"
+
+#include "platform/common/BinaryPlistShape.h"
+
+#include <QStringDecoder>
+#include <cmath>
+#include <limits>
+#include <plist/plist.h>
+
+namespace {
+
+constexpr int maxDepth = 64;
+
+struct PlistFree {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+// What libplist hands over with malloc.
+struct MallocFree {
+    void operator()(void* memory) const { free(memory); }
+};
+
+// Text that is not UTF-8 is refused instead of being read with replacement characters, which the next
+// write would store in place of the original bytes.
+QString takeText(char* text) {
+    const std::unique_ptr<char, MallocFree> owner(text);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString value = decoder(QByteArrayView(text ? text : ""));
+    if (decoder.hasError()) throw PlistError("The property list holds text that is not valid UTF-8.");
+    return value;
+}
+
+PlistValue fromNode(plist_t node, int depth);
+
+PlistValue arrayFromNode(plist_t node, int depth) {
+    PlistArray array;
+    const uint32_t size = plist_array_get_size(node);
+    array.reserve(size);
+    for (uint32_t i = 0; i < size; ++i)
+        array.push_back(fromNode(plist_array_get_item(node, i), depth + 1));
+    return array;
+}
+
+PlistValue dictFromNode(plist_t node, int depth) {
+    PlistDict dict;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(node, &it);
+    const std::unique_ptr<void, MallocFree> iteratorOwner(it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(node, it, &key, &value);
+        if (!key) break;
+        QString name = takeText(key);
+        dict.insert(std::move(name), fromNode(value, depth + 1));
+    }
+    return dict;
+}
+
+PlistValue fromNode(plist_t node, int depth) {
+    if (depth > maxDepth) throw PlistError("The property list is nested too deeply.");
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return bool(value != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return PlistValue::Integer{value};
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return value;
+    }
+    case PLIST_STRING: {
+        char* text = nullptr;
+        plist_get_string_val(node, &text);
+        return takeText(text);
+    }
+    case PLIST_ARRAY:
+        return arrayFromNode(node, depth);
+    case PLIST_DICT:
+        return dictFromNode(node, depth);
+    default:
+        return PlistValue::Other{};
+    }
+}
+
+plist_t toNode(const PlistValue& value) {
+    switch (value.kind()) {
+    case PlistValue::Kind::boolean:
+        return plist_new_bool(value.toBool());
+    case PlistValue::Kind::integer:
+        return plist_new_uint(value.toUInt64());
+    case PlistValue::Kind::real:
+        return plist_new_real(value.toDouble());
+    case PlistValue::Kind::string:
+        return plist_new_string(value.toString().toUtf8().constData());
+    case PlistValue::Kind::array: {
+        plist_t array = plist_new_array();
+        for (const auto& item : value.toArray())
+            plist_array_append_item(array, toNode(item));
+        return array;
+    }
+    case PlistValue::Kind::dict: {
+        plist_t dict = plist_new_dict();
+        for (const auto& [key, item] : value.toDict().items())
+            plist_dict_set_item(dict, key.toUtf8().constData(), toNode(item));
+        return dict;
+    }
+    case PlistValue::Kind::other:
+        break;
+    }
+    throw PlistError("The value cannot be written to a property list.");
+}
+
+// libplist recurses while parsing; refuse absurd nesting before handing it the text.
+bool nestingWithinLimit(const QByteArray& xml) {
+    int depth = 0;
+    for (qsizetype i = xml.indexOf('<'); i >= 0 && i + 1 < xml.size(); i = xml.indexOf('<', i + 1)) {
+        const qsizetype end = xml.indexOf('>', i);
+        if (end < 0) break;
+        const QByteArrayView tag(xml.constData() + i + 1, end - i - 1);
+        if (tag.startsWith('/')) {
+            --depth;
+        } else if ((tag.startsWith("dict") || tag.startsWith("array")) && !tag.endsWith('/')) {
+            if (++depth > maxDepth) return false;
+        }
+        i = end;
+    }
+    return true;
+}
+
+template <class T> T checkedIntegral(double value) {
+    if (!std::isfinite(value) || value != std::trunc(value) ||
+        value < double(std::numeric_limits<T>::min()) || value >= double(std::numeric_limits<T>::max()))
+        throw PlistError("Expected an integer but found a real number that is not one.");
+    return static_cast<T>(value);
+}
+
+} // namespace
+
+void PlistDict::insert(QString key, PlistValue value) {
+    if (const auto it = index.constFind(key); it != index.cend()) {
+        entries[*it].second = std::move(value);
+        return;
+    }
+    index.insert(key, entries.size());
+    entries.emplace_back(std::move(key), std::move(value));
+}
+
+const PlistValue* PlistDict::find(const QString& key) const {
+    const auto it = index.constFind(key);
+    return it == index.cend() ? nullptr : &entries[*it].second;
+}
+
+PlistValue PlistValue::fromXml(const QByteArray& xml) {
+    if (xml.size() > maxInputSize) throw PlistError("The property list is too large.");
+    if (!nestingWithinLimit(xml)) throw PlistError("The property list is nested too deeply.");
+    // XML allows no NUL character, and libplist aborts on strings that hold one.
+    if (xml.contains('\0')) throw PlistError("The data is not a property list: it holds a NUL byte.");
+    plist_t root = nullptr;
+    plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
+    if (!root) throw PlistError("The data is not a property list.");
+    PlistPtr owner(root);
+    return fromNode(root, 0);
+}
+
+PlistValue PlistValue::fromData(QByteArrayView data) {
+    if (!BinaryPlistShape::isBinary(data)) return fromXml(QByteArray::fromRawData(data.data(), data.size()));
+    if (data.size() > maxInputSize) throw PlistError("The property list is too large.");
+    if (!BinaryPlistShape::withinLimits(data, maxDepth, maxBinaryNodes))
+        throw PlistError("The data is not a property list, or it is nested too deeply or too large.");
+    plist_t root = nullptr;
+    plist_from_bin(data.data(), uint32_t(data.size()), &root);
+    if (!root) throw PlistError("The data is not a property list.");
+    PlistPtr owner(root);
+    return fromNode(root, 0);
+}
+
+QByteArray PlistValue::toXml() const {
+    PlistPtr root(toNode(*this));
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root.get(), &xml, &length);
+    if (!xml) throw PlistError("The property list could not be written.");
+    QByteArray bytes(xml, length);
+    free(xml);
+    return bytes;
+}
+
+PlistValue::Kind PlistValue::kind() const {
+    return static_cast<Kind>(data.index());
+}
+
+QString PlistValue::kindName(Kind kind) {
+    static const char* const names[] = {"a boolean", "an integer",   "a real number",       "a string",
+                                        "an array",  "a dictionary", "an unsupported value"};
+    return QString::fromLatin1(names[static_cast<int>(kind)]);
+}
+
+void PlistValue::wrongKind(Kind expected) const {
+    throw PlistError(
+        QStringLiteral("Expected %1 but found %2.").arg(kindName(expected), kindName(kind())).toStdString());
+}
+
+bool PlistValue::toBool() const {
+    if (const auto* value = std::get_if<bool>(&data)) return *value;
+    wrongKind(Kind::boolean);
+}
+
+std::int64_t PlistValue::toInt64() const {
+    if (const auto* value = std::get_if<Integer>(&data)) return static_cast<std::int64_t>(value->bits);
+    if (const auto* value = std::get_if<double>(&data)) return checkedIntegral<std::int64_t>(*value);
+    wrongKind(Kind::integer);
+}
+
+std::uint64_t PlistValue::toUInt64() const {
+    if (const auto* value = std::get_if<Integer>(&data)) return value->bits;
+    if (const auto* value = std::get_if<double>(&data)) return checkedIntegral<std::uint64_t>(*value);
+    wrongKind(Kind::integer);
+}
+
+double PlistValue::toDouble() const {
+    if (const auto* value = std::get_if<double>(&data)) return *value;
+    if (const auto* value = std::get_if<Integer>(&data))
+        return double(static_cast<std::int64_t>(value->bits));
+    wrongKind(Kind::real);
+}
+
+const QString& PlistValue::toString() const& {
+    if (const auto* value = std::get_if<QString>(&data)) return *value;
+    wrongKind(Kind::string);
+}
+
+const PlistArray& PlistValue::toArray() const& {
+    if (const auto* value = std::get_if<std::shared_ptr<PlistArray>>(&data)) return **value;
+    wrongKind(Kind::array);
+}
+
+const PlistDict& PlistValue::toDict() const& {
+    if (const auto* value = std::get_if<std::shared_ptr<PlistDict>>(&data)) return **value;
+    wrongKind(Kind::dict);
+}

@@ -1,0 +1,105 @@
+#include "platform/common/SingleInstance.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+#include <unistd.h>
+
+namespace {
+constexpr int answerTimeoutMs = 3000;
+constexpr qint64 longestRequest = 64;
+const QByteArray helloWord = "hello";
+const QByteArray setupWord = "open-setup";
+const QByteArray takenWord = "ok";
+
+// $XDG_RUNTIME_DIR is the session's own folder; without one, the temporary folder.
+QString runtimeFolder() {
+    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir()) return folder;
+    return QDir::tempPath();
+}
+
+// ":0" and ":0.0" are the same display; the name becomes part of a file name.
+QString displayKey() {
+    QString display = qEnvironmentVariable("DISPLAY");
+    static const QRegularExpression screen(QStringLiteral(":(\\d+)\\.\\d+$"));
+    display.replace(screen, QStringLiteral(":\\1"));
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9]"));
+    display.replace(unsafe, QStringLiteral("_"));
+    return display.isEmpty() ? QStringLiteral("nodisplay") : display;
+}
+
+QByteArray wordFor(SingleInstance::Request request) {
+    return request == SingleInstance::Request::openSetup ? setupWord : helloWord;
+}
+} // namespace
+
+SingleInstance::SingleInstance(const QString& name, QObject* parent)
+    : QObject(parent)
+    , base(QStringLiteral("%1/%2-%3-%4").arg(runtimeFolder(), name).arg(getuid()).arg(displayKey())) {
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&server, &QLocalServer::newConnection, this, &SingleInstance::acceptRequest);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::socketPath() const {
+    return base + QStringLiteral(".socket");
+}
+
+bool SingleInstance::claim() {
+    lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
+    // Only a lock whose process is gone is stale, however long the program has been running.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        lock.reset();
+        return false;
+    }
+    // Holding the lock, any socket left behind is one a killed instance could not remove.
+    QLocalServer::removeServer(socketPath());
+    server.listen(socketPath());
+    return true;
+}
+
+// The holder of the lock may be starting up and not listening yet, so connecting is tried for a while.
+SingleInstance::Answer SingleInstance::ask(Request request) const {
+    QElapsedTimer waited;
+    waited.start();
+    QLocalSocket socket;
+    for (;;) {
+        socket.connectToServer(socketPath());
+        if (socket.waitForConnected(500)) break;
+        if (waited.elapsed() > answerTimeoutMs) return Answer::noAnswer;
+        QThread::msleep(100);
+    }
+    socket.write(wordFor(request) + '\n');
+    while (!socket.canReadLine() && waited.elapsed() < answerTimeoutMs)
+        if (!socket.waitForReadyRead(int(answerTimeoutMs - waited.elapsed()))) break;
+    return socket.canReadLine() && socket.readLine().trimmed() == takenWord ? Answer::done : Answer::noAnswer;
+}
+
+// A peer gets a moment to say one short line; it is answered and let go.
+void SingleInstance::acceptRequest() {
+    while (QLocalSocket* peer = server.nextPendingConnection()) {
+        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        QTimer::singleShot(answerTimeoutMs, peer, [peer] { peer->abort(); });
+        connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
+            if (!peer->canReadLine()) {
+                if (peer->bytesAvailable() > longestRequest) peer->abort();
+                return;
+            }
+            const QByteArray word = peer->readLine(longestRequest).trimmed();
+            if (word != helloWord && word != setupWord) {
+                peer->abort();
+                return;
+            }
+            peer->write(takenWord + '\n');
+            peer->disconnectFromServer();
+            if (word == setupWord) emit setupRequested();
+        });
+    }
+}

@@ -1,0 +1,26 @@
+#include "platform/common/UserDefaults.h"
+
+#include "platform/common/SettingsFolder.h"
+
+#include <QSettings>
+
+namespace {
+// Found afresh on every use: Qt's own user-scope location is fixed once per process.
+QSettings store() {
+    if (const auto folder = SettingsFolder::path())
+        return QSettings(*folder + QStringLiteral("/Quillmere/Quillmere.conf"), QSettings::IniFormat);
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Quillmere", "Quillmere");
+}
+} // namespace
+
+QVariant UserDefaults::value(const QString& key, const QVariant& fallback) {
+    return store().value(key, fallback);
+}
+
+void UserDefaults::setValue(const QString& key, const QVariant& value) {
+    store().setValue(key, value);
+}
+
+void UserDefaults::remove(const QString& key) {
+    store().remove(key);
+}

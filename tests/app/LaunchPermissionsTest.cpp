@@ -1,0 +1,58 @@
+#include "Shell.h"
+#include "common/EventLoopWait.h"
+#include "common/TempEnv.h"
+#include "fakes/FakePermissions.h"
+#include "settings/AppConfig.h"
+#include "timers/TimerPoller.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Panel : public PermissionsPanel {
+public:
+    void setExclusive(bool) override {}
+    QWidget* view() override { return new QWidget; }
+};
+
+// A desktop that refuses the bus monitor or global input: set up and switched on as the items are, the
+// launch says so, leaves them down and presents the permissions panel.
+TEST(LaunchPermissions, WithoutThemTheItemsStayDownAndThePanelAsksForThem) {
+    const struct {
+        bool accessibility;
+        bool inputMonitoring;
+        const char* line;
+    } cases[] = {
+        {false, true, "appSetupComplete = false, accessibility = false, inputMonitoring = true"},
+        {true, false, "appSetupComplete = false, accessibility = true, inputMonitoring = false"},
+    };
+    for (const auto& c : cases) {
+        TempEnv env;
+        AppConfig::shared().loadSettings();
+        AppConfig::shared().saveSettings([](Settings& s) {
+            s.hasCompletedOnboarding = true;
+            s.cursorAppListActive = true;
+        });
+        FakePermissions permissions;
+        permissions.accessibility = c.accessibility;
+        permissions.inputMonitoring = c.inputMonitoring;
+        int asked = 0;
+        testing::internal::CaptureStdout();
+        {
+            Shell shell;
+            shell.factories.permissions = [&asked] {
+                ++asked;
+                return std::make_unique<Panel>();
+            };
+            shell.delegate.applicationDidFinishLaunching();
+            EXPECT_TRUE(waitUntil([&] { return asked == 1; }, 4000)) << c.line;
+            EXPECT_FALSE(shell.items.cursorAppsWindowController()) << c.line;
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_NE(output.find(c.line), std::string::npos) << output;
+        TimerPoller::shared().stopPolling();
+    }
+}
+
+} // namespace
