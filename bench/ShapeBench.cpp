@@ -5,7 +5,6 @@
 #include "platform/common/ShapeRectangles.h"
 
 #include <QBitmap>
-#include <QGuiApplication>
 #include <QRegion>
 #include <benchmark/benchmark.h>
 
@@ -64,12 +63,3 @@ BENCHMARK(shape)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bandedRegion)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,7 +2,6 @@
 // the overlay does on every timer update, and drawing alone as it does for each frame of a pulse.
 #include "overlay/HoverView.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -61,12 +60,3 @@ BENCHMARK(layoutAndRender)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pulseFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
