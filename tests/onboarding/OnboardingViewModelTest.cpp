@@ -131,7 +131,7 @@ TEST_F(SetupSteps, ResumesAStoredStepAndIgnoresValuesThatNameNone) {
          {Case{5, OnboardingStep::layout}, Case{10, OnboardingStep::finish}, Case{0, OnboardingStep::intro},
           Case{9, OnboardingStep::intro}, Case{11, OnboardingStep::intro}, Case{-1, OnboardingStep::intro},
           Case{std::nullopt, OnboardingStep::intro}}) {
-        FakeDesktop::store([stored](Settings& settings) { settings.lastOnboardingStep = stored; });
+        FakeDesktop::store([stored = stored](Settings& settings) { settings.lastOnboardingStep = stored; });
         desktop.pointerSize = 1.0;
         EXPECT_EQ(make()->currentStep(), expected) << stored.value_or(-100);
     }
@@ -218,7 +218,7 @@ TEST_F(SetupSteps, StoredChoicesAreLoaded) {
 
 TEST_F(SetupSteps, AClockFormatStoredAsOffStillGivesAClockWhenEnabled) {
     for (const QString& stored : {QStringLiteral("off"), QStringLiteral("noSuchFormat")}) {
-        FakeDesktop::store([stored](Settings& settings) { settings.clockFormatEnum = stored; });
+        FakeDesktop::store([stored = stored](Settings& settings) { settings.clockFormatEnum = stored; });
         EXPECT_EQ(make()->clockFormat, ClockFormat::timeShort) << stored.toStdString();
     }
 }
