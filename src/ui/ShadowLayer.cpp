@@ -156,52 +156,22 @@ void ShadowLayer::blurAcrossRows(int rowLength, int rows, double sigma) {
 
 namespace {
 
-// How many columns away a difference in the content can still change a pixel once the whole stack is
+// How many columns away a difference in the content can still change a pixel once the shadow is
 // applied: each box pass reaches one column past its radius, and an offset shifts it further. None
-// when a shadow is too wide to tell.
-std::optional<int> columnReach(const QList<Shadow>& shadows, double ratio, int height) {
-    int reach = 0;
-    for (const Shadow& shadow : shadows) {
-        const double sigma = usableRadius(shadow.radius) * ratio / 2;
-        const double shift = std::abs(shadow.offset.x()) * ratio;
-        if (sigma > height || !std::isfinite(shift) || shift > height) return std::nullopt;
-        reach += (sigma > 0 ? BoxKernel::forSigma(sigma).padding() : 0) + int(std::ceil(shift));
-    }
-    return reach;
+// when the shadow is too wide to tell.
+std::optional<int> columnReach(const Shadow& shadow, double ratio, int height) {
+    const double sigma = usableRadius(shadow.radius) * ratio / 2;
+    const double shift = std::abs(shadow.offset.x()) * ratio;
+    if (sigma > height || !std::isfinite(shift) || shift > height) return std::nullopt;
+    return (sigma > 0 ? BoxKernel::forSigma(sigma).padding() : 0) + int(std::ceil(shift));
 }
 
-// Columns of the image to keep, in order, leaving out the middle of every run of identical columns
-// longer than 2 * reach + 1; and for each column of the image, the kept column it equals once blurred.
-struct Squeeze {
-    std::vector<int> kept;
-    std::vector<int> source;
+// A picture kept narrow: each column of image stands for repeats of that many identical columns of the
+// whole picture.
+struct NarrowImage {
+    QImage image;
+    std::vector<int> repeats;
 };
-
-Squeeze squeeze(const QImage& image, int reach) {
-    const int width = image.width();
-    std::vector<char> sameAsNext(size_t(std::max(width - 1, 0)), 1);
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x + 1 < width; ++x)
-            sameAsNext[size_t(x)] &= char(row[x] == row[x + 1]);
-    }
-    Squeeze result;
-    result.source.resize(size_t(width));
-    for (int first = 0; first < width;) {
-        int end = first + 1;
-        while (end < width && sameAsNext[size_t(end - 1)])
-            ++end;
-        const bool longRun = end - first > 2 * reach + 1;
-        for (int x = first; x < end; ++x) {
-            // Columns deep inside the run all blur alike: one of them stands for the rest.
-            const bool inner = longRun && x > first + reach && x < end - reach;
-            if (!inner) result.kept.push_back(x);
-            result.source[size_t(x)] = int(result.kept.size()) - 1;
-        }
-        first = end;
-    }
-    return result;
-}
 
 QImage columns(const QImage& image, const std::vector<int>& pick) {
     QImage result(int(pick.size()), image.height(), QImage::Format_ARGB32_Premultiplied);
@@ -215,22 +185,66 @@ QImage columns(const QImage& image, const std::vector<int>& pick) {
     return result;
 }
 
+// Columns identical to the next one.
+std::vector<char> sameAsNext(const QImage& image) {
+    const int width = image.width();
+    std::vector<char> same(size_t(std::max(width - 1, 0)), 1);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x + 1 < width; ++x)
+            same[size_t(x)] &= char(row[x] == row[x + 1]);
+    }
+    return same;
+}
+
+// The whole picture's runs of identical columns, each at most 2 * reach + 1 columns long: the middle
+// column stands for the run's inner columns. No reach: every column on its own.
+NarrowImage narrowed(const NarrowImage& picture, std::optional<int> reach) {
+    const int width = picture.image.width();
+    const std::vector<char> same = sameAsNext(picture.image);
+    std::vector<int> pick;
+    NarrowImage result;
+    for (int first = 0; first < width;) {
+        int end = first + 1, length = picture.repeats[size_t(first)];
+        for (; end < width && same[size_t(end - 1)]; ++end)
+            length += picture.repeats[size_t(end)];
+        // Columns deep inside the run all blur alike: one of them stands for the rest.
+        const bool longRun = reach && length > 2 * *reach + 1;
+        const int kept = longRun ? 2 * *reach + 1 : length;
+        pick.insert(pick.end(), size_t(kept), first);
+        result.repeats.insert(result.repeats.end(), size_t(kept), 1);
+        if (longRun) result.repeats[result.repeats.size() - size_t(*reach) - 1] = length - 2 * *reach;
+        first = end;
+    }
+    const bool unchanged =
+        pick.size() == size_t(width) && std::ranges::equal(result.repeats, picture.repeats);
+    result.image = unchanged ? picture.image : columns(picture.image, pick);
+    return result;
+}
+
+QImage widened(const NarrowImage& picture) {
+    std::vector<int> pick;
+    for (size_t x = 0; x < picture.repeats.size(); ++x)
+        pick.insert(pick.end(), size_t(picture.repeats[x]), int(x));
+    return pick.size() == picture.repeats.size() ? picture.image : columns(picture.image, pick);
+}
+
 } // namespace
 
-// Long runs of identical columns, such as the body of a bar, are blurred as a few columns and then
-// widened again. Each blur pass slides a running sum along the rows, which stays exactly the same
-// while it passes identical columns, so the picture is the very one the whole width would give.
+// Long runs of identical columns, such as the body of a bar, are blurred as a few columns and widened
+// again at the end. Each blur pass slides a running sum along the rows, which stays exactly the same
+// while it passes identical columns, so the picture is the very one the whole width would give. Each
+// shadow narrows the runs by its own reach, so before each one they are cut to that reach afresh.
 QImage ShadowLayer::withShadows(const QImage& content, const QList<Shadow>& shadows) {
     if (shadows.isEmpty()) return content;
-    QImage image = content.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const std::optional<int> reach = columnReach(shadows, image.devicePixelRatio(), image.height());
-    const Squeeze narrow = reach ? squeeze(image, *reach) : Squeeze{};
-    const bool squeezed = reach && int(narrow.kept.size()) < image.width();
-    if (squeezed) image = columns(image, narrow.kept);
+    NarrowImage picture{content.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                        std::vector<int>(size_t(content.width()), 1)};
     ShadowLayer layer;
-    for (const Shadow& shadow : shadows)
-        layer.apply(image, shadow);
-    return squeezed ? columns(image, narrow.source) : image;
+    for (const Shadow& shadow : shadows) {
+        picture = narrowed(picture, columnReach(shadow, picture.image.devicePixelRatio(), content.height()));
+        layer.apply(picture.image, shadow);
+    }
+    return widened(picture);
 }
 
 int ShadowLayer::margin(const QList<Shadow>& shadows) {
