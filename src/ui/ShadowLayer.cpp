@@ -83,6 +83,10 @@ quint8 plus(int channel, float add) {
     return quint8(std::min(255, channel + int(add + 0.5f)));
 }
 
+// Shadow alpha this faint adds less than half a step to any channel, so nothing once rounded. The blur's
+// running sums leave such crumbs all around what they spread.
+constexpr float unseenAlpha = 1.0f / 1024;
+
 // Draws alpha (rows stride floats apart), tinted and shifted by (dx, dy), behind the image.
 void composite(QImage& image, const float* alpha, size_t stride, const QColor& color, int dx, int dy) {
     const QColor rgb = color.toRgb();
@@ -98,7 +102,7 @@ void composite(QImage& image, const float* alpha, size_t stride, const QColor& c
         for (int x = xFrom; x < xTo; ++x) {
             const float shadowAlpha = source[x - dx];
             const int a = qAlpha(row[x]);
-            if (shadowAlpha <= 0 || a == 255) continue;
+            if (shadowAlpha < unseenAlpha || a == 255) continue;
             const float k = shadowAlpha * float(255 - a) * (1.0f / 255);
             row[x] = qRgba(plus(qRed(row[x]), tint[0] * k), plus(qGreen(row[x]), tint[1] * k),
                            plus(qBlue(row[x]), tint[2] * k), plus(a, tint[3] * k));
