@@ -35,22 +35,36 @@ struct BoxKernel {
     int padding() const { return boxPasses * reach(); }
 };
 
-// One box pass along columns. Whole rows at a time, so neighbouring columns run independently.
+// The columns a pass needs to blur: a whole number of vector lanes from first on, covering the count
+// columns from wanted on, inside rows rowLength long.
+struct ColumnSpan {
+    int first;
+    int length;
+
+    static ColumnSpan covering(int wanted, int count, int rowLength) {
+        const int length = roundedToLanes(count);
+        return {std::min(wanted, rowLength - length), length};
+    }
+};
+
+// One box pass along the span's columns. Whole rows at a time, so neighbouring columns run independently.
 void boxPassAcrossRows(const float* __restrict src, float* __restrict dst, float* __restrict sums,
-                       int rowLength, int rows, const BoxKernel& k) {
-    const size_t length = size_t(rowLength);
+                       size_t rowLength, int rows, ColumnSpan span, const BoxKernel& k) {
+    src += span.first;
+    dst += span.first;
+    const size_t length = size_t(span.length);
     const int guard = k.reach();
     std::fill(sums, sums + length, 0.0f);
     for (int j = guard - k.radius; j <= guard + k.radius; ++j) {
-        const float* row = src + j * length;
+        const float* row = src + j * rowLength;
         for (size_t x = 0; x < length; ++x)
             sums[x] += row[x];
     }
     for (int i = guard; i < rows - guard; ++i) {
-        const float* before = src + (i - guard) * length;
-        const float* after = src + (i + guard) * length;
-        const float* leaving = src + (i - k.radius) * length;
-        float* out = dst + i * length;
+        const float* before = src + (i - guard) * rowLength;
+        const float* after = src + (i + guard) * rowLength;
+        const float* leaving = src + (i - k.radius) * rowLength;
+        float* out = dst + i * rowLength;
         for (size_t block = 0; block < length; block += lanes) {
             for (int j = 0; j < lanes; ++j) {
                 const size_t x = block + j;
@@ -134,27 +148,32 @@ int ShadowLayer::blurAlpha(const QImage& image, double sigma) {
     const int pad = sigma > 0 ? BoxKernel::forSigma(sigma).padding() : 0;
     const int paddedWidth = roundedToLanes(width + 2 * pad), paddedHeight = roundedToLanes(height + 2 * pad);
     plane.assign(size_t(paddedWidth) * paddedHeight, 0.0f);
-    spare.resize(plane.size());
+    spare.assign(plane.size(), 0.0f);
     loadTransposedAlpha(image, plane.data(), paddedHeight, pad);
     // Blurring across the rows of the transposed plane blurs along x, then along y once transposed back.
-    blurAcrossRows(paddedHeight, paddedWidth, sigma);
+    // Along x only the image's rows hold any alpha, the rest stay zero; along y only the image's columns
+    // are drawn.
+    const ColumnSpan imageRows = ColumnSpan::covering(pad, height, paddedHeight);
+    blurAcrossRows(paddedHeight, paddedWidth, imageRows.first, imageRows.length, sigma);
     transpose(plane.data(), spare.data(), paddedHeight, paddedWidth);
     std::swap(plane, spare);
-    blurAcrossRows(paddedWidth, paddedHeight, sigma);
+    const ColumnSpan imageColumns = ColumnSpan::covering(pad, width, paddedWidth);
+    blurAcrossRows(paddedWidth, paddedHeight, imageColumns.first, imageColumns.length, sigma);
     return pad;
 }
 
-void ShadowLayer::blurAcrossRows(int rowLength, int rows, double sigma) {
+void ShadowLayer::blurAcrossRows(int rowLength, int rows, int first, int count, double sigma) {
     if (sigma <= 0) return;
     const BoxKernel k = BoxKernel::forSigma(sigma);
-    sums.resize(size_t(rowLength));
+    sums.resize(size_t(count));
     // Passes never write the guard rows, which must read as zero.
     const size_t guard = size_t(k.reach()) * rowLength;
     std::fill(spare.begin(), spare.begin() + guard, 0.0f);
     std::fill(spare.end() - guard, spare.end(), 0.0f);
     float* buffers[2] = {plane.data(), spare.data()};
     for (int pass = 0; pass < boxPasses; ++pass)
-        boxPassAcrossRows(buffers[pass % 2], buffers[(pass + 1) % 2], sums.data(), rowLength, rows, k);
+        boxPassAcrossRows(buffers[pass % 2], buffers[(pass + 1) % 2], sums.data(), size_t(rowLength), rows,
+                          {first, count}, k);
     if (boxPasses % 2) std::swap(plane, spare);
 }
 
