@@ -35,22 +35,36 @@ struct BoxKernel {
     int padding() const { return boxPasses * reach(); }
 };
 
-// One box pass along columns. Whole rows at a time, so neighbouring columns run independently.
+// The columns a pass needs to blur: a whole number of vector lanes from first on, covering the count
+// columns from wanted on, inside rows rowLength long.
+struct ColumnSpan {
+    int first;
+    int length;
+
+    static ColumnSpan covering(int wanted, int count, int rowLength) {
+        const int length = roundedToLanes(count);
+        return {std::min(wanted, rowLength - length), length};
+    }
+};
+
+// One box pass along the span's columns. Whole rows at a time, so neighbouring columns run independently.
 void boxPassAcrossRows(const float* __restrict src, float* __restrict dst, float* __restrict sums,
-                       int rowLength, int rows, const BoxKernel& k) {
-    const size_t length = size_t(rowLength);
+                       size_t rowLength, int rows, ColumnSpan span, const BoxKernel& k) {
+    src += span.first;
+    dst += span.first;
+    const size_t length = size_t(span.length);
     const int guard = k.reach();
     std::fill(sums, sums + length, 0.0f);
     for (int j = guard - k.radius; j <= guard + k.radius; ++j) {
-        const float* row = src + j * length;
+        const float* row = src + j * rowLength;
         for (size_t x = 0; x < length; ++x)
             sums[x] += row[x];
     }
     for (int i = guard; i < rows - guard; ++i) {
-        const float* before = src + (i - guard) * length;
-        const float* after = src + (i + guard) * length;
-        const float* leaving = src + (i - k.radius) * length;
-        float* out = dst + i * length;
+        const float* before = src + (i - guard) * rowLength;
+        const float* after = src + (i + guard) * rowLength;
+        const float* leaving = src + (i - k.radius) * rowLength;
+        float* out = dst + i * rowLength;
         for (size_t block = 0; block < length; block += lanes) {
             for (int j = 0; j < lanes; ++j) {
                 const size_t x = block + j;
@@ -83,6 +97,10 @@ quint8 plus(int channel, float add) {
     return quint8(std::min(255, channel + int(add + 0.5f)));
 }
 
+// Shadow alpha this faint adds less than half a step to any channel, so nothing once rounded. The blur's
+// running sums leave such crumbs all around what they spread.
+constexpr float unseenAlpha = 1.0f / 1024;
+
 // Draws alpha (rows stride floats apart), tinted and shifted by (dx, dy), behind the image.
 void composite(QImage& image, const float* alpha, size_t stride, const QColor& color, int dx, int dy) {
     const QColor rgb = color.toRgb();
@@ -98,7 +116,7 @@ void composite(QImage& image, const float* alpha, size_t stride, const QColor& c
         for (int x = xFrom; x < xTo; ++x) {
             const float shadowAlpha = source[x - dx];
             const int a = qAlpha(row[x]);
-            if (shadowAlpha <= 0 || a == 255) continue;
+            if (shadowAlpha < unseenAlpha || a == 255) continue;
             const float k = shadowAlpha * float(255 - a) * (1.0f / 255);
             row[x] = qRgba(plus(qRed(row[x]), tint[0] * k), plus(qGreen(row[x]), tint[1] * k),
                            plus(qBlue(row[x]), tint[2] * k), plus(a, tint[3] * k));
@@ -130,78 +148,53 @@ int ShadowLayer::blurAlpha(const QImage& image, double sigma) {
     const int pad = sigma > 0 ? BoxKernel::forSigma(sigma).padding() : 0;
     const int paddedWidth = roundedToLanes(width + 2 * pad), paddedHeight = roundedToLanes(height + 2 * pad);
     plane.assign(size_t(paddedWidth) * paddedHeight, 0.0f);
-    spare.resize(plane.size());
+    spare.assign(plane.size(), 0.0f);
     loadTransposedAlpha(image, plane.data(), paddedHeight, pad);
     // Blurring across the rows of the transposed plane blurs along x, then along y once transposed back.
-    blurAcrossRows(paddedHeight, paddedWidth, sigma);
+    // Along x only the image's rows hold any alpha, the rest stay zero; along y only the image's columns
+    // are drawn.
+    const ColumnSpan imageRows = ColumnSpan::covering(pad, height, paddedHeight);
+    blurAcrossRows(paddedHeight, paddedWidth, imageRows.first, imageRows.length, sigma);
     transpose(plane.data(), spare.data(), paddedHeight, paddedWidth);
     std::swap(plane, spare);
-    blurAcrossRows(paddedWidth, paddedHeight, sigma);
+    const ColumnSpan imageColumns = ColumnSpan::covering(pad, width, paddedWidth);
+    blurAcrossRows(paddedWidth, paddedHeight, imageColumns.first, imageColumns.length, sigma);
     return pad;
 }
 
-void ShadowLayer::blurAcrossRows(int rowLength, int rows, double sigma) {
+void ShadowLayer::blurAcrossRows(int rowLength, int rows, int first, int count, double sigma) {
     if (sigma <= 0) return;
     const BoxKernel k = BoxKernel::forSigma(sigma);
-    sums.resize(size_t(rowLength));
+    sums.resize(size_t(count));
     // Passes never write the guard rows, which must read as zero.
     const size_t guard = size_t(k.reach()) * rowLength;
     std::fill(spare.begin(), spare.begin() + guard, 0.0f);
     std::fill(spare.end() - guard, spare.end(), 0.0f);
     float* buffers[2] = {plane.data(), spare.data()};
     for (int pass = 0; pass < boxPasses; ++pass)
-        boxPassAcrossRows(buffers[pass % 2], buffers[(pass + 1) % 2], sums.data(), rowLength, rows, k);
+        boxPassAcrossRows(buffers[pass % 2], buffers[(pass + 1) % 2], sums.data(), size_t(rowLength), rows,
+                          {first, count}, k);
     if (boxPasses % 2) std::swap(plane, spare);
 }
 
 namespace {
 
-// How many columns away a difference in the content can still change a pixel once the whole stack is
+// How many columns away a difference in the content can still change a pixel once the shadow is
 // applied: each box pass reaches one column past its radius, and an offset shifts it further. None
-// when a shadow is too wide to tell.
-std::optional<int> columnReach(const QList<Shadow>& shadows, double ratio, int height) {
-    int reach = 0;
-    for (const Shadow& shadow : shadows) {
-        const double sigma = usableRadius(shadow.radius) * ratio / 2;
-        const double shift = std::abs(shadow.offset.x()) * ratio;
-        if (sigma > height || !std::isfinite(shift) || shift > height) return std::nullopt;
-        reach += (sigma > 0 ? BoxKernel::forSigma(sigma).padding() : 0) + int(std::ceil(shift));
-    }
-    return reach;
+// when the shadow is too wide to tell.
+std::optional<int> columnReach(const Shadow& shadow, double ratio, int height) {
+    const double sigma = usableRadius(shadow.radius) * ratio / 2;
+    const double shift = std::abs(shadow.offset.x()) * ratio;
+    if (sigma > height || !std::isfinite(shift) || shift > height) return std::nullopt;
+    return (sigma > 0 ? BoxKernel::forSigma(sigma).padding() : 0) + int(std::ceil(shift));
 }
 
-// Columns of the image to keep, in order, leaving out the middle of every run of identical columns
-// longer than 2 * reach + 1; and for each column of the image, the kept column it equals once blurred.
-struct Squeeze {
-    std::vector<int> kept;
-    std::vector<int> source;
+// A picture kept narrow: each column of image stands for repeats of that many identical columns of the
+// whole picture.
+struct NarrowImage {
+    QImage image;
+    std::vector<int> repeats;
 };
-
-Squeeze squeeze(const QImage& image, int reach) {
-    const int width = image.width();
-    std::vector<char> sameAsNext(size_t(std::max(width - 1, 0)), 1);
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x + 1 < width; ++x)
-            sameAsNext[size_t(x)] &= char(row[x] == row[x + 1]);
-    }
-    Squeeze result;
-    result.source.resize(size_t(width));
-    for (int first = 0; first < width;) {
-        int end = first + 1;
-        while (end < width && sameAsNext[size_t(end - 1)])
-            ++end;
-        const bool longRun = end - first > 2 * reach + 1;
-        for (int x = first; x < end; ++x) {
-            // Columns deep inside the run all blur alike: one of them stands for the rest.
-            const bool inner = longRun && x > first + reach && x < end - reach;
-            if (!inner) result.kept.push_back(x);
-            result.source[size_t(x)] = int(result.kept.size()) - 1;
-        }
-        first = end;
-    }
-    return result;
-}
 
 QImage columns(const QImage& image, const std::vector<int>& pick) {
     QImage result(int(pick.size()), image.height(), QImage::Format_ARGB32_Premultiplied);
@@ -215,22 +208,66 @@ QImage columns(const QImage& image, const std::vector<int>& pick) {
     return result;
 }
 
+// Columns identical to the next one.
+std::vector<char> sameAsNext(const QImage& image) {
+    const int width = image.width();
+    std::vector<char> same(size_t(std::max(width - 1, 0)), 1);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x + 1 < width; ++x)
+            same[size_t(x)] &= char(row[x] == row[x + 1]);
+    }
+    return same;
+}
+
+// The whole picture's runs of identical columns, each at most 2 * reach + 1 columns long: the middle
+// column stands for the run's inner columns. No reach: every column on its own.
+NarrowImage narrowed(const NarrowImage& picture, std::optional<int> reach) {
+    const int width = picture.image.width();
+    const std::vector<char> same = sameAsNext(picture.image);
+    std::vector<int> pick;
+    NarrowImage result;
+    for (int first = 0; first < width;) {
+        int end = first + 1, length = picture.repeats[size_t(first)];
+        for (; end < width && same[size_t(end - 1)]; ++end)
+            length += picture.repeats[size_t(end)];
+        // Columns deep inside the run all blur alike: one of them stands for the rest.
+        const bool longRun = reach && length > 2 * *reach + 1;
+        const int kept = longRun ? 2 * *reach + 1 : length;
+        pick.insert(pick.end(), size_t(kept), first);
+        result.repeats.insert(result.repeats.end(), size_t(kept), 1);
+        if (longRun) result.repeats[result.repeats.size() - size_t(*reach) - 1] = length - 2 * *reach;
+        first = end;
+    }
+    const bool unchanged =
+        pick.size() == size_t(width) && std::ranges::equal(result.repeats, picture.repeats);
+    result.image = unchanged ? picture.image : columns(picture.image, pick);
+    return result;
+}
+
+QImage widened(const NarrowImage& picture) {
+    std::vector<int> pick;
+    for (size_t x = 0; x < picture.repeats.size(); ++x)
+        pick.insert(pick.end(), size_t(picture.repeats[x]), int(x));
+    return pick.size() == picture.repeats.size() ? picture.image : columns(picture.image, pick);
+}
+
 } // namespace
 
-// Long runs of identical columns, such as the body of a bar, are blurred as a few columns and then
-// widened again. Each blur pass slides a running sum along the rows, which stays exactly the same
-// while it passes identical columns, so the picture is the very one the whole width would give.
+// Long runs of identical columns, such as the body of a bar, are blurred as a few columns and widened
+// again at the end. Each blur pass slides a running sum along the rows, which stays exactly the same
+// while it passes identical columns, so the picture is the very one the whole width would give. Each
+// shadow narrows the runs by its own reach, so before each one they are cut to that reach afresh.
 QImage ShadowLayer::withShadows(const QImage& content, const QList<Shadow>& shadows) {
     if (shadows.isEmpty()) return content;
-    QImage image = content.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const std::optional<int> reach = columnReach(shadows, image.devicePixelRatio(), image.height());
-    const Squeeze narrow = reach ? squeeze(image, *reach) : Squeeze{};
-    const bool squeezed = reach && int(narrow.kept.size()) < image.width();
-    if (squeezed) image = columns(image, narrow.kept);
+    NarrowImage picture{content.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                        std::vector<int>(size_t(content.width()), 1)};
     ShadowLayer layer;
-    for (const Shadow& shadow : shadows)
-        layer.apply(image, shadow);
-    return squeezed ? columns(image, narrow.source) : image;
+    for (const Shadow& shadow : shadows) {
+        picture = narrowed(picture, columnReach(shadow, picture.image.devicePixelRatio(), content.height()));
+        layer.apply(picture.image, shadow);
+    }
+    return widened(picture);
 }
 
 int ShadowLayer::margin(const QList<Shadow>& shadows) {

@@ -23,7 +23,8 @@ private:
     // Leaves the blurred alpha in plane with the image's pixel (0, 0) at (padding, padding) and rows
     // width + 2 * padding rounded up to whole vector lanes long; returns the padding.
     int blurAlpha(const QImage& image, double sigma);
-    void blurAcrossRows(int rowLength, int rows, double sigma);
+    // Blurs columns first to first + count (a whole number of vector lanes) of plane's rows along them.
+    void blurAcrossRows(int rowLength, int rows, int first, int count, double sigma);
 
     std::vector<float> plane;
     std::vector<float> spare;

@@ -1,5 +1,7 @@
 #include "timers/LinearTimerView.h"
 
+#include "ui/ShadowLayer.h"
+
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -106,4 +108,58 @@ TEST(LinearTimerView, EachBarGetsTheOutlineOfItsThickness) {
 
     view.useLegacyGlow = true;
     EXPECT_GT(above(draw(view)).alpha(), 0) << "the legacy glow does not depend on the outline";
+}
+
+// The border blurs long stretches of a bar as a few columns; whatever the fill, style and scale, the
+// picture must be the very one the border's shadows give applied in turn over the whole width.
+TEST(LinearTimerView, BordersOfBarsMatchTheirShadowsAppliedOverTheWholeWidth) {
+    const struct {
+        const char* name;
+        OutlineThickness thickness;
+        double glow;
+        bool legacy;
+        bool dropShadow;
+    } styles[] = {
+        {"small outline", OutlineThickness::small, 0, false, false},
+        {"medium outline", OutlineThickness::medium, 0, false, false},
+        {"large outline", OutlineThickness::large, 0, false, false},
+        {"extra large outline", OutlineThickness::extraLarge, 0, false, false},
+        {"medium glow", OutlineThickness::medium, 3, false, false},
+        {"extra large glow", OutlineThickness::extraLarge, 3, false, false},
+        {"legacy glow", OutlineThickness::off, 0, true, false},
+        {"drop shadow and outline", OutlineThickness::medium, 0, false, true},
+    };
+    const TimerEntry fills[] = {timer(300, 0),     timer(300, 0.4), timer(300, 111.1),
+                                timer(300, 299.9), timer(300, 300), timer(300, 0, TimerState::fired)};
+    for (const auto& style : styles) {
+        LinearTimerView view = bars({});
+        view.outlineThickness = style.thickness;
+        view.outlineGlow = style.glow;
+        view.useLegacyGlow = style.legacy;
+        view.applyDropShadow = style.dropShadow;
+        const TimerBorder border = view.border(true);
+        const int room = border.margin();
+        for (const qreal dpr : {1.0, 2.0}) {
+            for (const TimerEntry& fill : fills) {
+                SCOPED_TRACE(testing::Message() << style.name << " at dpr " << dpr << ", "
+                                                << fill.remainingSeconds << " s left");
+                // The bar alone, with room for its border, as the border gets it.
+                const LinearTimerView plain = bars({fill});
+                QImage content(int((plain.barWidth + 2 * room) * dpr),
+                               int((plain.barHeight + 2 * room) * dpr), QImage::Format_ARGB32_Premultiplied);
+                content.setDevicePixelRatio(dpr);
+                content.fill(Qt::transparent);
+                {
+                    QPainter painter(&content);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    plain.draw(painter, QPointF(room, room));
+                }
+                QImage expected = content;
+                ShadowLayer layer;
+                for (const Shadow& shadow : border.shadows())
+                    layer.apply(expected, shadow);
+                EXPECT_EQ(applyTimerBorder(content, border), expected);
+            }
+        }
+    }
 }

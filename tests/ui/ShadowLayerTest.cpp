@@ -154,6 +154,11 @@ TEST(ShadowLayer, AStackOverLongRunsOfColumnsMatchesEachShadowAppliedInTurn) {
         {"wide glow", {{QColor(255, 200, 0, 240), 9, {}}}, 1},
         {"drop shadow and outline", {{halo, 2, {-2, 2}}, {Qt::white, 0.8, {}}, {Qt::white, 0.8, {}}}, 1},
         {"glow taller than the picture", {{Qt::white, 80, {}}}, 1},
+        {"outline, then a glow taller than the picture", {{Qt::white, 1.2, {}}, {Qt::white, 80, {}}}, 1},
+        {"a glow taller than the picture, then an outline", {{Qt::white, 80, {}}, {Qt::white, 1.2, {}}}, 1},
+        {"outline, then a wider drop shadow",
+         {{Qt::white, 0.5, {}}, {halo, 3, {2, 1}}, {Qt::white, 0.5, {}}},
+         2},
     };
     // A bar with a track, a fill ending within a pixel and a strip of colours that never repeat.
     QImage content = transparentImage(260, 30);
