@@ -66,7 +66,9 @@ protected:
                                               int timeoutMs = 5000) {
         auto alert = window(title, timeoutMs);
         EXPECT_TRUE(alert) << title.toStdString() << "\n" << quillmere.output().toStdString();
-        if (alert) EXPECT_TRUE(alert->find("", text)) << "the alert says: " << text.toStdString();
+        if (alert) {
+            EXPECT_TRUE(alert->find("", text)) << "the alert says: " << text.toStdString();
+        }
         return alert;
     }
 

@@ -55,8 +55,8 @@ protected:
 TEST_F(SettingsWindow, TheToolbarSwitchesPanesAtTheirWidthsAroundOneCentre) {
     const std::optional<AccessibleNode> window = openSettings();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
-    for (const QString& name : {"General", "Apps", "Design", "Clock", "System"})
-        EXPECT_TRUE(control(*window, "push button", name)) << name.toStdString();
+    for (const char* name : {"General", "Apps", "Design", "Clock", "System"})
+        EXPECT_TRUE(control(*window, "push button", QString::fromLatin1(name))) << name;
     EXPECT_FALSE(window->find("push button", "Timers")) << "timers are off";
 
     std::optional<QRect> general;
@@ -70,8 +70,9 @@ TEST_F(SettingsWindow, TheToolbarSwitchesPanesAtTheirWidthsAroundOneCentre) {
 
     for (const AccessibleNode& node : window->descendants()) {
         const QString role = node.role();
-        if (role == "push button" || role == "check box" || role == "page tab" || role == "text")
+        if (role == "push button" || role == "check box" || role == "page tab" || role == "text") {
             EXPECT_FALSE(node.name().isEmpty()) << role.toStdString() << " without a name";
+        }
     }
 }
 

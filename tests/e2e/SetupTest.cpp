@@ -51,8 +51,9 @@ protected:
         ASSERT_TRUE(window.has_value());
         for (const AccessibleNode& node : window->descendants()) {
             const QString role = node.role();
-            if (role == "push button" || role == "check box" || role == "text" || role == "list")
+            if (role == "push button" || role == "check box" || role == "text" || role == "list") {
                 EXPECT_FALSE(node.name().isEmpty()) << role.toStdString();
+            }
         }
     }
     static void press(const QString& keys) {

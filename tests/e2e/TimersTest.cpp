@@ -53,7 +53,8 @@ protected:
               .state = 3,
               .duration = 600,
               .fireTime = FireTimeArchive::date(referenceTime(500), FireTimeArchive::Encoding::binary),
-              .title = QStringLiteral("Tea")}});
+              .title = QStringLiteral("Tea"),
+              .url = std::nullopt}});
     }
 };
 } // namespace
