@@ -268,7 +268,7 @@ void OnboardingAppSelectionView::removeSelectedRow(int row) {
 // A click anywhere on a row toggles it, as the check box does; Delete removes a monitored app; the remove
 // button of a monitored app shows while the pointer is over its row.
 bool OnboardingAppSelectionView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == allAppsList->viewport() &&
+    if (allAppsList && watched == allAppsList->viewport() &&
         (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton) return false;

@@ -17,13 +17,14 @@ class OnboardingAppSelectionView : public QWidget {
 public:
     OnboardingAppSelectionView(OnboardingViewModel& viewModel, QWidget* parent = nullptr);
 
-    QLineEdit* searchField;
-    QToolButton* clearButton;
-    QListWidget* allAppsList;
-    QLabel* noMatches;
-    QListWidget* selectedList;
-    QLabel* selectedCount;
-    QWidget* emptyState;
+    // Built one pane after the other; events reach the filter before the second pane exists.
+    QLineEdit* searchField = nullptr;
+    QToolButton* clearButton = nullptr;
+    QListWidget* allAppsList = nullptr;
+    QLabel* noMatches = nullptr;
+    QListWidget* selectedList = nullptr;
+    QLabel* selectedCount = nullptr;
+    QWidget* emptyState = nullptr;
 
     // A name as the lists show it: without the ".app" of a bundle's file name.
     static QString shownName(const QString& displayName);
