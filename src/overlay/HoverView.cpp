@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -287,17 +288,57 @@ QImage HoverView::render(const Layout& laid, qreal dpr, double referenceSeconds)
     const QRect pixels = pictureRect(laid, dpr);
     QImage image = canvas(pixels.size());
     image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(-QPointF(pixels.topLeft()) / dpr);
+    const QRect copied = copiedIconPixels(painter, laid) & image.rect();
+    clearOutside(image, copied);
     if (laid.clockRect)
         clockPicture.draw(painter, *laid.clockRect,
                           [&](QPainter& canvas) { clockView.draw(canvas, *laid.clockRect); });
+    if (!copied.isEmpty()) painter.setCompositionMode(QPainter::CompositionMode_Source);
     drawIcons(painter, laid);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     drawTimers(painter, laid, referenceSeconds);
     return image;
+}
+
+// Icons are drawn on whole logical pixels, which may reach past their rectangles, and smooth scaling
+// blends into the pixels around: the icons' picture holds all of it, so a later icon never meets a cut edge.
+QRectF HoverView::iconArea(const Layout& laid) {
+    QRectF area;
+    for (const QRectF& rect : laid.iconRects)
+        area |= rect.toAlignedRect().adjusted(-1, -1, 1, 1);
+    return area;
+}
+
+// The device pixels the icons' picture may simply be copied onto, as nothing else is drawn there before
+// it: over cleared pixels, blending it would give the same. Empty where that does not hold, or where a
+// fractional scale could leave a pixel of the edge uncovered.
+QRect HoverView::copiedIconPixels(const QPainter& painter, const Layout& laid) {
+    if (laid.apps.isEmpty() || painter.device()->devicePixelRatioF() != 1) return {};
+    const QTransform device = painter.deviceTransform();
+    const QRect icons = device.mapRect(iconArea(laid)).toAlignedRect();
+    if (laid.clockRect && device.mapRect(*laid.clockRect).toAlignedRect().intersects(icons)) return {};
+    return icons;
+}
+
+// A long row of icons covers most of its picture, and clearing what is drawn over anyway would cost
+// as much again as drawing it.
+void HoverView::clearOutside(QImage& image, const QRect& kept) {
+    const qsizetype pixel = sizeof(QRgb);
+    const qsizetype width = image.width() * pixel;
+    uchar* const bits = image.bits();
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* const line = bits + y * image.bytesPerLine();
+        if (y < kept.top() || y > kept.bottom()) {
+            std::memset(line, 0, width);
+            continue;
+        }
+        std::memset(line, 0, kept.left() * pixel);
+        std::memset(line + (kept.right() + 1) * pixel, 0, width - (kept.right() + 1) * pixel);
+    }
 }
 
 // Hundreds of icons are drawn once for each change of the shown applications, not at every frame.
@@ -305,13 +346,9 @@ void HoverView::drawIcons(QPainter& painter, const Layout& laid) {
     if (laid.apps.isEmpty()) return;
     InstalledApplications& installed = InstalledApplications::shared();
     IconsShown shown{{}, laid.iconRects, 0};
-    // Icons are drawn on whole logical pixels, which may reach past their rectangles, and smooth scaling
-    // blends into the pixels around: the picture holds all of it, so a later icon never meets a cut edge.
-    QRectF area;
-    for (qsizetype i = 0; i < laid.apps.size(); ++i) {
-        shown.names.append(laid.apps[i].displayName);
-        area |= laid.iconRects[i].toAlignedRect().adjusted(-1, -1, 1, 1);
-    }
+    for (const WatchedApp& app : laid.apps)
+        shown.names.append(app.displayName);
+    const QRectF area = iconArea(laid);
     // A lookup reads the folders again when they changed, so the reading counted is the icons' own.
     installed.iconNamed(shown.names.first());
     shown.reading = installed.readCount();

@@ -115,6 +115,9 @@ private:
     };
 
     QImage canvas(QSize size);
+    static QRectF iconArea(const Layout& laid);
+    static QRect copiedIconPixels(const QPainter& painter, const Layout& laid);
+    static void clearOutside(QImage& image, const QRect& kept);
     void drawIcons(QPainter& painter, const Layout& laid);
     void drawIcon(QPainter& canvas, const QRect& rect, const QString& name, QSize side, qreal dpr);
     void drawTimers(QPainter& painter, const Layout& laid, double referenceSeconds);

@@ -144,6 +144,42 @@ TEST(HoverView, PicturesDrawnInKeptPixelsStayAsDrawn) {
     }
 }
 
+// The icons' pixels are copied over whatever the kept canvas held and only the rest is cleared: every
+// picture, whichever layout came before it, must be the one a fresh view draws.
+TEST(HoverView, IconsCopiedOverKeptPixelsLeaveNothingOfThePictureBefore) {
+    TempEnv env;
+    QList<WatchedApp> apps;
+    for (int i = 0; i < 6; ++i)
+        apps.append(install(env, QString("App%1").arg(i), QColor::fromHsv(i * 60, 200, 230)));
+    const struct {
+        qsizetype count;
+        bool horizontal, reversed, clock, clockFirst;
+        double iconSize;
+    } cases[] = {{6, true, false, true, true, 20},   {6, false, false, true, true, 20},
+                 {3, true, true, true, false, 20},   {6, false, true, false, true, 20},
+                 {2, true, false, true, true, 64},   {6, true, false, false, true, 64},
+                 {1, false, false, true, false, 20}, {6, true, false, true, true, 20}};
+    HoverView kept;
+    QList<QImage> held;
+    for (const auto& c : cases) {
+        OverlayState state;
+        state.iconsAreHorizontal = c.horizontal;
+        state.iconsAreReversed = c.reversed;
+        state.iconSize = c.iconSize;
+        state.clockFormat = c.clock ? ClockFormat::timeShort : ClockFormat::off;
+        state.clockFirstInStack = c.clockFirst;
+        state.clockString = "9:41";
+        state.activeApps = apps.first(c.count);
+        HoverView fresh;
+        held.append(kept.render(kept.layout(state, {}), 1, 0));
+        // As the window does, the picture shown is held while the next one is drawn.
+        if (held.size() > 2) held.removeFirst();
+        EXPECT_EQ(held.last(), fresh.render(fresh.layout(state, {}), 1, 0))
+            << c.count << " icons, horizontal " << c.horizontal << ", reversed " << c.reversed << ", clock "
+            << c.clock << ", first " << c.clockFirst << ", size " << c.iconSize;
+    }
+}
+
 TEST(HoverView, ClockTakesItsSlotBeforeOrAfterTheIcons) {
     HoverView view;
     OverlayState state = withApps(1);
