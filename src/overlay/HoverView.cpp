@@ -274,9 +274,13 @@ QImage HoverView::canvas(QSize size) {
                             [](QImage& kept) { return kept.isNull() || kept.isDetached(); });
         // Room to grow, as a row of icons does one icon at a time.
         const QSize room(size.width() + size.width() / 2, size.height() + size.height() / 2);
+        drawingOn.reset();
         if (free == canvases.end()) return QImage(size, QImage::Format_ARGB32_Premultiplied);
         *free = QImage(room, QImage::Format_ARGB32_Premultiplied);
+        // Fresh pixels hold whatever the memory held.
+        canvasInk[std::size_t(free - canvases.begin())] = QRect(QPoint(), room);
     }
+    drawingOn = std::size_t(free - canvases.begin());
     uchar* const bits = free->bits();
     const qsizetype stride = free->bytesPerLine();
     return QImage(
@@ -293,7 +297,8 @@ QImage HoverView::render(const Layout& laid, qreal dpr, double referenceSeconds)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(-QPointF(pixels.topLeft()) / dpr);
     const QRect copied = copiedIconPixels(painter, laid) & image.rect();
-    clearOutside(image, copied);
+    const QRegion stale = drawingOn ? canvasInk[*drawingOn] & image.rect() : QRegion(image.rect());
+    clear(image, stale - copied);
     if (laid.clockRect)
         clockPicture.draw(painter, *laid.clockRect,
                           [&](QPainter& canvas) { clockView.draw(canvas, *laid.clockRect); });
@@ -301,7 +306,23 @@ QImage HoverView::render(const Layout& laid, qreal dpr, double referenceSeconds)
     drawIcons(painter, laid);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     drawTimers(painter, laid, referenceSeconds);
+    // What lies beyond this picture in the canvas stays as the pictures before left it.
+    if (drawingOn)
+        canvasInk[*drawingOn] =
+            inked(painter, laid, copied, image.rect()) + (canvasInk[*drawingOn] - image.rect());
     return image;
+}
+
+// Where a picture may have left ink: the clock's and the icons' pictures, which are drawn inside their
+// pixels, or the whole picture where other things were drawn or the icons were not copied.
+QRegion HoverView::inked(const QPainter& painter, const Layout& laid, const QRect& copied,
+                         const QRect& whole) {
+    if (copied.isEmpty() || !laid.timerRows.isEmpty() || laid.linearTimers || laid.moreTimersLabel ||
+        laid.radialTimerOverlay)
+        return whole;
+    QRegion ink(copied);
+    if (laid.clockRect) ink += painter.deviceTransform().mapRect(*laid.clockRect).toAlignedRect() & whole;
+    return ink;
 }
 
 // Icons are drawn on whole logical pixels, which may reach past their rectangles, and smooth scaling
@@ -324,21 +345,14 @@ QRect HoverView::copiedIconPixels(const QPainter& painter, const Layout& laid) {
     return icons;
 }
 
-// A long row of icons covers most of its picture, and clearing what is drawn over anyway would cost
-// as much again as drawing it.
-void HoverView::clearOutside(QImage& image, const QRect& kept) {
+// A long row of icons covers most of its picture and the rest is mostly empty already: clearing all of it
+// would cost as much again as drawing the icons.
+void HoverView::clear(QImage& image, const QRegion& stale) {
     const qsizetype pixel = sizeof(QRgb);
-    const qsizetype width = image.width() * pixel;
     uchar* const bits = image.bits();
-    for (int y = 0; y < image.height(); ++y) {
-        uchar* const line = bits + y * image.bytesPerLine();
-        if (y < kept.top() || y > kept.bottom()) {
-            std::memset(line, 0, width);
-            continue;
-        }
-        std::memset(line, 0, kept.left() * pixel);
-        std::memset(line + (kept.right() + 1) * pixel, 0, width - (kept.right() + 1) * pixel);
-    }
+    for (const QRect& rect : stale)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::memset(bits + y * image.bytesPerLine() + rect.left() * pixel, 0, rect.width() * pixel);
 }
 
 // Hundreds of icons are drawn once for each change of the shown applications, not at every frame.
