@@ -57,6 +57,16 @@ QRect inkBounds(const QImage& image) {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The part of content at offset in a picture of size, painted at opacity.
+QImage faded(const QImage& content, QPoint offset, QSize size, double opacity) {
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setOpacity(opacity);
+    painter.drawImage(offset, content);
+    return picture;
+}
+
 } // namespace
 
 void CursorAppsWindow::setContainerGeometry(const QRect& newContainer, const QRect& visibleFrame) {
@@ -140,13 +150,10 @@ void CursorAppsWindow::upload() {
     contentPending = false;
     if (!surface || content.isNull() || shown.isEmpty()) return;
     const QPoint offset = container.topLeft() - origin - shown.topLeft();
-    QImage picture(shown.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        if (translucent()) painter.setOpacity(opacity);
-        painter.drawImage(offset, content);
-    }
+    // At full opacity the visible part is the content's own pixels, copied rather than blended over
+    // cleared ones.
+    const QImage picture = translucent() && opacity < 1 ? faded(content, offset, shown.size(), opacity)
+                                                        : content.copy(QRect(-offset, shown.size()));
     if (translucent()) {
         surface->clearShape();
         surface->setImage(picture);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -273,9 +274,13 @@ QImage HoverView::canvas(QSize size) {
                             [](QImage& kept) { return kept.isNull() || kept.isDetached(); });
         // Room to grow, as a row of icons does one icon at a time.
         const QSize room(size.width() + size.width() / 2, size.height() + size.height() / 2);
+        drawingOn.reset();
         if (free == canvases.end()) return QImage(size, QImage::Format_ARGB32_Premultiplied);
         *free = QImage(room, QImage::Format_ARGB32_Premultiplied);
+        // Fresh pixels hold whatever the memory held.
+        canvasInk[std::size_t(free - canvases.begin())] = QRect(QPoint(), room);
     }
+    drawingOn = std::size_t(free - canvases.begin());
     uchar* const bits = free->bits();
     const qsizetype stride = free->bytesPerLine();
     return QImage(
@@ -287,17 +292,67 @@ QImage HoverView::render(const Layout& laid, qreal dpr, double referenceSeconds)
     const QRect pixels = pictureRect(laid, dpr);
     QImage image = canvas(pixels.size());
     image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(-QPointF(pixels.topLeft()) / dpr);
+    const QRect copied = copiedIconPixels(painter, laid) & image.rect();
+    const QRegion stale = drawingOn ? canvasInk[*drawingOn] & image.rect() : QRegion(image.rect());
+    clear(image, stale - copied);
     if (laid.clockRect)
         clockPicture.draw(painter, *laid.clockRect,
                           [&](QPainter& canvas) { clockView.draw(canvas, *laid.clockRect); });
+    if (!copied.isEmpty()) painter.setCompositionMode(QPainter::CompositionMode_Source);
     drawIcons(painter, laid);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     drawTimers(painter, laid, referenceSeconds);
+    // What lies beyond this picture in the canvas stays as the pictures before left it.
+    if (drawingOn)
+        canvasInk[*drawingOn] =
+            inked(painter, laid, copied, image.rect()) + (canvasInk[*drawingOn] - image.rect());
     return image;
+}
+
+// Where a picture may have left ink: the clock's and the icons' pictures, which are drawn inside their
+// pixels, or the whole picture where other things were drawn or the icons were not copied.
+QRegion HoverView::inked(const QPainter& painter, const Layout& laid, const QRect& copied,
+                         const QRect& whole) {
+    if (copied.isEmpty() || !laid.timerRows.isEmpty() || laid.linearTimers || laid.moreTimersLabel ||
+        laid.radialTimerOverlay)
+        return whole;
+    QRegion ink(copied);
+    if (laid.clockRect) ink += painter.deviceTransform().mapRect(*laid.clockRect).toAlignedRect() & whole;
+    return ink;
+}
+
+// Icons are drawn on whole logical pixels, which may reach past their rectangles, and smooth scaling
+// blends into the pixels around: the icons' picture holds all of it, so a later icon never meets a cut edge.
+QRectF HoverView::iconArea(const Layout& laid) {
+    QRectF area;
+    for (const QRectF& rect : laid.iconRects)
+        area |= rect.toAlignedRect().adjusted(-1, -1, 1, 1);
+    return area;
+}
+
+// The device pixels the icons' picture may simply be copied onto, as nothing else is drawn there before
+// it: over cleared pixels, blending it would give the same. Empty where that does not hold, or where a
+// fractional scale could leave a pixel of the edge uncovered.
+QRect HoverView::copiedIconPixels(const QPainter& painter, const Layout& laid) {
+    if (laid.apps.isEmpty() || painter.device()->devicePixelRatioF() != 1) return {};
+    const QTransform device = painter.deviceTransform();
+    const QRect icons = device.mapRect(iconArea(laid)).toAlignedRect();
+    if (laid.clockRect && device.mapRect(*laid.clockRect).toAlignedRect().intersects(icons)) return {};
+    return icons;
+}
+
+// A long row of icons covers most of its picture and the rest is mostly empty already: clearing all of it
+// would cost as much again as drawing the icons.
+void HoverView::clear(QImage& image, const QRegion& stale) {
+    const qsizetype pixel = sizeof(QRgb);
+    uchar* const bits = image.bits();
+    for (const QRect& rect : stale)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::memset(bits + y * image.bytesPerLine() + rect.left() * pixel, 0, rect.width() * pixel);
 }
 
 // Hundreds of icons are drawn once for each change of the shown applications, not at every frame.
@@ -305,13 +360,9 @@ void HoverView::drawIcons(QPainter& painter, const Layout& laid) {
     if (laid.apps.isEmpty()) return;
     InstalledApplications& installed = InstalledApplications::shared();
     IconsShown shown{{}, laid.iconRects, 0};
-    // Icons are drawn on whole logical pixels, which may reach past their rectangles, and smooth scaling
-    // blends into the pixels around: the picture holds all of it, so a later icon never meets a cut edge.
-    QRectF area;
-    for (qsizetype i = 0; i < laid.apps.size(); ++i) {
-        shown.names.append(laid.apps[i].displayName);
-        area |= laid.iconRects[i].toAlignedRect().adjusted(-1, -1, 1, 1);
-    }
+    for (const WatchedApp& app : laid.apps)
+        shown.names.append(app.displayName);
+    const QRectF area = iconArea(laid);
     // A lookup reads the folders again when they changed, so the reading counted is the icons' own.
     installed.iconNamed(shown.names.first());
     shown.reading = installed.readCount();

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRectF>
+#include <QRegion>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -115,6 +116,11 @@ private:
     };
 
     QImage canvas(QSize size);
+    static QRectF iconArea(const Layout& laid);
+    static QRect copiedIconPixels(const QPainter& painter, const Layout& laid);
+    static void clear(QImage& image, const QRegion& stale);
+    static QRegion inked(const QPainter& painter, const Layout& laid, const QRect& copied,
+                         const QRect& whole);
     void drawIcons(QPainter& painter, const Layout& laid);
     void drawIcon(QPainter& canvas, const QRect& rect, const QString& name, QSize side, qreal dpr);
     void drawTimers(QPainter& painter, const Layout& laid, double referenceSeconds);
@@ -128,6 +134,9 @@ private:
     Kept<IconsShown> iconsPicture;
     // Each application's icon at the size drawn, for the reading in iconsPicture's view.
     QHash<QString, QPixmap> iconPixmaps;
-    // The pixels of the last pictures drawn, kept for the next ones.
+    // The pixels of the last pictures drawn, kept for the next ones, and where each may hold ink.
     std::array<QImage, 2> canvases;
+    std::array<QRegion, 2> canvasInk;
+    // The canvas the picture being drawn lies in; none for a picture of its own.
+    std::optional<std::size_t> drawingOn;
 };

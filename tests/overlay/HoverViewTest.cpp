@@ -144,6 +144,45 @@ TEST(HoverView, PicturesDrawnInKeptPixelsStayAsDrawn) {
     }
 }
 
+// The icons' pixels are copied over whatever the kept canvas held and only the rest is cleared: every
+// picture, whichever layout came before it, must be the one a fresh view draws.
+TEST(HoverView, IconsCopiedOverKeptPixelsLeaveNothingOfThePictureBefore) {
+    TempEnv env;
+    QList<WatchedApp> apps;
+    for (int i = 0; i < 6; ++i)
+        apps.append(install(env, QString("App%1").arg(i), QColor::fromHsv(i * 60, 200, 230)));
+    // With little space between them the icons reach into the clock's line and are blended as before.
+    const struct {
+        qsizetype count;
+        bool horizontal, reversed, clock, clockFirst;
+        double iconSize, spacing;
+    } cases[] = {{6, true, false, true, true, 20, 2},    {6, false, false, true, true, 20, 12},
+                 {3, true, true, true, false, 20, 12},   {6, false, true, false, true, 20, 2},
+                 {2, true, false, true, true, 64, 12},   {6, true, false, false, true, 64, 2},
+                 {1, false, false, true, false, 20, 2},  {6, true, false, true, true, 20, 12},
+                 {1, false, false, true, true, 20, 12},  {1, false, false, true, true, 20, 12},
+                 {6, false, false, true, false, 20, 12}, {6, false, false, true, false, 20, 12}};
+    HoverView kept;
+    // As the window does, the picture shown is held while the next one is drawn.
+    QImage shown;
+    for (const auto& c : cases) {
+        OverlayState state;
+        state.iconsAreHorizontal = c.horizontal;
+        state.iconsAreReversed = c.reversed;
+        state.iconSize = c.iconSize;
+        state.iconSpacing = c.spacing;
+        state.clockFormat = c.clock ? ClockFormat::timeShort : ClockFormat::off;
+        state.clockFirstInStack = c.clockFirst;
+        state.clockString = "9:41";
+        state.activeApps = apps.first(c.count);
+        HoverView fresh;
+        shown = kept.render(kept.layout(state, {}), 1, 0);
+        EXPECT_EQ(shown, fresh.render(fresh.layout(state, {}), 1, 0))
+            << c.count << " icons, horizontal " << c.horizontal << ", reversed " << c.reversed << ", clock "
+            << c.clock << ", first " << c.clockFirst << ", size " << c.iconSize << ", spacing " << c.spacing;
+    }
+}
+
 TEST(HoverView, ClockTakesItsSlotBeforeOrAfterTheIcons) {
     HoverView view;
     OverlayState state = withApps(1);

@@ -176,4 +176,29 @@ TEST_F(AppDirectoryLookup, IconFromAbsolutePathOrTheme) {
     QIcon::setThemeSearchPaths(previousPaths);
 }
 
+// A picture file's icon must draw exactly as Qt's own reading of the file draws it, at any size asked,
+// also when the file's name lies about its format.
+TEST_F(AppDirectoryLookup, IconFilesDrawAsQtReadsThem) {
+    QImage gradient(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgba(x * 6, y * 8, 200, 60 + x * 4));
+    const QString png = env.root() + "/gradient.png";
+    const QString misnamed = env.root() + "/jpeg-inside.png";
+    ASSERT_TRUE(gradient.save(png));
+    ASSERT_TRUE(gradient.save(misnamed, "JPG"));
+    for (const QString& path : {png, misnamed}) {
+        DesktopEntry entry;
+        entry.icon = path;
+        const QIcon icon = AppDirectory::icon(entry);
+        const QIcon qt(path);
+        ASSERT_FALSE(qt.isNull());
+        for (const QSize side : {QSize(16, 16), QSize(40, 30), QSize(64, 64)})
+            for (const qreal dpr : {1.0, 2.0})
+                EXPECT_EQ(icon.pixmap(side, dpr).toImage(), qt.pixmap(side, dpr).toImage())
+                    << path.toStdString() << " at " << side.width() << " x " << side.height() << ", dpr "
+                    << dpr;
+    }
+}
+
 } // namespace

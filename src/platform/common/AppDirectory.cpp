@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
+#include <QImageReader>
+#include <QPixmap>
 #include <QSet>
 #include <algorithm>
 #include <utility>
@@ -59,6 +62,24 @@ QList<DesktopEntry> allEntries(const QStringList& dirs) {
     return entries;
 }
 
+// Reads a picture file as QIcon(path) does, but tells the reader its format: trying every format on the
+// file's first bytes costs as much as decoding a small icon. A file that does not read so, or one that
+// could have sharper variants for a high density screen, goes the ordinary way.
+QIcon iconFromFile(const QString& path) {
+    if (!path.endsWith(QLatin1StringView(".png"), Qt::CaseInsensitive) || !qGuiApp ||
+        qGuiApp->devicePixelRatio() > 1)
+        return QIcon(path);
+    QImageReader reader(path, "png");
+    QIcon icon;
+    QImage image;
+    while (reader.read(&image)) {
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(1);
+        icon.addPixmap(pixmap);
+    }
+    return icon.isNull() ? QIcon(path) : icon;
+}
+
 } // namespace
 
 AppDirectory::AppDirectory(QStringList applicationDirs)
@@ -112,7 +133,8 @@ QList<DesktopEntry> AppDirectory::applications() const {
 }
 
 QIcon AppDirectory::icon(const DesktopEntry& entry) {
-    if (QDir::isAbsolutePath(entry.icon)) return QFileInfo(entry.icon).isFile() ? QIcon(entry.icon) : QIcon();
+    if (QDir::isAbsolutePath(entry.icon))
+        return QFileInfo(entry.icon).isFile() ? iconFromFile(entry.icon) : QIcon();
     // Theme names are bare names; anything path-like is not looked up.
     if (entry.icon.isEmpty() || entry.icon.contains(u'/')) return {};
     return QIcon::fromTheme(entry.icon, QIcon());
