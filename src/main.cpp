@@ -1,15 +1,14 @@
 #include "app/AXManager.h"
 #include "app/AppDelegate.h"
-#include "app/AppInfo.h"
 #include "app/LaunchOptions.h"
 #include "app/MenuCommands.h"
 #include "app/NotificationWatch.h"
 #include "app/PointerItems.h"
-#include "app/PresentedWindows.h"
 #include "app/StatusItem.h"
 #include "app/StatusMenu.h"
 #include "app/TimerWiring.h"
 #include "app/WindowPresenter.h"
+#include "feedback/FeedbackWindowController.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
 #include "overlay/ViewModel.h"
 #include "platform/common/Log.h"
@@ -22,7 +21,7 @@
 #include "platform/dbus/BusAutolaunch.h"
 #include "platform/x11/DisplayCheck.h"
 #include "prefs/SettingsWindowController.h"
-#include "services/FeedbackWindowController.h"
+#include "services/AppInfo.h"
 #include "services/QMAnalytics.h"
 #include "services/ServiceConfig.h"
 #include "settings/AppConfig.h"
@@ -31,6 +30,7 @@
 #include "timers/FloatingTimerInputController.h"
 #include "timers/TimerCreator.h"
 #include "timers/TimerPoller.h"
+#include "windows/PresentedWindows.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -7,13 +7,13 @@
 #include "app/PointerItems.h"
 #include "app/StatusItem.h"
 #include "app/StatusMenu.h"
-#include "app/TimerCommands.h"
 #include "app/TimerWiring.h"
 #include "app/WindowPresenter.h"
 #include "overlay/ViewModel.h"
 #include "platform/common/LoginItem.h"
 #include "platform/x11/Permissions.h"
 #include "services/AnalyticsEvents.h"
+#include "services/FeatureFlags.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
@@ -44,7 +44,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     config.setShortcutApplier(
         [&shortcuts = parts.shortcuts](const Settings& settings) { shortcuts.apply(settings); });
     config.setTimerHooks(
-        {TimerCommands::timerFeatureOn,
+        {FeatureFlags::timerFeatureOn,
          [&wiring = parts.timerWiring](bool detection, bool sound) { wiring.wire(detection, sound); }});
     config.loadSettings();
     setUpStatusItem();
@@ -72,7 +72,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::setUpStatusItem() {
     parts.statusItem.setUp(parts.statusMenu.mainMenu.get());
-    if (!TimerCommands::timerFeatureOn()) parts.statusMenu.timerMenuItem->setVisible(false);
+    if (!FeatureFlags::timerFeatureOn()) parts.statusMenu.timerMenuItem->setVisible(false);
     parts.statusMenu.spotlightMenuItem->setVisible(false);
 }
 
@@ -87,7 +87,7 @@ void AppDelegate::setUpAnalytics() {
         QMetaObject::invokeMethod(
             this,
             [&config = parts.config] {
-                if (!TimerCommands::timerFeatureOn()) return;
+                if (!FeatureFlags::timerFeatureOn()) return;
                 config.loadSettings();
                 config.applyTimerSettings();
             },

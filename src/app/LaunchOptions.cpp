@@ -1,6 +1,6 @@
 #include "app/LaunchOptions.h"
 
-#include "app/AppInfo.h"
+#include "services/AppInfo.h"
 
 LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
     LaunchOptions options;

@@ -1,12 +1,12 @@
 #include "app/MenuCommands.h"
 
-#include "app/AppInfo.h"
 #include "app/PointerItems.h"
 #include "app/WindowPresenter.h"
 #include "platform/common/Screens.h"
 #include "platform/common/Updater.h"
 #include "platform/x11/Pointer.h"
 #include "services/AnalyticsEvents.h"
+#include "services/AppInfo.h"
 #include "services/QMAnalytics.h"
 #include "timers/FloatingTimerInputController.h"
 #include "timers/TimerCreator.h"

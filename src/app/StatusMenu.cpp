@@ -6,6 +6,7 @@
 #include "app/TimerCommands.h"
 #include "overlay/FormatDuration.h"
 #include "services/AnalyticsEvents.h"
+#include "services/FeatureFlags.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "timers/TimerCreator.h"
@@ -102,7 +103,7 @@ bool StatusMenu::validateMenuItem(QAction* item) {
     }
     if (isSetupGated(item)) item->setVisible(true);
     if (item == timerMenuItem) {
-        const bool on = TimerCommands::timerFeatureOn();
+        const bool on = FeatureFlags::timerFeatureOn();
         item->setVisible(on);
         return on;
     }
@@ -141,7 +142,7 @@ void StatusMenu::menuWillOpen(QMenu* menu) {
         rebuildTimerSubmenu();
         return;
     }
-    timerMenuItem->setVisible(TimerCommands::timerFeatureOn());
+    timerMenuItem->setVisible(FeatureFlags::timerFeatureOn());
     QMAnalytics::shared().capture(AnalyticsEvent::statusMenuOpened);
 }
 

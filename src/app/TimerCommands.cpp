@@ -1,6 +1,7 @@
 #include "app/TimerCommands.h"
 
 #include "services/AnalyticsEvents.h"
+#include "services/FeatureFlags.h"
 #include "services/QMAnalytics.h"
 #include "timers/FloatingTimerInputController.h"
 #include "timers/TimerCreator.h"
@@ -20,12 +21,8 @@ std::optional<qint64> TimerCommands::wholeSeconds(double seconds) {
     return qint64(std::trunc(seconds));
 }
 
-bool TimerCommands::timerFeatureOn() {
-    return QMAnalytics::shared().backend().isFlagEnabled(FeatureFlag::timerFeature);
-}
-
 void TimerCommands::startPresetTimer(const QVariant& data) {
-    if (!timerFeatureOn()) return;
+    if (!FeatureFlags::timerFeatureOn()) return;
     const qint64 seconds = data.toLongLong();
     if (seconds < 1) return;
     TimerCreator::shared().createTimer(std::nullopt, double(seconds));
@@ -33,22 +30,22 @@ void TimerCommands::startPresetTimer(const QVariant& data) {
 }
 
 void TimerCommands::timerCustomAction() {
-    if (!timerFeatureOn()) return;
+    if (!FeatureFlags::timerFeatureOn()) return;
     FloatingTimerInputController::shared().toggle();
 }
 
 void TimerCommands::cancelAllTimers() {
-    if (!timerFeatureOn()) return;
+    if (!FeatureFlags::timerFeatureOn()) return;
     TimerCreator::shared().cancelAllTimers();
 }
 
 void TimerCommands::clearCompleted() {
-    if (!timerFeatureOn()) return;
+    if (!FeatureFlags::timerFeatureOn()) return;
     TimerCreator::shared().clearCompleted();
 }
 
 void TimerCommands::restartTimer(const QVariant& data) {
-    if (!timerFeatureOn() || data.typeId() != QMetaType::QVariantMap) return;
+    if (!FeatureFlags::timerFeatureOn() || data.typeId() != QMetaType::QVariantMap) return;
     const QVariantMap map = data.toMap();
     const QVariant duration = map.value(QStringLiteral("duration"));
     if (duration.typeId() != QMetaType::Double) return;
@@ -60,6 +57,6 @@ void TimerCommands::restartTimer(const QVariant& data) {
 }
 
 void TimerCommands::removeTimer(const QVariant& data) {
-    if (!timerFeatureOn() || data.typeId() != QMetaType::QString) return;
+    if (!FeatureFlags::timerFeatureOn() || data.typeId() != QMetaType::QString) return;
     TimerCreator::shared().removeTimer(data.toString());
 }

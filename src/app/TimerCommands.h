@@ -16,7 +16,6 @@ public:
     // data: the timer's id.
     static void removeTimer(const QVariant& data);
 
-    static bool timerFeatureOn();
     // Seconds as a whole number, toward zero; none when the value is not finite or does not fit.
     static std::optional<qint64> wholeSeconds(double seconds);
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PresentedWindows.h"
+#include "windows/PresentedWindows.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "ui/CachedLayer.h"
+#include "effects/CachedLayer.h"
 
 #include <QPainter>
 #include <cstring>

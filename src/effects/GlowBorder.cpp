@@ -1,6 +1,6 @@
-#include "ui/GlowBorder.h"
+#include "effects/GlowBorder.h"
 
-#include "ui/ShadowLayer.h"
+#include "effects/ShadowLayer.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "ui/OutlineEffect.h"
+#include "effects/OutlineEffect.h"
 
-#include "ui/ShadowLayer.h"
+#include "effects/ShadowLayer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Shadow.h"
+#include "effects/Shadow.h"
 #include "settings/OutlineThickness.h"
 
 #include <QColor>

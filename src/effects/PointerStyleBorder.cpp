@@ -1,7 +1,7 @@
-#include "ui/PointerStyleBorder.h"
+#include "effects/PointerStyleBorder.h"
 
-#include "ui/OutlineEffect.h"
-#include "ui/ShadowLayer.h"
+#include "effects/OutlineEffect.h"
+#include "effects/ShadowLayer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/ShadowLayer.h"
+#include "effects/ShadowLayer.h"
 
 #include <algorithm>
 #include <cmath>

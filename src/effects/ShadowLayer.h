@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Shadow.h"
+#include "effects/Shadow.h"
 
 #include <QImage>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "services/FeedbackViewController.h"
+#include "feedback/FeedbackViewController.h"
 
 #include "services/AnalyticsEvents.h"
 #include "services/FeedbackRateLimiter.h"

@@ -1,9 +1,9 @@
-#include "services/FeedbackWindowController.h"
+#include "feedback/FeedbackWindowController.h"
 
+#include "feedback/FeedbackViewController.h"
 #include "platform/common/Screens.h"
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
-#include "services/FeedbackViewController.h"
 #include "services/ServiceConfig.h"
 
 #include <QLayout>

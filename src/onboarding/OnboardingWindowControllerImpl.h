@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/PresentedWindows.h"
 #include "onboarding/OnboardingEnvironment.h"
+#include "windows/PresentedWindows.h"
 
 #include <QPointer>
 #include <QVariantAnimation>

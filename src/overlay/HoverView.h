@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/CachedLayer.h"
 #include "overlay/MoreTimersLabel.h"
 #include "overlay/StrokedTextFieldView.h"
 #include "overlay/TimerRowView.h"
@@ -8,7 +9,6 @@
 #include "timers/RadialTimerPicture.h"
 #include "timers/RadialTimerView.h"
 #include "timers/TimerEntry.h"
-#include "ui/CachedLayer.h"
 
 #include <QHash>
 #include <QImage>

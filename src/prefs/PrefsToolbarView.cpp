@@ -3,7 +3,7 @@
 #include "prefs/PrefsPanel.h"
 #include "prefs/PrefsVC.h"
 #include "prefs/PrefsWidgets.h"
-#include "prefs/ToolbarItemView.h"
+#include "ui/ToolbarItemView.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "prefs/PrefsVC.h"
 
-#include "app/AppInfo.h"
-#include "app/TimerCommands.h"
 #include "prefs/PrefsPaneFactories.h"
 #include "prefs/PrefsPanel.h"
 #include "prefs/PrefsToolbarView.h"
 #include "services/AnalyticsEvents.h"
+#include "services/AppInfo.h"
+#include "services/FeatureFlags.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutManager.h"
@@ -29,7 +29,7 @@ constexpr int copiedNoticeMs = 1000;
 PrefsVC::PrefsVC(Actions actions, QWidget* parent)
     : QWidget(parent)
     , actions(std::move(actions)) {
-    const bool timerFeature = TimerCommands::timerFeatureOn();
+    const bool timerFeature = FeatureFlags::timerFeatureOn();
     tabVC = new QStackedWidget;
     for (const PrefsPanel& panel : PrefsPanel::all(timerFeature)) {
         QWidget* pane = PrefsPaneFactories::make(panel.identifier, panel.title);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/PresentedWindows.h"
 #include "prefs/PrefsVC.h"
+#include "windows/PresentedWindows.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "app/AppInfo.h"
+#include "services/AppInfo.h"
 
-#include "app/BuildInfo.h"
+#include "services/BuildInfo.h"
 
 #include <QStringList>
 

@@ -2,8 +2,7 @@
 
 #include "platform/common/Log.h"
 #include "platform/x11/HotKeyServer.h"
-#include "services/AnalyticsEvents.h"
-#include "services/QMAnalytics.h"
+#include "services/FeatureFlags.h"
 #include "settings/MenuKeyEquivalents.h"
 #include "shortcuts/ShortcutManager.h"
 
@@ -129,7 +128,7 @@ void ShortcutApplier::install(const Command& command, const Settings& settings) 
 
 void ShortcutApplier::apply(const Settings& settings) {
     dropHandlers();
-    const bool timerFeature = QMAnalytics::shared().backend().isFlagEnabled(FeatureFlag::timerFeature);
+    const bool timerFeature = FeatureFlags::timerFeatureOn();
     for (const Command& command : commands)
         if (timerFeature || !command.timerCommand) install(command, settings);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "effects/CachedLayer.h"
 #include "timers/RadialTimerView.h"
-#include "ui/CachedLayer.h"
 
 #include <QList>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "timers/TimerBorder.h"
 
-#include "ui/GlowBorder.h"
-#include "ui/PointerStyleBorder.h"
-#include "ui/ShadowLayer.h"
+#include "effects/GlowBorder.h"
+#include "effects/PointerStyleBorder.h"
+#include "effects/ShadowLayer.h"
 
 #include <QPainter>
 #include <cmath>

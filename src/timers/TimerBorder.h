@@ -1,7 +1,7 @@
 #pragma once
 
+#include "effects/Shadow.h"
 #include "settings/OutlineThickness.h"
-#include "ui/Shadow.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,12 +1,12 @@
-#include "prefs/apps/AllAppsList.h"
+#include "ui/AllAppsList.h"
 
-#include "prefs/apps/AppListModel.h"
-#include "prefs/apps/AppsViewModel.h"
+#include "ui/AppListModel.h"
+#include "ui/AppPickerModel.h"
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
-AllAppsList::AllAppsList(AppsViewModel& apps, AppListModel& rows, QWidget* parent)
+AllAppsList::AllAppsList(AppPickerModel& apps, AppListModel& rows, QWidget* parent)
     : AppListView(apps, rows, false, parent) {
     setSelectionMode(QAbstractItemView::MultiSelection);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &AllAppsList::selectionDidChange);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/apps/AppListView.h"
+#include "ui/AppListView.h"
 
 // The installed applications with a tick box each. A click anywhere on a row, or Space on the current
 // row, ticks or unticks it; the list's selection is the set of ticked rows, so assistive technology
@@ -8,7 +8,7 @@
 class AllAppsList : public AppListView {
     Q_OBJECT
 public:
-    AllAppsList(AppsViewModel& apps, AppListModel& rows, QWidget* parent = nullptr);
+    AllAppsList(AppPickerModel& apps, AppListModel& rows, QWidget* parent = nullptr);
 
     // Selects exactly the rows of monitored applications.
     void showTicks();

@@ -1,9 +1,9 @@
-#include "prefs/apps/AppListModel.h"
+#include "ui/AppListModel.h"
 
 #include "platform/common/InstalledApplications.h"
-#include "prefs/apps/AppsViewModel.h"
+#include "ui/AppPickerModel.h"
 
-AppListModel::AppListModel(const AppsViewModel& apps, bool checkable, QObject* parent)
+AppListModel::AppListModel(const AppPickerModel& apps, bool checkable, QObject* parent)
     : QAbstractListModel(parent)
     , apps(apps)
     , checkable(checkable) {}

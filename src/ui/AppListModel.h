@@ -5,7 +5,7 @@
 #include <QAbstractListModel>
 #include <QList>
 
-class AppsViewModel;
+class AppPickerModel;
 
 // The rows of one of the Apps pane's lists. Icons are looked up only for the rows a view asks about,
 // that is the rows on screen.
@@ -13,7 +13,7 @@ class AppListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     // Checkable rows show and report whether the application is monitored.
-    AppListModel(const AppsViewModel& apps, bool checkable, QObject* parent = nullptr);
+    AppListModel(const AppPickerModel& apps, bool checkable, QObject* parent = nullptr);
 
     void setApps(QList<WatchedApp> rows);
     const WatchedApp& app(int row) const { return rows[row]; }
@@ -31,7 +31,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    const AppsViewModel& apps;
+    const AppPickerModel& apps;
     bool checkable;
     QList<WatchedApp> rows;
 };

@@ -1,7 +1,7 @@
-#include "prefs/apps/AppListView.h"
+#include "ui/AppListView.h"
 
-#include "prefs/apps/AppListModel.h"
-#include "prefs/apps/AppRowDelegate.h"
+#include "ui/AppListModel.h"
+#include "ui/AppRowDelegate.h"
 
 #include <QResizeEvent>
 
@@ -9,7 +9,7 @@ namespace {
 constexpr int noteMargin = 20;
 }
 
-AppListView::AppListView(AppsViewModel& apps, AppListModel& rows, bool hoverRows, QWidget* parent)
+AppListView::AppListView(AppPickerModel& apps, AppListModel& rows, bool hoverRows, QWidget* parent)
     : QListView(parent)
     , apps(apps)
     , rows(rows) {

@@ -4,14 +4,14 @@
 #include <QPointer>
 
 class AppListModel;
-class AppsViewModel;
+class AppPickerModel;
 
 // A list of applications as the Apps pane shows them: rows drawn only when on screen, the scroll bar
 // always there, and a note (no match, nothing chosen) laid over the empty list.
 class AppListView : public QListView {
     Q_OBJECT
 public:
-    AppListView(AppsViewModel& apps, AppListModel& rows, bool hoverRows, QWidget* parent = nullptr);
+    AppListView(AppPickerModel& apps, AppListModel& rows, bool hoverRows, QWidget* parent = nullptr);
 
     // Shown at the top of the list, across its width, while visible.
     void setNote(QWidget* note);
@@ -21,7 +21,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void placeNote();
 
-    AppsViewModel& apps;
+    AppPickerModel& apps;
     AppListModel& rows;
 
 private:

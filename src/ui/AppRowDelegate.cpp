@@ -1,4 +1,4 @@
-#include "prefs/apps/AppRowDelegate.h"
+#include "ui/AppRowDelegate.h"
 
 #include "ui/SymbolIcon.h"
 

@@ -1,15 +1,15 @@
-#include "prefs/apps/MonitoredAppsList.h"
+#include "ui/MonitoredAppsList.h"
 
-#include "prefs/apps/AppListModel.h"
-#include "prefs/apps/AppRowDelegate.h"
-#include "prefs/apps/AppsViewModel.h"
+#include "ui/AppListModel.h"
+#include "ui/AppPickerModel.h"
+#include "ui/AppRowDelegate.h"
 #include "ui/SymbolIcon.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
 
-MonitoredAppsList::MonitoredAppsList(AppsViewModel& apps, AppListModel& rows, QWidget* parent)
+MonitoredAppsList::MonitoredAppsList(AppPickerModel& apps, AppListModel& rows, QWidget* parent)
     : AppListView(apps, rows, true, parent)
     , remove(new QToolButton(viewport())) {
     setSelectionMode(QAbstractItemView::NoSelection);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/apps/AppListView.h"
+#include "ui/AppListView.h"
 
 #include <QPersistentModelIndex>
 
@@ -11,7 +11,7 @@ class QToolButton;
 class MonitoredAppsList : public AppListView {
     Q_OBJECT
 public:
-    MonitoredAppsList(AppsViewModel& apps, AppListModel& rows, QWidget* parent = nullptr);
+    MonitoredAppsList(AppPickerModel& apps, AppListModel& rows, QWidget* parent = nullptr);
 
     // The remove button, present only while the pointer is over a row.
     QToolButton* removeButton() const { return remove; }

@@ -1,6 +1,6 @@
-#include "prefs/ToolbarItemView.h"
+#include "ui/ToolbarItemView.h"
 
-#include "prefs/ToolbarSymbol.h"
+#include "ui/ToolbarSymbol.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "prefs/ToolbarSymbol.h"
+#include "ui/ToolbarSymbol.h"
 
 #include <QPainter>
 #include <QPainterPath>

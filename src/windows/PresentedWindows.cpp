@@ -1,4 +1,4 @@
-#include "app/PresentedWindows.h"
+#include "windows/PresentedWindows.h"
 
 WindowFactories& WindowFactories::installed() {
     static WindowFactories factories;

@@ -5,7 +5,6 @@
 #include "app/MenuCommands.h"
 #include "app/NotificationWatch.h"
 #include "app/PointerItems.h"
-#include "app/PresentedWindows.h"
 #include "app/StatusItem.h"
 #include "app/StatusMenu.h"
 #include "app/TimerWiring.h"
@@ -21,6 +20,7 @@
 #include "timers/FloatingTimerInputController.h"
 #include "timers/TimerCreator.h"
 #include "timers/TimerPoller.h"
+#include "windows/PresentedWindows.h"
 
 // The application shell as the program builds it, except that analytics events are kept in memory, the
 // windows come from the test's own factories and a finished timer makes no sound.

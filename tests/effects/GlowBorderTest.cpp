@@ -1,4 +1,4 @@
-#include "ui/GlowBorder.h"
+#include "effects/GlowBorder.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

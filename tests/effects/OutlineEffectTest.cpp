@@ -1,4 +1,4 @@
-#include "ui/OutlineEffect.h"
+#include "effects/OutlineEffect.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/PointerStyleBorder.h"
+#include "effects/PointerStyleBorder.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

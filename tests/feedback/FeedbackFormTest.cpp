@@ -2,10 +2,10 @@
 #include "common/TempEnv.h"
 #include "fakes/FakeAnalyticsBackend.h"
 #include "fakes/LoopbackHttpServer.h"
+#include "feedback/FeedbackViewController.h"
+#include "feedback/FeedbackWindowController.h"
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
-#include "services/FeedbackViewController.h"
-#include "services/FeedbackWindowController.h"
 #include "services/QMAnalytics.h"
 #include "services/ServiceConfig.h"
 
@@ -111,7 +111,8 @@ protected:
     double seconds = 0;
     FeedbackRateLimiter limiter{
         [this] { return QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addMSecs(seconds * 1000); }};
-    FeedbackService service{{server.url().toString(), {}, {}, {}, {}, {}, {}}, limiter, [] { return QString("diag"); }};
+    FeedbackService service{
+        {server.url().toString(), {}, {}, {}, {}, {}, {}}, limiter, [] { return QString("diag"); }};
     QPointer<FeedbackWindowController> window;
     FeedbackViewController* form = nullptr;
 };

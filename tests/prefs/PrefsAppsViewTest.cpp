@@ -1,10 +1,10 @@
 #include "prefs/apps/PrefsAppsView.h"
 
 #include "AppsFixture.h"
-#include "prefs/apps/AllAppsList.h"
 #include "prefs/apps/AppsViewModel.h"
-#include "prefs/apps/MonitoredAppsList.h"
 #include "settings/AppConfig.h"
+#include "ui/AllAppsList.h"
+#include "ui/MonitoredAppsList.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -3,9 +3,9 @@
 #include "prefs/PrefsPanel.h"
 #include "prefs/PrefsToolbarView.h"
 #include "prefs/SettingsWindowController.h"
-#include "prefs/ToolbarItemView.h"
 #include "prefs/general/PrefsGeneralView.h"
 #include "shortcuts/ShortcutManager.h"
+#include "ui/ToolbarItemView.h"
 
 #include <QClipboard>
 #include <QLabel>

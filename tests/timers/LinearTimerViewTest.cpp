@@ -1,6 +1,6 @@
 #include "timers/LinearTimerView.h"
 
-#include "ui/ShadowLayer.h"
+#include "effects/ShadowLayer.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

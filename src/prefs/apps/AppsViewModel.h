@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/WatchedApp.h"
+#include "ui/AppPickerModel.h"
 
 #include <QList>
 #include <QObject>
@@ -9,29 +10,29 @@
 
 // The model of the Apps pane: the monitored applications (the stored cursorAppList), the installed ones
 // and the text that filters them. Every change of the monitored list is written to the settings at once.
-class AppsViewModel : public QObject {
+class AppsViewModel : public QObject, public AppPickerModel {
     Q_OBJECT
 public:
     // Loads the monitored list, then the installed applications.
     explicit AppsViewModel(QObject* parent = nullptr);
 
-    const QList<WatchedApp>& selectedApps() const { return selected; }
+    const QList<WatchedApp>& selectedApps() const override { return selected; }
     const QList<WatchedApp>& allApps() const { return all; }
-    const QString& searchText() const { return search; }
-    void setSearchText(const QString& text);
+    QString searchText() const override { return search; }
+    void setSearchText(const QString& text) override;
 
     // allApps while the search text is empty; else those whose displayName contains it, ignoring case
     // as the user's language does (diacritics count).
-    QList<WatchedApp> filteredApps() const;
+    QList<WatchedApp> filteredApps() const override;
     // Whether the monitored list holds an application with this bundleID.
-    bool isSelected(const QString& bundleID) const { return selectedIDs.contains(bundleID); }
+    bool isSelected(const QString& bundleID) const override { return selectedIDs.contains(bundleID); }
 
     void loadSelectedApps();
     void loadInstalledApps();
     // Removes the application from the monitored list when it is there, adds it otherwise; saves.
-    void toggleApp(const WatchedApp& app);
+    void toggleApp(const WatchedApp& app) override;
     // Removes the application from the monitored list and saves; nothing when it is not there.
-    void removeApp(const WatchedApp& app);
+    void removeApp(const WatchedApp& app) override;
     void saveSelectedApps();
 
 signals:

@@ -1,9 +1,9 @@
 #include "prefs/apps/PrefsAppsView.h"
 
-#include "prefs/apps/AllAppsList.h"
-#include "prefs/apps/AppListModel.h"
 #include "prefs/apps/AppsViewModel.h"
-#include "prefs/apps/MonitoredAppsList.h"
+#include "ui/AllAppsList.h"
+#include "ui/AppListModel.h"
+#include "ui/MonitoredAppsList.h"
 #include "ui/SymbolIcon.h"
 
 #include <QFrame>

@@ -2,10 +2,10 @@
 
 #include "platform/common/InstalledApplications.h"
 #include "platform/common/LoginItem.h"
-#include "prefs/apps/AppListModel.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/KeyboardShortcutView.h"
+#include "ui/AppListModel.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,10 +1,10 @@
 #include "prefs/general/PrefsGeneralView.h"
 
-#include "app/TimerCommands.h"
 #include "platform/common/LoginItem.h"
 #include "platform/common/NotificationCenter.h"
 #include "prefs/PrefsWidgets.h"
 #include "prefs/general/ShortcutRow.h"
+#include "services/FeatureFlags.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
 #include "ui/CaptionLabel.h"
@@ -41,7 +41,7 @@ QList<PrefsGeneralView::Row> PrefsGeneralView::shortcutRows() {
         {QStringLiteral("Wipe App Icons"), KeyboardShortcutID::clearIcons},
         {QStringLiteral("Center Pointer on Display"), KeyboardShortcutID::centerPointer},
     };
-    if (TimerCommands::timerFeatureOn())
+    if (FeatureFlags::timerFeatureOn())
         rows << Row{QStringLiteral("Set Timer"), KeyboardShortcutID::setTimer}
              << Row{QStringLiteral("Clear Completed Timers"), KeyboardShortcutID::clearCompletedTimer};
     return rows;

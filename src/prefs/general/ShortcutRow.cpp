@@ -1,8 +1,8 @@
 #include "prefs/general/ShortcutRow.h"
 
-#include "app/TimerCommands.h"
 #include "prefs/general/GeneralKeyboardShortcutView.h"
 #include "prefs/general/ShortcutFields.h"
+#include "services/FeatureFlags.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/KeyboardShortcutView.h"
 #include "shortcuts/ShortcutHandler.h"
@@ -47,7 +47,7 @@ bool ShortcutRow::isRefused() const {
     const bool timer =
         shortcutID == KeyboardShortcutID::setTimer || shortcutID == KeyboardShortcutID::clearCompletedTimer;
     if (shortcutID == KeyboardShortcutID::locatePointer) return false;
-    if (timer && !TimerCommands::timerFeatureOn()) return false;
+    if (timer && !FeatureFlags::timerFeatureOn()) return false;
     const Settings::Shortcut* stored = shortcutField(AppConfig::shared().settings, shortcutID);
     if (!stored || !*stored) return false;
     // Refused when registering, or registered but held by another program when the hot keys came back on.
