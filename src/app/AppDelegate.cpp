@@ -18,6 +18,7 @@
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
 #include "shortcuts/ShortcutApplier.h"
+#include "ui/Motion.h"
 
 #include <QTimer>
 
@@ -50,7 +51,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     setUpStatusItem();
     config.applySettings();
     parts.items.registerObservers();
-    QTimer::singleShot(2000, this, [this] {
+    QTimer::singleShot(LaunchDelay::notificationWatchMs, this, [this] {
         if (Permissions::accessibilityTrusted() && Permissions::inputMonitoringGranted())
             parts.notifications.startWatchingNotificationCenter();
         else
@@ -67,7 +68,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                        "screenRecording = %4")
             .arg(boolText(accessibility && inputMonitoring), boolText(accessibility),
                  boolText(inputMonitoring), boolText(screenRecording)));
-    if (accessibility && inputMonitoring) QTimer::singleShot(1000, this, &AppDelegate::resumeLaunch);
+    if (accessibility && inputMonitoring)
+        QTimer::singleShot(LaunchDelay::resumeMs, this, &AppDelegate::resumeLaunch);
 }
 
 void AppDelegate::setUpStatusItem() {
@@ -104,7 +106,7 @@ void AppDelegate::resumeLaunch() {
             .arg(boolText(completed), boolText(forced)));
     if (forced || (!completed && inMemory.shouldReopenOnboarding.value_or(true))) {
         delegateDiagnostics().print(QStringLiteral("DEBUG: Will show onboarding wizard in 1.5 seconds"));
-        QTimer::singleShot(1500, this, [this] {
+        QTimer::singleShot(LaunchDelay::setupMs, this, [this] {
             delegateDiagnostics().print(QStringLiteral("DEBUG: Showing onboarding wizard now"));
             parts.windows.showOnboardingWizard();
         });

@@ -11,6 +11,7 @@
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutManager.h"
+#include "ui/Motion.h"
 
 #include <QTimer>
 
@@ -92,7 +93,7 @@ void WindowPresenter::onboardingDidComplete() {
 }
 
 void WindowPresenter::showPermissionsPopover() {
-    QTimer::singleShot(500, this, &WindowPresenter::presentPermissionsPanel);
+    QTimer::singleShot(LaunchDelay::permissionsPopoverMs, this, &WindowPresenter::presentPermissionsPanel);
 }
 
 void WindowPresenter::presentPermissionsPanel() {

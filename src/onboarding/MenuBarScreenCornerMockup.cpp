@@ -1,6 +1,9 @@
 #include "onboarding/MenuBarScreenCornerMockup.h"
 
-#include <QIcon>
+#include "ui/Look.h"
+#include "ui/SymbolIcon.h"
+
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,7 +12,9 @@ namespace {
 const QColor skyBlue(84, 171, 214);
 constexpr int rightPadding = 16;
 constexpr int itemSpacing = 12;
-constexpr int systemGlyphs = 3;
+constexpr SymbolIcon::Symbol systemGlyphs[] = {SymbolIcon::Symbol::speakerWave2Fill, SymbolIcon::Symbol::wifi,
+                                               SymbolIcon::Symbol::battery100};
+constexpr int glyphCount = int(std::size(systemGlyphs));
 constexpr int glyphWidth = 14;
 constexpr QSize iconBox(28, 18);
 
@@ -25,7 +30,7 @@ MenuBarScreenCornerMockup::MenuBarScreenCornerMockup(QWidget* parent)
 }
 
 double MenuBarScreenCornerMockup::iconMidX() const {
-    const int glyphs = systemGlyphs * glyphWidth + systemGlyphs * itemSpacing;
+    const int glyphs = glyphCount * glyphWidth + glyphCount * itemSpacing;
     return width() - rightPadding - glyphs - iconBox.width() / 2.0;
 }
 
@@ -50,25 +55,27 @@ void MenuBarScreenCornerMockup::paintEvent(QPaintEvent*) {
     const double midX = iconMidX();
     const QRectF icon(midX - iconBox.width() / 2.0, (menuBarHeight - iconBox.height()) / 2.0, iconBox.width(),
                       iconBox.height());
-    QColor accent = palette().color(QPalette::Highlight);
-    accent.setAlphaF(0.25);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(accent);
+    painter.setBrush(Look::withAlpha(Look::accent(palette()), 0.25));
     painter.drawRoundedRect(icon, 4, 4);
-    QIcon(QStringLiteral(":/images/StatusIconActive.png"))
-        .paint(&painter, icon.adjusted(4, 2, -4, -2).toRect(), Qt::AlignCenter);
-    // Stand-ins for the system's own indicators: sound, network, battery.
-    painter.setPen(QColor(0, 0, 0, 200));
+    // Read once: an icon made at every paint would leave its scaled pictures in Qt's pixmap cache.
+    static const QImage statusIcon(QStringLiteral(":/images/StatusIconActive.png"));
+    const QRectF iconSpace = icon.adjusted(4, 2, -4, -2);
+    const qreal side = std::min(iconSpace.width(), iconSpace.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(iconSpace.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+                      statusIcon);
+    // The desktop's own indicators: sound, network, battery.
+    const QColor indicator = Look::withAlpha(Look::primary(palette()), 0.8);
     double x = midX + iconBox.width() / 2.0 + itemSpacing;
-    for (const QString& glyph : {QStringLiteral("🔊"), QStringLiteral("📶"), QStringLiteral("🔋")}) {
-        painter.drawText(QRectF(x, 0, glyphWidth, menuBarHeight), Qt::AlignCenter, glyph);
+    for (const SymbolIcon::Symbol glyph : systemGlyphs) {
+        SymbolIcon::draw(painter, glyph,
+                         QRectF(x, (menuBarHeight - glyphWidth) / 2.0, glyphWidth, glyphWidth), indicator);
         x += glyphWidth + itemSpacing;
     }
     painter.restore();
 
-    QColor edge = palette().color(QPalette::WindowText);
-    edge.setAlphaF(0.12);
-    painter.setPen(QPen(edge, 1));
+    painter.setPen(QPen(Look::withAlpha(Look::primary(palette()), 0.12), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
 

@@ -2,8 +2,10 @@
 
 #include "onboarding/OnboardingNavigationBar.h"
 #include "onboarding/OnboardingProgressBar.h"
+#include "onboarding/OnboardingStepView.h"
 #include "onboarding/OnboardingStepViews.h"
 #include "onboarding/OnboardingViewModel.h"
+#include "ui/TimeScale.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QParallelAnimationGroup>
@@ -11,8 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int stepChangeMs = 300;
 
 // Keeps every child at the holder's full size, so a step view always fills the step area.
 class StepHolder : public QWidget {
@@ -30,8 +30,7 @@ protected:
 QPropertyAnimation* animation(QObject* target, const QByteArray& property, const QVariant& from,
                               const QVariant& to) {
     auto* move = new QPropertyAnimation(target, property);
-    move->setDuration(stepChangeMs);
-    move->setEasingCurve(QEasingCurve::InOutQuad);
+    TimeScale::apply(*move, Motion::setupStepChange);
     move->setStartValue(from);
     move->setEndValue(to);
     return move;
@@ -105,7 +104,11 @@ void OnboardingContainerView::slideIn(QWidget* incoming, QWidget* outgoing) {
         auto* fadeOut = new QGraphicsOpacityEffect(outgoing);
         outgoing->setGraphicsEffect(fadeOut);
         group->addAnimation(animation(fadeOut, "opacity", 1.0, 0.0));
-        connect(group, &QAbstractAnimation::finished, outgoing, &QObject::deleteLater);
+        // Gone from the screen at once, deleted once the change that led here has returned.
+        connect(group, &QAbstractAnimation::finished, outgoing, [outgoing] {
+            outgoing->hide();
+            outgoing->deleteLater();
+        });
         outgoing->setEnabled(false);
     }
     connect(group, &QAbstractAnimation::finished, incoming,

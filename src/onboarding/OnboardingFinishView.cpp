@@ -3,27 +3,26 @@
 #include "onboarding/MenuBarScreenCornerMockup.h"
 #include "onboarding/OnboardingStepTitle.h"
 #include "onboarding/OnboardingViewModel.h"
+#include "ui/Look.h"
+#include "ui/RoundedBox.h"
 
 #include <QCheckBox>
-#include <QFrame>
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 OnboardingFinishView::OnboardingFinishView(OnboardingViewModel& viewModel, QWidget* parent)
-    : QWidget(parent)
-    , launchAtStartup(new QCheckBox(QStringLiteral("Launch Quillmere on startup"), this)) {
+    : OnboardingStepView(viewModel, parent)
+    , launchAtStartup(new QCheckBox(QStringLiteral("Launch Quillmere on startup"), this))
+    , checkmark(new QLabel(QStringLiteral("✔"), this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     column->addStretch(1);
-    auto* check = new QLabel(QStringLiteral("✔"), this);
-    QFont big = check->font();
-    big.setPointSize(40);
-    check->setFont(big);
-    check->setStyleSheet(QStringLiteral("color: #34c759;"));
-    check->setAlignment(Qt::AlignHCenter);
-    check->setAccessibleName(QStringLiteral("Done"));
-    column->addWidget(check);
+    checkmark->setFont(Look::sized(this, 40));
+    checkmark->setAlignment(Qt::AlignHCenter);
+    checkmark->setAccessibleName(QStringLiteral("Done"));
+    column->addWidget(checkmark);
     QLabel* title = makeStepTitle(QStringLiteral("You're All Set!"), this);
     QFont titleFont = title->font();
     titleFont.setPointSize(26);
@@ -34,7 +33,7 @@ OnboardingFinishView::OnboardingFinishView(OnboardingViewModel& viewModel, QWidg
         makeStepText(QStringLiteral("Quillmere lives in your menu bar when it's running. Click the "
                                     "Quillmere icon to access all features and settings."),
                      13, this);
-    where->setForegroundRole(QPalette::PlaceholderText);
+    Look::makeSecondary(where);
     QFont headline = where->font();
     headline.setBold(true);
     where->setFont(headline);
@@ -45,10 +44,7 @@ OnboardingFinishView::OnboardingFinishView(OnboardingViewModel& viewModel, QWidg
     column->addLayout(mockup);
     column->addStretch(1);
 
-    auto* options = new QFrame(this);
-    options->setObjectName(QStringLiteral("options"));
-    options->setStyleSheet(
-        QStringLiteral("#options { background: rgba(127, 127, 127, 0.12); border-radius: 8px; }"));
+    auto* options = new RoundedBox(Look::boxRadius, 0.3, this);
     auto* optionsLayout = new QVBoxLayout(options);
     optionsLayout->setContentsMargins(20, 20, 20, 20);
     launchAtStartup->setAccessibleName(launchAtStartup->text());
@@ -56,4 +52,16 @@ OnboardingFinishView::OnboardingFinishView(OnboardingViewModel& viewModel, QWidg
     optionsLayout->addWidget(launchAtStartup);
     column->addWidget(options, 0, Qt::AlignHCenter);
     connect(launchAtStartup, &QCheckBox::toggled, &viewModel, &OnboardingViewModel::setLaunchAtStartup);
+    applyColours();
+}
+
+void OnboardingFinishView::applyColours() {
+    QPalette green = checkmark->palette();
+    green.setColor(QPalette::WindowText, Look::green(palette()));
+    checkmark->setPalette(green);
+}
+
+void OnboardingFinishView::changeEvent(QEvent* event) {
+    OnboardingStepView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyColours();
 }

@@ -1,15 +1,22 @@
 #pragma once
 
-#include <QWidget>
+#include "onboarding/OnboardingStepView.h"
 
-class OnboardingViewModel;
 class QCheckBox;
+class QLabel;
 
 // The last step: setup is done, Quillmere lives in the menu bar, and whether it starts at login.
-class OnboardingFinishView : public QWidget {
+class OnboardingFinishView : public OnboardingStepView {
     Q_OBJECT
 public:
     OnboardingFinishView(OnboardingViewModel& viewModel, QWidget* parent = nullptr);
 
     QCheckBox* launchAtStartup;
+    QLabel* checkmark;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyColours();
 };

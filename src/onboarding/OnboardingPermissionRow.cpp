@@ -1,58 +1,52 @@
 #include "onboarding/OnboardingPermissionRow.h"
 
+#include "ui/Look.h"
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-const QColor granted(52, 199, 89);
-const QColor missing(255, 149, 0);
-
-QLabel* makeIcon(const QString& symbol, const QColor& color, QWidget* parent) {
-    auto* icon = new QLabel(symbol, parent);
-    icon->setFixedSize(52, 80);
-    icon->setAlignment(Qt::AlignCenter);
-    QFont font = icon->font();
-    font.setPointSize(26);
-    icon->setFont(font);
-    icon->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return icon;
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
 }
 
 } // namespace
 
 OnboardingPermissionRow::OnboardingPermissionRow(int stepNumber, const QString& symbol,
-                                                 const QColor& symbolColor, const QString& title,
+                                                 PaletteColour symbolColour, const QString& title,
                                                  const QString& description,
                                                  std::function<void()> enableAction, QWidget* parent)
     : QWidget(parent)
     , badge(new QLabel(QString::number(stepNumber), this))
+    , icon(new QLabel(symbol, this))
     , state(new QLabel(this))
-    , enableButton(new QPushButton(QStringLiteral("Enable…"), this)) {
+    , enableButton(new QPushButton(QStringLiteral("Enable…"), this))
+    , symbolColour(symbolColour) {
     badge->setFixedSize(40, 80);
     badge->setAlignment(Qt::AlignCenter);
-    QFont badgeFont = badge->font();
-    badgeFont.setPointSize(11);
-    badgeFont.setWeight(QFont::DemiBold);
-    badge->setFont(badgeFont);
+    badge->setFont(Look::sized(this, 11, QFont::DemiBold));
+    icon->setFixedSize(52, 80);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setFont(Look::sized(this, 26));
 
     auto* titleLabel = new QLabel(title, this);
-    QFont titleFont = titleLabel->font();
-    titleFont.setPointSize(14);
-    titleFont.setWeight(QFont::DemiBold);
-    titleLabel->setFont(titleFont);
+    titleLabel->setFont(Look::sized(this, 14, QFont::DemiBold));
     auto* descriptionLabel = new QLabel(description, this);
-    descriptionLabel->setForegroundRole(QPalette::PlaceholderText);
+    Look::makeSecondary(descriptionLabel);
     descriptionLabel->setWordWrap(true);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->setContentsMargins(8, 0, 0, 0);
     texts->addWidget(titleLabel);
     texts->addWidget(descriptionLabel);
+    state->setFont(Look::sized(this, font().pointSizeF(), QFont::Medium));
 
     enableButton->setAccessibleName(QStringLiteral("Enable %1").arg(title));
     enableButton->setAutoDefault(false);
@@ -66,32 +60,44 @@ OnboardingPermissionRow::OnboardingPermissionRow(int stepNumber, const QString& 
     row->setSpacing(0);
     row->addWidget(badge);
     row->addSpacing(12);
-    row->addWidget(makeIcon(symbol, symbolColor, this));
+    row->addWidget(icon);
     row->addSpacing(16);
     row->addLayout(texts, 1);
     row->addWidget(state);
     row->addSpacing(12);
     row->addWidget(enableButton);
+    applyColours();
 }
 
 void OnboardingPermissionRow::setEnabledState(bool isGranted) {
-    const QColor colour = isGranted ? granted : missing;
-    badge->setStyleSheet(
-        QStringLiteral("background: %1; color: white; border-radius: 12px;").arg(colour.name()));
-    state->setText(isGranted ? QStringLiteral("✔ Enabled") : QStringLiteral("⚠ Not Enabled"));
-    state->setAccessibleName(isGranted ? QStringLiteral("Enabled") : QStringLiteral("Not Enabled"));
-    state->setStyleSheet(QStringLiteral("color: %1; font-weight: 500;").arg(colour.name()));
-    enableButton->setVisible(!isGranted);
+    granted = isGranted;
+    state->setText(granted ? QStringLiteral("✔ Enabled") : QStringLiteral("⚠ Not Enabled"));
+    state->setAccessibleName(granted ? QStringLiteral("Enabled") : QStringLiteral("Not Enabled"));
+    enableButton->setVisible(!granted);
+    applyColours();
+}
+
+void OnboardingPermissionRow::applyColours() {
+    const QColor signal = granted ? Look::green(palette()) : Look::orange(palette());
+    setTextColour(badge, Qt::white);
+    setTextColour(state, signal);
+    setTextColour(icon, symbolColour(palette()));
+    update();
+}
+
+void OnboardingPermissionRow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyColours();
 }
 
 void OnboardingPermissionRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    QColor edge = palette().color(QPalette::WindowText);
-    edge.setAlphaF(0.08);
-    painter.setPen(QPen(edge, 1));
-    painter.setBrush(palette().color(QPalette::Base));
-    painter.drawPath(shape);
+    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    Look::fillRounded(painter, shape, Look::cardRadius, Look::controlBackground(palette()));
+    painter.setPen(QPen(Look::withAlpha(Look::primary(palette()), 0.08), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(shape, Look::cardRadius, Look::cardRadius);
+    Look::fillRounded(painter, badge->geometry(), Look::cardRadius,
+                      granted ? Look::green(palette()) : Look::orange(palette()));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QWidget>
 #include <functional>
 
@@ -8,20 +7,30 @@ class QLabel;
 class QPushButton;
 
 // One permission: its number, name and purpose, whether it is granted and, while it is not, an
-// Enable button.
+// Enable button. Its colours are the system's, taken from the palette whenever it changes.
 class OnboardingPermissionRow : public QWidget {
     Q_OBJECT
 public:
-    OnboardingPermissionRow(int stepNumber, const QString& symbol, const QColor& symbolColor,
+    using PaletteColour = QColor (*)(const QPalette&);
+
+    OnboardingPermissionRow(int stepNumber, const QString& symbol, PaletteColour symbolColour,
                             const QString& title, const QString& description,
                             std::function<void()> enableAction, QWidget* parent = nullptr);
 
     void setEnabledState(bool granted);
 
     QLabel* badge;
+    QLabel* icon;
     QLabel* state;
     QPushButton* enableButton;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyColours();
+
+    PaletteColour symbolColour;
+    bool granted = false;
 };

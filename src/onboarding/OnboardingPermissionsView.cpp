@@ -4,22 +4,22 @@
 #include "onboarding/OnboardingStepTitle.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/SystemSettingsLink.h"
+#include "ui/LinkButton.h"
+#include "ui/Look.h"
 
-#include <QPushButton>
 #include <QVBoxLayout>
 
 OnboardingPermissionsView::OnboardingPermissionsView(OnboardingViewModel& viewModel, QWidget* parent)
-    : QWidget(parent)
+    : OnboardingStepView(viewModel, parent)
     , accessibilityRow(new OnboardingPermissionRow(
-          1, QStringLiteral("♿"), QColor(0, 122, 255), QStringLiteral("Accessibility"),
+          1, QStringLiteral("♿"), Look::blue, QStringLiteral("Accessibility"),
           QStringLiteral("Lets Quillmere detect when apps send notifications"),
           [&viewModel] { viewModel.openURL(SystemSettingsLink::accessibility); }, this))
     , inputMonitoringRow(new OnboardingPermissionRow(
-          2, QStringLiteral("⌨"), QColor(142, 142, 147), QStringLiteral("Input Monitoring"),
+          2, QStringLiteral("⌨"), Look::gray, QStringLiteral("Input Monitoring"),
           QStringLiteral("Lets Quillmere respond to keyboard shortcuts"),
           [&viewModel] { viewModel.openURL(SystemSettingsLink::inputMonitoring); }, this))
-    , helpLink(new QPushButton(QStringLiteral("Learn More && Help…"), this))
-    , viewModel(viewModel) {
+    , helpLink(new LinkButton(QStringLiteral("Learn More && Help…"), this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
@@ -35,7 +35,7 @@ OnboardingPermissionsView::OnboardingPermissionsView(OnboardingViewModel& viewMo
         QStringLiteral("You may be asked to restart Quillmere several times as part of this process. "
                        "Don't worry, you won't lose any progress here."),
         12, this);
-    reassurance->setForegroundRole(QPalette::PlaceholderText);
+    Look::makeSecondary(reassurance);
     intro->addWidget(reassurance);
     column->addLayout(intro);
     auto* rows = new QVBoxLayout;
@@ -43,11 +43,7 @@ OnboardingPermissionsView::OnboardingPermissionsView(OnboardingViewModel& viewMo
     rows->addWidget(accessibilityRow);
     rows->addWidget(inputMonitoringRow);
     column->addLayout(rows);
-    helpLink->setFlat(true);
-    helpLink->setAutoDefault(false);
-    helpLink->setCursor(Qt::PointingHandCursor);
     helpLink->setAccessibleName(QStringLiteral("Learn More & Help…"));
-    helpLink->setStyleSheet(QStringLiteral("color: palette(link); text-align: left; padding: 0;"));
     connect(helpLink, &QPushButton::clicked, this, [&viewModel] { viewModel.openSupportPage(); });
     column->addWidget(helpLink, 0, Qt::AlignLeft);
     column->addStretch(1);

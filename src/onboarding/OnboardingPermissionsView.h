@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QWidget>
+#include "onboarding/OnboardingStepView.h"
 
 class OnboardingPermissionRow;
-class OnboardingViewModel;
 class QPushButton;
 
 // Shows whether the two permissions Quillmere needs are granted and where to grant them. It asks the
 // system for nothing: the rows follow the view model's regular check.
-class OnboardingPermissionsView : public QWidget {
+class OnboardingPermissionsView : public OnboardingStepView {
     Q_OBJECT
 public:
     OnboardingPermissionsView(OnboardingViewModel& viewModel, QWidget* parent = nullptr);
@@ -19,5 +18,4 @@ public:
 
 private:
     void refresh();
-    OnboardingViewModel& viewModel;
 };

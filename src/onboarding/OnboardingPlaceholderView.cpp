@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 OnboardingPlaceholderView::OnboardingPlaceholderView(OnboardingViewModel& viewModel, QWidget* parent)
-    : QWidget(parent)
+    : OnboardingStepView(viewModel, parent)
     , title(makeStepTitle(OnboardingSteps::title(viewModel.currentStep()), this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "onboarding/OnboardingStepView.h"
 
-class OnboardingViewModel;
 class QLabel;
 
 // Stands for a step whose own view is not there yet: the step's title (on How It Works, the tab's).
-class OnboardingPlaceholderView : public QWidget {
+class OnboardingPlaceholderView : public OnboardingStepView {
     Q_OBJECT
 public:
     OnboardingPlaceholderView(OnboardingViewModel& viewModel, QWidget* parent = nullptr);

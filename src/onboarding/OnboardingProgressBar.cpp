@@ -1,5 +1,7 @@
 #include "onboarding/OnboardingProgressBar.h"
 
+#include "ui/Look.h"
+
 #include <QPainter>
 
 namespace {
@@ -37,11 +39,10 @@ void OnboardingProgressBar::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     const int rowWidth = sizeHint().width();
     int x = (width() - rowWidth) / 2;
-    QColor dim = palette().color(QPalette::Mid);
-    dim.setAlphaF(0.3);
+    const QColor dim = Look::withAlpha(Look::gray(palette()), 0.3);
     const int lit = litDots();
     for (int i = 0; i < dotCount; ++i, x += dotSize + dotSpacing) {
-        painter.setBrush(i < lit ? palette().color(QPalette::Highlight) : dim);
+        painter.setBrush(i < lit ? Look::accent(palette()) : dim);
         painter.drawEllipse(QRect(x, (height() - dotSize) / 2, dotSize, dotSize));
     }
 }

@@ -6,15 +6,27 @@
 #include "onboarding/OnboardingPlaceholderView.h"
 #include "onboarding/OnboardingViewModel.h"
 
-QWidget* makeStepView(OnboardingViewModel& viewModel, QWidget* parent) {
-    switch (viewModel.currentStep()) {
-    case OnboardingStep::permissions:
-        return new OnboardingPermissionsView(viewModel, parent);
-    case OnboardingStep::appSelection:
-        return new OnboardingAppSelectionView(viewModel, parent);
-    case OnboardingStep::finish:
-        return new OnboardingFinishView(viewModel, parent);
-    default:
-        return new OnboardingPlaceholderView(viewModel, parent);
-    }
+#include <map>
+
+namespace {
+
+using Factory = OnboardingStepView* (*)(OnboardingViewModel&, QWidget*);
+
+template <class View> OnboardingStepView* make(OnboardingViewModel& viewModel, QWidget* parent) {
+    return new View(viewModel, parent);
+}
+
+// One line a step.
+const std::map<OnboardingStep, Factory> stepViews{
+    {OnboardingStep::permissions, make<OnboardingPermissionsView>},
+    {OnboardingStep::appSelection, make<OnboardingAppSelectionView>},
+    {OnboardingStep::finish, make<OnboardingFinishView>},
+};
+
+} // namespace
+
+OnboardingStepView* makeStepView(OnboardingViewModel& viewModel, QWidget* parent) {
+    const auto found = stepViews.find(viewModel.currentStep());
+    const Factory factory = found == stepViews.end() ? make<OnboardingPlaceholderView> : found->second;
+    return factory(viewModel, parent);
 }

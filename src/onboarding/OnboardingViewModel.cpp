@@ -20,15 +20,6 @@ namespace {
 constexpr int permissionPollMs = 5000;
 constexpr double baseHeight = 700;
 
-// Plain code-point order after canonical composition: every upper-case ASCII letter before every lower-case
-// one.
-void sortByDisplayName(QList<WatchedApp>& apps) {
-    std::stable_sort(apps.begin(), apps.end(), [](const WatchedApp& a, const WatchedApp& b) {
-        return a.displayName.normalized(QString::NormalizationForm_C).toUcs4() <
-               b.displayName.normalized(QString::NormalizationForm_C).toUcs4();
-    });
-}
-
 qsizetype indexOfBundle(const QList<WatchedApp>& apps, const QString& bundleID) {
     const auto found = std::find_if(apps.begin(), apps.end(),
                                     [&](const WatchedApp& app) { return app.bundleID == bundleID; });
@@ -170,7 +161,7 @@ void OnboardingViewModel::refreshPermissions() {
 
 void OnboardingViewModel::loadApps() {
     QList<WatchedApp> apps = env.installedApps();
-    sortByDisplayName(apps);
+    WatchedApp::sortByDisplayName(apps);
     installed = apps;
     emit appsChanged();
 }
@@ -185,7 +176,7 @@ void OnboardingViewModel::loadSettings() {
             if (at < 0) app.loadIcon();
             restored.append(app);
         }
-        sortByDisplayName(restored);
+        WatchedApp::sortByDisplayName(restored);
         selected = restored;
         emit appsChanged();
     }
@@ -216,7 +207,7 @@ void OnboardingViewModel::toggleApp(const WatchedApp& app) {
         selected.removeAt(at);
     else
         selected.append(app);
-    sortByDisplayName(selected);
+    WatchedApp::sortByDisplayName(selected);
     emit appsChanged();
 }
 
@@ -225,6 +216,10 @@ void OnboardingViewModel::removeApp(const WatchedApp& app) {
     if (at < 0) return;
     selected.removeAt(at);
     emit appsChanged();
+}
+
+bool OnboardingViewModel::isSelected(const QString& bundleID) const {
+    return indexOfBundle(selected, bundleID) >= 0;
 }
 
 QList<WatchedApp> OnboardingViewModel::filteredApps() const {

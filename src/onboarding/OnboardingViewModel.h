@@ -5,6 +5,7 @@
 #include "settings/ClockFontOption.h"
 #include "settings/Enumerations.h"
 #include "settings/WatchedApp.h"
+#include "ui/AppPickerModel.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -13,7 +14,7 @@
 
 // All state of the first-time setup window: the step on screen, the user's choices until they are
 // stored, the installed applications and the two permissions. Main thread only.
-class OnboardingViewModel : public QObject {
+class OnboardingViewModel : public QObject, public AppPickerModel {
     Q_OBJECT
 public:
     explicit OnboardingViewModel(OnboardingEnvironment environment = OnboardingEnvironment::system(),
@@ -40,13 +41,14 @@ public:
     // The choices and the application list.
     void loadApps();
     void loadSettings();
-    void toggleApp(const WatchedApp& app);
-    void removeApp(const WatchedApp& app);
-    QList<WatchedApp> filteredApps() const;
+    void toggleApp(const WatchedApp& app) override;
+    void removeApp(const WatchedApp& app) override;
+    QList<WatchedApp> filteredApps() const override;
     const QList<WatchedApp>& allApps() const { return installed; }
-    const QList<WatchedApp>& selectedApps() const { return selected; }
-    QString searchText() const { return search; }
-    void setSearchText(const QString& text);
+    const QList<WatchedApp>& selectedApps() const override { return selected; }
+    bool isSelected(const QString& bundleID) const override;
+    QString searchText() const override { return search; }
+    void setSearchText(const QString& text) override;
 
     bool launchAtStartup() const { return launchAtLogin; }
     void setLaunchAtStartup(bool enabled);

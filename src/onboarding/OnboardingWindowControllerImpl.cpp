@@ -6,6 +6,7 @@
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
+#include "ui/TimeScale.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -100,8 +101,6 @@ OnboardingWindowControllerImpl::OnboardingWindowControllerImpl(OnboardingEnviron
     window->setFixedSize(width, clampedHeight(hosting->viewModel().desiredHeight()));
     hosting->windowController = this;
 
-    heightAnimation.setDuration(300);
-    heightAnimation.setEasingCurve(QEasingCurve::InOutQuad);
     QObject::connect(&heightAnimation, &QVariantAnimation::valueChanged, window,
                      [this](const QVariant& value) { resizeKeepingTop(value.toInt()); });
 }
@@ -142,6 +141,7 @@ void OnboardingWindowControllerImpl::setContentHeight(double height) {
     heightAnimation.stop();
     heightAnimation.setStartValue(windowWidget->height());
     heightAnimation.setEndValue(clampedHeight(height));
+    TimeScale::apply(heightAnimation, Motion::setupHeightChange);
     heightAnimation.start();
 }
 

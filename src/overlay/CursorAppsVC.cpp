@@ -9,6 +9,7 @@
 #include "settings/NotificationNames.h"
 #include "settings/OverlaySizes.h"
 #include "settings/Placement.h"
+#include "ui/TimeScale.h"
 
 #include <cmath>
 #include <numbers>
@@ -144,7 +145,7 @@ void CursorAppsVC::place(QPoint p) {
     model.update([&](OverlayState& state) { state.radialTimerCenterInContent = timerCenter; });
 }
 
-void CursorAppsVC::animateOpacity(double target, int milliseconds) {
+void CursorAppsVC::animateOpacity(double target, const Motion::Timing& timing) {
     if (!window) return;
     // At pointer rate the same fade is asked for again and again; let the running one finish.
     const bool running = fade.state() == QAbstractAnimation::Running;
@@ -152,7 +153,7 @@ void CursorAppsVC::animateOpacity(double target, int milliseconds) {
     fade.stop();
     fade.setStartValue(window->containerOpacity());
     fade.setEndValue(target);
-    fade.setDuration(milliseconds);
+    TimeScale::apply(fade, timing);
     fade.start();
 }
 
@@ -162,26 +163,26 @@ void CursorAppsVC::armStillTimer() {
 
 void CursorAppsVC::pointerDidMove() {
     if (hiddenForTyping || !useMovingOpacity) return;
-    animateOpacity(movingOpacity, 500);
+    animateOpacity(movingOpacity, Motion::pointerItemsMotionFade);
     armStillTimer();
 }
 
 void CursorAppsVC::pointerDidStop() {
     if (hiddenForTyping) return;
-    animateOpacity(defaultOpacity, 500);
+    animateOpacity(defaultOpacity, Motion::pointerItemsMotionFade);
 }
 
 void CursorAppsVC::hideForTyping() {
     if (!hideItemsDuringTyping || hiddenForTyping) return;
     hiddenForTyping = true;
     still.stop();
-    animateOpacity(0, 150);
+    animateOpacity(0, Motion::pointerItemsTypingFade);
 }
 
 void CursorAppsVC::unhideAfterTyping() {
     if (!hiddenForTyping) return;
     hiddenForTyping = false;
-    animateOpacity(useMovingOpacity ? movingOpacity : defaultOpacity, 150);
+    animateOpacity(useMovingOpacity ? movingOpacity : defaultOpacity, Motion::pointerItemsTypingFade);
     if (useMovingOpacity) armStillTimer();
 }
 
@@ -193,7 +194,8 @@ void CursorAppsVC::reloadTransparencySettings() {
     if (fresh.hideItemsDuringTyping == false) {
         if (hiddenForTyping) {
             hiddenForTyping = false;
-            animateOpacity(useMovingOpacity ? movingOpacity : defaultOpacity, 300);
+            animateOpacity(useMovingOpacity ? movingOpacity : defaultOpacity,
+                           Motion::pointerItemsTypingSwitchedOff);
         }
         hideItemsDuringTyping = false;
     } else {

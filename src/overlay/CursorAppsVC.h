@@ -2,6 +2,7 @@
 
 #include "platform/common/NotificationCenter.h"
 #include "settings/Settings.h"
+#include "ui/Motion.h"
 
 #include <QObject>
 #include <QPointer>
@@ -60,7 +61,7 @@ public:
     int clockTimerInterval() const { return clock.interval(); }
 
 private:
-    void animateOpacity(double target, int milliseconds);
+    void animateOpacity(double target, const Motion::Timing& timing);
     void armStillTimer();
     void publishSizes(const Settings& from);
 

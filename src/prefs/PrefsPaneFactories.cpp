@@ -15,8 +15,10 @@ void PrefsPaneFactories::install(const QString& panelID, Factory factory) {
     factories().insert(panelID, std::move(factory));
 }
 
-QWidget* PrefsPaneFactories::make(const QString& panelID, const QString& title) {
-    const Factory factory = factories().value(panelID);
-    QWidget* pane = factory ? factory() : nullptr;
-    return pane ? pane : new PrefsPlaceholderPane(title);
+PrefsPane* PrefsPaneFactories::make(const PrefsPanel& panel) {
+    const Factory factory = factories().value(panel.identifier);
+    PrefsPane* pane = factory ? factory() : nullptr;
+    if (!pane) pane = new PrefsPlaceholderPane(panel.title);
+    pane->setPanel(panel);
+    return pane;
 }

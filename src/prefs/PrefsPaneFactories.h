@@ -1,17 +1,18 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 #include <functional>
 
-// The panes of the settings window, installed by the parts of the program that build them. A pane
-// without a factory shows a plain placeholder. A pane lays itself out within the window's width (484 on
-// General, 584 on the others); a taller one makes the window taller, up to its limit, and then scrolls.
+class PrefsPane;
+struct PrefsPanel;
+
+// Which class makes each pane of the settings window. A pane is added with one line where the settings
+// window is installed (SettingsWindowController::install); a pane without a factory shows a placeholder.
 class PrefsPaneFactories {
 public:
-    using Factory = std::function<QWidget*()>;
+    using Factory = std::function<PrefsPane*()>;
 
     static void install(const QString& panelID, Factory factory);
-    // A new pane for the identifier, or a placeholder titled as the toolbar titles it.
-    static QWidget* make(const QString& panelID, const QString& title);
+    // A new pane for the panel, or a placeholder titled as the toolbar titles it; either knows its panel.
+    static PrefsPane* make(const PrefsPanel& panel);
 };

@@ -8,16 +8,17 @@ const QString PrefsPanel::timer = QStringLiteral("qm.prefs.timer");
 const QString PrefsPanel::licenseSystem = QStringLiteral("qm.prefs.licenseSystem");
 
 namespace {
+using Symbol = SymbolIcon::Symbol;
+
 const QList<PrefsPanel>& table() {
     static const QList<PrefsPanel> panels{
-        {PrefsPanel::general, QStringLiteral("General"), QStringLiteral("slider.vertical.3"),
-         PrefsPanel::generalWidth},
-        {PrefsPanel::apps, QStringLiteral("Apps"), QStringLiteral("square.grid.2x2"), PrefsPanel::otherWidth},
-        {PrefsPanel::layout, QStringLiteral("Design"), QStringLiteral("rectangle.portrait.rotate"),
+        {PrefsPanel::general, QStringLiteral("General"), Symbol::sliderVertical3, PrefsPanel::generalWidth},
+        {PrefsPanel::apps, QStringLiteral("Apps"), Symbol::squareGrid2x2, PrefsPanel::otherWidth},
+        {PrefsPanel::layout, QStringLiteral("Design"), Symbol::rectanglePortraitRotate,
          PrefsPanel::otherWidth},
-        {PrefsPanel::clock, QStringLiteral("Clock"), QStringLiteral("clock"), PrefsPanel::otherWidth},
-        {PrefsPanel::timer, QStringLiteral("Timers"), QStringLiteral("timer"), PrefsPanel::otherWidth},
-        {PrefsPanel::licenseSystem, QStringLiteral("System"), QStringLiteral("gear"), PrefsPanel::otherWidth},
+        {PrefsPanel::clock, QStringLiteral("Clock"), Symbol::clock, PrefsPanel::otherWidth},
+        {PrefsPanel::timer, QStringLiteral("Timers"), Symbol::timer, PrefsPanel::otherWidth},
+        {PrefsPanel::licenseSystem, QStringLiteral("System"), Symbol::gear, PrefsPanel::otherWidth},
     };
     return panels;
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "ui/SymbolIcon.h"
+
 #include <QList>
 #include <QString>
 
-// One pane of the settings window: its identifier, its toolbar button and how it is reported.
+// One pane of the settings window as the toolbar and the window know it: its identifier, its button's
+// title and symbol, and the width the window takes while it is shown.
 struct PrefsPanel {
     QString identifier;
     QString title;
-    // The symbol drawn on the toolbar button.
-    QString symbol;
+    SymbolIcon::Symbol symbol;
     int windowWidth = 0;
 
     static const QString general, apps, layout, clock, timer, licenseSystem;

@@ -1,10 +1,12 @@
 #include "prefs/PrefsPlaceholderPane.h"
 
+#include "ui/Look.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
 PrefsPlaceholderPane::PrefsPlaceholderPane(const QString& title, QWidget* parent)
-    : QWidget(parent) {
+    : PrefsPane(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     auto* heading = new QLabel(title, this);
@@ -13,7 +15,7 @@ PrefsPlaceholderPane::PrefsPlaceholderPane(const QString& title, QWidget* parent
     font.setPointSizeF(font.pointSizeF() * 1.3);
     heading->setFont(font);
     auto* text = new QLabel(QStringLiteral("These settings are not available yet."), this);
-    text->setForegroundRole(QPalette::PlaceholderText);
+    Look::makeSecondary(text);
     layout->addWidget(heading, 0, Qt::AlignHCenter);
     layout->addWidget(text, 0, Qt::AlignHCenter);
     layout->addStretch();

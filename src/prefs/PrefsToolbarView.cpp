@@ -1,23 +1,20 @@
 #include "prefs/PrefsToolbarView.h"
 
 #include "prefs/PrefsPanel.h"
-#include "prefs/PrefsVC.h"
-#include "prefs/PrefsWidgets.h"
+#include "ui/Divider.h"
 #include "ui/ToolbarItemView.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-PrefsToolbarView::PrefsToolbarView(PrefsVC* prefsVC, bool timerFeature, QWidget* parent)
-    : QWidget(parent)
-    , prefsVC(prefsVC) {
+PrefsToolbarView::PrefsToolbarView(const QList<PrefsPanel>& panels, QWidget* parent)
+    : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 12, 0, 0);
+    column->setContentsMargins(0, topMargin, 0, 0);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     row->addStretch();
-    for (const PrefsPanel& panel : PrefsPanel::all(timerFeature)) {
+    for (const PrefsPanel& panel : panels) {
         auto* item = new ToolbarItemView(panel.title, panel.symbol, this);
         connect(item, &ToolbarItemView::clicked, this, [this, item] { itemTapped(item); });
         row->addWidget(item);
@@ -26,7 +23,7 @@ PrefsToolbarView::PrefsToolbarView(PrefsVC* prefsVC, bool timerFeature, QWidget*
     }
     row->addStretch();
     column->addLayout(row);
-    column->addWidget(divider(this));
+    column->addWidget(new Divider(Qt::Horizontal, this));
 }
 
 ToolbarItemView* PrefsToolbarView::findToolbarItem(const QString& identifier) const {
@@ -37,25 +34,18 @@ ToolbarItemView* PrefsToolbarView::findToolbarItem(const QString& identifier) co
 void PrefsToolbarView::itemTapped(ToolbarItemView* item) {
     if (selected) selected->setSelected(false);
     item->setSelected(true);
-    selectItem(identifiers.at(items.indexOf(item)));
     selected = item;
+    emit itemSelected(identifiers.at(items.indexOf(item)));
 }
 
-void PrefsToolbarView::selectItem(const QString& identifier) {
-    if (!prefsVC || !prefsVC->selectPanel(identifier)) return;
-    prefsVC->resizeWindowForPanel(identifier, true);
-    prefsVC->reportPrefTabView(identifier);
-}
-
-void PrefsToolbarView::selectStartupItem() {
-    const std::optional<QString> startup = prefsVC ? prefsVC->startupPanelID : std::nullopt;
-    if (!startup) {
+void PrefsToolbarView::selectStartupItem(const std::optional<QString>& startupPanelID) {
+    if (!startupPanelID) {
         selected = items.isEmpty() ? nullptr : items.first();
         return;
     }
-    ToolbarItemView* item = findToolbarItem(*startup);
+    ToolbarItemView* item = findToolbarItem(*startupPanelID);
     if (!item) return;
     item->setSelected(true);
-    selectItem(*startup);
     selected = item;
+    emit itemSelected(*startupPanelID);
 }

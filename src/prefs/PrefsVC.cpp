@@ -1,5 +1,6 @@
 #include "prefs/PrefsVC.h"
 
+#include "prefs/PrefsPane.h"
 #include "prefs/PrefsPaneFactories.h"
 #include "prefs/PrefsPanel.h"
 #include "prefs/PrefsToolbarView.h"
@@ -9,6 +10,7 @@
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutManager.h"
+#include "ui/TimeScale.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -28,25 +30,24 @@ constexpr int copiedNoticeMs = 1000;
 
 PrefsVC::PrefsVC(Actions actions, QWidget* parent)
     : QWidget(parent)
-    , actions(std::move(actions)) {
-    const bool timerFeature = FeatureFlags::timerFeatureOn();
+    , actions(std::move(actions))
+    , panels(PrefsPanel::all(FeatureFlags::timerFeatureOn())) {
     tabVC = new QStackedWidget;
-    for (const PrefsPanel& panel : PrefsPanel::all(timerFeature)) {
-        QWidget* pane = PrefsPaneFactories::make(panel.identifier, panel.title);
-        pane->setProperty("panelID", panel.identifier);
+    for (const PrefsPanel& each : panels) {
+        PrefsPane* pane = PrefsPaneFactories::make(each);
         tabVC->addWidget(pane);
-        identifiers << panel.identifier;
+        made.insert(each.identifier, pane);
     }
-    connect(tabVC, &QStackedWidget::currentChanged, this, [this] {
-        if (const auto panelID = selectedPanelID()) resizeWindowForPanel(*panelID, true);
-    });
     scroller = new QScrollArea;
     scroller->setWidget(tabVC);
     scroller->setWidgetResizable(true);
     // Panes take the window's width; only a pane taller than the largest window scrolls.
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setFrameShape(QFrame::NoFrame);
-    toolbarHVC = new PrefsToolbarView(this, timerFeature);
+    toolbarHVC = new PrefsToolbarView(panels);
+    connect(toolbarHVC, &PrefsToolbarView::itemSelected, this, &PrefsVC::showPanel);
+    connect(&resize, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& frame) { moveWindowTo(frame.toRect()); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -75,40 +76,47 @@ QWidget* PrefsVC::makeFooter() {
     return footer;
 }
 
+QStringList PrefsVC::panelIDs() const {
+    QStringList identifiers;
+    for (const PrefsPanel& each : panels)
+        identifiers << each.identifier;
+    return identifiers;
+}
+
+PrefsPane* PrefsVC::currentPane() const {
+    return static_cast<PrefsPane*>(tabVC->currentWidget());
+}
+
 std::optional<QString> PrefsVC::selectedPanelID() const {
-    const int index = tabVC->currentIndex();
-    if (index < 0 || index >= identifiers.size()) return std::nullopt;
-    return identifiers.at(index);
-}
-
-std::optional<int> PrefsVC::indexOfTabViewItem(const QString& panelID) const {
-    const qsizetype index = identifiers.indexOf(panelID);
-    return index < 0 ? std::nullopt : std::optional<int>(int(index));
-}
-
-QWidget* PrefsVC::pane(const QString& panelID) const {
-    const auto index = indexOfTabViewItem(panelID);
-    return index ? tabVC->widget(*index) : nullptr;
+    const PrefsPane* pane = currentPane();
+    return pane ? std::optional<QString>(pane->panel().identifier) : std::nullopt;
 }
 
 bool PrefsVC::selectPanel(const QString& panelID) {
-    const auto index = indexOfTabViewItem(panelID);
-    if (!index) return false;
-    tabVC->setCurrentIndex(*index);
+    PrefsPane* pane = made.value(panelID);
+    if (!pane) return false;
+    tabVC->setCurrentWidget(pane);
+    return true;
+}
+
+bool PrefsVC::showPanel(const QString& panelID) {
+    if (!selectPanel(panelID)) return false;
+    resizeWindowForPanel(panelID, true);
+    reportPrefTabView(panelID);
     return true;
 }
 
 int PrefsVC::heightForPanel(QWidget* window) const {
     // A pane taller than the window makes the window taller, up to its maximum; beyond that it scrolls.
     const int chrome = window->height() - scroller->height();
-    const QWidget* pane = tabVC->currentWidget();
+    const QWidget* pane = currentPane();
     const int needed =
         chrome +
         pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(pane->minimumSize()).height();
     return std::clamp(needed, std::max(minimumHeight, window->height()), maximumHeight);
 }
 
-void PrefsVC::resizeWindowForPanel(const QString& panelID, bool) {
+void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {
     QWidget* window = this->window();
     // Before the window is on screen its place is not known yet; the appearance sizes it.
     if (!window || window == this || !tabVC->currentWidget() || !isVisible()) return;
@@ -117,8 +125,24 @@ void PrefsVC::resizeWindowForPanel(const QString& panelID, bool) {
     if (!windowCenterX) windowCenterX = frame.center().x();
     // Every pane lays itself out within the window's width; the window is not resizable by hand.
     const int height = heightForPanel(window);
-    window->setFixedSize(width, height);
-    window->setGeometry(*windowCenterX - width / 2 + (width % 2 == 0 ? 1 : 0), frame.y(), width, height);
+    const QRect target(*windowCenterX - width / 2 + (width % 2 == 0 ? 1 : 0), frame.y(), width, height);
+    const bool running = resize.state() == QAbstractAnimation::Running;
+    if (running ? resize.endValue().toRect() == target : frame == target) return;
+    resize.stop();
+    if (!animated) {
+        moveWindowTo(target);
+        return;
+    }
+    resize.setStartValue(frame);
+    resize.setEndValue(target);
+    TimeScale::apply(resize, Motion::settingsPaneResize);
+    resize.start();
+}
+
+void PrefsVC::moveWindowTo(const QRect& frame) {
+    QWidget* window = this->window();
+    window->setFixedSize(frame.size());
+    window->setGeometry(frame);
 }
 
 void PrefsVC::reportPrefTabView(const QString& panelID) {
@@ -189,14 +213,11 @@ void PrefsVC::viewWillAppear() {
 
 void PrefsVC::viewDidAppear() {
     if (!isVisible()) return;
-    if (startupPanelID && selectPanel(*startupPanelID)) {
-        resizeWindowForPanel(*startupPanelID, true);
-        reportPrefTabView(*startupPanelID);
-    }
+    if (startupPanelID) showPanel(*startupPanelID);
     if (const auto panelID = selectedPanelID()) resizeWindowForPanel(*panelID, false);
     if (!toolbarShown) {
         toolbarShown = true;
-        toolbarHVC->selectStartupItem();
+        toolbarHVC->selectStartupItem(startupPanelID);
     }
 }
 

@@ -25,10 +25,7 @@ SettingsWindowController::SettingsWindowController(PrefsVC::Actions actions)
 SettingsWindowController::~SettingsWindowController() = default;
 
 bool SettingsWindowController::selectPanel(const QString& panelID) {
-    if (!content || !content->selectPanel(panelID)) return false;
-    content->resizeWindowForPanel(panelID, true);
-    content->reportPrefTabView(panelID);
-    return true;
+    return content && content->showPanel(panelID);
 }
 
 void SettingsWindowController::setStartupPanelID(const QString& panelID) {
@@ -46,6 +43,7 @@ void SettingsWindowController::windowWillClose() {
 }
 
 void SettingsWindowController::install(PrefsVC::Actions actions) {
+    // One line a pane: the panes without one show a placeholder.
     PrefsPaneFactories::install(PrefsPanel::general, [] { return new PrefsGeneralView; });
     PrefsPaneFactories::install(PrefsPanel::apps, [] { return new PrefsAppsView; });
     WindowFactories::installed().prefs = [actions] {

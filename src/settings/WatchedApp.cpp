@@ -8,6 +8,10 @@
 #include <numeric>
 #include <vector>
 
+QString WatchedApp::shownName() const {
+    return QString(displayName).remove(QStringLiteral(".app"));
+}
+
 void WatchedApp::loadIcon() {
     if (QIcon found = InstalledApplications::shared().iconNamed(displayName); !found.isNull())
         icon = std::move(found);

@@ -15,6 +15,10 @@ struct WatchedApp {
     QString bundleID;
     QString displayName;
 
+    // The name shown for the application: displayName with every ".app" taken out, wherever it stands
+    // ("My.apps.app" shows as "Mys").
+    QString shownName() const;
+
     // Sets icon from the installed application whose name equals displayName; the last match wins,
     // and the icon stays as it was when nothing matches.
     void loadIcon();

@@ -6,8 +6,9 @@
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
-AllAppsList::AllAppsList(AppPickerModel& apps, AppListModel& rows, QWidget* parent)
-    : AppListView(apps, rows, false, parent) {
+AllAppsList::AllAppsList(AppPickerModel& apps, AppListModel& rows, const AppRowMetrics& metrics,
+                         bool hoverRows, QWidget* parent)
+    : AppListView(apps, rows, metrics, hoverRows, parent) {
     setSelectionMode(QAbstractItemView::MultiSelection);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &AllAppsList::selectionDidChange);
 }

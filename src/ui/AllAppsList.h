@@ -8,7 +8,8 @@
 class AllAppsList : public AppListView {
     Q_OBJECT
 public:
-    AllAppsList(AppPickerModel& apps, AppListModel& rows, QWidget* parent = nullptr);
+    AllAppsList(AppPickerModel& apps, AppListModel& rows, const AppRowMetrics& metrics, bool hoverRows,
+                QWidget* parent = nullptr);
 
     // Selects exactly the rows of monitored applications.
     void showTicks();

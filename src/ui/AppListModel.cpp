@@ -26,8 +26,9 @@ QIcon AppListModel::resolveIcon(const WatchedApp& app) {
     return installed.iconNamed(app.displayName);
 }
 
-QString AppListModel::shownName(const WatchedApp& app) {
-    return QString(app.displayName).remove(QStringLiteral(".app"));
+QString AppListModel::plainToolTip(const QString& text) {
+    // Tool tips guess whether text is markup; escaped text inside a paragraph is shown as written.
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
 }
 
 int AppListModel::rowCount(const QModelIndex& parent) const {
@@ -39,7 +40,7 @@ QVariant AppListModel::data(const QModelIndex& index, int role) const {
     const WatchedApp& app = rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-        return shownName(app);
+        return app.shownName();
     case Qt::ToolTipRole:
         return app.displayName;
     case Qt::DecorationRole:

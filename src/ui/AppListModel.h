@@ -23,8 +23,8 @@ public:
     // The icon a row shows: the application's own, else the installed entry's of its id, else that of
     // the entry with its name; null when none is found.
     static QIcon resolveIcon(const WatchedApp& app);
-    // The name shown for an application: displayName with every ".app" taken out.
-    static QString shownName(const WatchedApp& app);
+    // A tool tip that shows text from outside exactly as it is, never as markup.
+    static QString plainToolTip(const QString& text);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

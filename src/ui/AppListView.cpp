@@ -1,20 +1,19 @@
 #include "ui/AppListView.h"
 
 #include "ui/AppListModel.h"
-#include "ui/AppRowDelegate.h"
 
+#include <QHelpEvent>
 #include <QResizeEvent>
+#include <QToolTip>
 
-namespace {
-constexpr int noteMargin = 20;
-}
-
-AppListView::AppListView(AppPickerModel& apps, AppListModel& rows, bool hoverRows, QWidget* parent)
+AppListView::AppListView(AppPickerModel& apps, AppListModel& rows, const AppRowMetrics& metrics,
+                         bool hoverRows, QWidget* parent)
     : QListView(parent)
     , apps(apps)
-    , rows(rows) {
+    , rows(rows)
+    , sideMargin(metrics.padding.left()) {
     setModel(&rows);
-    setItemDelegate(new AppRowDelegate(hoverRows, this));
+    setItemDelegate(new AppRowDelegate(metrics, hoverRows, this));
     // Every row has the same height, so the view need not measure rows it does not show.
     setUniformItemSizes(true);
     setSpacing(1);
@@ -27,10 +26,11 @@ AppListView::AppListView(AppPickerModel& apps, AppListModel& rows, bool hoverRow
     setTextElideMode(Qt::ElideRight);
 }
 
-void AppListView::setNote(QWidget* widget) {
+void AppListView::setNote(QWidget* widget, int topMargin) {
     // A sibling laid over the list rather than a child of it: assistive technology reads only the
     // rows of a list.
     note = widget;
+    noteMargin = topMargin;
     note->setParent(parentWidget());
     note->raise();
     placeNote();
@@ -38,11 +38,24 @@ void AppListView::setNote(QWidget* widget) {
 
 void AppListView::placeNote() {
     if (!note) return;
-    const int width = viewport()->width() - 2 * AppRowDelegate::horizontalMargin;
+    const int width = viewport()->width() - 2 * sideMargin;
     const QPoint corner = geometry().topLeft() + viewport()->geometry().topLeft();
-    note->setGeometry(corner.x() + AppRowDelegate::horizontalMargin, corner.y() + noteMargin, width,
+    note->setGeometry(corner.x() + sideMargin, corner.y() + noteMargin, width,
                       note->heightForWidth(width) > 0 ? note->heightForWidth(width)
                                                       : note->sizeHint().height());
+}
+
+bool AppListView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QListView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString name = index.data(Qt::ToolTipRole).toString();
+    if (name.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), AppListModel::plainToolTip(name), viewport(),
+                           visualRect(index));
+    return true;
 }
 
 void AppListView::resizeEvent(QResizeEvent* event) {

@@ -1,24 +1,18 @@
 #include "ui/AppRowDelegate.h"
 
+#include "ui/Look.h"
 #include "ui/SymbolIcon.h"
 
-#include <QApplication>
 #include <QPainter>
-#include <QPainterPath>
 
-namespace {
-QColor secondary(const QPalette& palette) {
-    return palette.color(QPalette::PlaceholderText);
-}
-} // namespace
-
-AppRowDelegate::AppRowDelegate(bool highlightsHover, QObject* parent)
+AppRowDelegate::AppRowDelegate(const AppRowMetrics& metrics, bool highlightsHover, QObject* parent)
     : QStyledItemDelegate(parent)
+    , metrics(metrics)
     , highlightsHover(highlightsHover) {}
 
 QSize AppRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int content = std::max(iconSide, option.fontMetrics.height());
-    return {option.rect.width(), content + 2 * verticalMargin};
+    const int content = std::max({iconSide, metrics.checkSide, option.fontMetrics.height()});
+    return {option.rect.width(), content + metrics.padding.top() + metrics.padding.bottom()};
 }
 
 void AppRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -27,41 +21,40 @@ void AppRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->setRenderHint(QPainter::Antialiasing);
     const QPalette& palette = option.palette;
     const QRectF row = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (highlightsHover && (option.state & QStyle::State_MouseOver)) {
-        QPainterPath background;
-        background.addRoundedRect(row, 4, 4);
-        painter->fillPath(background, palette.color(QPalette::Base));
-    }
+    if (highlightsHover && (option.state & QStyle::State_MouseOver))
+        Look::fillRounded(*painter, row, Look::rowRadius, Look::controlBackground(palette));
     if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(palette.color(QPalette::Highlight), 1.5));
+        painter->setPen(QPen(Look::accent(palette), 1.5));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(row.adjusted(1, 1, -1, -1), 4, 4);
+        painter->drawRoundedRect(row.adjusted(1, 1, -1, -1), Look::rowRadius, Look::rowRadius);
     }
 
-    int x = option.rect.left() + horizontalMargin;
+    int x = option.rect.left() + metrics.padding.left();
     const int middle = option.rect.center().y();
     const QVariant check = index.data(Qt::CheckStateRole);
     if (check.isValid()) {
         const bool ticked = check.value<Qt::CheckState>() == Qt::Checked;
+        const int side = metrics.checkSide;
         SymbolIcon::draw(*painter,
                          ticked ? SymbolIcon::Symbol::checkmarkSquareFill : SymbolIcon::Symbol::square,
-                         QRectF(x, middle - checkSide / 2.0, checkSide, checkSide),
-                         ticked ? palette.color(QPalette::Highlight) : secondary(palette));
-        x += checkSide + spacing;
+                         QRectF(x, middle - side / 2.0, side, side),
+                         ticked ? Look::accent(palette) : Look::secondary(palette));
+        x += side + metrics.spacing;
     }
 
     const QRect iconRect(x, middle - iconSide / 2, iconSide, iconSide);
-    if (const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>(); !icon.isNull())
+    const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+    if (!icon.isNull())
         icon.paint(painter, iconRect);
-    else
-        SymbolIcon::draw(*painter, SymbolIcon::Symbol::appFill, iconRect, secondary(palette));
-    x += iconSide + spacing;
+    else if (metrics.iconPlaceholder)
+        SymbolIcon::draw(*painter, SymbolIcon::Symbol::appFill, iconRect, Look::secondary(palette));
+    if (!icon.isNull() || metrics.iconPlaceholder) x += iconSide + metrics.spacing;
 
-    const QRect textRect(x, option.rect.top(), option.rect.right() - horizontalMargin - x,
+    const QRect textRect(x, option.rect.top(), option.rect.right() - metrics.padding.right() - x,
                          option.rect.height());
     const QString name = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                        textRect.width());
-    painter->setPen(palette.color(QPalette::Text));
+    painter->setPen(Look::primary(palette));
     painter->setFont(option.font);
     painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, name);
     painter->restore();

@@ -1,20 +1,26 @@
 #pragma once
 
+#include <QMargins>
 #include <QStyledItemDelegate>
 
-// Draws an application row: the tick box of a checkable row, the icon (a placeholder when there is
-// none) and the name, cut short at the end; a hovered row of the monitored list is filled.
+// How the rows of an app list are laid out and drawn.
+struct AppRowMetrics {
+    QMargins padding{8, 4, 8, 4};
+    // Between the tick box, the icon and the name.
+    int spacing = 8;
+    int checkSide = 14;
+    // An application without an icon shows the app symbol in its place; otherwise its name moves up.
+    bool iconPlaceholder = true;
+};
+
+// Draws an application row: the tick box of a checkable row, the icon and the name, cut short at the end;
+// a row that lights up under the pointer is filled while it is there.
 class AppRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr int iconSide = 20;
-    static constexpr int checkSide = 14;
-    static constexpr int verticalMargin = 4;
-    static constexpr int horizontalMargin = 8;
-    static constexpr int spacing = 8;
 
-    // Rows of the monitored list light up under the pointer.
-    explicit AppRowDelegate(bool highlightsHover, QObject* parent = nullptr);
+    AppRowDelegate(const AppRowMetrics& metrics, bool highlightsHover, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -25,5 +31,6 @@ public:
     }
 
 private:
+    AppRowMetrics metrics;
     bool highlightsHover;
 };

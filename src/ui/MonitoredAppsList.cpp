@@ -3,25 +3,20 @@
 #include "ui/AppListModel.h"
 #include "ui/AppPickerModel.h"
 #include "ui/AppRowDelegate.h"
-#include "ui/SymbolIcon.h"
+#include "ui/SymbolButton.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QToolButton>
 
-MonitoredAppsList::MonitoredAppsList(AppPickerModel& apps, AppListModel& rows, QWidget* parent)
-    : AppListView(apps, rows, true, parent)
-    , remove(new QToolButton(viewport())) {
+MonitoredAppsList::MonitoredAppsList(AppPickerModel& apps, AppListModel& rows, const AppRowMetrics& metrics,
+                                     QWidget* parent)
+    : AppListView(apps, rows, metrics, true, parent)
+    , remove(new SymbolButton(SymbolIcon::Symbol::xmarkCircleFill, 14, viewport()))
+    , sideMargin(metrics.padding.right()) {
     setSelectionMode(QAbstractItemView::NoSelection);
-    remove->setAutoRaise(true);
-    remove->setIcon(
-        SymbolIcon::icon(SymbolIcon::Symbol::xmarkCircleFill, palette().color(QPalette::PlaceholderText)));
-    remove->setIconSize(QSize(14, 14));
-    remove->setCursor(Qt::ArrowCursor);
-    remove->setFocusPolicy(Qt::NoFocus);
     remove->setAccessibleName(tr("Remove"));
     remove->hide();
-    connect(remove, &QToolButton::clicked, this, &MonitoredAppsList::removeHovered);
+    connect(remove, &SymbolButton::clicked, this, &MonitoredAppsList::removeHovered);
     connect(&rows, &QAbstractItemModel::modelReset, this,
             [this] { hoverRow(indexAt(viewport()->mapFromGlobal(QCursor::pos()))); });
 }
@@ -35,11 +30,10 @@ void MonitoredAppsList::hoverRow(const QModelIndex& index) {
     }
     const QRect row = visualRect(index);
     const int side = AppRowDelegate::iconSide;
-    remove->setGeometry(row.right() - AppRowDelegate::horizontalMargin - side + 1,
-                        row.center().y() - side / 2, side, side);
+    remove->setGeometry(row.right() - sideMargin - side + 1, row.center().y() - side / 2, side, side);
     const QString name = index.data(Qt::DisplayRole).toString();
     remove->setAccessibleName(tr("Remove %1").arg(name));
-    remove->setToolTip(tr("Stop monitoring %1").arg(name));
+    remove->setToolTip(AppListModel::plainToolTip(tr("Stop monitoring %1").arg(name)));
     remove->show();
 }
 

@@ -1,20 +1,20 @@
 #pragma once
 
 #include "ui/AppListView.h"
+#include "ui/SymbolButton.h"
 
 #include <QPersistentModelIndex>
-
-class QToolButton;
 
 // The monitored applications. The row under the pointer shows a button that stops monitoring its
 // application; from the keyboard, Delete or Backspace does the same for the current row.
 class MonitoredAppsList : public AppListView {
     Q_OBJECT
 public:
-    MonitoredAppsList(AppPickerModel& apps, AppListModel& rows, QWidget* parent = nullptr);
+    MonitoredAppsList(AppPickerModel& apps, AppListModel& rows, const AppRowMetrics& metrics,
+                      QWidget* parent = nullptr);
 
     // The remove button, present only while the pointer is over a row.
-    QToolButton* removeButton() const { return remove; }
+    SymbolButton* removeButton() const { return remove; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -25,6 +25,7 @@ private:
     void hoverRow(const QModelIndex& index);
     void removeHovered();
 
-    QToolButton* remove;
+    SymbolButton* remove;
     QPersistentModelIndex hovered;
+    int sideMargin;
 };

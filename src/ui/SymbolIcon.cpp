@@ -3,6 +3,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 #include <algorithm>
 
 namespace {
@@ -40,11 +41,192 @@ void cutOut(QPainter& painter, const QPainterPath& mark, double width) {
     painter.restore();
 }
 
+// The settings toolbar's symbols, stroked on a grid of 24 whose drawing lies within 3 to 21.
+void drawSliders(QPainter& p) {
+    const qreal knobs[] = {8, 15, 11};
+    for (int i = 0; i < 3; ++i) {
+        const qreal x = 6 + i * 6;
+        p.drawLine(QPointF(x, 3), QPointF(x, 21));
+        p.setBrush(p.pen().color());
+        p.drawEllipse(QPointF(x, knobs[i]), 2.2, 2.2);
+        p.setBrush(Qt::NoBrush);
+    }
+}
+
+void drawGrid(QPainter& p) {
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+            p.drawRoundedRect(QRectF(3.5 + column * 9.5, 3.5 + row * 9.5, 7.5, 7.5), 1.5, 1.5);
+}
+
+void drawRotatedRectangle(QPainter& p) {
+    p.drawRoundedRect(QRectF(7, 3, 10, 16), 1.5, 1.5);
+    QPainterPath arrow;
+    arrow.arcMoveTo(QRectF(3, 5, 18, 18), 200);
+    arrow.arcTo(QRectF(3, 5, 18, 18), 200, 140);
+    p.drawPath(arrow);
+}
+
+void drawClock(QPainter& p) {
+    p.drawEllipse(QPointF(12, 12), 9, 9);
+    p.drawLine(QPointF(12, 12), QPointF(12, 6.5));
+    p.drawLine(QPointF(12, 12), QPointF(16, 14));
+}
+
+void drawTimer(QPainter& p) {
+    p.drawEllipse(QPointF(12, 13.5), 7.5, 7.5);
+    p.drawLine(QPointF(10, 3), QPointF(14, 3));
+    p.drawLine(QPointF(12, 3), QPointF(12, 6));
+    p.drawLine(QPointF(12, 13.5), QPointF(15.5, 10));
+}
+
+void drawGear(QPainter& p) {
+    for (int i = 0; i < 8; ++i) {
+        const qreal angle = qDegreesToRadians(i * 45.0);
+        p.drawLine(QPointF(12 + 6.5 * qCos(angle), 12 + 6.5 * qSin(angle)),
+                   QPointF(12 + 9 * qCos(angle), 12 + 9 * qSin(angle)));
+    }
+    p.drawEllipse(QPointF(12, 12), 6.5, 6.5);
+    p.drawEllipse(QPointF(12, 12), 2.6, 2.6);
+}
+
+void drawToolbarSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QColor& color) {
+    painter.save();
+    painter.translate(box.topLeft());
+    painter.scale(box.width() / 18, box.height() / 18);
+    painter.translate(-3, -3);
+    painter.setPen(line(color, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    switch (symbol) {
+    case Symbol::sliderVertical3:
+        drawSliders(painter);
+        break;
+    case Symbol::squareGrid2x2:
+        drawGrid(painter);
+        break;
+    case Symbol::rectanglePortraitRotate:
+        drawRotatedRectangle(painter);
+        break;
+    case Symbol::clock:
+        drawClock(painter);
+        break;
+    case Symbol::timer:
+        drawTimer(painter);
+        break;
+    default:
+        drawGear(painter);
+        break;
+    }
+    painter.restore();
+}
+
+QPainterPath exclamationMark(const QRectF& box) {
+    QPainterPath path;
+    path.moveTo(box.center().x(), box.top() + 0.38 * box.height());
+    path.lineTo(box.center().x(), box.top() + 0.62 * box.height());
+    path.moveTo(box.center().x(), box.top() + 0.77 * box.height());
+    path.lineTo(box.center().x(), box.top() + 0.775 * box.height());
+    return path;
+}
+
+// The symbols of the drawn menu bar in setup's last step.
+void drawIndicator(QPainter& painter, Symbol symbol, const QRectF& box, const QColor& color, double stroke) {
+    const double side = box.width();
+    painter.setPen(line(color, stroke));
+    painter.setBrush(Qt::NoBrush);
+    if (symbol == Symbol::speakerWave2Fill) {
+        QPainterPath speaker;
+        speaker.moveTo(box.left() + 0.08 * side, box.top() + 0.38 * side);
+        speaker.lineTo(box.left() + 0.25 * side, box.top() + 0.38 * side);
+        speaker.lineTo(box.left() + 0.45 * side, box.top() + 0.18 * side);
+        speaker.lineTo(box.left() + 0.45 * side, box.top() + 0.82 * side);
+        speaker.lineTo(box.left() + 0.25 * side, box.top() + 0.62 * side);
+        speaker.lineTo(box.left() + 0.08 * side, box.top() + 0.62 * side);
+        speaker.closeSubpath();
+        painter.fillPath(speaker, color);
+        for (const double reach : {0.22, 0.38})
+            painter.drawArc(QRectF(box.left() + 0.45 * side - reach * side, box.center().y() - reach * side,
+                                   2 * reach * side, 2 * reach * side),
+                            -45 * 16, 90 * 16);
+        return;
+    }
+    if (symbol == Symbol::wifi) {
+        const QPointF base(box.center().x(), box.top() + 0.82 * side);
+        for (const double reach : {0.25, 0.48, 0.71})
+            painter.drawArc(
+                QRectF(base.x() - reach * side, base.y() - reach * side, 2 * reach * side, 2 * reach * side),
+                45 * 16, 90 * 16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(base, stroke, stroke);
+        return;
+    }
+    const QRectF body(box.left() + 0.04 * side, box.top() + 0.28 * side, 0.82 * side, 0.44 * side);
+    painter.drawRoundedRect(body, 0.1 * side, 0.1 * side);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(body.adjusted(2 * stroke, 2 * stroke, -2 * stroke, -2 * stroke), 0.04 * side,
+                            0.04 * side);
+    painter.drawRect(
+        QRectF(body.right() + stroke, body.center().y() - 0.08 * side, 0.06 * side, 0.16 * side));
+}
+
 void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor& color) {
     const double side = std::min(rect.width(), rect.height());
     const QRectF box(rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
     const double stroke = std::max(1.0, side / 11);
     switch (symbol) {
+    case Symbol::sliderVertical3:
+    case Symbol::squareGrid2x2:
+    case Symbol::rectanglePortraitRotate:
+    case Symbol::clock:
+    case Symbol::timer:
+    case Symbol::gear:
+        drawToolbarSymbol(painter, symbol, box, color);
+        return;
+    case Symbol::speakerWave2Fill:
+    case Symbol::wifi:
+    case Symbol::battery100:
+        drawIndicator(painter, symbol, box, color, std::max(1.0, side / 14));
+        return;
+    case Symbol::plusCircleDashed: {
+        QPen dashed = line(color, stroke);
+        dashed.setDashPattern({1.5, 2.0});
+        painter.setPen(dashed);
+        painter.drawEllipse(box.adjusted(stroke, stroke, -stroke, -stroke));
+        painter.setPen(line(color, stroke));
+        painter.drawLine(box.center() - QPointF(0.2 * side, 0), box.center() + QPointF(0.2 * side, 0));
+        painter.drawLine(box.center() - QPointF(0, 0.2 * side), box.center() + QPointF(0, 0.2 * side));
+        return;
+    }
+    case Symbol::questionmarkCircle: {
+        painter.setPen(line(color, stroke));
+        painter.drawEllipse(box.adjusted(stroke, stroke, -stroke, -stroke));
+        QFont font;
+        font.setPixelSize(qMax(1, qRound(side * 0.62)));
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(box, Qt::AlignCenter, QStringLiteral("?"));
+        return;
+    }
+    case Symbol::checkmarkCircleFill:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(box.adjusted(0.04 * side, 0.04 * side, -0.04 * side, -0.04 * side));
+        cutOut(painter, checkmark(box), stroke * 1.3);
+        return;
+    case Symbol::exclamationmarkTriangleFill: {
+        QPainterPath triangle;
+        triangle.moveTo(box.center().x(), box.top() + 0.08 * side);
+        triangle.lineTo(box.right() - 0.04 * side, box.bottom() - 0.1 * side);
+        triangle.lineTo(box.left() + 0.04 * side, box.bottom() - 0.1 * side);
+        triangle.closeSubpath();
+        painter.setPen(line(color, stroke));
+        painter.setBrush(color);
+        painter.drawPath(triangle);
+        cutOut(painter, exclamationMark(box), stroke * 1.3);
+        return;
+    }
     case Symbol::magnifyingGlass: {
         const QRectF lens(box.left() + 0.12 * side, box.top() + 0.12 * side, 0.56 * side, 0.56 * side);
         painter.setPen(line(color, stroke));

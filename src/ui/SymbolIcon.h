@@ -6,7 +6,8 @@
 
 class QPainter;
 
-// Small monochrome symbols drawn in code, so panes look the same whatever icon theme is installed.
+// Monochrome symbols drawn in code, so panes, steps and the settings toolbar look the same whatever icon
+// theme is installed (or none). Each is drawn fitted into the square in the middle of the rectangle given.
 class SymbolIcon {
 public:
     enum class Symbol {
@@ -16,6 +17,20 @@ public:
         square,
         appFill,
         appBadgeCheckmark,
+        plusCircleDashed,
+        questionmarkCircle,
+        checkmarkCircleFill,
+        exclamationmarkTriangleFill,
+        speakerWave2Fill,
+        wifi,
+        battery100,
+        // The settings toolbar's.
+        sliderVertical3,
+        squareGrid2x2,
+        rectanglePortraitRotate,
+        clock,
+        timer,
+        gear,
     };
 
     // Draws the symbol into rect in color; the mark of a filled symbol is cut out, showing what lies below.

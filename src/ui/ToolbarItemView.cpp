@@ -1,25 +1,28 @@
 #include "ui/ToolbarItemView.h"
 
-#include "ui/ToolbarSymbol.h"
+#include "ui/Look.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
-constexpr qreal sizeScale = 1.25;
-constexpr qreal iconBaseSize = 34, textBaseSize = 13, itemBaseHeight = 60, iconPadding = 4;
-constexpr int sideMargin = 5, verticalMargin = 2;
+constexpr qreal iconSide = ToolbarItemView::iconBaseSize * ToolbarItemView::sizeScale;
+constexpr qreal iconBox = iconSide + 2 * ToolbarItemView::iconPadding * ToolbarItemView::sizeScale;
+constexpr qreal frameHeight = ToolbarItemView::itemBaseHeight * ToolbarItemView::sizeScale;
+// Around the grey ground: beside it, and above and below it.
+constexpr int sideMargin = 5 + 2, verticalMargin = 2;
+constexpr qreal titleGap = 4;
+// The ground reaches a little beyond a title wider than the symbol.
+constexpr int titleRoom = 12;
 } // namespace
 
 const QColor ToolbarItemView::selectedColor = QColor::fromRgbF(52 / 255.0, 120 / 255.0, 246 / 255.0);
 
-ToolbarItemView::ToolbarItemView(const QString& title, const QString& symbol, QWidget* parent)
+ToolbarItemView::ToolbarItemView(const QString& title, SymbolIcon::Symbol symbol, QWidget* parent)
     : QAbstractButton(parent)
     , symbol(symbol) {
     setText(title);
     setAccessibleName(title);
-    setCheckable(false);
     setFocusPolicy(Qt::StrongFocus);
     QFont font = this->font();
     font.setPixelSize(qRound(textBaseSize * sizeScale));
@@ -33,9 +36,19 @@ void ToolbarItemView::setSelected(bool value) {
 }
 
 QSize ToolbarItemView::sizeHint() const {
-    const int icon = qRound((iconBaseSize + 2 * iconPadding) * sizeScale);
-    const int textWidth = fontMetrics().horizontalAdvance(text()) + 12;
-    return {qMax(icon, textWidth) + 2 * sideMargin, qRound(itemBaseHeight * sizeScale) + 2 * verticalMargin};
+    const qreal content = std::max(iconBox, qreal(fontMetrics().horizontalAdvance(text()) + titleRoom));
+    return {qCeil(content) + 2 * sideMargin, qCeil(frameHeight) + 2 * verticalMargin};
+}
+
+QRectF ToolbarItemView::frame() const {
+    return QRectF(rect()).adjusted(sideMargin, verticalMargin, -sideMargin, -verticalMargin);
+}
+
+QRectF ToolbarItemView::symbolRect() const {
+    const QRectF ground = frame();
+    const qreal content = iconBox + titleGap + fontMetrics().height();
+    const qreal top = ground.center().y() - content / 2 + (iconBox - iconSide) / 2;
+    return {ground.center().x() - iconSide / 2, top, iconSide, iconSide};
 }
 
 bool ToolbarItemView::hitButton(const QPoint&) const {
@@ -58,33 +71,24 @@ void ToolbarItemView::mouseReleaseEvent(QMouseEvent* event) {
 void ToolbarItemView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(sideMargin, verticalMargin, -sideMargin, -verticalMargin);
+    const QRectF ground = frame();
     if (isPressing) {
         painter.setOpacity(0.75);
-        painter.translate(frame.center());
+        painter.translate(ground.center());
         painter.scale(0.95, 0.95);
-        painter.translate(-frame.center());
+        painter.translate(-ground.center());
     }
-    if (selected)
-        painter.fillPath(
-            [&] {
-                QPainterPath path;
-                path.addRoundedRect(frame, 6, 6);
-                return path;
-            }(),
-            QColor::fromRgbF(0.5, 0.5, 0.5, 0.2));
+    if (selected) Look::fillRounded(painter, ground, 6, QColor::fromRgbF(0.5, 0.5, 0.5, 0.2));
     if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
-        painter.drawRoundedRect(frame.adjusted(1, 1, -1, -1), 6, 6);
+        painter.setPen(QPen(Look::accent(palette()), 1.5));
+        painter.drawRoundedRect(ground.adjusted(1, 1, -1, -1), 6, 6);
     }
     // Unselected buttons take the window's text colour so they read on light and dark themes alike.
-    const QColor colour = selected ? selectedColor : palette().color(QPalette::WindowText);
-    const int iconSize = qRound(iconBaseSize * sizeScale * 0.8);
-    const int textHeight = fontMetrics().height();
-    const qreal top = frame.top() + (frame.height() - iconSize - 4 - textHeight) / 2;
-    const QPixmap icon = toolbarSymbol(symbol, colour, iconSize, devicePixelRatioF());
-    painter.drawPixmap(QPointF(frame.center().x() - iconSize / 2.0, top), icon);
+    const QColor colour = selected ? selectedColor : Look::primary(palette());
+    const QRectF icon = symbolRect();
+    SymbolIcon::draw(painter, symbol, icon, colour);
+    const qreal titleTop = icon.bottom() + (iconBox - iconSide) / 2 + titleGap;
     painter.setPen(colour);
-    painter.drawText(QRectF(frame.left(), top + iconSize + 4, frame.width(), textHeight), Qt::AlignCenter,
+    painter.drawText(QRectF(ground.left(), titleTop, ground.width(), fontMetrics().height()), Qt::AlignCenter,
                      text());
 }

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "ui/SymbolIcon.h"
+
 #include <QAbstractButton>
 
-// One button of the settings toolbar: a symbol above a title, blue and on a grey ground while selected.
-// It acts on release, also when the pointer was dragged off it.
+// One button of a toolbar of large buttons: a symbol above a title, in the selected colour on a grey
+// ground while selected. It acts on release, also when the pointer was dragged off it.
 class ToolbarItemView : public QAbstractButton {
     Q_OBJECT
 public:
-    ToolbarItemView(const QString& title, const QString& symbol, QWidget* parent = nullptr);
+    ToolbarItemView(const QString& title, SymbolIcon::Symbol symbol, QWidget* parent = nullptr);
 
     bool isSelected() const { return selected; }
     void setSelected(bool value);
     QSize sizeHint() const override;
+    // Where the symbol is drawn, in this button's coordinates.
+    QRectF symbolRect() const;
 
     static const QColor selectedColor;
+    static constexpr qreal sizeScale = 1.25;
+    static constexpr qreal iconBaseSize = 34, textBaseSize = 13, itemBaseHeight = 60, iconPadding = 4;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -22,7 +28,9 @@ protected:
     bool hitButton(const QPoint& position) const override;
 
 private:
-    QString symbol;
+    QRectF frame() const;
+
+    SymbolIcon::Symbol symbol;
     bool selected = false;
     bool isPressing = false;
 };

@@ -12,8 +12,12 @@
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
 #include "onboarding/SystemSettingsLink.h"
+#include "ui/AllAppsList.h"
+#include "ui/MonitoredAppsList.h"
+#include "ui/TimeScale.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,11 +31,14 @@ namespace {
 class SetupWindow : public ::testing::Test {
 protected:
     SetupWindow() {
+        // Step changes and the window's height are over as soon as they are asked for.
+        TimeScale::setFactor(0);
         desktop.installed = {app("org.gnome.Nautilus", "Files"), app("org.mozilla.firefox", "Firefox"),
                              app("org.old", "Notes.app")};
         controller = std::make_unique<OnboardingWindowControllerImpl>(desktop.environment(), [] {});
         controller->window()->show();
     }
+    ~SetupWindow() override { TimeScale::setFactor(1); }
     OnboardingViewModel& model() { return controller->hostingController().viewModel(); }
     OnboardingContainerView& container() { return *controller->hostingController().view(); }
     OnboardingNavigationBar& bar() { return *container().navigationBar; }
@@ -129,15 +136,19 @@ TEST_F(SetupWindow, AppsArePickedSearchedAndRemoved) {
     auto* view = stepView<OnboardingAppSelectionView>();
     ASSERT_NE(view, nullptr);
     settle();
+    const auto row = [](QAbstractItemView* list, int at) { return list->model()->index(at, 0); };
+    const auto ticked = [&](int at) {
+        return row(view->allAppsList, at).data(Qt::CheckStateRole).value<Qt::CheckState>();
+    };
     EXPECT_EQ(view->selectedCount->text(), "0");
     EXPECT_TRUE(view->emptyState->isVisible());
-    ASSERT_EQ(view->allAppsList->count(), 3);
-    EXPECT_EQ(view->allAppsList->item(2)->text(), "Notes") << "a bundle's .app is not shown";
+    ASSERT_EQ(view->allAppsList->model()->rowCount(), 3);
+    EXPECT_EQ(row(view->allAppsList, 2).data().toString(), "Notes") << "a bundle's .app is not shown";
 
-    const QRect files = view->allAppsList->visualItemRect(view->allAppsList->item(0));
+    const QRect files = view->allAppsList->visualRect(row(view->allAppsList, 0));
     QTest::mouseClick(view->allAppsList->viewport(), Qt::LeftButton, {}, files.center());
     EXPECT_EQ(view->selectedCount->text(), "1");
-    EXPECT_EQ(view->allAppsList->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(ticked(0), Qt::Checked);
     EXPECT_FALSE(view->emptyState->isVisible());
 
     QTest::keyClicks(view->searchField, "zzz");
@@ -147,20 +158,20 @@ TEST_F(SetupWindow, AppsArePickedSearchedAndRemoved) {
     view->clearButton->click();
     EXPECT_FALSE(view->noMatches->isVisible());
     EXPECT_FALSE(view->clearButton->isVisible());
-    EXPECT_EQ(view->allAppsList->count(), 3);
+    EXPECT_EQ(view->allAppsList->model()->rowCount(), 3);
 
     view->allAppsList->setFocus();
-    view->allAppsList->setCurrentRow(1);
+    view->allAppsList->setCurrentIndex(row(view->allAppsList, 1));
     QTest::keyClick(view->allAppsList, Qt::Key_Space);
     EXPECT_TRUE(waitUntil([&] { return model().selectedApps().size() == 2; }))
         << "Space toggles the current app";
 
     view->selectedList->setFocus();
-    view->selectedList->setCurrentRow(0);
+    view->selectedList->setCurrentIndex(row(view->selectedList, 0));
     QTest::keyClick(view->selectedList, Qt::Key_Delete);
     ASSERT_EQ(model().selectedApps().size(), 1);
     EXPECT_EQ(model().selectedApps().first().displayName, "Firefox");
-    EXPECT_EQ(view->allAppsList->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(ticked(0), Qt::Unchecked);
 }
 
 TEST_F(SetupWindow, TheStartUpChoiceSurvivesGoingBack) {
@@ -184,4 +195,100 @@ TEST_F(SetupWindow, EveryControlOfEveryStepHasAnAccessibleName) {
                 << OnboardingSteps::title(step).toStdString() << " " << control->metaObject()->className();
         }
     }
+}
+
+TEST_F(SetupWindow, AStepChangeIsOverWhenItReturnsOnTheTestTimeScale) {
+    model().setCurrentStep(OnboardingStep::clock);
+    model().nextStep();
+    EXPECT_EQ(model().currentStep(), OnboardingStep::layout);
+    EXPECT_EQ(controller->window()->height(), 745) << "the height animation has ended";
+    int shown = 0;
+    for (const QWidget* view : container().stepContent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        shown += view->isVisible();
+    EXPECT_EQ(shown, 1) << "the steps that left are off the screen";
+    EXPECT_EQ(container().stepView()->pos(), QPoint(0, 0));
+}
+
+TEST_F(SetupWindow, ASearchThatMatchesNothingLeavesTheLayoutAlone) {
+    model().setCurrentStep(OnboardingStep::appSelection);
+    auto* view = stepView<OnboardingAppSelectionView>();
+    ASSERT_NE(view, nullptr);
+    QLabel* header = nullptr;
+    for (QLabel* label : view->findChildren<QLabel*>())
+        if (label->text() == "ALL APPS") header = label;
+    ASSERT_NE(header, nullptr);
+    const auto layout = [&] {
+        QList<QRect> places;
+        // The search field's box, not only the line in it.
+        for (const QWidget* part :
+             QList<const QWidget*>{header, view->searchField->parentWidget(), view->allAppsList})
+            places << QRect(part->mapTo(view, QPoint()), part->size());
+        return places;
+    };
+    const QList<QRect> before = layout();
+    QTest::keyClicks(view->searchField, "zzz");
+    ASSERT_TRUE(view->noMatches->isVisible());
+    EXPECT_EQ(layout(), before);
+    view->clearButton->click();
+    EXPECT_EQ(layout(), before);
+}
+
+TEST_F(SetupWindow, NamesLoseEveryDotAppLikeTheAppsPane) {
+    desktop.installed = {app("org.example.Mys", "My.apps.app")};
+    OnboardingWindowControllerImpl other(desktop.environment(), [] {});
+    OnboardingViewModel& viewModel = other.hostingController().viewModel();
+    viewModel.setCurrentStep(OnboardingStep::appSelection);
+    viewModel.toggleApp(viewModel.allApps().first());
+    auto* view = qobject_cast<OnboardingAppSelectionView*>(other.hostingController().view()->stepView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->allAppsList->model()->index(0, 0).data().toString(), "Mys");
+    EXPECT_EQ(view->selectedList->model()->index(0, 0).data().toString(), "Mys");
+}
+
+TEST_F(SetupWindow, InADarkThemeTheDotsAndTheUntickedBoxesStandOut) {
+    const QPalette before = QApplication::palette();
+    // The palette Qt's GTK platform theme gives for Adwaita's dark variant.
+    QPalette dark;
+    const std::pair<QPalette::ColorRole, QColor> roles[] = {
+        {QPalette::Window, 0x323232},
+        {QPalette::WindowText, 0xf0f0f0},
+        {QPalette::Base, 0x242424},
+        {QPalette::AlternateBase, 0x2b2b2b},
+        {QPalette::Text, 0xf0f0f0},
+        {QPalette::Button, 0x323232},
+        {QPalette::ButtonText, 0xf0f0f0},
+        {QPalette::Light, 0x4b4b4b},
+        {QPalette::Midlight, 0x2a2a2a},
+        {QPalette::Mid, 0x262626},
+        {QPalette::Dark, 0x212121},
+        {QPalette::Shadow, 0x191919},
+        {QPalette::Highlight, 0x308cc6},
+        {QPalette::HighlightedText, 0xf0f0f0},
+        {QPalette::PlaceholderText, QColor(0xf0, 0xf0, 0xf0, 128)}};
+    for (const auto& [role, colour] : roles)
+        dark.setColor(role, colour);
+    QApplication::setPalette(dark);
+    model().setCurrentStep(OnboardingStep::appSelection);
+    auto* view = stepView<OnboardingAppSelectionView>();
+    ASSERT_NE(view, nullptr);
+    const QImage window = controller->window()->grab().toImage();
+    const auto contrast = [&window](QPoint at, QPoint ground) {
+        return std::abs(qGray(window.pixel(at)) - qGray(window.pixel(ground)));
+    };
+    OnboardingProgressBar* dots = container().progressBar;
+    const QPoint lastDot =
+        dots->mapTo(controller->window(), QPoint((dots->width() + dots->sizeHint().width()) / 2 - 4, 4));
+    EXPECT_GE(contrast(lastDot, lastDot + QPoint(0, 12)), 20) << "an unlit dot";
+
+    AllAppsList* list = view->allAppsList;
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const QPoint origin = list->viewport()->mapTo(controller->window(), row.topLeft());
+    const QPoint ground = origin + QPoint(row.width() - 4, row.height() / 2);
+    int strongest = 0;
+    // Left of the name: the box alone.
+    for (int x = 0; x < 23; ++x)
+        for (int y = 0; y < row.height(); ++y)
+            strongest = std::max(strongest, contrast(origin + QPoint(x, y), ground));
+    EXPECT_GE(strongest, 60) << "the unticked box of the first row";
+    QApplication::setPalette(before);
 }

@@ -5,6 +5,7 @@
 #include "overlay/CursorAppsWindow.h"
 #include "overlay/ViewModel.h"
 #include "settings/AppConfig.h"
+#include "ui/TimeScale.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -101,4 +102,22 @@ TEST_F(OverlayContent, AddingAnAppTwiceRecordsItOnceAndPublishesSizes) {
     EXPECT_EQ(model.state().clockSize, 20);
     vc.removeApp(WatchedApp{{}, {}, "a", "A"});
     EXPECT_TRUE(vc.watchedApps.isEmpty());
+}
+
+TEST_F(OverlayContent, OnTheTestTimeScaleEachFadeEndsAsItStarts) {
+    TimeScale::setFactor(0);
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        double opacity;
+    } steps[] = {{"moving", [this] { vc.pointerDidMove(); }, 0.2},
+                 {"typing", [this] { vc.hideForTyping(); }, 0},
+                 {"typing over", [this] { vc.unhideAfterTyping(); }, 0.2},
+                 {"still", [this] { vc.pointerDidStop(); }, 1}};
+    for (const auto& step : steps) {
+        step.run();
+        EXPECT_FALSE(vc.fading()) << step.step;
+        EXPECT_DOUBLE_EQ(window.containerOpacity(), step.opacity) << step.step;
+    }
+    TimeScale::setFactor(1);
 }

@@ -8,10 +8,13 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,4 +169,42 @@ TEST_F(AppsPane, EveryControlHasAnAccessibleName) {
         ASSERT_TRUE(accessible);
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << widget->metaObject()->className();
     }
+}
+
+TEST_F(AppsPane, TheEmptyStateStandsFortyBelowTheTopOfItsList) {
+    PrefsAppsView& view = open();
+    MonitoredAppsList* list = view.monitoredAppsList();
+    ASSERT_TRUE(view.emptyNote()->isVisible());
+    const int listTop = list->viewport()->mapTo(&view, QPoint()).y();
+    EXPECT_EQ(view.emptyNote()->mapTo(&view, QPoint()).y() - listTop, 40);
+}
+
+TEST_F(AppsPane, NamesFromDesktopEntriesAreShownAsTheyAreWritten) {
+    const QString name = "<b>Loud</b> &amp; <i>Co</i>";
+    install(systemApps(), "org.example.Loud", name);
+    storeWatched(QList<WatchedApp>{{{}, {}, "org.example.Loud", name}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AppsViewModel().allApps().size() == 4; }));
+    PrefsAppsView& view = open();
+    // What a tool tip shows of its text, read the way QToolTip reads it.
+    const auto shown = [](const QString& text) {
+        if (!Qt::mightBeRichText(text)) return text;
+        QTextDocument document;
+        document.setHtml(text);
+        return document.toPlainText();
+    };
+    for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(view.allAppsList()),
+                                    static_cast<QAbstractItemView*>(view.monitoredAppsList())}) {
+        const QModelIndex row = list->model()->index(0, 0);
+        ASSERT_EQ(row.data().toString(), name) << "the listed name";
+        const QPoint at = list->visualRect(row).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        EXPECT_EQ(shown(QToolTip::text()), name) << "the tool tip";
+        QToolTip::hideText();
+    }
+    QTest::mouseMove(
+        view.monitoredAppsList()->viewport(),
+        view.monitoredAppsList()->visualRect(view.monitoredAppsList()->model()->index(0, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.monitoredAppsList()->removeButton()->isVisible(); }));
+    EXPECT_EQ(shown(view.monitoredAppsList()->removeButton()->toolTip()), "Stop monitoring " + name);
 }

@@ -7,6 +7,7 @@
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutApplier.h"
+#include "ui/TimeScale.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,10 +15,11 @@
 #include <gtest/gtest.h>
 
 // A fresh settings folder, an in-memory window server and the real shortcut applier, as the program
-// wires them.
+// wires them. Animations end as they start, so a test sees where they end at once.
 class PrefsFixture : public ::testing::Test {
 protected:
     PrefsFixture() {
+        TimeScale::setFactor(0);
         QMAnalytics::shared().replaceBackend(std::make_unique<FakeAnalyticsBackend>(analytics));
         AppConfig::shared().setShortcutApplier(
             [this](const Settings& settings) { shortcuts.apply(settings); });
@@ -27,6 +29,7 @@ protected:
         AppConfig::shared().settings = Settings();
         AppConfig::shared().applySettings();
         AppConfig::shared().setShortcutApplier({});
+        TimeScale::setFactor(1);
     }
     void setTimerFeature(bool on) {
         if (on)

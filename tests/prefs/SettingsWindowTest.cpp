@@ -1,4 +1,5 @@
 #include "PrefsFixture.h"
+#include "prefs/PrefsPane.h"
 #include "prefs/PrefsPaneFactories.h"
 #include "prefs/PrefsPanel.h"
 #include "prefs/PrefsToolbarView.h"
@@ -118,7 +119,7 @@ TEST_F(PrefsWindow, PaneViewsAreReportedAndAChangedSettingOnceOnClose) {
 TEST_F(PrefsWindow, ATallerPaneMakesTheWindowTallerUpToItsLimit) {
     const auto tallPane = [](int height) {
         return [height] {
-            auto* pane = new QWidget;
+            auto* pane = new PrefsPane;
             pane->setMinimumHeight(height);
             return pane;
         };
@@ -136,4 +137,69 @@ TEST_F(PrefsWindow, ATallerPaneMakesTheWindowTallerUpToItsLimit) {
     EXPECT_EQ(window->height(), PrefsVC::maximumHeight) << "beyond the limit the pane scrolls";
     PrefsPaneFactories::install(PrefsPanel::apps, {});
     PrefsPaneFactories::install(PrefsPanel::clock, {});
+}
+
+TEST_F(PrefsWindow, EveryPaneHasItsWidthTheMomentItIsChosen) {
+    setTimerFeature(true);
+    auto controller = open(PrefsPanel::general);
+    QWidget* window = controller->window();
+    const double first = centre(window);
+    const QList<ToolbarItemView*> items = controller->prefsVC()->toolbar()->toolbarItems();
+    const QStringList panels = controller->prefsVC()->panelIDs();
+    ASSERT_EQ(items.size(), 6);
+    // Every button in turn, then General again: no waiting, the animations run on a time scale of 0.
+    for (int i : {1, 2, 3, 4, 5, 0}) {
+        items.at(i)->click();
+        EXPECT_EQ(controller->prefsVC()->selectedPanelID(), panels.at(i));
+        EXPECT_EQ(window->width(), i == 0 ? 484 : 584) << panels.at(i).toStdString();
+        EXPECT_DOUBLE_EQ(centre(window), first) << panels.at(i).toStdString();
+    }
+}
+
+TEST_F(PrefsWindow, APaneIsToldWhenItComesOnScreenAndWhenItLeaves) {
+    struct Pane : PrefsPane {
+        QStringList* calls;
+        explicit Pane(QStringList* calls)
+            : calls(calls) {}
+        void paneWillAppear() override { *calls << "appear " + panel().title; }
+        void paneDidDisappear() override { *calls << "disappear " + panel().title; }
+    };
+    QStringList calls;
+    PrefsPaneFactories::install(PrefsPanel::clock, [&calls] { return new Pane(&calls); });
+    auto controller = open(PrefsPanel::general);
+    EXPECT_TRUE(calls.isEmpty()) << "made with the window, not on screen";
+    EXPECT_TRUE(controller->selectPanel(PrefsPanel::clock));
+    EXPECT_TRUE(controller->selectPanel(PrefsPanel::apps));
+    EXPECT_TRUE(controller->selectPanel(PrefsPanel::clock));
+    controller->window()->hide();
+    controller->window()->show();
+    EXPECT_EQ(calls, QStringList({"appear Clock", "disappear Clock", "appear Clock", "disappear Clock",
+                                  "appear Clock"}));
+    PrefsPaneFactories::install(PrefsPanel::clock, {});
+}
+
+TEST_F(PrefsWindow, ToolbarSymbolsAreFortyTwoAndAHalfHighThirtyBelowTheTop) {
+    auto controller = open(PrefsPanel::general);
+    PrefsToolbarView* toolbar = controller->prefsVC()->toolbar();
+    ToolbarItemView* general = toolbar->toolbarItems().first();
+    EXPECT_EQ(general->mapTo(toolbar, QPoint()).y(), 30);
+    EXPECT_EQ(general->height(), 75 + 2 * 2);
+    // The symbol's ink, in the selected colour, down to the first row without any above the title.
+    general->clearFocus();
+    const QImage button = general->grab().toImage();
+    const auto inkIn = [&button](int y) {
+        for (int x = 0; x < button.width(); ++x) {
+            const QColor pixel = button.pixelColor(x, y);
+            if (pixel.blue() > 200 && pixel.red() < 120) return true;
+        }
+        return false;
+    };
+    int top = 0;
+    while (top < button.height() && !inkIn(top))
+        ++top;
+    int bottom = top;
+    while (bottom < button.height() && inkIn(bottom))
+        ++bottom;
+    EXPECT_GE(bottom - top, 40) << "from " << top << " to " << bottom;
+    EXPECT_LE(bottom - top, 46);
 }

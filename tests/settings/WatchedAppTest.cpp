@@ -49,3 +49,16 @@ TEST(WatchedApp, LoadIconTakesTheUsersOwnEntryLast) {
     kept.loadIcon();
     EXPECT_EQ(centre(kept.icon), QColor(Qt::blue).rgb()) << "no match leaves the icon as it was";
 }
+
+TEST(WatchedApp, ShownNamesLoseEveryDotAppAndOnlyThat) {
+    const struct {
+        const char* displayName;
+        const char* shown;
+    } cases[] = {{"Notes.app", "Notes"}, {"My.apps.app", "Mys"}, {"Foo.apple.app", "Foole"},
+                 {".app", ""},           {"Mail", "Mail"},       {"Shout.APP", "Shout.APP"},
+                 {"a.app.app", "a"},     {"Über.app ", "Über "}};
+    for (const auto& c : cases)
+        EXPECT_EQ((WatchedApp{{}, {}, "id", QString::fromUtf8(c.displayName)}.shownName()),
+                  QString::fromUtf8(c.shown))
+            << c.displayName;
+}

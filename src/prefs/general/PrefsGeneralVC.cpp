@@ -2,6 +2,7 @@
 
 #include "platform/common/InstalledApplications.h"
 #include "platform/common/LoginItem.h"
+#include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/KeyboardShortcutView.h"
@@ -139,7 +140,7 @@ void PrefsGeneralVC::reloadTable() {
         WatchedApp& app = shown[row];
         // Entries read from the settings carry no icon; the one found stays in the list.
         if (!app.icon) app.loadIcon();
-        auto* item = new QTableWidgetItem(app.icon.value_or(QIcon()), AppListModel::shownName(app));
+        auto* item = new QTableWidgetItem(app.icon.value_or(QIcon()), app.shownName());
         item->setToolTip(app.displayName);
         item->setFlags(Qt::ItemIsEnabled | (editingApps ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
         if (editingApps) {
@@ -168,8 +169,8 @@ void PrefsGeneralVC::editAppsAction() {
 void PrefsGeneralVC::editingDidChange() {
     reloadTable();
     updateAppListSummary();
-    QMAnalytics::shared().capture(editingApps ? QStringLiteral("prefs_edit_app_list_opened")
-                                              : QStringLiteral("prefs_edit_app_list_closed"));
+    QMAnalytics::shared().capture(editingApps ? AnalyticsEvent::prefsEditAppListOpened
+                                              : AnalyticsEvent::prefsEditAppListClosed);
 }
 
 void PrefsGeneralVC::appCheckboxToggled(int row, bool on) {

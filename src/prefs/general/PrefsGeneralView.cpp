@@ -2,17 +2,13 @@
 
 #include "platform/common/LoginItem.h"
 #include "platform/common/NotificationCenter.h"
-#include "prefs/PrefsWidgets.h"
 #include "prefs/general/ShortcutRow.h"
 #include "services/FeatureFlags.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
-#include "ui/CaptionLabel.h"
+#include "ui/SectionHeader.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 const QString PrefsGeneralView::shortcutHelpText =
@@ -20,7 +16,7 @@ const QString PrefsGeneralView::shortcutHelpText =
     QStringLiteral("\"Fn\"") + QStringLiteral("), hold it before pressing your selected hotkey.");
 
 PrefsGeneralView::PrefsGeneralView(QWidget* parent)
-    : QWidget(parent) {
+    : PrefsPane(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(20);
@@ -52,13 +48,10 @@ QWidget* PrefsGeneralView::makeShortcutsSection() {
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(8);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(6);
-    header->addWidget(captionLabel(QStringLiteral("KEYBOARD SHORTCUTS"), section));
-    header->addWidget(helpButton(shortcutHelpText, section));
-    header->addStretch();
-    column->addLayout(header);
-    column->addWidget(divider(section));
+    auto* header =
+        new SectionHeader(QStringLiteral("KEYBOARD SHORTCUTS"), SectionHeader::Rule::below, section);
+    header->addHelp(shortcutHelpText);
+    column->addWidget(header);
     auto* rowsColumn = new QVBoxLayout;
     rowsColumn->setSpacing(12);
     for (const Row& row : shortcutRows()) {
@@ -87,8 +80,7 @@ QWidget* PrefsGeneralView::makeSystemSection() {
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(captionLabel(QStringLiteral("SYSTEM"), section));
-    column->addWidget(divider(section));
+    column->addWidget(new SectionHeader(QStringLiteral("SYSTEM"), SectionHeader::Rule::below, section));
     launchAtLogin = makeCheckBox(QStringLiteral("Launch Quillmere on startup"), false,
                                  &PrefsGeneralView::applyLaunchAtLogin);
     hideFromScreenshots = makeCheckBox(QStringLiteral("Hide items when taking screenshots"), false,
@@ -100,8 +92,7 @@ QWidget* PrefsGeneralView::makeSystemSection() {
     return section;
 }
 
-void PrefsGeneralView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+void PrefsGeneralView::paneWillAppear() {
     refreshLaunchAtLogin();
     loadHideFromScreenshots();
     loadHideItemsDuringTyping();

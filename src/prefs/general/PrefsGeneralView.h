@@ -1,9 +1,9 @@
 #pragma once
 
+#include "prefs/PrefsPane.h"
 #include "settings/Enumerations.h"
 
 #include <QList>
-#include <QWidget>
 
 class QCheckBox;
 class ShortcutRow;
@@ -12,7 +12,7 @@ class ShortcutRow;
 // three checkboxes: launch at startup, hide the items from screenshots, hide them while typing. Every
 // change is saved and applied at once. Each checkbox loads its value whenever the pane comes on screen;
 // a loaded value that differs from the shown one counts as a change.
-class PrefsGeneralView : public QWidget {
+class PrefsGeneralView : public PrefsPane {
     Q_OBJECT
 public:
     struct Row {
@@ -38,8 +38,7 @@ public:
     void loadHideItemsDuringTyping();
     void saveHideItemsDuringTyping(bool hide);
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    void paneWillAppear() override;
 
 private:
     QWidget* makeShortcutsSection();

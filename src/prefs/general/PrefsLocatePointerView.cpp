@@ -1,12 +1,12 @@
 #include "prefs/general/PrefsLocatePointerView.h"
 
-#include "prefs/PrefsWidgets.h"
 #include "prefs/general/QMKeyboardShortcutView.h"
 #include "shortcuts/KeyboardShortcutView.h"
+#include "ui/Divider.h"
+#include "ui/HelpButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 const QString PrefsLocatePointerView::label = QStringLiteral("Center Pointer on Main Display");
@@ -27,13 +27,13 @@ PrefsLocatePointerView::PrefsLocatePointerView(QWidget* parent)
     text->setFont(headline);
     text->setBuddy(control);
     control->setFixedSize(150, 24);
-    QToolButton* help = helpButton(hint, this);
+    auto* help = new HelpButton(hint, this);
     help->setEnabled(false);
     row->addWidget(text);
     row->addStretch();
     row->addWidget(control);
     row->addWidget(help);
     column->addLayout(row);
-    column->addWidget(divider(this));
+    column->addWidget(new Divider(Qt::Horizontal, this));
     column->addStretch();
 }

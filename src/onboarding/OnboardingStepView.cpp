@@ -1,0 +1,5 @@
+#include "onboarding/OnboardingStepView.h"
+
+OnboardingStepView::OnboardingStepView(OnboardingViewModel& viewModel, QWidget* parent)
+    : QWidget(parent)
+    , viewModel(viewModel) {}

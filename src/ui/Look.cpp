@@ -1,0 +1,87 @@
+#include "ui/Look.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QWidget>
+
+namespace {
+// The colour part of the way from one colour to another.
+QColor mix(const QColor& from, const QColor& to, qreal part) {
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * part,
+                            from.greenF() + (to.greenF() - from.greenF()) * part,
+                            from.blueF() + (to.blueF() - from.blueF()) * part);
+}
+} // namespace
+
+QColor Look::primary(const QPalette& palette) {
+    return palette.color(QPalette::WindowText);
+}
+
+QColor Look::secondary(const QPalette& palette) {
+    return palette.color(QPalette::PlaceholderText);
+}
+
+QColor Look::controlBackground(const QPalette& palette) {
+    return palette.color(QPalette::Base);
+}
+
+QColor Look::accent(const QPalette& palette) {
+    return palette.color(QPalette::Highlight);
+}
+
+QColor Look::separator(const QPalette& palette) {
+    return mix(palette.color(QPalette::Window), palette.color(QPalette::WindowText), 0.2);
+}
+
+QColor Look::gray(const QPalette& palette) {
+    return mix(palette.color(QPalette::Window), palette.color(QPalette::WindowText), 0.45);
+}
+
+bool Look::isDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightnessF() < 0.5;
+}
+
+QColor Look::green(const QPalette& palette) {
+    return isDark(palette) ? QColor(48, 209, 88) : QColor(52, 199, 89);
+}
+
+QColor Look::orange(const QPalette& palette) {
+    return isDark(palette) ? QColor(255, 159, 10) : QColor(255, 149, 0);
+}
+
+QColor Look::blue(const QPalette& palette) {
+    return isDark(palette) ? QColor(10, 132, 255) : QColor(0, 122, 255);
+}
+
+QColor Look::withAlpha(QColor color, qreal alpha) {
+    color.setAlphaF(color.alphaF() * alpha);
+    return color;
+}
+
+QFont Look::caption(const QWidget* widget, QFont::Weight weight) {
+    QFont font = widget->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont Look::sized(const QWidget* widget, qreal pointSize, QFont::Weight weight) {
+    QFont font = widget->font();
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+void Look::fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color) {
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path, color);
+    painter.restore();
+}
+
+void Look::makeSecondary(QWidget* widget) {
+    widget->setForegroundRole(QPalette::PlaceholderText);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QMargins>
+
+class QPainter;
+class QPalette;
+class QRectF;
+class QWidget;
+
+// The one look of the settings panes and the setup steps: the corner radii and spacing they share, and
+// the system colours the designs name, worked out from the palette at the moment they are drawn, so a
+// dark theme reads as well as a light one. No widget carries a style sheet; what it draws comes from here.
+class Look {
+public:
+    // Corner radii of rounded fills.
+    static constexpr qreal rowRadius = 4;
+    static constexpr qreal boxRadius = 8;
+    static constexpr qreal cardRadius = 12;
+    // Inside a rounded field or box.
+    static constexpr int fieldPadding = 8;
+
+    // The text colours: primary (labels), secondary (captions, hints, placeholders).
+    static QColor primary(const QPalette& palette);
+    static QColor secondary(const QPalette& palette);
+    // The fill behind controls and lists, one step off the window's colour.
+    static QColor controlBackground(const QPalette& palette);
+    static QColor accent(const QPalette& palette);
+    static QColor separator(const QPalette& palette);
+    // A neutral grey halfway between the text and the window, in either theme.
+    static QColor gray(const QPalette& palette);
+    // The system's signal colours, in their light or dark variant as the palette is.
+    static QColor green(const QPalette& palette);
+    static QColor orange(const QPalette& palette);
+    static QColor blue(const QPalette& palette);
+
+    static bool isDark(const QPalette& palette);
+    static QColor withAlpha(QColor color, qreal alpha);
+
+    // The caption text style: a size below the widget's own, in the given weight.
+    static QFont caption(const QWidget* widget, QFont::Weight weight);
+    // A font of the given point size and weight, otherwise the widget's.
+    static QFont sized(const QWidget* widget, qreal pointSize, QFont::Weight weight = QFont::Normal);
+
+    static void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color);
+    // Text that follows the palette's secondary colour, also after a theme change.
+    static void makeSecondary(QWidget* widget);
+};
