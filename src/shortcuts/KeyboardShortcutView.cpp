@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -65,8 +66,13 @@ quint64 modifierKeyFlag(int key) {
     }
 }
 
-// A circle with a cross (clears) or with a bar (records), drawn so no icon theme is needed.
+// A circle with a cross (clears) or with a bar (records), drawn so no icon theme is needed. Each is drawn
+// once per colour: Qt keeps the pixmaps of every icon it has painted, so a new icon at each change would
+// stay in memory for good.
 QIcon buttonIcon(bool clears, const QColor& colour) {
+    static QHash<QPair<bool, QRgb>, QIcon> drawn;
+    QIcon& icon = drawn[{clears, colour.rgba()}];
+    if (!icon.isNull()) return icon;
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -81,7 +87,9 @@ QIcon buttonIcon(bool clears, const QColor& colour) {
     } else {
         painter.drawLine(QPointF(10, 16), QPointF(22, 16));
     }
-    return QIcon(pixmap);
+    painter.end();
+    icon = QIcon(pixmap);
+    return icon;
 }
 
 // Undo of a shortcut change writes the other value back through the setter.
