@@ -2,15 +2,12 @@
 
 #include <QWidget>
 
-// A rounded fill of the control background behind what it holds, at some opacity, optionally outlined
-// in the text colour at a faint opacity: the boxes setup's steps put choices and rows in.
+// A rounded fill of the control background behind what it holds, at some opacity: the boxes setup's
+// steps put choices in.
 class RoundedBox : public QWidget {
     Q_OBJECT
 public:
     RoundedBox(qreal radius, qreal fillOpacity, QWidget* parent = nullptr);
-
-    // Outlines the box one pixel wide in the text colour at this opacity.
-    void setOutline(qreal opacity) { outline = opacity; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -18,5 +15,4 @@ protected:
 private:
     qreal radius;
     qreal fillOpacity;
-    qreal outline = 0;
 };

@@ -49,10 +49,6 @@ SearchField::SearchField(const QString& placeholder, qreal cornerRadius, QWidget
     });
 }
 
-QString SearchField::text() const {
-    return edit->text();
-}
-
 void SearchField::setText(const QString& text) {
     if (edit->text() != text) edit->setText(text);
     showClearButton();

@@ -14,7 +14,6 @@ public:
 
     QLineEdit* lineEdit() const { return edit; }
     SymbolButton* clearButton() const { return clear; }
-    QString text() const;
     // Shows the text (nothing when it is already shown) without reporting an edit.
     void setText(const QString& text);
 

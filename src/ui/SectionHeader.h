@@ -21,7 +21,6 @@ public:
     void addTrailing(QWidget* widget);
     // The row of the title; its height is its own unless a section fixes it.
     QWidget* row() const { return titleRow; }
-    QLabel* title() const { return label; }
 
     static constexpr int ruleGap = 8;
 

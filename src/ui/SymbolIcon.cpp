@@ -1,6 +1,5 @@
 #include "ui/SymbolIcon.h"
 
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -278,36 +277,6 @@ void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor
     }
 }
 
-class SymbolEngine : public QIconEngine {
-public:
-    SymbolEngine(Symbol symbol, const QColor& color)
-        : symbol(symbol)
-        , color(color) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
-        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1;
-        painter->drawPixmap(rect, scaledPixmap(rect.size(), QIcon::Normal, QIcon::Off, dpr));
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return scaledPixmap(size, mode, state, 1);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override {
-        QPixmap pixmap(size * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        SymbolIcon::draw(painter, symbol, QRectF(QPointF(), QSizeF(size)), color);
-        return pixmap;
-    }
-    QIconEngine* clone() const override { return new SymbolEngine(symbol, color); }
-    QString key() const override { return QStringLiteral("quillmere-symbol"); }
-
-private:
-    Symbol symbol;
-    QColor color;
-};
-
 } // namespace
 
 void SymbolIcon::draw(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor& color) {
@@ -323,8 +292,4 @@ void SymbolIcon::draw(QPainter& painter, Symbol symbol, const QRectF& rect, cons
         drawInto(canvas, symbol, QRectF(QPointF(), rect.size()), color);
     }
     painter.drawImage(rect, layer);
-}
-
-QIcon SymbolIcon::icon(Symbol symbol, const QColor& color) {
-    return QIcon(new SymbolEngine(symbol, color));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QIcon>
 #include <QRectF>
 
 class QPainter;
@@ -35,6 +34,4 @@ public:
 
     // Draws the symbol into rect in color; the mark of a filled symbol is cut out, showing what lies below.
     static void draw(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor& color);
-    // The symbol as an icon with pixmaps drawn at each requested size.
-    static QIcon icon(Symbol symbol, const QColor& color);
 };

@@ -14,8 +14,6 @@ public:
     bool isSelected() const { return selected; }
     void setSelected(bool value);
     QSize sizeHint() const override;
-    // Where the symbol is drawn, in this button's coordinates.
-    QRectF symbolRect() const;
 
     static const QColor selectedColor;
     static constexpr qreal sizeScale = 1.25;
@@ -29,6 +27,8 @@ protected:
 
 private:
     QRectF frame() const;
+    // Where the symbol is drawn, in this button's coordinates.
+    QRectF symbolRect() const;
 
     SymbolIcon::Symbol symbol;
     bool selected = false;
