@@ -8,7 +8,7 @@
 PrefsPlaceholderPane::PrefsPlaceholderPane(const QString& title, QWidget* parent)
     : PrefsPane(parent) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setContentsMargins(Look::paneMargin, Look::paneMargin, Look::paneMargin, Look::paneMargin);
     auto* heading = new QLabel(title, this);
     QFont font = heading->font();
     font.setBold(true);

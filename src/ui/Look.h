@@ -20,6 +20,8 @@ public:
     static constexpr qreal cardRadius = 12;
     // Inside a rounded field or box.
     static constexpr int fieldPadding = 8;
+    // Around a settings pane's content, and between its sections.
+    static constexpr int paneMargin = 20;
 
     // The text colours: primary (labels), secondary (captions, hints, placeholders).
     static QColor primary(const QPalette& palette);

@@ -24,7 +24,6 @@ public:
     ~PrefsAppsView() override;
 
     AppsViewModel& model() const { return *apps; }
-    AppPicker* picker() const { return appPicker; }
     QLineEdit* searchField() const;
     QToolButton* clearSearchButton() const;
     AllAppsList* allAppsList() const;

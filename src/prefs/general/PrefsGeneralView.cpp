@@ -6,6 +6,7 @@
 #include "services/FeatureFlags.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
+#include "ui/Look.h"
 #include "ui/SectionHeader.h"
 
 #include <QCheckBox>
@@ -18,8 +19,8 @@ const QString PrefsGeneralView::shortcutHelpText =
 PrefsGeneralView::PrefsGeneralView(QWidget* parent)
     : PrefsPane(parent) {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(20);
+    column->setContentsMargins(Look::paneMargin, Look::paneMargin, Look::paneMargin, Look::paneMargin);
+    column->setSpacing(Look::paneMargin);
     column->addWidget(makeShortcutsSection());
     column->addWidget(makeSystemSection());
     column->addStretch();
