@@ -3,6 +3,7 @@
 #include "platform/common/NotificationCenter.h"
 #include "settings/Settings.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
@@ -62,6 +63,7 @@ public:
 private:
     void animateOpacity(double target, int milliseconds);
     void armStillTimer();
+    void stillTimerDue();
     void publishSizes(const Settings& from);
 
     ViewModel& model;
@@ -69,6 +71,7 @@ private:
     QSizeF containerSize;
     QSizeF arrow;
     QTimer still;
+    QElapsedTimer lastMove;
     QTimer clock;
     QVariantAnimation fade;
     NotificationCenter::Token layoutObserver;
