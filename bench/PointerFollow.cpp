@@ -109,30 +109,35 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void measureOne(Reader& reader, int dx, FollowLatencies& result) {
+// The delay until the window moved or, with the root's damage watched, until it was drawn there.
+void measureOne(Reader& reader, int dx, Latencies& result) {
     readEvents(reader);
     reader.moved = reader.shown = reader.awaitingPixels = false;
+    if (reader.damage) XDamageSubtract(reader.watch.dpy, reader.damage->damage, None, None);
     inject(reader.watch.dpy, dx);
     const auto sent = Clock::now();
-    if (!waitFor(reader, sent + moveTimeout, [&] { return reader.moved; })) {
-        ++result.moved.missed;
-        ++result.shown.missed;
+    const bool arrived =
+        waitFor(reader, sent + moveTimeout, [&] { return reader.damage ? reader.shown : reader.moved; });
+    if (arrived) {
+        result.ms.push_back(msSince(sent));
+    } else {
+        ++result.missed;
         drainUntilQuiet(reader);
-        return;
     }
-    result.moved.ms.push_back(msSince(sent));
-    if (!reader.damage) return;
-    if (waitFor(reader, sent + moveTimeout, [&] { return reader.shown; }))
-        result.shown.ms.push_back(msSince(sent));
-    else
-        ++result.shown.missed;
+}
+
+void measureMany(Reader& reader, int injections, Latencies& result) {
+    for (int i = 0; i < injections; ++i) {
+        measureOne(reader, i % 2 == 0 ? motionStep : -motionStep, result);
+        std::this_thread::sleep_for(injectionGap);
+    }
 }
 
 std::optional<RootDamage> watchRootDamage(Display* dpy) {
     RootDamage damage;
     int errorBase = 0;
     if (!XDamageQueryExtension(dpy, &damage.eventBase, &errorBase)) return std::nullopt;
-    damage.damage = XDamageCreate(dpy, DefaultRootWindow(dpy), XDamageReportRawRectangles);
+    damage.damage = XDamageCreate(dpy, DefaultRootWindow(dpy), XDamageReportBoundingBox);
     return damage;
 }
 
@@ -254,13 +259,16 @@ FollowWatch watchWindow(Display* dpy, Window window) {
 
 FollowLatencies measureFollow(FollowWatch& watch, int injections) {
     FollowLatencies result;
+    Reader moves{watch};
+    measureMany(moves, injections, result.moved);
     const auto damage = watchRootDamage(watch.dpy);
-    Reader reader{watch, damage ? &*damage : nullptr};
-    for (int i = 0; i < injections; ++i) {
-        measureOne(reader, i % 2 == 0 ? motionStep : -motionStep, result);
-        std::this_thread::sleep_for(injectionGap);
+    if (!damage) {
+        result.shown.missed = injections;
+        return result;
     }
-    if (damage) XDamageDestroy(watch.dpy, damage->damage);
+    Reader pixels{watch, &*damage};
+    measureMany(pixels, injections, result.shown);
+    XDamageDestroy(watch.dpy, damage->damage);
     XSync(watch.dpy, False);
     readMoves(watch);
     return result;
@@ -297,12 +305,9 @@ std::optional<double> syscallsPerEvent(FollowWatch& watch, pid_t program, int in
         strace.waitForFinished(2000);
         return std::nullopt;
     }
-    FollowLatencies ignored;
+    Latencies ignored;
     Reader reader{watch};
-    for (int i = 0; i < injections; ++i) {
-        measureOne(reader, i % 2 == 0 ? motionStep : -motionStep, ignored);
-        std::this_thread::sleep_for(injectionGap);
-    }
+    measureMany(reader, injections, ignored);
     strace.terminate();
     strace.waitForFinished(5000);
     const auto calls = totalCalls(summary);

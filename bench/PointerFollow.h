@@ -30,12 +30,15 @@ void readMoves(FollowWatch& watch);
 struct FollowLatencies {
     // Until the server reports the move to us.
     Latencies moved;
-    // Until the window is drawn at its new place: the first damage to the root window's pixels there,
-    // which is the server's own move without a compositor and the compositor's repaint with one.
+    // Until the window is drawn at its new place: the first growth of the root window's damage that
+    // reaches it, which is the server's own move without a compositor and the compositor's repaint
+    // with one.
     Latencies shown;
 };
 
-// One relative motion at a time, each once the previous move is fully handled.
+// One relative motion at a time, each once the previous move is fully handled: that many for the moves,
+// then as many for the pixels. Watching the damage costs the server work on every drawing, more for a
+// window of many shapes, so the moves are timed without it.
 FollowLatencies measureFollow(FollowWatch& watch, int injections);
 
 // Shares of one core; negative when a reading was missing.

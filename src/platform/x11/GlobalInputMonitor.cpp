@@ -17,6 +17,7 @@ using Kind = GlobalInputMonitor::PointerEventKind;
 constexpr int keycodeCount = 256;
 // Bounds one batch so a flood of input cannot keep the Qt event loop from running.
 constexpr int maxEventsPerBatch = 4096;
+constexpr int maxBatchesInARow = 4;
 constexpr unsigned int heldButtonMask = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 8) | (1u << 9);
 constexpr unsigned int scrollButtonMask = (1u << 4) | (1u << 5) | (1u << 6) | (1u << 7);
 constexpr uint8_t eventTypeMask = 0x7f;
@@ -59,8 +60,8 @@ private:
     void notePress(Press::Type type, bool commandHeld = false);
     void noteMotion();
     bool hasBatch() const { return !presses.empty() || pendingMove; }
-    void emitBatch();
-    bool emitAll(QPoint position);
+    void emitBatch(const QPointer<X11InputMonitor>& alive);
+    void emitAll(QPoint position, const QPointer<X11InputMonitor>& alive);
     void emitPress(const Press& press, QPoint position);
     struct PointerState {
         QPoint position;
@@ -198,17 +199,25 @@ bool X11InputMonitor::enterBatch() {
     return false;
 }
 
+// Input that arrives while a batch is handled is read along with the pointer's position or the
+// overlay's writes, where the socket no longer signals it; it is handled straight away, a few batches
+// at most before the event loop has its turn again.
 void X11InputMonitor::processBatch() {
-    busy = true;
     const QPointer<X11InputMonitor> alive(this);
-    emitBatch();
-    if (!alive) return;
-    busy = false;
-    lost = lost || connection->hasError();
-    notifier.setEnabled(!lost);
-    if (lost) return;
-    // The pointer query, and the overlay's writes, read what the socket held into xcb's queue.
-    readQueued();
+    for (int pass = 0; pass < maxBatchesInARow; ++pass) {
+        busy = true;
+        emitBatch(alive);
+        if (!alive) return;
+        busy = false;
+        lost = lost || connection->hasError();
+        if (lost) {
+            notifier.setEnabled(false);
+            return;
+        }
+        readQueued();
+        if (!hasBatch()) break;
+    }
+    if (!notifier.isEnabled()) notifier.setEnabled(true);
     if (hasBatch()) scheduleRerun();
 }
 
@@ -294,32 +303,31 @@ void X11InputMonitor::noteMotion() {
     pointerInBatch = true;
 }
 
-// Key presses alone need no position, so typing costs no round trip.
-void X11InputMonitor::emitBatch() {
+// Key presses alone need no position, so typing costs no round trip. alive tells when a receiver has
+// deleted the monitor.
+void X11InputMonitor::emitBatch(const QPointer<X11InputMonitor>& alive) {
     if (!hasBatch()) return;
     std::optional<QPoint> position = QPoint();
     if (pointerInBatch) {
         const auto pointer = queryPointer();
         position = pointer ? std::optional(pointer->position) : std::nullopt;
     }
-    if (position && !emitAll(*position)) return;
+    if (position) emitAll(*position, alive);
+    if (!alive) return;
     presses.clear();
     pressesBeforeMove = 0;
     pendingMove.reset();
     pointerInBatch = false;
 }
 
-// The one coalesced move goes where the last motion came among the presses. Returns false once a
-// receiver has deleted the monitor.
-bool X11InputMonitor::emitAll(QPoint position) {
-    const QPointer<X11InputMonitor> alive(this);
+// The one coalesced move goes where the last motion came among the presses.
+void X11InputMonitor::emitAll(QPoint position, const QPointer<X11InputMonitor>& alive) {
     const qsizetype count = qsizetype(presses.size());
     for (qsizetype i = 0; i < pressesBeforeMove && alive; ++i)
         emitPress(presses[size_t(i)], position);
     if (pendingMove && alive) emit pointerEvent(*pendingMove, position);
     for (qsizetype i = pressesBeforeMove; i < count && alive; ++i)
         emitPress(presses[size_t(i)], position);
-    return bool(alive);
 }
 
 void X11InputMonitor::emitPress(const Press& press, QPoint position) {
