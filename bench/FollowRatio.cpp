@@ -34,15 +34,6 @@ constexpr int syscallInjections = 200;
 constexpr auto cpuPhase = 3s;
 const char* const referenceTitle = "pointer reference";
 
-// The overlay as bench_overlay runs it: the clock beside the pointer.
-const char* const overlayKeys = R"(	<key>hasCompletedOnboarding</key><true/>
-	<key>cursorAppListActive</key><true/>
-	<key>cursorAdditionShowClock</key><true/>
-	<key>clockFormatEnum</key><string>timeShort</string>
-	<key>cursorAppsPlacementAngle</key><real>90.0</real>
-	<key>cursorAppsPlacementDistance</key><real>20.0</real>
-)";
-
 // One program's figures over the rounds.
 struct Figures {
     std::vector<double> moved, shown, program, server, syscalls;
@@ -82,7 +73,8 @@ struct Contender {
 };
 
 std::optional<Window> start(Display* dpy, const Contender& who, QProcess& process, const QTemporaryDir& dir) {
-    if (!who.isReference) return startWithOverlay(dpy, process, who.program, dir, settingsPlist(overlayKeys));
+    if (!who.isReference)
+        return startWithOverlay(dpy, process, who.program, dir, settingsPlist(clockBesidePointerKeys));
     if (!dir.isValid() || !startProgram(process, who.program, dir, privateEnvironment(dir.path()), {})) {
         std::fprintf(stderr, "cannot start %s\n", qPrintable(who.program));
         return std::nullopt;

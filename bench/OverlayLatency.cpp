@@ -30,15 +30,6 @@ constexpr auto fastPhase = 5s;
 constexpr auto idleSettle = 2s;
 constexpr auto idlePhase = 10s;
 
-// The items are on at launch: setup done, clock shown, placement to the right of the pointer.
-const char* const overlayKeys = R"(	<key>hasCompletedOnboarding</key><true/>
-	<key>cursorAppListActive</key><true/>
-	<key>cursorAdditionShowClock</key><true/>
-	<key>clockFormatEnum</key><string>timeShort</string>
-	<key>cursorAppsPlacementAngle</key><real>90.0</real>
-	<key>cursorAppsPlacementDistance</key><real>20.0</real>
-)";
-
 void measureFastPointer(FollowWatch& watch, pid_t program, std::optional<pid_t> server) {
     const CpuShare cpu = measureCpuAtPointerRate(watch, program, server, fastPhase);
     const double total = cpu.program < 0 || cpu.server < 0 ? -1 : cpu.program + cpu.server;
@@ -110,7 +101,8 @@ int run(const QString& program) {
     if (!connection) return 2;
     QTemporaryDir dir;
     QProcess process;
-    const auto window = startWithOverlay(connection.get(), process, program, dir, settingsPlist(overlayKeys));
+    const auto window =
+        startWithOverlay(connection.get(), process, program, dir, settingsPlist(clockBesidePointerKeys));
     if (!window) return 1;
     FollowWatch watch = watchWindow(connection.get(), *window);
     runMeasurements(watch, pid_t(process.processId()));

@@ -22,6 +22,14 @@
 
 namespace bench {
 
+const char* const clockBesidePointerKeys = R"(	<key>hasCompletedOnboarding</key><true/>
+	<key>cursorAppListActive</key><true/>
+	<key>cursorAdditionShowClock</key><true/>
+	<key>clockFormatEnum</key><string>timeShort</string>
+	<key>cursorAppsPlacementAngle</key><real>90.0</real>
+	<key>cursorAppsPlacementDistance</key><real>20.0</real>
+)";
+
 namespace {
 
 using namespace std::chrono_literals;

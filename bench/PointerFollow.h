@@ -12,6 +12,10 @@
 
 namespace bench {
 
+// Settings keys (for settingsPlist) that have the items on at launch: setup done, the clock shown, to the
+// right of the pointer.
+extern const char* const clockBesidePointerKeys;
+
 // Follows the window through the ConfigureNotify events the server sends us.
 struct FollowWatch {
     Display* dpy;
