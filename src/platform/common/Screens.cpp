@@ -76,12 +76,12 @@ void QtScreens::follow(QScreen* screen) {
 }
 
 QList<ScreenInfo> QtScreens::read() {
-    QList<ScreenInfo> screens;
+    QList<ScreenInfo> list;
     QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary) screens.append(infoFor(primary));
+    if (primary) list.append(infoFor(primary));
     for (QScreen* screen : QGuiApplication::screens())
-        if (screen != primary) screens.append(infoFor(screen));
-    return screens;
+        if (screen != primary) list.append(infoFor(screen));
+    return list;
 }
 
 std::optional<ScreenInfo> Screens::screenUnderPointer(QPoint globalPoint) {
