@@ -60,11 +60,6 @@ std::string loadAverage() {
     return text;
 }
 
-bool composited(Display* dpy) {
-    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(dpy));
-    return XGetSelectionOwner(dpy, XInternAtom(dpy, name.c_str(), False)) != None;
-}
-
 struct Contender {
     QString name;
     QString program;
@@ -136,8 +131,8 @@ void printRatios(const Contender& ours, const Contender& reference, bool composi
     const Figures& a = ours.figures;
     const Figures& b = reference.figures;
     std::printf(
-        "ratio %-12s follow_shown=%.2f follow_moved=%.2f cpu_program=%.2f cpu_total=%.2f syscalls=%.2f "
-        "(targets: follow_shown <= %s, cpu_program <= 1.1)\n",
+        "ratio %-12s follow=%.2f moved=%.2f cpu_program=%.2f cpu_total=%.2f syscalls=%.2f "
+        "(targets: follow <= %s, cpu_program <= 1.1)\n",
         qPrintable(ours.name), ratio(a.shown, b.shown), ratio(a.moved, b.moved), ratio(a.program, b.program),
         ratio(sums(a.program, a.server), sums(b.program, b.server)), ratio(a.syscalls, b.syscalls),
         compositor ? "1.0" : "1.2");

@@ -269,6 +269,10 @@ FollowLatencies measureFollow(FollowWatch& watch, int injections) {
     FollowLatencies result;
     Reader moves{watch};
     measureMany(moves, injections, result.moved);
+    if (!composited(watch.dpy)) {
+        result.shown = result.moved;
+        return result;
+    }
     const auto damage = watchRootDamage(watch.dpy);
     if (!damage) {
         result.shown.missed = injections;
@@ -280,6 +284,11 @@ FollowLatencies measureFollow(FollowWatch& watch, int injections) {
     XSync(watch.dpy, False);
     readMoves(watch);
     return result;
+}
+
+bool composited(Display* dpy) {
+    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(dpy));
+    return XGetSelectionOwner(dpy, XInternAtom(dpy, name.c_str(), False)) != None;
 }
 
 CpuShare measureCpuAtPointerRate(FollowWatch& watch, pid_t program, std::optional<pid_t> server,

@@ -34,16 +34,20 @@ void readMoves(FollowWatch& watch);
 struct FollowLatencies {
     // Until the server reports the move to us.
     Latencies moved;
-    // Until the window is drawn at its new place: the first growth of the root window's damage that
-    // reaches it, which is the server's own move without a compositor and the compositor's repaint
-    // with one.
+    // Until the window is drawn at its new place. Without a compositor the server draws the moved
+    // window within the move, before the report can reach us, so this is the same as moved. With one
+    // it is the compositor's repaint: the first growth of the root window's damage that reaches the
+    // window's new place.
     Latencies shown;
 };
 
-// One relative motion at a time, each once the previous move is fully handled: that many for the moves,
-// then as many for the pixels. Watching the damage costs the server work on every drawing, more for a
-// window of many shapes, so the moves are timed without it.
+// One relative motion at a time, each once the previous move is fully handled: that many for the moves
+// and, with a compositor, as many again for the pixels. Watching the damage costs the server work on
+// every drawing, so the moves are timed without it.
 FollowLatencies measureFollow(FollowWatch& watch, int injections);
+
+// Whether a compositing manager runs on the display's screen.
+bool composited(Display* dpy);
 
 // Shares of one core; negative when a reading was missing.
 struct CpuShare {
