@@ -5,9 +5,9 @@
 
 #include "BenchSession.h"
 
-#include <QString>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <sys/types.h>
 
 namespace bench {
