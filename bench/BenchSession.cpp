@@ -56,10 +56,18 @@ void closeBus(DBusConnection* connection) {
     dbus_connection_unref(connection);
 }
 
-bool isShownWithTitle(Display* dpy, Window window) {
+bool hasTitle(Display* dpy, Window window, const char* title) {
+    char* name = nullptr;
+    if (!XFetchName(dpy, window, &name) || !name) return false;
+    const bool match = std::string(name) == title;
+    XFree(name);
+    return match;
+}
+
+bool isShownWithTitle(Display* dpy, Window window, const char* title) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(dpy, window, &attributes) || attributes.map_state != IsViewable) return false;
-    return hasOverlayTitle(dpy, window);
+    return hasTitle(dpy, window, title);
 }
 
 } // namespace
@@ -92,7 +100,7 @@ QProcessEnvironment privateEnvironment(const QString& root) {
 bool startProgram(QProcess& process, const QString& program, const QTemporaryDir& dir,
                   const QProcessEnvironment& environment, const QByteArray& settings) {
     process.setProcessEnvironment(environment);
-    if (!writeSettings(environment.value("XDG_CONFIG_HOME"), settings)) return false;
+    if (!settings.isEmpty() && !writeSettings(environment.value("XDG_CONFIG_HOME"), settings)) return false;
     // A file, not a pipe: nobody reads a pipe during the run and a full one would stall the program.
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardOutputFile(dir.filePath("output.log"));
@@ -123,21 +131,21 @@ void printOutput(const QTemporaryDir& dir) {
 }
 
 bool hasOverlayTitle(Display* dpy, Window window) {
-    char* name = nullptr;
-    if (!XFetchName(dpy, window, &name) || !name) return false;
-    const bool match = std::string(name) == overlayTitle;
-    XFree(name);
-    return match;
+    return hasTitle(dpy, window, overlayTitle);
 }
 
 std::optional<Window> findOverlay(Display* dpy) {
+    return findShownWindow(dpy, overlayTitle);
+}
+
+std::optional<Window> findShownWindow(Display* dpy, const char* title) {
     Window root = None, parent = None;
     Window* children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return std::nullopt;
     std::optional<Window> found;
     for (unsigned int i = 0; i < count && !found; ++i)
-        if (isShownWithTitle(dpy, children[i])) found = children[i];
+        if (isShownWithTitle(dpy, children[i], title)) found = children[i];
     if (children) XFree(children);
     return found;
 }
@@ -232,12 +240,17 @@ std::optional<Window> startWithOverlay(Display* dpy, QProcess& process, const QS
         std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
         return std::nullopt;
     }
+    return waitForWindow(dpy, process, dir, overlayTitle);
+}
+
+std::optional<Window> waitForWindow(Display* dpy, QProcess& process, const QTemporaryDir& dir,
+                                    const char* title) {
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     while (Clock::now() < deadline) {
-        if (auto window = findOverlay(dpy)) return window;
+        if (auto window = findShownWindow(dpy, title)) return window;
         if (process.waitForFinished(50)) break;
     }
-    std::fprintf(stderr, "no shown window titled \"%s\" within 5 s; program output:\n", overlayTitle);
+    std::fprintf(stderr, "no shown window titled \"%s\" within 5 s; program output:\n", title);
     printOutput(dir);
     stopProgram(process);
     return std::nullopt;

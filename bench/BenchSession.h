@@ -34,7 +34,8 @@ DisplayConnection openDisplay();
 // Everything the program might write stays inside the temporary directory.
 QProcessEnvironment privateEnvironment(const QString& root);
 
-// Writes the settings into the environment's XDG_CONFIG_HOME; the output goes to output.log in dir.
+// Writes the settings, unless empty, into the environment's XDG_CONFIG_HOME; the output goes to
+// output.log in dir.
 bool startProgram(QProcess& process, const QString& program, const QTemporaryDir& dir,
                   const QProcessEnvironment& environment, const QByteArray& settings);
 
@@ -46,8 +47,13 @@ void printOutput(const QTemporaryDir& dir);
 std::optional<Window> startWithOverlay(Display* dpy, QProcess& process, const QString& program,
                                        const QTemporaryDir& dir, const QByteArray& settings);
 
+// Waits up to 5 s for the started program's shown top-level window with that title; on failure as above.
+std::optional<Window> waitForWindow(Display* dpy, QProcess& process, const QTemporaryDir& dir,
+                                    const char* title);
+
 bool hasOverlayTitle(Display* dpy, Window window);
 std::optional<Window> findOverlay(Display* dpy);
+std::optional<Window> findShownWindow(Display* dpy, const char* title);
 
 // Returns at once when events are queued; false once the deadline has passed.
 bool waitForInput(Display* dpy, Clock::time_point deadline);

@@ -14,6 +14,7 @@
 #include "platform/common/Log.h"
 #include "platform/common/NativePixels.h"
 #include "platform/common/NotificationCenter.h"
+#include "platform/common/QtEventLoop.h"
 #include "platform/common/SignalWatcher.h"
 #include "platform/common/SingleInstance.h"
 #include "platform/common/Sound.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     disableBusAutolaunch();
     Log::setVerbose(options.verbose);
     useNativePixels();
-    QApplication app(argc, argv);
+    const auto app = makeApplication<QApplication>(argc, argv);
     // Qt adopts the user's locale for C functions; numbers in files must not follow it.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
     if (!instance.claim()) return handOver(instance, options.forceOnboarding);
 
     SignalWatcher signalWatcher;
-    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app, &QCoreApplication::quit);
+    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, app.get(),
+                     &QCoreApplication::quit);
 
     ServiceConfig::setAppVersion({AppInfo::version(), AppInfo::bundleVersion()});
     WindowFactories& windowFactories = WindowFactories::installed();
@@ -116,7 +118,8 @@ int main(int argc, char** argv) {
                      &WindowPresenter::showOnboardingWizard);
     SettingsWindowController::install(
         {[&commands] { commands.sendFeedbackAction(); }, [&commands] { commands.checkForUpdates(); }});
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    QObject::connect(app.get(), &QCoreApplication::aboutToQuit, &delegate,
+                     &AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return QApplication::exec();
 }

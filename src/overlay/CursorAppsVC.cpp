@@ -33,8 +33,7 @@ CursorAppsVC::CursorAppsVC(ViewModel& model, CursorAppsWindow& window)
     : model(model)
     , window(&window) {
     still.setSingleShot(true);
-    still.setInterval(stillDelayMs);
-    connect(&still, &QTimer::timeout, this, &CursorAppsVC::pointerDidStop);
+    connect(&still, &QTimer::timeout, this, &CursorAppsVC::stillTimerDue);
     connect(&fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         if (this->window) this->window->setContainerOpacity(value.toDouble());
     });
@@ -93,10 +92,12 @@ void CursorAppsVC::removeApp(const WatchedApp& app) {
 }
 
 QPointF CursorAppsVC::placementOffset(const Settings& settings, double w, double h, double s, QSizeF arrow) {
-    const bool clockOn = settings.cursorAdditionShowClock.value_or(false) && knownClockFormat(settings);
     const auto x = finite(settings.cursorAppsPlacementOffsetX);
     const auto y = finite(settings.cursorAppsPlacementOffsetY);
-    if (x && y) return {*x - w / 2, -(*y + (clockOn ? h / 2 : 0)) - h / 2};
+    if (x && y) {
+        const bool clockOn = settings.cursorAdditionShowClock.value_or(false) && knownClockFormat(settings);
+        return {*x - w / 2, -(*y + (clockOn ? h / 2 : 0)) - h / 2};
+    }
 
     if (const auto angle = finite(settings.cursorAppsPlacementAngle)) {
         double distance = settings.cursorAppsPlacementDistance.value_or(defaultPlacementDistance);
@@ -157,8 +158,20 @@ void CursorAppsVC::animateOpacity(double target, const Motion::Timing& timing) {
     fade.start();
 }
 
+// At pointer rate, restarting the timer for every event would cost more than the rest of the move: the
+// timer keeps running and, when it comes due early, waits out the rest of the second.
 void CursorAppsVC::armStillTimer() {
-    still.start();
+    lastMove.start();
+    if (!still.isActive()) still.start(stillDelayMs);
+}
+
+void CursorAppsVC::stillTimerDue() {
+    const qint64 left = stillDelayMs - lastMove.elapsed();
+    if (left > 0) {
+        still.start(int(left));
+        return;
+    }
+    pointerDidStop();
 }
 
 void CursorAppsVC::pointerDidMove() {

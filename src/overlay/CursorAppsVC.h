@@ -4,6 +4,7 @@
 #include "settings/Settings.h"
 #include "ui/Motion.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
@@ -63,6 +64,7 @@ public:
 private:
     void animateOpacity(double target, const Motion::Timing& timing);
     void armStillTimer();
+    void stillTimerDue();
     void publishSizes(const Settings& from);
 
     ViewModel& model;
@@ -70,6 +72,7 @@ private:
     QSizeF containerSize;
     QSizeF arrow;
     QTimer still;
+    QElapsedTimer lastMove;
     QTimer clock;
     QVariantAnimation fade;
     NotificationCenter::Token layoutObserver;

@@ -58,3 +58,20 @@ TEST_F(TwoScreens, ItemsStayOnThePointersMonitorAtItsEdge) {
         return rect && rect->left() > 1400 && rect->right() == leftScreen.right();
     })) << (shown() ? shown()->right() : -1);
 }
+
+// The screens are read once and kept; a new layout must still be followed.
+TEST_F(TwoScreens, ItemsFollowAMonitorLayoutChangedWhileRunning) {
+    nudge({1430, 400});
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto rect = shown();
+        return rect && rect->right() == leftScreen.right();
+    }));
+    ASSERT_TRUE(xrandr({"--delmonitor", "Left"}));
+    ASSERT_TRUE(xrandr({"--delmonitor", "Right"}));
+    ASSERT_TRUE(xrandr({"--setmonitor", "Whole", "3360/889x1080/286+0+0", "screen"}));
+    nudge({1430, 400});
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto rect = shown();
+        return rect && rect->right() > leftScreen.right() + 20;
+    })) << "one monitor now spans the screen; nothing cuts the items at the old edge";
+}

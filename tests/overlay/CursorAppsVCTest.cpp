@@ -7,7 +7,9 @@
 #include "settings/AppConfig.h"
 #include "ui/TimeScale.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +48,28 @@ TEST_F(OverlayContent, TypingHidesUntilThePointerMovesAgain) {
     EXPECT_DOUBLE_EQ(settle(), 0.2);
     EXPECT_TRUE(waitUntil([this] { return window.containerOpacity() == 1.0; }, 4000))
         << "the still fade follows a second after the last move";
+}
+
+// Each move puts the still fade off until a second after it, however long the pointer keeps moving.
+TEST_F(OverlayContent, MovingKeepsTheMovingOpacityUntilASecondAfterTheLastMove) {
+    vc.pointerDidMove();
+    ASSERT_DOUBLE_EQ(settle(), 0.2);
+    QElapsedTimer moving, sinceMove;
+    moving.start();
+    sinceMove.start();
+    qint64 longestGap = 0;
+    while (moving.elapsed() < 1500) {
+        longestGap = std::max(longestGap, sinceMove.restart());
+        vc.pointerDidMove();
+        runEventLoopFor(20);
+        if (!qFuzzyCompare(window.containerOpacity(), 0.2)) break;
+    }
+    if (longestGap > 800) GTEST_SKIP() << "the machine stalled between two moves for " << longestGap << " ms";
+    EXPECT_DOUBLE_EQ(window.containerOpacity(), 0.2)
+        << "faded back after " << moving.elapsed() << " ms of moving";
+    const qint64 lastMove = moving.elapsed();
+    EXPECT_TRUE(waitUntil([this] { return window.containerOpacity() > 0.2; }, 4000));
+    EXPECT_GE(moving.elapsed() - lastMove, 900) << "the still fade starts a second after the last move";
 }
 
 TEST_F(OverlayContent, TransparencySettingsReload) {

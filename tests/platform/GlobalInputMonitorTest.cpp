@@ -3,6 +3,7 @@
 #include "common/EventLoopWait.h"
 #include "common/PrivateXServer.h"
 #include "common/TempEnv.h"
+#include "platform/x11/OverlaySurface.h"
 #include "platform/x11/Pointer.h"
 
 #include <QElapsedTimer>
@@ -235,6 +236,20 @@ TEST_F(GlobalInput, ReceiverMayDeleteTheMonitorMidBatch) {
     runEventLoopFor(100);
     EXPECT_EQ(keys, QList<bool>{false});
     EXPECT_TRUE(pointer.isEmpty());
+}
+
+// The overlay's window is moved on the connection the pointer is read from, and a move may read input
+// waiting on the socket along the way; that input must still be reported without waiting for more.
+TEST_F(GlobalInput, InputReadWhileTheOverlayMovesIsStillReported) {
+    const auto surface = OverlaySurface::create(QStringLiteral("moved while input waits"));
+    ASSERT_NE(surface, nullptr);
+    runEventLoopFor(50);
+    pointer.clear();
+    moveBy(5, 0);
+    send();
+    surface->setGeometry(QRect(10, 10, 20, 20));
+    ASSERT_TRUE(waitUntil([&] { return !pointer.isEmpty(); }, 2000));
+    EXPECT_EQ(pointer.last(), (PointerRecord{Kind::moved, {405, 300}}));
 }
 
 // Xlib's stock handling ends the process when the server goes away.

@@ -3,6 +3,7 @@
 #include "platform/x11/Pointer.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 namespace {
@@ -17,9 +18,19 @@ std::optional<int> indexContaining(const QList<ScreenInfo>& screens, QPoint glob
     return std::nullopt;
 }
 
+// Asked for at every pointer event; the list is read again only after Qt reports a change.
 class QtScreens : public Screens::Service {
 public:
     QList<ScreenInfo> all() override;
+
+private:
+    void watch();
+    void follow(QScreen* screen);
+    static QList<ScreenInfo> read();
+
+    // Owned by the application, so the watch ends with it and starts afresh with the next one.
+    QPointer<QObject> watcher;
+    std::optional<QList<ScreenInfo>> screens;
 };
 
 Screens::Service* installed = nullptr;
@@ -40,13 +51,37 @@ void Screens::setShared(Service* service) {
 }
 
 QList<ScreenInfo> QtScreens::all() {
-    QList<ScreenInfo> screens;
-    if (!qGuiApp) return screens;
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary) screens.append(infoFor(primary));
+    if (!qGuiApp) return {};
+    if (!watcher) watch();
+    if (!screens) screens = read();
+    return *screens;
+}
+
+void QtScreens::watch() {
+    watcher = new QObject(qGuiApp);
+    screens.reset();
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, watcher, [this](QScreen* screen) {
+        follow(screen);
+        screens.reset();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, watcher, [this] { screens.reset(); });
+    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, watcher, [this] { screens.reset(); });
     for (QScreen* screen : QGuiApplication::screens())
-        if (screen != primary) screens.append(infoFor(screen));
-    return screens;
+        follow(screen);
+}
+
+void QtScreens::follow(QScreen* screen) {
+    QObject::connect(screen, &QScreen::geometryChanged, watcher, [this] { screens.reset(); });
+    QObject::connect(screen, &QScreen::availableGeometryChanged, watcher, [this] { screens.reset(); });
+}
+
+QList<ScreenInfo> QtScreens::read() {
+    QList<ScreenInfo> list;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) list.append(infoFor(primary));
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != primary) list.append(infoFor(screen));
+    return list;
 }
 
 std::optional<ScreenInfo> Screens::screenUnderPointer(QPoint globalPoint) {

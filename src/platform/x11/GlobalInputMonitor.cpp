@@ -1,17 +1,14 @@
 #include "platform/x11/GlobalInputMonitor.h"
 
-#include "platform/x11/XlibErrorHandlers.h"
+#include "platform/x11/PointerConnection.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <bitset>
 #include <optional>
 #include <vector>
+#include <xcb/xinput.h>
 
 namespace {
 
@@ -20,15 +17,19 @@ using Kind = GlobalInputMonitor::PointerEventKind;
 constexpr int keycodeCount = 256;
 // Bounds one batch so a flood of input cannot keep the Qt event loop from running.
 constexpr int maxEventsPerBatch = 4096;
+constexpr int maxBatchesInARow = 4;
 constexpr unsigned int heldButtonMask = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 8) | (1u << 9);
 constexpr unsigned int scrollButtonMask = (1u << 4) | (1u << 5) | (1u << 6) | (1u << 7);
+constexpr uint8_t eventTypeMask = 0x7f;
 
-unsigned int buttonBit(int button) {
+unsigned int buttonBit(uint32_t button) {
     return button > 0 && button < 32 ? 1u << button : 0;
 }
 
-bool isModifierKeysym(KeySym sym) {
-    return IsModifierKey(sym) || sym == XK_Scroll_Lock;
+// Xlib's IsModifierKey, and Scroll Lock.
+bool isModifierKeysym(xcb_keysym_t sym) {
+    return (sym >= XK_Shift_L && sym <= XK_Hyper_R) || (sym >= XK_ISO_Lock && sym <= XK_ISO_Level5_Lock) ||
+           sym == XK_Mode_switch || sym == XK_Num_Lock || sym == XK_Scroll_Lock;
 }
 
 struct Press {
@@ -36,37 +37,45 @@ struct Press {
     bool commandHeld = false;
 };
 
+using Event = Reply<xcb_generic_event_t>;
+
 class X11InputMonitor : public GlobalInputMonitor {
 public:
-    X11InputMonitor(Display* display, QObject* parent);
+    X11InputMonitor(std::shared_ptr<PointerConnection> connection, QObject* parent);
     ~X11InputMonitor() override;
     bool start();
 
 private:
-    static void connectionLost(Display*, void* self) { static_cast<X11InputMonitor*>(self)->lost = true; }
+    xcb_connection_t* x() const { return connection->get(); }
+    void selectRawEvents(uint32_t mask);
     void readKeyboardMap();
     void readInitialState();
+    void readSocket();
+    void readQueued();
     void processAvailable();
-    void readBatch();
-    void handle(XEvent& event);
-    void handleRaw(int type, int detail);
+    void processBatch();
+    bool enterBatch();
+    void handle(const xcb_generic_event_t& event);
+    void handleRaw(uint16_t type, uint32_t detail);
     void notePress(Press::Type type, bool commandHeld = false);
     void noteMotion();
-    void emitBatch();
-    bool emitAll(QPoint position);
+    bool hasBatch() const { return !presses.empty() || pendingMove; }
+    void emitBatch(const QPointer<X11InputMonitor>& alive);
+    void emitAll(QPoint position, const QPointer<X11InputMonitor>& alive);
     void emitPress(const Press& press, QPoint position);
     struct PointerState {
         QPoint position;
         unsigned int buttons = 0;
     };
-    PointerState queryPointer();
+    std::optional<PointerState> queryPointer();
     void scheduleRerun();
 
-    Display* display;
+    std::shared_ptr<PointerConnection> connection;
     QSocketNotifier notifier;
-    int xiOpcode = 0;
+    uint8_t xiOpcode = 0;
     bool lost = false;
     bool busy = false;
+    bool rerunScheduled = false;
     std::bitset<keycodeCount> modifierKeys;
     std::bitset<keycodeCount> superKeys;
     std::bitset<keycodeCount> heldKeys;
@@ -78,41 +87,55 @@ private:
     bool pointerInBatch = false;
 };
 
-X11InputMonitor::X11InputMonitor(Display* openDisplay, QObject* parent)
+X11InputMonitor::X11InputMonitor(std::shared_ptr<PointerConnection> shared, QObject* parent)
     : GlobalInputMonitor(parent)
-    , display(openDisplay)
-    , notifier(ConnectionNumber(openDisplay), QSocketNotifier::Read) {
-    // Without these a server that goes away would make Xlib exit the process.
-    installNonExitingXlibHandlers();
-    XSetIOErrorExitHandler(display, connectionLost, this);
+    , connection(std::move(shared))
+    , notifier(xcb_get_file_descriptor(connection->get()), QSocketNotifier::Read) {
     presses.reserve(64);
     connect(&notifier, &QSocketNotifier::activated, this, &X11InputMonitor::processAvailable);
+    connection->setEventReader([this] {
+        if (busy) return;
+        readQueued();
+        if (hasBatch()) scheduleRerun();
+    });
 }
 
+// The overlay window may keep the connection open; raw input nobody reads must not pile up there.
 X11InputMonitor::~X11InputMonitor() {
     notifier.setEnabled(false);
-    XCloseDisplay(display);
+    connection->setEventReader(nullptr);
+    if (!connection->hasError() && xiOpcode) {
+        selectRawEvents(0);
+        xcb_flush(x());
+        connection->afterIo();
+    }
+}
+
+void X11InputMonitor::selectRawEvents(uint32_t mask) {
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t bits;
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
+    xcb_input_xi_select_events(x(), connection->root(), 1, &selection.head);
 }
 
 bool X11InputMonitor::start() {
-    int event = 0;
-    int error = 0;
-    if (!XQueryExtension(display, "XInputExtension", &xiOpcode, &event, &error)) return false;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(x(), &xcb_input_id);
+    if (!extension || !extension->present) return false;
     // Announcing 2.2 makes the server send raw events even while another client holds a grab.
-    int major = 2;
-    int minor = 2;
-    if (XIQueryVersion(display, &major, &minor) != Success || major < 2) return false;
-
-    unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
-    for (int type : {XI_RawMotion, XI_RawButtonPress, XI_RawButtonRelease, XI_RawKeyPress, XI_RawKeyRelease})
-        XISetMask(bits, type);
-    XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
-    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    const Reply<xcb_input_xi_query_version_reply_t> version(
+        xcb_input_xi_query_version_reply(x(), xcb_input_xi_query_version(x(), 2, 2), nullptr));
+    if (!version || version->major_version < 2) return false;
+    xiOpcode = extension->major_opcode;
+    selectRawEvents(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                    XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS |
+                    XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE);
     readKeyboardMap();
     readInitialState();
-    XSync(display, False);
-    if (lost) return false;
-    if (XQLength(display) > 0) scheduleRerun();
+    if (connection->hasError()) return false;
+    // Events that came with the replies above are in xcb's queue, where the notifier does not see them.
+    readQueued();
+    if (hasBatch()) scheduleRerun();
     return true;
 }
 
@@ -121,106 +144,149 @@ bool X11InputMonitor::start() {
 void X11InputMonitor::readKeyboardMap() {
     modifierKeys.reset();
     superKeys.reset();
-    int minKeycode = 0;
-    int maxKeycode = 0;
-    XDisplayKeycodes(display, &minKeycode, &maxKeycode);
-    for (int keycode = minKeycode; keycode <= maxKeycode && keycode < keycodeCount; ++keycode)
-        if (isModifierKeysym(XkbKeycodeToKeysym(display, KeyCode(keycode), 0, 0))) modifierKeys.set(keycode);
-    XModifierKeymap* map = XGetModifierMapping(display);
-    if (!map) return;
+    const xcb_setup_t* setup = xcb_get_setup(x());
+    const int first = setup->min_keycode;
+    const auto symbolsCookie = xcb_get_keyboard_mapping(x(), setup->min_keycode,
+                                                        uint8_t(setup->max_keycode - setup->min_keycode + 1));
+    const auto modifiersCookie = xcb_get_modifier_mapping(x());
+    const Reply<xcb_get_keyboard_mapping_reply_t> symbols(
+        xcb_get_keyboard_mapping_reply(x(), symbolsCookie, nullptr));
+    if (symbols && symbols->keysyms_per_keycode > 0) {
+        const xcb_keysym_t* table = xcb_get_keyboard_mapping_keysyms(symbols.get());
+        const int count =
+            xcb_get_keyboard_mapping_keysyms_length(symbols.get()) / symbols->keysyms_per_keycode;
+        for (int i = 0; i < count && first + i < keycodeCount; ++i)
+            if (isModifierKeysym(table[i * symbols->keysyms_per_keycode]))
+                modifierKeys.set(size_t(first + i));
+    }
+    const Reply<xcb_get_modifier_mapping_reply_t> modifiers(
+        xcb_get_modifier_mapping_reply(x(), modifiersCookie, nullptr));
+    if (!modifiers) return;
+    const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(modifiers.get());
+    const int perModifier = modifiers->keycodes_per_modifier;
     for (int modifier = 0; modifier < 8; ++modifier) {
-        for (int i = 0; i < map->max_keypermod; ++i) {
-            const KeyCode keycode = map->modifiermap[modifier * map->max_keypermod + i];
+        for (int i = 0; i < perModifier; ++i) {
+            const xcb_keycode_t keycode = keycodes[modifier * perModifier + i];
             if (keycode == 0) continue;
             modifierKeys.set(keycode);
-            if (modifier == Mod4MapIndex) superKeys.set(keycode);
+            if (modifier == XCB_MAP_INDEX_4) superKeys.set(keycode);
         }
     }
-    XFreeModifiermap(map);
 }
 
 // Keys and buttons already down when watching starts have no raw press to tell us about them.
 void X11InputMonitor::readInitialState() {
-    char keys[keycodeCount / 8] = {};
-    XQueryKeymap(display, keys);
-    for (int keycode = 0; keycode < keycodeCount; ++keycode)
-        heldKeys[keycode] = (keys[keycode / 8] >> (keycode % 8)) & 1;
-    const unsigned int buttons = queryPointer().buttons;
-    for (int button = 1; button <= 3; ++button)
-        if (buttons & (Button1Mask << (button - 1))) heldButtons |= buttonBit(button);
+    const Reply<xcb_query_keymap_reply_t> keymap(xcb_query_keymap_reply(x(), xcb_query_keymap(x()), nullptr));
+    if (keymap) {
+        for (int keycode = 0; keycode < keycodeCount; ++keycode)
+            heldKeys[size_t(keycode)] = (keymap->keys[keycode / 8] >> (keycode % 8)) & 1;
+    }
+    const unsigned int buttons = queryPointer().value_or(PointerState{}).buttons;
+    for (uint32_t button = 1; button <= 3; ++button)
+        if (buttons & (XCB_BUTTON_MASK_1 << (button - 1))) heldButtons |= buttonBit(button);
 }
 
 void X11InputMonitor::processAvailable() {
-    // A slot that runs a nested event loop must not see this batch again; wait until it returns.
-    if (busy) {
-        notifier.setEnabled(false);
-        return;
-    }
-    busy = true;
+    if (!enterBatch()) return;
+    readSocket();
+    processBatch();
+}
+
+// A slot that runs a nested event loop must not see this batch again; wait until it returns.
+bool X11InputMonitor::enterBatch() {
+    if (!busy) return true;
+    notifier.setEnabled(false);
+    return false;
+}
+
+// Input that arrives while a batch is handled is read along with the pointer's position or the
+// overlay's writes, where the socket no longer signals it; it is handled straight away, a few batches
+// at most before the event loop has its turn again.
+void X11InputMonitor::processBatch() {
     const QPointer<X11InputMonitor> alive(this);
-    readBatch();
-    emitBatch();
-    if (!alive) return;
-    busy = false;
-    if (lost) {
-        notifier.setEnabled(false);
-        return;
+    for (int pass = 0; pass < maxBatchesInARow; ++pass) {
+        busy = true;
+        emitBatch(alive);
+        if (!alive) return;
+        busy = false;
+        lost = lost || connection->hasError();
+        if (lost) {
+            notifier.setEnabled(false);
+            return;
+        }
+        readQueued();
+        if (!hasBatch()) break;
     }
-    notifier.setEnabled(true);
-    // The pointer query can pull events off the socket, where the notifier no longer sees them.
-    if (XQLength(display) > 0) scheduleRerun();
+    if (!notifier.isEnabled()) notifier.setEnabled(true);
+    if (hasBatch()) scheduleRerun();
 }
 
 void X11InputMonitor::scheduleRerun() {
-    QMetaObject::invokeMethod(this, &X11InputMonitor::processAvailable, Qt::QueuedConnection);
+    if (rerunScheduled) return;
+    rerunScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            rerunScheduled = false;
+            if (enterBatch()) processBatch();
+        },
+        Qt::QueuedConnection);
 }
 
-void X11InputMonitor::readBatch() {
-    XEvent event;
-    // XPending flushes and reads whatever the socket holds, so nothing stays unread in Xlib's queue.
-    for (int count = 0; count < maxEventsPerBatch && !lost && XPending(display) > 0; ++count) {
-        XNextEvent(display, &event);
-        handle(event);
+// One read of the socket, then what it brought: asking again would cost a read that finds nothing.
+void X11InputMonitor::readSocket() {
+    if (Event event{xcb_poll_for_event(x())}) {
+        handle(*event);
+        readQueued();
+    } else if (connection->hasError()) {
+        lost = true;
     }
 }
 
-void X11InputMonitor::handle(XEvent& event) {
-    if (event.type == MappingNotify) {
-        XRefreshKeyboardMapping(&event.xmapping);
+void X11InputMonitor::readQueued() {
+    for (int count = 0; count < maxEventsPerBatch; ++count) {
+        const Event event{xcb_poll_for_queued_event(x())};
+        if (!event) return;
+        handle(*event);
+    }
+}
+
+void X11InputMonitor::handle(const xcb_generic_event_t& event) {
+    const uint8_t type = event.response_type & eventTypeMask;
+    if (type == XCB_MAPPING_NOTIFY) {
         readKeyboardMap();
         return;
     }
-    XGenericEventCookie& cookie = event.xcookie;
-    if (cookie.type != GenericEvent || cookie.extension != xiOpcode) return;
-    // Motion needs no payload; leaving its data unclaimed lets Xlib free it on the next read.
-    if (cookie.evtype == XI_RawMotion) {
+    if (type != XCB_GE_GENERIC) return;
+    const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+    if (generic.extension != xiOpcode) return;
+    if (generic.event_type == XCB_INPUT_RAW_MOTION) {
         noteMotion();
         return;
     }
-    if (!XGetEventData(display, &cookie)) return;
-    handleRaw(cookie.evtype, static_cast<const XIRawEvent*>(cookie.data)->detail);
-    XFreeEventData(display, &cookie);
+    // Raw key and button events share one layout.
+    handleRaw(generic.event_type, reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event).detail);
 }
 
-void X11InputMonitor::handleRaw(int type, int detail) {
-    const bool validKey = detail >= 0 && detail < keycodeCount;
+void X11InputMonitor::handleRaw(uint16_t type, uint32_t detail) {
+    const bool validKey = detail < keycodeCount;
     switch (type) {
-    case XI_RawButtonPress:
+    case XCB_INPUT_RAW_BUTTON_PRESS:
         if (buttonBit(detail) & scrollButtonMask) notePress(Press::Type::scroll);
         if (buttonBit(detail) & heldButtonMask) {
             heldButtons |= buttonBit(detail);
             notePress(Press::Type::button);
         }
         break;
-    case XI_RawButtonRelease:
+    case XCB_INPUT_RAW_BUTTON_RELEASE:
         heldButtons &= ~buttonBit(detail);
         break;
-    case XI_RawKeyPress:
+    case XCB_INPUT_RAW_KEY_PRESS:
         if (!validKey) break;
         heldKeys.set(detail);
         if (!modifierKeys.test(detail)) notePress(Press::Type::key, (heldKeys & superKeys).any());
         break;
-    case XI_RawKeyRelease:
+    case XCB_INPUT_RAW_KEY_RELEASE:
         if (validKey) heldKeys.reset(detail);
         break;
     }
@@ -237,28 +303,31 @@ void X11InputMonitor::noteMotion() {
     pointerInBatch = true;
 }
 
-// Key presses alone need no position, so typing costs no round trip.
-void X11InputMonitor::emitBatch() {
-    if (presses.empty() && !pendingMove) return;
-    const QPoint position = pointerInBatch ? queryPointer().position : QPoint();
-    if (!lost && !emitAll(position)) return;
+// Key presses alone need no position, so typing costs no round trip. alive tells when a receiver has
+// deleted the monitor.
+void X11InputMonitor::emitBatch(const QPointer<X11InputMonitor>& alive) {
+    if (!hasBatch()) return;
+    std::optional<QPoint> position = QPoint();
+    if (pointerInBatch) {
+        const auto pointer = queryPointer();
+        position = pointer ? std::optional(pointer->position) : std::nullopt;
+    }
+    if (position) emitAll(*position, alive);
+    if (!alive) return;
     presses.clear();
     pressesBeforeMove = 0;
     pendingMove.reset();
     pointerInBatch = false;
 }
 
-// The one coalesced move goes where the last motion came among the presses. Returns false once a
-// receiver has deleted the monitor.
-bool X11InputMonitor::emitAll(QPoint position) {
-    const QPointer<X11InputMonitor> alive(this);
+// The one coalesced move goes where the last motion came among the presses.
+void X11InputMonitor::emitAll(QPoint position, const QPointer<X11InputMonitor>& alive) {
     const qsizetype count = qsizetype(presses.size());
     for (qsizetype i = 0; i < pressesBeforeMove && alive; ++i)
         emitPress(presses[size_t(i)], position);
     if (pendingMove && alive) emit pointerEvent(*pendingMove, position);
     for (qsizetype i = pressesBeforeMove; i < count && alive; ++i)
         emitPress(presses[size_t(i)], position);
-    return bool(alive);
 }
 
 void X11InputMonitor::emitPress(const Press& press, QPoint position) {
@@ -268,13 +337,12 @@ void X11InputMonitor::emitPress(const Press& press, QPoint position) {
         emit pointerEvent(press.type == Press::Type::scroll ? Kind::scroll : Kind::buttonDown, position);
 }
 
-X11InputMonitor::PointerState X11InputMonitor::queryPointer() {
-    Window root = None;
-    Window child = None;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int state = 0;
-    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &state);
-    return {{rootX, rootY}, state};
+// Nothing when the server has gone.
+std::optional<X11InputMonitor::PointerState> X11InputMonitor::queryPointer() {
+    const Reply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(x(), xcb_query_pointer(x(), connection->root()), nullptr));
+    if (!reply) return std::nullopt;
+    return PointerState{{reply->root_x, reply->root_y}, reply->mask};
 }
 
 } // namespace
@@ -283,9 +351,9 @@ GlobalInputMonitor::GlobalInputMonitor(QObject* parent)
     : QObject(parent) {}
 
 std::unique_ptr<GlobalInputMonitor> GlobalInputMonitor::create(QObject* parent) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return nullptr;
-    auto monitor = std::make_unique<X11InputMonitor>(display, parent);
+    auto connection = PointerConnection::acquireForReading();
+    if (!connection) return nullptr;
+    auto monitor = std::make_unique<X11InputMonitor>(std::move(connection), parent);
     if (!monitor->start()) return nullptr;
     return monitor;
 }

@@ -1,7 +1,7 @@
 #include "platform/x11/OverlaySurface.h"
 
 #include "platform/common/ShapeRectangles.h"
-#include "platform/x11/XcbHandles.h"
+#include "platform/x11/PointerConnection.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -12,11 +12,10 @@
 
 namespace {
 
-xcb_screen_t* screenOf(xcb_connection_t* connection, int screenNumber) {
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; it.rem > 0 && i < screenNumber; ++i)
-        xcb_screen_next(&it);
-    return it.rem > 0 ? it.data : nullptr;
+xcb_screen_t* screenOf(xcb_connection_t* connection, xcb_window_t root) {
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem > 0; xcb_screen_next(&it))
+        if (it.data->root == root) return it.data;
+    return nullptr;
 }
 
 // A 32-bit TrueColor visual gives the window an alpha channel a compositor can blend.
@@ -51,30 +50,25 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 } // namespace
 
 std::unique_ptr<OverlaySurface> OverlaySurface::create(const QString& title) {
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return nullptr;
-    }
-    std::unique_ptr<OverlaySurface> surface(new OverlaySurface(connection, screenNumber));
+    auto connection = PointerConnection::acquire();
+    if (!connection) return nullptr;
+    std::unique_ptr<OverlaySurface> surface(new OverlaySurface(std::move(connection)));
     if (!surface->createWindow(title)) return nullptr;
     return surface;
 }
 
-OverlaySurface::OverlaySurface(xcb_connection_t* connection, int screenNumber)
-    : connection(connection)
-    , screenNumber(screenNumber) {}
+OverlaySurface::OverlaySurface(std::shared_ptr<PointerConnection> pointerConnection)
+    : shared(std::move(pointerConnection))
+    , connection(shared->get()) {}
 
 OverlaySurface::~OverlaySurface() {
     if (window) xcb_destroy_window(connection, window);
     if (colormap) xcb_free_colormap(connection, colormap);
-    xcb_flush(connection);
-    xcb_disconnect(connection);
+    flush();
 }
 
 bool OverlaySurface::createWindow(const QString& title) {
-    xcb_screen_t* screen = screenOf(connection, screenNumber);
+    xcb_screen_t* screen = screenOf(connection, shared->root());
     if (!screen) return false;
     xcb_visualid_t visual = screen->root_visual;
     if (const auto argb = argbVisual(screen)) {
@@ -102,16 +96,20 @@ bool OverlaySurface::createWindow(const QString& title) {
 
 void OverlaySurface::setTitle(const QString& title) {
     const QByteArray name = title.toUtf8();
+    const xcb_atom_t netName = atom(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
+    const xcb_atom_t windowType = atom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t tooltip = atom(connection, "_NET_WM_WINDOW_TYPE_TOOLTIP");
+    shared->afterIo();
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         uint32_t(name.size()), name.constData());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_NAME"),
-                        atom(connection, "UTF8_STRING"), 8, uint32_t(name.size()), name.constData());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netName, utf8, 8, uint32_t(name.size()),
+                        name.constData());
     static const char windowClass[] = "quillmere\0Quillmere";
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                         sizeof(windowClass), windowClass);
-    const xcb_atom_t type = atom(connection, "_NET_WM_WINDOW_TYPE_TOOLTIP");
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_WINDOW_TYPE"),
-                        XCB_ATOM_ATOM, 32, 1, &type);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, windowType, XCB_ATOM_ATOM, 32, 1,
+                        &tooltip);
 }
 
 void OverlaySurface::setImage(const QImage& source) {
@@ -183,8 +181,11 @@ void OverlaySurface::clearShape() {
 void OverlaySurface::setContentPlacement(QPoint offset, QSize contentSize) {
     const uint32_t values[] = {uint32_t(offset.x()), uint32_t(offset.y()), uint32_t(contentSize.width()),
                                uint32_t(contentSize.height())};
-    static const xcb_atom_t property = atom(connection, "_QUILLMERE_CONTENT");
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_CARDINAL, 32, 4,
+    if (!contentAtom) {
+        contentAtom = atom(connection, "_QUILLMERE_CONTENT");
+        shared->afterIo();
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, contentAtom, XCB_ATOM_CARDINAL, 32, 4,
                         values);
     flush();
 }
@@ -211,4 +212,5 @@ void OverlaySurface::raise() {
 
 void OverlaySurface::flush() {
     xcb_flush(connection);
+    shared->afterIo();
 }

@@ -7,11 +7,12 @@
 #include <optional>
 #include <vector>
 
+class PointerConnection;
 struct xcb_connection_t;
 
-// A bare override-redirect X window on a connection of its own, for content that follows the
-// pointer. Its picture is the window's background pixmap, so the X server repaints it by itself
-// and a move is one request with nothing coming back: no events, no round trip, no redraw.
+// A bare override-redirect X window for content that follows the pointer, on the connection the
+// pointer is read from. Its picture is the window's background pixmap, so the X server repaints it by
+// itself and a move is one request with nothing coming back: no events, no round trip, no redraw.
 class OverlaySurface {
 public:
     // None without an X display.
@@ -41,16 +42,17 @@ public:
     bool isShown() const { return mapped; }
 
 private:
-    OverlaySurface(xcb_connection_t* connection, int screenNumber);
+    explicit OverlaySurface(std::shared_ptr<PointerConnection> connection);
     bool createWindow(const QString& title);
     void setTitle(const QString& title);
     void setShape(const std::vector<QRect>& rectangles);
     void flush();
 
+    std::shared_ptr<PointerConnection> shared;
     xcb_connection_t* connection;
-    int screenNumber;
     quint32 window = 0;
     quint32 colormap = 0;
+    quint32 contentAtom = 0;
     quint8 depth = 24;
     QRect geometry;
     bool mapped = false;

@@ -1,0 +1,189 @@
+// Quillmere's pointer items against bench_pointer_reference, a 12-pixel window moved per raw motion
+// event, in the same X session: how soon each follows an injected motion and what each costs at a
+// 1000 Hz pointer. They take turns, several rounds, a different one starting each round, and each
+// ratio is the median of the rounds' ratios, so that a change of load on the machine falls on all.
+// Further programs (another build, or a script that execs one with other settings) are measured in the
+// same turns and compared with the reference too. Run inside scripts/session:
+//   bench_follow_ratio [--rounds N] PROGRAM REFERENCE [PROGRAM...]
+#include "BenchSession.h"
+#include "PointerFollow.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace bench;
+using namespace std::chrono_literals;
+
+constexpr int defaultRounds = 7;
+constexpr int warmupInjections = 50;
+constexpr int latencyInjections = 400;
+constexpr int syscallInjections = 200;
+constexpr auto cpuPhase = 3s;
+const char* const referenceTitle = "pointer reference";
+
+// One program's figures over the rounds.
+struct Figures {
+    std::vector<double> moved, shown, program, server, syscalls;
+};
+
+// Of the values known; -1 marks one that is not.
+double median(std::vector<double> values) {
+    std::erase_if(values, [](double value) { return value < 0; });
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+double medianMs(const Latencies& latencies) {
+    return median(latencies.ms);
+}
+
+std::string loadAverage() {
+    double load[3] = {};
+    if (getloadavg(load, 3) != 3) return "n/a";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
+struct Contender {
+    QString name;
+    QString program;
+    bool isReference;
+    Figures figures;
+};
+
+std::optional<Window> start(Display* dpy, const Contender& who, QProcess& process, const QTemporaryDir& dir) {
+    if (!who.isReference)
+        return startWithOverlay(dpy, process, who.program, dir, settingsPlist(clockBesidePointerKeys));
+    if (!dir.isValid() || !startProgram(process, who.program, dir, privateEnvironment(dir.path()), {})) {
+        std::fprintf(stderr, "cannot start %s\n", qPrintable(who.program));
+        return std::nullopt;
+    }
+    return waitForWindow(dpy, process, dir, referenceTitle);
+}
+
+bool measureRound(Display* dpy, const Contender& who, std::optional<pid_t> server, int round, Figures& into) {
+    QTemporaryDir dir;
+    QProcess process;
+    const auto window = start(dpy, who, process, dir);
+    if (!window) return false;
+    const pid_t pid = pid_t(process.processId());
+    FollowWatch watch = watchWindow(dpy, *window);
+    measureFollow(watch, warmupInjections);
+    const FollowLatencies follow = measureFollow(watch, latencyInjections);
+    const CpuShare cpu = measureCpuAtPointerRate(watch, pid, server, cpuPhase);
+    const auto syscalls = syscallsPerEvent(watch, pid, syscallInjections);
+    stopProgram(process);
+
+    into.moved.push_back(medianMs(follow.moved));
+    into.shown.push_back(medianMs(follow.shown));
+    into.program.push_back(cpu.program);
+    into.server.push_back(cpu.server);
+    into.syscalls.push_back(syscalls.value_or(-1));
+    std::printf("round %d %-12s moved_ms=%.3f shown_ms=%.3f missed=%d/%d cpu_program=%s cpu_xserver=%s "
+                "rate_hz=%.0f syscalls_per_event=%s\n",
+                round, qPrintable(who.name), into.moved.back(), into.shown.back(), follow.moved.missed,
+                follow.shown.missed, formatPercent(cpu.program).c_str(), formatPercent(cpu.server).c_str(),
+                cpu.rateHz, syscalls ? QByteArray::number(*syscalls, 'f', 2).constData() : "n/a");
+    std::fflush(stdout);
+    return true;
+}
+
+void printMedians(const QString& name, const Figures& f) {
+    std::printf(
+        "median %-12s moved_ms=%.3f shown_ms=%.3f cpu_program=%s cpu_xserver=%s syscalls_per_event=%.1f\n",
+        qPrintable(name), median(f.moved), median(f.shown), formatPercent(median(f.program)).c_str(),
+        formatPercent(median(f.server)).c_str(), median(f.syscalls));
+}
+
+// The median of the rounds' own ratios: each pair ran within seconds of each other, under about the
+// same load, which the medians of the two over all rounds may not have.
+double ratio(const std::vector<double>& ours, const std::vector<double>& theirs) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i)
+        if (ours[i] >= 0 && theirs[i] > 0) ratios.push_back(ours[i] / theirs[i]);
+    return median(ratios);
+}
+
+std::vector<double> sums(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> out;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        out.push_back(a[i] < 0 || b[i] < 0 ? -1 : a[i] + b[i]);
+    return out;
+}
+
+void printRatios(const Contender& ours, const Contender& reference, bool compositor) {
+    const Figures& a = ours.figures;
+    const Figures& b = reference.figures;
+    std::printf(
+        "ratio %-12s follow=%.2f moved=%.2f cpu_program=%.2f cpu_total=%.2f syscalls=%.2f "
+        "(targets: follow <= %s, cpu_program <= 1.1)\n",
+        qPrintable(ours.name), ratio(a.shown, b.shown), ratio(a.moved, b.moved), ratio(a.program, b.program),
+        ratio(sums(a.program, a.server), sums(b.program, b.server)), ratio(a.syscalls, b.syscalls),
+        compositor ? "1.0" : "1.2");
+}
+
+int run(std::vector<Contender>& contenders, int rounds) {
+    const DisplayConnection connection = openDisplay();
+    if (!connection) return 2;
+    Display* dpy = connection.get();
+    const bool compositor = composited(dpy);
+    const auto server = findXvfb(dpy);
+    if (!server) std::fprintf(stderr, "note: no Xvfb process found for DISPLAY\n");
+    std::printf("compositor=%s rounds=%d load_average_start=%s\n", compositor ? "on" : "off", rounds,
+                loadAverage().c_str());
+    const size_t count = contenders.size();
+    for (int round = 1; round <= rounds; ++round) {
+        for (size_t turn = 0; turn < count; ++turn) {
+            Contender& who = contenders[(size_t(round) + turn) % count];
+            if (!measureRound(dpy, who, server, round, who.figures)) return 1;
+        }
+    }
+    for (const Contender& who : contenders)
+        printMedians(who.name, who.figures);
+    const Contender& reference = contenders[1];
+    for (const Contender& who : contenders)
+        if (!who.isReference) printRatios(who, reference, compositor);
+    std::printf("load_average_end=%s\n", loadAverage().c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int rounds = defaultRounds;
+    if (args.size() >= 2 && args[0] == "--rounds") {
+        rounds = args[1].toInt();
+        args = args.mid(2);
+    }
+    if (args.size() < 2 || rounds < 1) {
+        std::fprintf(stderr, "usage: %s [--rounds N] PROGRAM REFERENCE [PROGRAM...]\n", argv[0]);
+        return 2;
+    }
+    std::vector<Contender> contenders;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const bool reference = i == 1;
+        const QString name = reference ? QStringLiteral("reference")
+                             : i == 0  ? QStringLiteral("quillmere")
+                                       : QStringLiteral("quillmere%1").arg(i);
+        contenders.push_back({name, args[i], reference, {}});
+    }
+    return run(contenders, rounds);
+}
