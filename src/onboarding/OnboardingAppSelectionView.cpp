@@ -236,6 +236,7 @@ void OnboardingAppSelectionView::refreshSelected() {
             layout->addWidget(icon);
         }
         auto* name = new QLabel(row);
+        name->setTextFormat(Qt::PlainText);
         name->setText(name->fontMetrics().elidedText(shownName(app.displayName), Qt::ElideRight, 180));
         layout->addWidget(name, 1);
         auto* remove = new QToolButton(row);

@@ -4,7 +4,6 @@
 #include "platform/common/UserDefaults.h"
 #include "platform/common/WebAddress.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -99,8 +98,7 @@ void AnalyticsClient::configure(const AnalyticsConfiguration& configuration) {
     host = url.adjusted(QUrl::StripTrailingSlash);
     projectKey = configuration.projectKey;
     personProfiles = configuration.personProfileMode == AnalyticsConfiguration::PersonProfileMode::always;
-    // Parented to the application so that nothing network-related outlives its event loop.
-    network = new QNetworkAccessManager(QCoreApplication::instance());
+    network = Http::newNetwork();
     flushTimer = new QTimer(network);
     QObject::connect(flushTimer, &QTimer::timeout, network, [this] { sendBatch(); });
     flushTimer->start(limits.flushIntervalMs);

@@ -185,3 +185,26 @@ TEST_F(SetupWindow, EveryControlOfEveryStepHasAnAccessibleName) {
         }
     }
 }
+
+// An application's name comes from its desktop entry, which anyone may write: it is shown as written.
+TEST_F(SetupWindow, AnApplicationsNameIsShownAsPlainText) {
+    const QString hostile = QStringLiteral("<img src=\"/dev/zero\">");
+    desktop.installed = {app("org.example.hostile", hostile)};
+    controller = std::make_unique<OnboardingWindowControllerImpl>(desktop.environment(), [] {});
+    controller->window()->show();
+    model().setCurrentStep(OnboardingStep::appSelection);
+    settle();
+    auto* list = container().stepView()->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ASSERT_EQ(model().selectedApps().size(), 1);
+    controller->window()->grab(); // laid out and painted, as on screen
+    int showing = 0;
+    for (QLabel* label : controller->window()->findChildren<QLabel*>()) {
+        if (!label->text().contains("<img")) continue;
+        ++showing;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+    EXPECT_GT(showing, 0) << "the monitored list shows the name";
+}

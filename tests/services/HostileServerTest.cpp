@@ -1,5 +1,6 @@
 // Every kind of request the program makes, against a server that misbehaves on purpose: each ends in
 // bounded time and memory, and reports a failure as one.
+#include "common/CapturedLog.h"
 #include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
 #include "fakes/LoopbackHttpServer.h"
@@ -175,24 +176,29 @@ TEST(HostileServer, EveryRequestKindEndsBoundedAndReportsFailuresAsSuch) {
         {"update check", "redirect loop", loopBack, {false, "The update feed redirected too many times."}},
         {"flags", "308 keeps the body", Response::redirect(308, "/after-redirect"), {true, {}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind + ": " + c.fault);
-        TempEnv env;
-        LoopbackHttpServer server;
-        bool first = true;
-        server.setHandler([&](const LoopbackHttpServer::Request& request) {
-            if (std::exchange(first, false) || request.path() == "/feed") return c.response;
-            return request.json().contains("distinct_id") ? flagsOff() : goodAnswer();
-        });
-        const int reachedElsewhere = int(elsewhere.requests.size());
-        const Outcome outcome = kinds.at(c.kind)(server.url().toString());
-        EXPECT_EQ(outcome, c.expected);
-        for (const auto& request : server.requests)
-            EXPECT_EQ(request.method, c.kind == "update check" ? "GET" : "POST")
-                << "nothing goes without its body";
-        if (c.kind == "feedback by mail") {
-            EXPECT_EQ(elsewhere.requests.size(), reachedElsewhere)
-                << "the credentials went to another origin";
+    // Qt's own complaints (a redirect loop made Qt report an "Internal problem") are counted too.
+    const QStringList log = capturedLog([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.kind + ": " + c.fault);
+            TempEnv env;
+            LoopbackHttpServer server;
+            bool first = true;
+            server.setHandler([&](const LoopbackHttpServer::Request& request) {
+                if (std::exchange(first, false) || request.path() == "/feed") return c.response;
+                return request.json().contains("distinct_id") ? flagsOff() : goodAnswer();
+            });
+            const int reachedElsewhere = int(elsewhere.requests.size());
+            const Outcome outcome = kinds.at(c.kind)(server.url().toString());
+            EXPECT_EQ(outcome, c.expected);
+            for (const auto& request : server.requests)
+                EXPECT_EQ(request.method, c.kind == "update check" ? "GET" : "POST")
+                    << "nothing goes without its body";
+            if (c.kind == "feedback by mail") {
+                EXPECT_EQ(elsewhere.requests.size(), reachedElsewhere)
+                    << "the credentials went to another origin";
+            }
         }
-    }
+    });
+    for (const QString& line : log)
+        EXPECT_FALSE(line.startsWith('Q') || line.startsWith("qt.")) << line.toStdString();
 }

@@ -15,10 +15,10 @@ namespace {
 // Enough for any service we talk to; a loop ends here.
 constexpr int maximumRedirects = 10;
 
-// Made on first use and owned by the application, so it goes before Qt does.
+// Made on first use.
 QNetworkAccessManager& sharedNetwork() {
     static QPointer<QNetworkAccessManager> manager;
-    if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
+    if (!manager) manager = Http::newNetwork();
     return *manager;
 }
 
@@ -155,6 +155,15 @@ private:
     std::optional<Http::Answer> refusal;
 };
 } // namespace
+
+QNetworkAccessManager* Http::newNetwork() {
+    QCoreApplication* application = QCoreApplication::instance();
+    auto* manager = new QNetworkAccessManager(application);
+    if (application)
+        QObject::connect(application, &QCoreApplication::aboutToQuit, application,
+                         [manager = QPointer(manager)] { delete manager.data(); });
+    return manager;
+}
 
 bool Http::mayFollow(const Request& request, int status, const QUrl& target) {
     if (!WebAddress::isSecureOrLoopback(target)) return false;

@@ -55,6 +55,12 @@ public:
     static void postJson(const QUrl& url, const QByteArray& body, const Headers& extraHeaders,
                          std::chrono::milliseconds timeout, std::function<void(const Answer&)> done);
 
+    // A network manager for a client that keeps its own (the shared one is made so too). It belongs to the
+    // application and goes when the application is about to quit, after the handlers connected before it
+    // was made: Qt warns when it tears down a connection that has used TLS while the application object
+    // is being destroyed.
+    static QNetworkAccessManager* newNetwork();
+
     // Whether a request may follow a redirect with this status to that address: only to an address that is
     // https, or http to this machine; a request with credentials only within its own origin; a POST only
     // when its body goes along (307, 308).

@@ -61,9 +61,11 @@ QList<Release> releasesIn(const QByteArray& feed, QString* error) {
 Updater::Updater(QString currentVersion, QObject* parent)
     : QObject(parent)
     , currentVersion(std::move(currentVersion))
-    , network(new QNetworkAccessManager(this)) {}
+    , network(Http::newNetwork()) {}
 
-Updater::~Updater() = default;
+Updater::~Updater() {
+    delete network.data();
+}
 
 QUrl Updater::feedURL() {
     const QUrl url(UserDefaults::value(QStringLiteral("updates/feedURL")).toString().trimmed());

@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <QToolButton>
 
 MonitoredAppsList::MonitoredAppsList(AppsViewModel& apps, AppListModel& rows, QWidget* parent)
@@ -39,7 +40,7 @@ void MonitoredAppsList::hoverRow(const QModelIndex& index) {
                         row.center().y() - side / 2, side, side);
     const QString name = index.data(Qt::DisplayRole).toString();
     remove->setAccessibleName(tr("Remove %1").arg(name));
-    remove->setToolTip(tr("Stop monitoring %1").arg(name));
+    remove->setToolTip(Qt::convertFromPlainText(tr("Stop monitoring %1").arg(name)));
     remove->show();
 }
 
