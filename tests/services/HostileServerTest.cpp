@@ -4,6 +4,7 @@
 #include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
 #include "fakes/LoopbackHttpServer.h"
+#include "platform/common/Http.h"
 #include "platform/common/Updater.h"
 #include "platform/common/UserDefaults.h"
 #include "services/AnalyticsClient.h"
@@ -11,6 +12,8 @@
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
 
+#include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -201,4 +204,49 @@ TEST(HostileServer, EveryRequestKindEndsBoundedAndReportsFailuresAsSuch) {
     });
     for (const QString& line : log)
         EXPECT_FALSE(line.startsWith('Q') || line.startsWith("qt.")) << line.toStdString();
+}
+
+namespace {
+double residentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+} // namespace
+
+// While the main thread is busy (as it is at start-up), Qt keeps reading on its own thread; without a read
+// buffer set before a POST starts, an endless answer piled up in memory at the speed of the connection.
+TEST(HostileServer, AnEndlessAnswerIsNotReadAheadWhileTheProgramIsBusy) {
+    QThread serving;
+    QObject inThread;
+    inThread.moveToThread(&serving);
+    serving.start();
+    LoopbackHttpServer* server = nullptr;
+    QMetaObject::invokeMethod(
+        &inThread,
+        [&] {
+            server = new LoopbackHttpServer;
+            server->setHandler([](const auto&) { return Response{200, {}, {}, {}, {}, 64 * 1024}; });
+        },
+        Qt::BlockingQueuedConnection);
+    for (const bool post : {true, false}) {
+        SCOPED_TRACE(post ? "POST" : "GET");
+        Http::Request request;
+        request.url = QUrl(server->url().toString() + "/answer");
+        if (post) request.jsonBody = "{}";
+        std::optional<Http::Answer> answer;
+        Http::send(request, [&](const Http::Answer& a) { answer = a; });
+        runEventLoopFor(100);
+        const double before = residentMiB();
+        QThread::msleep(1500);
+        EXPECT_LT(residentMiB() - before, 64) << "MiB read ahead while the main thread was busy";
+        ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer->kind, Http::Answer::Kind::tooLarge);
+    }
+    QMetaObject::invokeMethod(
+        &inThread, [&] { delete server; }, Qt::BlockingQueuedConnection);
+    serving.quit();
+    serving.wait();
 }

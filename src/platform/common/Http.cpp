@@ -61,8 +61,7 @@ public:
             outgoing.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
             reply = network->post(outgoing, request.jsonBody);
         }
-        // Qt reads no further ahead than this, so an endless answer is never held in memory.
-        reply->setReadBufferSize(Http::readAheadBytes);
+        limitReadAhead();
         body.clear();
         received = 0;
         const auto self = shared_from_this();
@@ -70,6 +69,15 @@ public:
                          [self] { self->checkDeclaredLength(); });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [self] { self->readAvailable(); });
         QObject::connect(reply, &QNetworkReply::finished, reply, [self] { self->finished(); });
+    }
+
+    // Qt passes the limit on to its reading thread only when it is told after the request has started there,
+    // and a POST starts from the event loop after post() has returned: told once now, for a GET, and once
+    // more from the event loop, for a POST. Told before, Qt reads an endless answer into memory as fast as
+    // it comes while the main thread is busy.
+    void limitReadAhead() {
+        reply->setReadBufferSize(Http::readAheadBytes);
+        QTimer::singleShot(0, reply, [reply = reply] { reply->setReadBufferSize(Http::readAheadBytes); });
     }
 
     void startDeadline() {

@@ -44,10 +44,11 @@ public:
         bool keepBody = false;
     };
 
+    // Qt reads no further ahead of an answer than this.
     static constexpr qint64 readAheadBytes = 64 * 1024;
 
-    // Starts the request on the manager (the shared one of the main thread when none is given); done runs
-    // on the main thread exactly once, unless the manager or the application goes first.
+    // Starts the request on the manager (one made by newNetwork; the shared one when none is given); done
+    // runs on the main thread exactly once, unless the manager or the application goes first.
     static void send(const Request& request, std::function<void(const Answer&)> done,
                      QNetworkAccessManager* network = nullptr);
     // A JSON POST whose answer is judged by its status alone; timeout bounds both the idle time and the
