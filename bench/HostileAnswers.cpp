@@ -5,6 +5,7 @@
 //  - an endless chunked answer to every kind of request: the peak resident memory while the request runs,
 //    how long it took to end and how it ended.
 // Run: build/bench/bench_hostile_answers
+#include "common/ResidentMemory.h"
 #include "fakes/LoopbackHttpServer.h"
 #include "platform/common/Updater.h"
 #include "platform/common/UserDefaults.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -55,14 +55,6 @@ struct Server {
         process.waitForFinished();
     }
 };
-
-double residentMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
 
 // Runs the event loop until done() holds; meanwhile samples the resident memory and the gaps between
 // ticks of a 1 ms timer (how long the main thread was away from its loop).

@@ -41,8 +41,8 @@ TEST(MenuCommands, EachCommandReportsTheShortcutMarkOnce) {
 // A release feed's version is shown as written: read as markup, an image of /dev/zero ended the program
 // and a link opened any address.
 TEST(MenuCommands, TheUpdateDialogShowsTheFeedsVersionAsPlainText) {
-    for (const QString version : {QStringLiteral("9.9<img src=\"/dev/zero\">"),
-                                  QStringLiteral("9.9<a href=\"file:///etc/passwd\">…</a>")}) {
+    for (const QString& version : {QStringLiteral("9.9<img src=\"/dev/zero\">"),
+                                   QStringLiteral("9.9<a href=\"file:///etc/passwd\">…</a>")}) {
         TempEnv env;
         LoopbackHttpServer feed;
         feed.setHandler([&](const LoopbackHttpServer::Request&) {

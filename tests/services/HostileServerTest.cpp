@@ -2,6 +2,7 @@
 // bounded time and memory, and reports a failure as one.
 #include "common/CapturedLog.h"
 #include "common/EventLoopWait.h"
+#include "common/ResidentMemory.h"
 #include "common/TempEnv.h"
 #include "fakes/LoopbackHttpServer.h"
 #include "platform/common/Http.h"
@@ -12,7 +13,6 @@
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
 
-#include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <map>
@@ -205,16 +205,6 @@ TEST(HostileServer, EveryRequestKindEndsBoundedAndReportsFailuresAsSuch) {
     for (const QString& line : log)
         EXPECT_FALSE(line.startsWith('Q') || line.startsWith("qt.")) << line.toStdString();
 }
-
-namespace {
-double residentMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
-} // namespace
 
 // While the main thread is busy (as it is at start-up), Qt keeps reading on its own thread; without a read
 // buffer set before a POST starts, an endless answer piled up in memory at the speed of the connection.
