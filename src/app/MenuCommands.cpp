@@ -16,17 +16,22 @@
 #include <utility>
 
 namespace {
+// The feed's version and a server's words are shown as they are, never read as markup.
+QMessageBox::StandardButton askPlain(QMessageBox::Icon icon, const QString& text,
+                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok) {
+    QMessageBox box(icon, QStringLiteral("Quillmere"), text, buttons);
+    box.setTextFormat(Qt::PlainText);
+    return QMessageBox::StandardButton(box.exec());
+}
+
 void offerRelease(const Updater::Result& result) {
-    const QString title = QStringLiteral("Quillmere");
     if (result.link.isEmpty()) {
-        QMessageBox::information(nullptr, title,
-                                 QStringLiteral("Quillmere %1 is available.").arg(result.version));
+        askPlain(QMessageBox::Information, QStringLiteral("Quillmere %1 is available.").arg(result.version));
         return;
     }
-    if (QMessageBox::question(
-            nullptr, title,
-            QStringLiteral("Quillmere %1 is available. Open its download page?").arg(result.version)) ==
-        QMessageBox::Yes)
+    if (askPlain(QMessageBox::Question,
+                 QStringLiteral("Quillmere %1 is available. Open its download page?").arg(result.version),
+                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         QDesktopServices::openUrl(result.link);
 }
 
@@ -34,21 +39,19 @@ void reportUpdateCheck(const Updater::Result& result) {
     using Kind = Updater::Result::Kind;
     switch (result.kind) {
     case Kind::notConfigured:
-        QMessageBox::information(nullptr, QStringLiteral("Quillmere"),
-                                 QStringLiteral("Updates to Quillmere come with the installed package: "
-                                                "update it with your system's package manager."));
+        askPlain(QMessageBox::Information,
+                 QStringLiteral("Updates to Quillmere come with the installed package: "
+                                "update it with your system's package manager."));
         break;
     case Kind::upToDate:
-        QMessageBox::information(
-            nullptr, QStringLiteral("Quillmere"),
-            QStringLiteral("Quillmere %1 is the newest version.").arg(AppInfo::version()));
+        askPlain(QMessageBox::Information,
+                 QStringLiteral("Quillmere %1 is the newest version.").arg(AppInfo::version()));
         break;
     case Kind::available:
         offerRelease(result);
         break;
     case Kind::failed:
-        QMessageBox::warning(nullptr, QStringLiteral("Quillmere"),
-                             QStringLiteral("Could not check for updates: ") + result.message);
+        askPlain(QMessageBox::Warning, QStringLiteral("Could not check for updates: ") + result.message);
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include "feedback/FeedbackViewController.h"
 
 #include "services/AnalyticsEvents.h"
+#include "feedback/BoundedTextEdit.h"
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
 #include "services/QMAnalytics.h"
@@ -55,7 +56,10 @@ FeedbackViewController::FeedbackViewController(FeedbackService& service, Feedbac
 }
 
 void FeedbackViewController::setupUI() {
-    supportEmailLabel = new QLabel(introduction(), this);
+    supportEmailLabel = new QLabel(this);
+    // The support address is a setting: shown as written, never as markup.
+    supportEmailLabel->setTextFormat(Qt::PlainText);
+    supportEmailLabel->setText(introduction());
     supportEmailLabel->setWordWrap(true);
     supportEmailLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     supportEmailLabel->setForegroundRole(QPalette::PlaceholderText);
@@ -65,7 +69,13 @@ void FeedbackViewController::setupUI() {
     emailTextField = new QLineEdit(this);
     emailTextField->setPlaceholderText(QStringLiteral("Optional, for a reply"));
     emailTextField->setAccessibleName(QStringLiteral("Email"));
-    messageTextView = new QPlainTextEdit(this);
+    auto* message = new BoundedTextEdit(messageCapacity, this);
+    connect(message, &BoundedTextEdit::truncated, this, [this] {
+        showStatus(QStringLiteral("A message holds at most %1 characters; the rest was left out.")
+                       .arg(messageCapacity),
+                   true);
+    });
+    messageTextView = message;
     messageTextView->setAccessibleName(QStringLiteral("Message"));
     messageTextView->setTabChangesFocus(true);
     messageTextView->setMinimumSize(420, 160);
@@ -73,6 +83,7 @@ void FeedbackViewController::setupUI() {
         new QCheckBox(QStringLiteral("Include diagnostics (system information and settings)"), this);
     includeDiagnosticsCheckbox->setChecked(true);
     statusLabel = new QLabel(this);
+    statusLabel->setTextFormat(Qt::PlainText);
     statusLabel->setAccessibleName(QStringLiteral("Status"));
     progressIndicator = new QProgressBar(this);
     progressIndicator->setRange(0, 0);
@@ -223,6 +234,7 @@ void FeedbackViewController::showErrorAlert(const FeedbackError& error) {
 QMessageBox* FeedbackViewController::showAlert(const QString& title, const QString& text, bool critical) {
     auto* alert = new QMessageBox(critical ? QMessageBox::Critical : QMessageBox::Information, title, title,
                                   QMessageBox::Ok, window());
+    alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(text);
     alert->setAccessibleName(title);
     alert->setAttribute(Qt::WA_DeleteOnClose);

@@ -34,6 +34,9 @@ public:
 
     static constexpr int shortestMessage = 3;
     static constexpr int longestMessage = 5000;
+    // What the message field holds at most, so that a paste of any size cannot freeze the program; room
+    // enough to paste an overlong message and shorten it.
+    static constexpr int messageCapacity = 10240;
 
     static Validation validate(const QString& message, const QString& email);
     static bool isValidEmail(const QString& email);

@@ -8,6 +8,7 @@
 #include "ui/TimeScale.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QMessageBox>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
@@ -74,8 +75,20 @@ OnboardingContainerView::OnboardingContainerView(OnboardingViewModel& viewModel,
 }
 
 void OnboardingContainerView::completeFlow() {
-    viewModel.completeOnboarding();
-    if (onComplete) onComplete();
+    if (viewModel.completeOnboarding()) {
+        if (onComplete) onComplete();
+        return;
+    }
+    auto* alert =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Quillmere"),
+                        QStringLiteral("Your choices could not be saved."), QMessageBox::Ok, window());
+    alert->setInformativeText(
+        QStringLiteral("Quillmere could not write its settings file, so first-time setup is not finished. "
+                       "Make room on the disk, then click Get Started again."));
+    alert->setAccessibleName(alert->text());
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
 }
 
 void OnboardingContainerView::showStep() {

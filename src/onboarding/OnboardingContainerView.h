@@ -16,7 +16,8 @@ class OnboardingContainerView : public QWidget {
 public:
     OnboardingContainerView(OnboardingViewModel& viewModel, QWidget* parent = nullptr);
 
-    // Run after Get Started has stored the choices.
+    // Run after Get Started has stored the choices; when they could not be stored, the window says so and
+    // stays.
     std::function<void()> onComplete;
     // Told each later change of the height the step asks for; not the height it starts with.
     std::function<void(double)> onHeightChange;

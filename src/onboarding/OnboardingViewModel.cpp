@@ -247,11 +247,11 @@ void OnboardingViewModel::openSupportPage() const {
     env.openURL(QStringLiteral(QUILLMERE_SUPPORT_URL));
 }
 
-void OnboardingViewModel::completeOnboarding() {
+bool OnboardingViewModel::completeOnboarding() {
     Orientation orientation = Orientation::horizontal;
     int shortcuts = 0;
     const QString consentDate = env.now().toUTC().toString(Qt::ISODate);
-    AppConfig::shared().saveSettings([&](Settings& settings) {
+    const bool choicesSaved = AppConfig::shared().saveSettings([&](Settings& settings) {
         orientation = settings.cursorAppsOrientation.value_or(Orientation::horizontal);
         shortcuts = configuredShortcuts(settings);
         settings.cursorAppList = selected;
@@ -273,8 +273,9 @@ void OnboardingViewModel::completeOnboarding() {
         settings.analyticsOptedIn = analyticsOptedIn;
         settings.experimentalFeaturesOptedIn = experimentalFeaturesOptedIn;
         settings.privacyConsentDate = consentDate;
-        settings.hasCompletedOnboarding = true;
     });
+    // Nothing of a setup whose choices are not on disk is acted on; it is there to be finished again.
+    if (!choicesSaved) return false;
     NotificationCenter::defaultCenter().post(NotificationNames::analyticsConsentDidChange);
     QMAnalytics::shared().capture(
         AnalyticsEvent::onboardingPrivacyChoice,
@@ -282,6 +283,9 @@ void OnboardingViewModel::completeOnboarding() {
                     {AnalyticsProperty::experimentalFeaturesOptedIn, experimentalFeaturesOptedIn}});
     if (const auto error = env.setLaunchAtLogin(launchAtLogin))
         printLine(QStringLiteral("Failed to update launch at startup setting: ") + *error);
+    // Marked last, so that setup cut short before this point (a kill, a full disk) is offered again.
+    if (!AppConfig::shared().saveSettings([](Settings& settings) { settings.hasCompletedOnboarding = true; }))
+        return false;
     NotificationCenter::defaultCenter().post(NotificationNames::prefsLayoutSettingsDidChange);
     captureStepViewed(step);
     QMAnalytics::shared().capture(
@@ -293,4 +297,5 @@ void OnboardingViewModel::completeOnboarding() {
                      rawValue(transparencyPreset(stillTransparency, motionTransparency))},
                     {AnalyticsProperty::layoutOrientation, rawValue(orientation)},
                     {AnalyticsProperty::shortcutsConfigured, shortcuts}});
+    return true;
 }

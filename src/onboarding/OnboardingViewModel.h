@@ -60,8 +60,9 @@ public:
     // The support web page; a build without its address leaves the link without effect.
     void openSupportPage() const;
 
-    // Stores the choices, the consent and the start-up entry, and records the closing events.
-    void completeOnboarding();
+    // Stores the choices, the consent and the start-up entry, and records the closing events; setup is
+    // marked complete last. False when the settings could not be written: setup is then not complete.
+    bool completeOnboarding();
 
     // Choices whose steps are not built yet keep what setup loaded; completion stores them.
     bool clockEnabled = false;

@@ -4,7 +4,6 @@
 #include "platform/common/UserDefaults.h"
 #include "platform/common/WebAddress.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -21,6 +20,7 @@ namespace {
 const QString overridePrefix = QStringLiteral("analytics/flagOverrides/");
 const QString fetchedFlagsGroup = QStringLiteral("analytics/flags");
 constexpr qint64 maximumAnswerBytes = 1 << 20;
+constexpr qsizetype maximumKeptFlags = 1000;
 
 const Log& log() {
     static const Log instance(Log::appSubsystem(), QStringLiteral("Analytics"));
@@ -31,9 +31,8 @@ QString timestampNow() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
-bool succeeded(QNetworkReply* reply) {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+bool succeeded(const Http::Answer& answer) {
+    return answer.kind == Http::Answer::Kind::status && answer.status >= 200 && answer.status < 300;
 }
 
 // A flag is on when the service answers true or names a variant of it.
@@ -99,8 +98,7 @@ void AnalyticsClient::configure(const AnalyticsConfiguration& configuration) {
     host = url.adjusted(QUrl::StripTrailingSlash);
     projectKey = configuration.projectKey;
     personProfiles = configuration.personProfileMode == AnalyticsConfiguration::PersonProfileMode::always;
-    // Parented to the application so that nothing network-related outlives its event loop.
-    network = new QNetworkAccessManager(QCoreApplication::instance());
+    network = Http::newNetwork();
     flushTimer = new QTimer(network);
     QObject::connect(flushTimer, &QTimer::timeout, network, [this] { sendBatch(); });
     flushTimer->start(limits.flushIntervalMs);
@@ -160,27 +158,18 @@ void AnalyticsClient::enqueue(const QString& event, const QString& id, QVariantM
     if (!lastBatchFailed && queue.size() >= limits.batchSize) sendBatch();
 }
 
-QNetworkReply* AnalyticsClient::post(const QString& path, const QJsonObject& body, const QString& query) {
+void AnalyticsClient::post(const QString& path, const QJsonObject& body, bool keepAnswer,
+                           std::function<void(const Http::Answer&)> done, const QString& query) {
     QUrl url = host;
     url.setPath(host.path() + path);
     if (!query.isEmpty()) url.setQuery(query);
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(limits.requestTimeoutMs);
-    // Every hop of a redirect must itself be an address we may talk to.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkReply* reply = network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
-        if (isAcceptableAddress(target))
-            emit reply->redirectAllowed();
-        else
-            reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maximumAnswerBytes) reply->abort();
-    });
-    return reply;
+    Http::Request request;
+    request.url = url;
+    request.jsonBody = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    request.idleTimeout = request.deadline = std::chrono::milliseconds(limits.requestTimeoutMs);
+    request.maximumAnswerBytes = maximumAnswerBytes;
+    request.keepBody = keepAnswer;
+    Http::send(request, std::move(done), network);
 }
 
 void AnalyticsClient::sendBatch() {
@@ -189,16 +178,15 @@ void AnalyticsClient::sendBatch() {
     QJsonArray batch;
     for (const QJsonObject& record : std::as_const(queue))
         batch.append(record);
-    QNetworkReply* reply = post(QStringLiteral("/capture"),
-                                {{QStringLiteral("api_key"), projectKey}, {QStringLiteral("batch"), batch}});
-    QObject::connect(reply, &QNetworkReply::finished, network, [this, reply] {
-        reply->deleteLater();
-        // A failed batch stays at the front of the queue for the next try.
-        lastBatchFailed = !succeeded(reply);
-        if (!lastBatchFailed) queue.remove(0, std::min<qsizetype>(inFlight, queue.size()));
-        inFlight = 0;
-        if (!lastBatchFailed && queue.size() >= limits.batchSize) sendBatch();
-    });
+    post(QStringLiteral("/capture"),
+         {{QStringLiteral("api_key"), projectKey}, {QStringLiteral("batch"), batch}}, false,
+         [this](const Http::Answer& answer) {
+             // A failed batch stays at the front of the queue for the next try.
+             lastBatchFailed = !succeeded(answer);
+             if (!lastBatchFailed) queue.remove(0, std::min<qsizetype>(inFlight, queue.size()));
+             inFlight = 0;
+             if (!lastBatchFailed && queue.size() >= limits.batchSize) sendBatch();
+         });
 }
 
 void AnalyticsClient::flushBeforeQuit() {
@@ -241,16 +229,14 @@ void AnalyticsClient::reloadFlags(std::function<void()> completion) {
         if (completion) completion();
         return;
     }
-    QNetworkReply* reply =
-        post(QStringLiteral("/flags"),
-             {{QStringLiteral("api_key"), projectKey}, {QStringLiteral("distinct_id"), recordingId()}},
-             QStringLiteral("v=2"));
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [this, reply, completion = std::move(completion)] {
-                         reply->deleteLater();
-                         if (succeeded(reply)) storeFlags(reply->read(maximumAnswerBytes));
-                         if (completion) completion();
-                     });
+    post(
+        QStringLiteral("/flags"),
+        {{QStringLiteral("api_key"), projectKey}, {QStringLiteral("distinct_id"), recordingId()}}, true,
+        [this, completion = std::move(completion)](const Http::Answer& answer) {
+            if (succeeded(answer)) storeFlags(answer.body);
+            if (completion) completion();
+        },
+        QStringLiteral("v=2"));
 }
 
 void AnalyticsClient::storeFlags(const QByteArray& answer) {
@@ -261,10 +247,23 @@ void AnalyticsClient::storeFlags(const QByteArray& answer) {
     if (flags.isEmpty() && !object.contains(QLatin1String("flags")) &&
         !object.contains(QLatin1String("featureFlags")))
         return; // not an answer about flags: keep what was fetched before
-    UserDefaults::remove(fetchedFlagsGroup);
+    // One write for the whole answer, of a bounded number of flags: each flag of its own would rewrite
+    // the whole file.
+    QVariantMap kept;
+    qsizetype dropped = 0;
     for (auto it = flags.constBegin(); it != flags.constEnd(); ++it) {
-        if (isPlainFlagKey(it.key()))
-            UserDefaults::setValue(fetchedFlagsGroup + QLatin1Char('/') + it.key(),
-                                   flagValueIsOn(it.value()));
+        if (!isPlainFlagKey(it.key())) continue;
+        if (kept.size() < maximumKeptFlags)
+            kept.insert(it.key(), flagValueIsOn(it.value()));
+        else
+            ++dropped;
     }
+    if (dropped > 0)
+        log().warning(QStringLiteral("The service named more than %1 feature flags: the first %1 by name are "
+                                     "kept, and the %2 after \"%3\" are dropped.")
+                          .arg(maximumKeptFlags)
+                          .arg(dropped)
+                          .arg(kept.lastKey()));
+    if (const auto error = UserDefaults::replaceGroup(fetchedFlagsGroup, kept))
+        log().warning(QStringLiteral("The feature flags could not be kept: ") + *error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/common/Http.h"
 #include "services/AnalyticsBackend.h"
 
 #include <QJsonObject>
@@ -10,8 +11,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
-
-class QNetworkReply;
 
 // The analytics client behind the wrapper: it queues records in memory and posts them in batches to the
 // analytics service's public capture API, and asks the service for the feature flags of this installation.
@@ -56,7 +55,8 @@ public:
 private:
     void enqueue(const QString& event, const QString& distinctId, QVariantMap properties);
     void sendBatch();
-    QNetworkReply* post(const QString& path, const QJsonObject& body, const QString& query = {});
+    void post(const QString& path, const QJsonObject& body, bool keepAnswer,
+              std::function<void(const Http::Answer&)> done, const QString& query = {});
     void storeFlags(const QByteArray& answer);
     QString recordingId() const;
 

@@ -37,8 +37,9 @@ QUrl DataDeletionService::endpoint() const {
 }
 
 QList<QDateTime> DataDeletionService::recentDeletionRequests() const {
-    const QDateTime cutoff = now().addSecs(-windowSeconds);
-    QList<QDateTime> recent = StoredDates::load(requestLogKey);
+    const QDateTime moment = now();
+    const QDateTime cutoff = moment.addSecs(-windowSeconds);
+    QList<QDateTime> recent = StoredDates::loadUntil(requestLogKey, moment);
     recent.removeIf([&](const QDateTime& date) { return date <= cutoff; });
     return recent;
 }
@@ -70,23 +71,23 @@ void DataDeletionService::requestDataDeletion(Completion done) {
     const QUrl url = endpoint();
     if (!url.isValid()) return reply(done, {DataDeletionError::invalidResponse()});
     const QByteArray body = requestBody(identity, ServiceConfig::appVersion().shortVersion);
-    Http::postJson(url, body, {}, timeoutMilliseconds,
-                   [this, done = std::move(done)](const Http::Answer& answer) {
-                       switch (answer.kind) {
-                       case Http::Answer::Kind::transportFailure:
-                           return done({DataDeletionError::networkError(answer.error)});
-                       case Http::Answer::Kind::notHttp:
-                       case Http::Answer::Kind::refusedRedirect:
-                           return done({DataDeletionError::invalidResponse()});
-                       case Http::Answer::Kind::status:
-                           break;
-                       }
-                       if (answer.status == 429)
-                           return done({DataDeletionError::rateLimited(serviceRateLimitMinutes)});
-                       if (answer.status < 200 || answer.status > 299)
-                           return done({DataDeletionError::serverError(answer.status)});
-                       accept(done);
-                   });
+    Http::postJson(url, body, {}, timeout, [this, done = std::move(done)](const Http::Answer& answer) {
+        switch (answer.kind) {
+        case Http::Answer::Kind::transportFailure:
+        case Http::Answer::Kind::deadlinePassed:
+            return done({DataDeletionError::networkError(answer.error)});
+        case Http::Answer::Kind::notHttp:
+        case Http::Answer::Kind::refusedRedirect:
+        case Http::Answer::Kind::tooLarge:
+            return done({DataDeletionError::invalidResponse()});
+        case Http::Answer::Kind::status:
+            break;
+        }
+        if (answer.status == 429) return done({DataDeletionError::rateLimited(serviceRateLimitMinutes)});
+        if (answer.status < 200 || answer.status > 299)
+            return done({DataDeletionError::serverError(answer.status)});
+        accept(done);
+    });
 }
 
 void DataDeletionService::accept(const Completion& done) {

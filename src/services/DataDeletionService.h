@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -31,6 +32,8 @@ public:
     static constexpr int limit = 5;
     static constexpr int windowSeconds = 3600;
     static constexpr int timeoutMilliseconds = 60000;
+    // How long a request may take in all, however slowly the answer comes; tests shorten it.
+    std::chrono::milliseconds timeout{timeoutMilliseconds};
     // Shown in place of the usual confirmation when the choice could not be saved.
     static inline const QString optOutNotSavedMessage =
         QStringLiteral("Analytics data cleared, but your choice to stop sharing analytics could not be "

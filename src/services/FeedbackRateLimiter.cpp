@@ -18,8 +18,8 @@ FeedbackRateLimiter& FeedbackRateLimiter::shared() {
 }
 
 bool FeedbackRateLimiter::canSubmit() const {
-    const QList<QDateTime> dates = loadTimestamps();
     const QDateTime moment = now();
+    const QList<QDateTime> dates = StoredDates::loadUntil(submissionTimestampsKey, moment);
     if (!dates.isEmpty() && StoredDates::secondsBetween(dates.last(), moment) < minSecondsBetweenSubmissions)
         return false;
     const QDateTime cutoff = moment.addSecs(-countingWindowSeconds);
@@ -29,15 +29,16 @@ bool FeedbackRateLimiter::canSubmit() const {
 }
 
 std::optional<double> FeedbackRateLimiter::waitTime() const {
-    const QList<QDateTime> dates = loadTimestamps();
+    const QDateTime moment = now();
+    const QList<QDateTime> dates = StoredDates::loadUntil(submissionTimestampsKey, moment);
     if (dates.isEmpty()) return std::nullopt;
-    const double remaining = minSecondsBetweenSubmissions - StoredDates::secondsBetween(dates.last(), now());
+    const double remaining = minSecondsBetweenSubmissions - StoredDates::secondsBetween(dates.last(), moment);
     return remaining > 0 ? std::optional(remaining) : std::nullopt;
 }
 
 void FeedbackRateLimiter::recordSubmission() {
     const QDateTime moment = now();
-    QList<QDateTime> dates = loadTimestamps();
+    QList<QDateTime> dates = StoredDates::loadUntil(submissionTimestampsKey, moment);
     dates.append(moment);
     const QDateTime cutoff = moment.addSecs(-retentionSeconds);
     dates.removeIf([&](const QDateTime& d) { return d <= cutoff; });

@@ -41,9 +41,11 @@ std::optional<FeedbackError> judged(const Http::Answer& answer) {
         if (answer.status >= 200 && answer.status <= 299) return std::nullopt;
         return FeedbackError::serverError(answer.status);
     case Http::Answer::Kind::transportFailure:
+    case Http::Answer::Kind::deadlinePassed:
         return FeedbackError::networkError();
     case Http::Answer::Kind::notHttp:
     case Http::Answer::Kind::refusedRedirect:
+    case Http::Answer::Kind::tooLarge:
         break;
     }
     return FeedbackError::invalidResponse();
@@ -110,7 +112,7 @@ void FeedbackService::sendViaProxy(const QUrl& url, const FeedbackData& data, co
                            {"diagnostics", diagnosticsText},
                            {"posthog_id", data.posthogDistinctID}};
     Http::postJson(
-        url, compact(body), {}, timeoutMilliseconds,
+        url, compact(body), {}, timeout,
         [this, done = std::move(done)](const Http::Answer& answer) { finish(judged(answer), done); });
 }
 
@@ -119,7 +121,7 @@ void FeedbackService::sendViaEmailAPI(const QUrl& url, const QJsonObject& payloa
         (config.mailjetAPIKey + QLatin1Char(':') + config.mailjetSecretKey).toUtf8();
     const Http::Headers headers{{"Authorization", "Basic " + credentials.toBase64()}};
     Http::postJson(
-        url, compact(payload), headers, timeoutMilliseconds,
+        url, compact(payload), headers, timeout,
         [this, done = std::move(done)](const Http::Answer& answer) { finish(judged(answer), done); });
 }
 

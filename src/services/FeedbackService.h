@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -28,6 +29,8 @@ public:
 
     static constexpr int maxDiagnosticSize = 10240;
     static constexpr int timeoutMilliseconds = 60000;
+    // How long a send may take in all, however slowly the answer comes; tests shorten it.
+    std::chrono::milliseconds timeout{timeoutMilliseconds};
 
     void submitFeedback(const FeedbackData& data, Completion done);
 

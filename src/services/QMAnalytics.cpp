@@ -10,6 +10,9 @@
 
 namespace {
 const QString anonymousUserIDKey = QStringLiteral("com.quillmere.analytics.anonymousUserID");
+// Events held back wait in memory as long as the privacy choice is open, which may be for weeks: as many as
+// the client's send queue holds, the oldest going first.
+const qsizetype heldBackCapacity = AnalyticsClient::Limits{}.queueCapacity;
 } // namespace
 
 QMAnalytics::QMAnalytics(std::unique_ptr<AnalyticsBackend> backend, AppConfig& config)
@@ -52,6 +55,7 @@ void QMAnalytics::registerSuperProperties() {
 void QMAnalytics::capture(const QString& event, const AnalyticsProperties& properties) {
     if (buffering) {
         buffer.append({event, properties});
+        if (buffer.size() > heldBackCapacity) buffer.removeFirst();
         return;
     }
     client->captureEvent(event, properties);

@@ -1,12 +1,11 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/common/AtomicFile.h"
 #include "platform/common/Log.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 SettingsFile::ReadResult SettingsFile::read(const QString& path) {
     const QFileInfo info(path);
@@ -20,16 +19,9 @@ SettingsFile::ReadResult SettingsFile::read(const QString& path) {
 }
 
 std::optional<QString> SettingsFile::write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    // commit() alone can report success after a failed write (a full disk) and rename an empty file
-    // over the old one, so the buffered bytes are flushed and checked before it is called.
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                         file.flush() && file.error() == QFileDevice::NoError;
-    if (written && file.commit()) return std::nullopt;
-    const QString error = file.errorString();
-    file.cancelWriting();
-    return QStringLiteral("Could not write the settings file %1: %2").arg(path, error.simplified());
+    const auto error = AtomicFile::write(path, bytes);
+    if (!error) return std::nullopt;
+    return QStringLiteral("Could not write the settings file %1: %2").arg(path, *error);
 }
 
 void SettingsFile::moveAside(const QString& path, const QString& reason) {

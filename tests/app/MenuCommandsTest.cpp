@@ -1,6 +1,13 @@
 #include "Shell.h"
+#include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
+#include "fakes/LoopbackHttpServer.h"
+#include "platform/common/UserDefaults.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -28,5 +35,39 @@ TEST(MenuCommands, EachCommandReportsTheShortcutMarkOnce) {
         c.fromShortcut();
         c.fromMenu();
         EXPECT_EQ(shell.hotkeyFlags(c.event), (QList<bool>{true, false})) << c.event.toStdString();
+    }
+}
+
+// A release feed's version is shown as written: read as markup, an image of /dev/zero ended the program
+// and a link opened any address.
+TEST(MenuCommands, TheUpdateDialogShowsTheFeedsVersionAsPlainText) {
+    for (const QString& version : {QStringLiteral("9.9<img src=\"/dev/zero\">"),
+                                   QStringLiteral("9.9<a href=\"file:///etc/passwd\">…</a>")}) {
+        TempEnv env;
+        LoopbackHttpServer feed;
+        feed.setHandler([&](const LoopbackHttpServer::Request&) {
+            return LoopbackHttpServer::Response{
+                200, "<rss xmlns:sparkle=\"s\"><channel><item><enclosure url=\"https://example.org/q.deb\" "
+                     "sparkle:shortVersionString=\"" +
+                         version.toHtmlEscaped().toUtf8() + "\"/></item></channel></rss>"};
+        });
+        UserDefaults::setValue("updates/feedURL", feed.url().toString() + "/feed");
+        AppConfig::shared().loadSettings();
+        Shell shell;
+        std::optional<std::pair<Qt::TextFormat, QString>> shown;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            box->grab(); // laid out and painted, as on screen
+            shown = {box->textFormat(), box->text()};
+            watch.stop();
+            box->button(QMessageBox::No)->click();
+        });
+        watch.start(10);
+        shell.commands.checkForUpdates();
+        ASSERT_TRUE(waitUntil([&] { return shown.has_value(); }));
+        EXPECT_EQ(shown->first, Qt::PlainText);
+        EXPECT_EQ(shown->second, "Quillmere " + version + " is available. Open its download page?");
     }
 }

@@ -193,3 +193,10 @@ TEST_F(AnalyticsDuringSetup, AfterAFirstSetupIsDismissedNothingIsSentForTheRestO
     runEventLoopFor(300);
     EXPECT_TRUE(server.requests.isEmpty()) << requestsSeen();
 }
+
+// Qt complained on standard error when a connection that had used TLS was torn down with the program.
+TEST_F(Analytics, AnHttpsServiceLeavesNothingOnStandardErrorAtQuit) {
+    UserDefaults::setValue("analytics/host", "https://127.0.0.1:1");
+    start(QStringLiteral("2026-12-01T09:00:00Z"), true);
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+}

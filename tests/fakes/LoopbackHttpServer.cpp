@@ -78,14 +78,46 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request) {
     answer += "Content-Type: application/json\r\n";
     if (response.trickle)
         answer += "Connection: close\r\n";
+    else if (response.endlessChunks)
+        answer += "Transfer-Encoding: chunked\r\n";
     else
         answer +=
             "Content-Length: " + QByteArray::number(response.declaredLength.value_or(response.body.size())) +
             "\r\n";
     for (const auto& [name, value] : response.headers)
         answer += name + ": " + value + "\r\n";
+    if (response.endlessChunks) {
+        socket->write(answer + "\r\n");
+        keepChunking(socket, *response.endlessChunks);
+        return;
+    }
     socket->write(answer + "\r\n" + response.body);
     if (response.trickle) keepSending(socket, *response.trickle);
+}
+
+void LoopbackHttpServer::keepChunking(QTcpSocket* socket, int chunkBytes) {
+    const QByteArray chunk =
+        QByteArray::number(chunkBytes, 16) + "\r\n" + QByteArray(chunkBytes, 'x') + "\r\n";
+    // A few chunks wait in the socket at any time: as fast as the client reads, without piling up here.
+    const auto topUp = [socket, chunk] {
+        while (socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() < 4 * chunk.size())
+            socket->write(chunk);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::Response::redirect(int status, const QByteArray& location) {
+    return {status, {}, {{"Location", location}}};
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::Response::flagAnswer(int flags) {
+    QJsonObject named;
+    for (int i = 0; i < flags; ++i)
+        named.insert(QStringLiteral("flag-%1").arg(i, 5, 10, QLatin1Char('0')),
+                     QJsonObject{{QStringLiteral("enabled"), i % 2 == 0}});
+    return {200, QJsonDocument(QJsonObject{{QStringLiteral("flags"), named}}).toJson(QJsonDocument::Compact)};
 }
 
 void LoopbackHttpServer::keepSending(QTcpSocket* socket, Response::Trickle trickle) {

@@ -37,6 +37,14 @@ public:
             int intervalMs;
         };
         std::optional<Trickle> trickle = {};
+        // Fault injection: a chunked body of this many bytes per chunk that never ends, sent as fast as the
+        // client takes it.
+        std::optional<int> endlessChunks = {};
+
+        // A redirect with that status to that address.
+        static Response redirect(int status, const QByteArray& location);
+        // A feature-flag answer naming that many flags, every other one on.
+        static Response flagAnswer(int flags);
     };
 
     LoopbackHttpServer();
@@ -54,6 +62,7 @@ private:
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
     static void keepSending(QTcpSocket* socket, Response::Trickle trickle);
+    static void keepChunking(QTcpSocket* socket, int chunkBytes);
     QHash<QTcpSocket*, QByteArray> pending;
     QList<Response> queued;
     QList<std::pair<QPointer<QTcpSocket>, Request>> held;

@@ -4,6 +4,7 @@
 #include "fakes/LoopbackHttpServer.h"
 #include "feedback/FeedbackViewController.h"
 #include "feedback/FeedbackWindowController.h"
+#include "platform/common/UserDefaults.h"
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
 #include "services/QMAnalytics.h"
@@ -12,6 +13,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,6 +21,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(FeedbackValidation, MessagesInOrderOnTrimmedText) {
@@ -236,4 +239,42 @@ TEST_F(Form, EveryControlHasAnAccessibleName) {
         ASSERT_TRUE(accessible);
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << control->metaObject()->className();
     }
+}
+
+// Laid out as one line, a pasted megabyte kept the form, and the whole program, busy for over a minute.
+TEST_F(Form, APasteOfAnySizeIsCutToWhatTheFieldHoldsAndTheFormSaysSo) {
+    const QString cutNote = "A message holds at most 10240 characters; the rest was left out.";
+    QApplication::clipboard()->setText(QString(1 << 20, 'x'));
+    form->messageTextView->paste();
+    EXPECT_EQ(form->messageTextView->toPlainText().size(), FeedbackViewController::messageCapacity);
+    EXPECT_EQ(form->statusLabel->text(), cutNote);
+    EXPECT_FALSE(form->submitButton->isEnabled()) << "still longer than a message may be";
+
+    QTest::keyClick(form->messageTextView, Qt::Key_A);
+    EXPECT_EQ(form->messageTextView->toPlainText().size(), FeedbackViewController::messageCapacity)
+        << "typing at the limit adds nothing";
+
+    // A character of two code units that does not fit whole is left out whole.
+    form->messageTextView->clear();
+    form->statusLabel->clear();
+    QApplication::clipboard()->setText(QString(10239, 'y') + QString::fromUtf8("👍") + "more");
+    form->messageTextView->paste();
+    EXPECT_EQ(form->messageTextView->toPlainText(), QString(10239, 'y'));
+    EXPECT_EQ(form->statusLabel->text(), cutNote);
+
+    form->messageTextView->setPlainText(QString(20000, 'z'));
+    EXPECT_EQ(form->messageTextView->toPlainText().size(), FeedbackViewController::messageCapacity)
+        << "however the text comes in";
+}
+
+TEST(FeedbackForm, TheSupportAddressFromTheSettingsIsShownAsWritten) {
+    TempEnv env;
+    const QString address = QStringLiteral("<a href=\"file:///etc/passwd\">help</a>");
+    UserDefaults::setValue("feedback/supportEmail", address);
+    FeedbackRateLimiter limiter;
+    FeedbackService service({}, limiter, {});
+    FeedbackViewController form(service, limiter, {});
+    form.grab();
+    EXPECT_EQ(form.supportEmailLabel->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(form.supportEmailLabel->text().contains(address));
 }

@@ -1,6 +1,9 @@
 #include "common/EventLoopWait.h"
+#include "common/SmallFileSystem.h"
 #include "fakes/FakeDesktop.h"
+#include "onboarding/OnboardingContainerView.h"
 #include "onboarding/OnboardingHostingController.h"
+#include "onboarding/OnboardingNavigationBar.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
 #include "platform/common/LoginItem.h"
@@ -184,4 +187,53 @@ TEST_F(SetupCompletion, TheStartUpEntryIsCreatedAndRemoved) {
     EXPECT_EQ(LoginItem::disable(), std::nullopt);
     EXPECT_FALSE(LoginItem::isEnabled());
     EXPECT_EQ(LoginItem::disable(), std::nullopt) << "removing what is not there is no failure";
+}
+
+TEST_F(SetupCompletion, SetupIsMarkedCompleteOnlyOnceTheStartUpEntryIsWritten) {
+    // A kill between the two writes must leave setup to be offered again, not done without its entry.
+    std::optional<bool> completedAtTheEntry;
+    OnboardingEnvironment environment = desktop.environment();
+    environment.setLaunchAtLogin = [&](bool) {
+        completedAtTheEntry = FakeDesktop::stored().hasCompletedOnboarding.value_or(false);
+        return std::optional<QString>();
+    };
+    OnboardingViewModel model(environment);
+    model.setLaunchAtStartup(true);
+    model.completeOnboarding();
+    EXPECT_EQ(completedAtTheEntry, false);
+    EXPECT_EQ(FakeDesktop::stored().hasCompletedOnboarding, true);
+    EXPECT_TRUE(FakeDesktop::stored().privacyConsentDate.has_value()) << "the choices went first";
+}
+
+TEST_F(SetupCompletion, AFullDiskLeavesSetupToBeFinishedAgainAndSaysSo) {
+    const SmallFileSystem disk(desktop.env.configHome());
+    if (!disk.mounted) GTEST_SKIP() << disk.why.toStdString();
+    FakeDesktop::store([](Settings& settings) {
+        settings.hasCompletedOnboarding = false;
+        settings.lastOnboardingStep = 10;
+    });
+    ASSERT_EQ(LoginItem::enable(), std::nullopt);
+    QFile entry(desktop.env.configHome() + "/autostart/quillmere.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray entryBefore = entry.readAll();
+    entry.close();
+    OnboardingEnvironment real = desktop.environment();
+    real.launchAtLoginEnabled = LoginItem::isEnabled;
+    real.setLaunchAtLogin = [](bool on) { return on ? LoginItem::enable() : LoginItem::disable(); };
+    OnboardingWindowControllerImpl controller(real, [this] { ++closes; });
+    controller.window()->show();
+    ASSERT_EQ(controller.hostingController().viewModel().currentStep(), OnboardingStep::finish);
+    disk.fill();
+
+    controller.hostingController().view()->navigationBar->getStartedButton->click();
+    QMessageBox* alert = controller.window()->findChild<QMessageBox*>();
+    ASSERT_NE(alert, nullptr) << "the user is told";
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->text(), "Your choices could not be saved.");
+    EXPECT_TRUE(controller.window()->isVisible()) << "setup stays open, to be finished again";
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(FakeDesktop::stored().hasCompletedOnboarding, false);
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_EQ(entry.readAll(), entryBefore) << "the start-up entry is not emptied";
+    alert->close();
 }

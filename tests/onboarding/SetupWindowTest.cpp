@@ -292,3 +292,22 @@ TEST_F(SetupWindow, InADarkThemeTheDotsAndTheUntickedBoxesStandOut) {
     EXPECT_GE(strongest, 60) << "the unticked box of the first row";
     QApplication::setPalette(before);
 }
+
+// An application's name comes from its desktop entry, which anyone may write: it is shown as written.
+TEST_F(SetupWindow, AnApplicationsNameIsShownAsPlainText) {
+    const QString hostile = QStringLiteral("<img src=\"/dev/zero\">");
+    desktop.installed = {app("org.example.hostile", hostile)};
+    controller = std::make_unique<OnboardingWindowControllerImpl>(desktop.environment(), [] {});
+    controller->window()->show();
+    model().setCurrentStep(OnboardingStep::appSelection);
+    auto* view = stepView<OnboardingAppSelectionView>();
+    ASSERT_NE(view, nullptr);
+    AllAppsList* list = view->allAppsList;
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_EQ(model().selectedApps().size(), 1);
+    controller->window()->grab(); // laid out and painted, as on screen
+    EXPECT_EQ(view->selectedList->model()->index(0, 0).data().toString(), hostile);
+    for (QLabel* label : controller->window()->findChildren<QLabel*>())
+        if (label->text().contains("<img")) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}

@@ -1,7 +1,9 @@
 #include "platform/common/AppDirectory.h"
 
+#include "common/CapturedLog.h"
 #include "common/TempEnv.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -198,6 +200,50 @@ TEST_F(AppDirectoryLookup, IconFilesDrawAsQtReadsThem) {
                 EXPECT_EQ(icon.pixmap(side, dpr).toImage(), qt.pixmap(side, dpr).toImage())
                     << path.toStdString() << " at " << side.width() << " x " << side.height() << ", dpr "
                     << dpr;
+    }
+}
+
+// An icon file that cannot be decoded is judged once, when its icon is made; Qt warned at every repaint.
+TEST_F(AppDirectoryLookup, AnIconFileThatCannotBeDecodedIsNoIconAndWarnsAtMostOnce) {
+    const auto crc = [](const QByteArray& bytes) {
+        quint32 value = 0xFFFFFFFF;
+        for (const char byte : bytes) {
+            value ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                value = (value >> 1) ^ (0xEDB88320 & (0u - (value & 1)));
+        }
+        return ~value;
+    };
+    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        QByteArray out;
+        QDataStream stream(&out, QIODevice::WriteOnly);
+        stream << quint32(data.size());
+        out += type + data;
+        QDataStream tail(&out, QIODevice::Append);
+        tail << crc(type + data);
+        return out;
+    };
+    QByteArray header;
+    QDataStream(&header, QIODevice::WriteOnly)
+        << quint32(20000) << quint32(20000) << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
+    const QByteArray signature = "\x89PNG\r\n\x1a\n";
+    const std::pair<const char*, QByteArray> files[] = {
+        {"oversized.png", signature + chunk("IHDR", header) + chunk("IDAT", "x") + chunk("IEND", {})},
+        {"broken.png", signature + "not a picture at all"},
+    };
+    for (const auto& [name, bytes] : files) {
+        write(env.root(), name, bytes);
+        DesktopEntry entry;
+        entry.icon = env.root() + "/" + name;
+        QIcon icon;
+        const QStringList made = capturedLog([&] { icon = AppDirectory::icon(entry); });
+        EXPECT_TRUE(icon.isNull()) << name;
+        EXPECT_LE(made.size(), 1) << name << ": " << made.join('\n').toStdString();
+        const QStringList painted = capturedLog([&] {
+            for (int i = 0; i < 3; ++i)
+                icon.pixmap(32, 32);
+        });
+        EXPECT_TRUE(painted.isEmpty()) << name << ": " << painted.join('\n').toStdString();
     }
 }
 

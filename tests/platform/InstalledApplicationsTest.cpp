@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,4 +117,34 @@ TEST_F(InstalledEntries, SharedReaderFollowsTheXdgFolders) {
     TempEnv other;
     write(other.dataDirs() + "/applications", "second.desktop", app("Second"));
     EXPECT_EQ(ids(InstalledApplications::shared().applications()), QStringList{"second"});
+}
+
+namespace {
+int qtWarnings = 0;
+void countWarnings(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtDebugMsg && type != QtInfoMsg) ++qtWarnings;
+}
+
+// Reads the folders as a user who may not read one of them, and ends with the number of warnings Qt gave.
+[[noreturn]] void readAsAnotherUser(const QStringList& folders) {
+    if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+    qInstallMessageHandler(countWarnings);
+    InstalledApplications apps(folders);
+    apps.applications();
+    ::_exit(qtWarnings);
+}
+} // namespace
+
+// Qt's watcher warned about every folder it could not enter, at each reading.
+TEST_F(InstalledEntries, AFolderThatCannotBeReadIsLeftUnwatchedWithoutAWord) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    write(systemDir(), "editor.desktop", app("Editor"));
+    const QString locked = env.root() + "/locked/applications";
+    write(locked, "secret.desktop", app("Secret"));
+    for (const QString& folder : {env.root(), env.dataDirs(), systemDir(), env.root() + "/locked"})
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+    ::chmod(QFile::encodeName(systemDir() + "/editor.desktop").constData(), 0644);
+    // Root reads every folder: the reading is done as nobody.
+    EXPECT_EXIT(readAsAnotherUser({systemDir(), locked}), testing::ExitedWithCode(0), "");
 }

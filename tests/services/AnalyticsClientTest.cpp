@@ -1,5 +1,6 @@
 #include "services/AnalyticsClient.h"
 
+#include "common/CapturedLog.h"
 #include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
 #include "fakes/LoopbackHttpServer.h"
@@ -173,6 +174,32 @@ TEST_F(AnalyticsDelivery, FlagsAreFetchedCachedAndOverriddenLocally) {
     ASSERT_TRUE(waitUntil([&] { return completions == 2; }));
     EXPECT_FALSE(client->isFlagEnabled("timer-feature"));
     EXPECT_TRUE(client->isFlagEnabled("outline-style-presets"));
+}
+
+TEST_F(AnalyticsDelivery, AHugeFlagAnswerIsKeptInOneWriteUpToItsBoundAndSaysWhatItDrops) {
+    // Written flag by flag, ten thousand flags kept the program from answering for minutes.
+    server.setHandler([](const LoopbackHttpServer::Request&) { return Response::flagAnswer(10000); });
+    auto client = makeClient();
+    bool done = false;
+    const QStringList log = capturedLog([&] {
+        client->reloadFlags([&] { done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done; }, 30000));
+    });
+    EXPECT_TRUE(client->isFlagEnabled("flag-00000"));
+    EXPECT_TRUE(client->isFlagEnabled("flag-00998"));
+    EXPECT_FALSE(client->isFlagEnabled("flag-00999")) << "every other flag is off";
+    EXPECT_FALSE(client->isFlagEnabled("flag-01000")) << "past the first thousand by name";
+    EXPECT_TRUE(
+        log.contains("Analytics warning: The service named more than 1000 feature flags: the first 1000 "
+                     "by name are kept, and the 9000 after \"flag-00999\" are dropped."))
+        << log.join('\n').toStdString();
+
+    server.setHandler([](const LoopbackHttpServer::Request&) { return Response::flagAnswer(3); });
+    done = false;
+    client->reloadFlags([&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_TRUE(client->isFlagEnabled("flag-00002"));
+    EXPECT_FALSE(client->isFlagEnabled("flag-00998")) << "a new answer replaces all kept flags";
 }
 
 TEST_F(AnalyticsDelivery, FlagCompletionRunsOnceWhenTheFetchFails) {

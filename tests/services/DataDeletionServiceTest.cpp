@@ -156,6 +156,8 @@ TEST_F(Deletion, MinutesAndTheLogAtTheirEdges) {
     EXPECT_EQ(deletion.minutesUntilDeletionAllowed(), 1) << "one second left rounds up to a minute";
     logRequests({3539, 3000, 2000, 1000, 10});
     EXPECT_EQ(deletion.minutesUntilDeletionAllowed(), 2) << "61 seconds give 2";
+    logRequests({-400 * 86400, 3000, 2000, 1000, 10});
+    EXPECT_EQ(deletion.minutesUntilDeletionAllowed(), 60) << "a request logged in the future counts as now";
 
     UserDefaults::setValue(DataDeletionService::requestLogKey,
                            QByteArray("<plist><array><date>2026-03-01T09:00:00Z</date>"

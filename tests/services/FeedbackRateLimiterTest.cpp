@@ -2,6 +2,7 @@
 
 #include "common/TempEnv.h"
 #include "platform/common/UserDefaults.h"
+#include "services/StoredDates.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(FeedbackRateLimiter, GapAndHourlyRulesAtTheirEdges) {
         {"the first send just left the hour", {0, 70, 140}, 3600.5, true, std::nullopt},
         {"the first send exactly an hour old", {0, 70, 140}, 3600, true, std::nullopt},
         {"the first send just inside the hour", {0, 70, 140}, 3599.5, false, std::nullopt},
-        {"the clock was set back", {100}, 30, false, 130.0},
+        {"the clock was set back: a send later than now counts as now", {100}, 30, false, 60.0},
     };
     for (const Case& c : cases) {
         TempEnv env;
@@ -49,7 +50,9 @@ TEST(FeedbackRateLimiter, GapAndHourlyRulesAtTheirEdges) {
         EXPECT_EQ(clock.limiter.canSubmit(), c.canSubmit) << c.name;
         const auto wait = clock.limiter.waitTime();
         ASSERT_EQ(wait.has_value(), c.wait.has_value()) << c.name;
-        if (wait) EXPECT_NEAR(*wait, *c.wait, 1e-6) << c.name;
+        if (wait) {
+            EXPECT_NEAR(*wait, *c.wait, 1e-6) << c.name;
+        }
     }
 }
 
@@ -86,4 +89,21 @@ TEST(FeedbackRateLimiter, AnUndecodableStoredLogCountsAsEmptyAndIsReplaced) {
         clock.recordAt(5);
         EXPECT_EQ(clock.limiter.loadTimestamps(), QList<QDateTime>{start.addSecs(5)});
     }
+}
+
+TEST(FeedbackRateLimiter, AStampFarInTheFutureHoldsForAMinuteAndIsPrunedWithTheDay) {
+    TempEnv env;
+    const QDateTime farAhead(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
+    StoredDates::save(QStringLiteral("FeedbackSubmissionTimestamps"), {farAhead});
+    EXPECT_EQ(StoredDates::load(QStringLiteral("FeedbackSubmissionTimestamps")), QList<QDateTime>{farAhead})
+        << "stored dates keep their full range, past 2069";
+    Limiter clock;
+    EXPECT_FALSE(clock.limiter.canSubmit());
+    ASSERT_TRUE(clock.limiter.waitTime().has_value());
+    EXPECT_NEAR(*clock.limiter.waitTime(), 60.0, 1e-6) << "not until 2100";
+    clock.at = 60;
+    EXPECT_TRUE(clock.limiter.canSubmit());
+    clock.recordAt(86400 + 1);
+    EXPECT_EQ(clock.limiter.loadTimestamps(), QList<QDateTime>{start.addSecs(86400 + 1)})
+        << "the stamp counted as the moment it was first seen, and a day later it is gone";
 }

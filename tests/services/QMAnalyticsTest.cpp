@@ -201,3 +201,17 @@ TEST(AnalyticsVocabulary, PaneIdentifiersNameTheirTab) {
 }
 
 } // namespace
+
+TEST_F(AnalyticsConsent, WhatWaitsForTheChoiceIsBoundedAndTheOldestGoesFirst) {
+    storeConsent({std::nullopt, std::nullopt});
+    analytics.setUp();
+    // Each opening of the settings window adds a few; a choice left open for long must not grow without end.
+    for (int i = 0; i < 1005; ++i)
+        analytics.capture(QStringLiteral("e%1").arg(i));
+    ASSERT_EQ(analytics.eventBuffer().size(), 1000);
+    EXPECT_EQ(analytics.eventBuffer().first().event, "e5");
+    EXPECT_EQ(analytics.eventBuffer().last().event, "e1004");
+    chooseAndApply(true);
+    EXPECT_EQ(log->eventNames().size(), 1000);
+    EXPECT_EQ(log->eventNames().first(), "e5");
+}

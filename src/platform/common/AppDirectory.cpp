@@ -62,22 +62,37 @@ QList<DesktopEntry> allEntries(const QStringList& dirs) {
     return entries;
 }
 
-// Reads a picture file as QIcon(path) does, but tells the reader its format: trying every format on the
-// file's first bytes costs as much as decoding a small icon. A file that does not read so, or one that
-// could have sharper variants for a high density screen, goes the ordinary way.
-QIcon iconFromFile(const QString& path) {
-    if (!path.endsWith(QLatin1StringView(".png"), Qt::CaseInsensitive) || !qGuiApp ||
-        qGuiApp->devicePixelRatio() > 1)
-        return QIcon(path);
-    QImageReader reader(path, "png");
+// Whether a picture of this size can be decoded at all: past Qt's allocation limit it never can.
+bool decodable(const QSize& size) {
+    if (!size.isValid()) return true;
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    return limit <= 0 || qint64(size.width()) * size.height() * 4 <= limit;
+}
+
+// Every picture in the file, as icon sizes; null when none decodes.
+QIcon decoded(QImageReader& reader) {
     QIcon icon;
+    if (!decodable(reader.size())) return icon;
     QImage image;
     while (reader.read(&image)) {
         QPixmap pixmap = QPixmap::fromImage(image);
         pixmap.setDevicePixelRatio(1);
         icon.addPixmap(pixmap);
     }
-    return icon.isNull() ? QIcon(path) : icon;
+    return icon;
+}
+
+// A picture file is decoded here, once: left to QIcon, one that cannot be decoded (too large, broken) is
+// tried again, and warned about, at every paint. A file named .png is read as PNG without trying every
+// format on its first bytes, which costs as much as decoding a small icon; one that does not read so
+// is read as any format. On a high density screen QIcon itself reads the file, for its sharper variants.
+QIcon iconFromFile(const QString& path) {
+    QImageReader named(path, QByteArrayLiteral("png"));
+    QImageReader any(path);
+    const bool png = path.endsWith(QLatin1StringView(".png"), Qt::CaseInsensitive) && named.canRead();
+    const QIcon icon = decoded(png ? named : any);
+    if (icon.isNull()) return icon;
+    return qGuiApp && qGuiApp->devicePixelRatio() > 1 ? QIcon(path) : icon;
 }
 
 } // namespace

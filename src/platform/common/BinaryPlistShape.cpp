@@ -1,9 +1,8 @@
 #include "platform/common/BinaryPlistShape.h"
 
+#include <bit>
 #include <cstdint>
-#include <optional>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -129,4 +128,24 @@ bool BinaryPlistShape::withinLimits(QByteArrayView data, int maxDepth, std::size
             pending.emplace_back(child, depth + 1);
     }
     return true;
+}
+
+std::optional<std::vector<double>> BinaryPlistShape::rootDates(QByteArrayView data, std::size_t maxDates) {
+    if (!isBinary(data)) return std::nullopt;
+    const auto layout = readLayout(data);
+    if (!layout) return std::nullopt;
+    std::vector<std::uint64_t> elements;
+    const auto root = objectOffset(*layout, layout->root);
+    if (!root || std::uint8_t(data[qsizetype(*root)]) >> 4 != 0xA ||
+        !appendChildren(*layout, layout->root, elements) || elements.size() > maxDates)
+        return std::nullopt;
+    constexpr std::uint8_t dateMarker = 0x33;
+    std::vector<double> dates;
+    for (const std::uint64_t element : elements) {
+        const auto at = objectOffset(*layout, element);
+        if (!at || std::uint8_t(data[qsizetype(*at)]) != dateMarker || *at + 9 > layout->tableOffset)
+            return std::nullopt;
+        dates.push_back(std::bit_cast<double>(readBigEndian(data, *at + 1, 8)));
+    }
+    return dates;
 }

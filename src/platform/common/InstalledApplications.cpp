@@ -92,6 +92,8 @@ void InstalledApplications::watchFolders() {
     ancestors.removeIf([&paths](const QString& ancestor) { return paths.contains(ancestor); });
     paths += ancestors;
     paths.removeDuplicates();
+    // Qt warns about every path it may not watch; what cannot be read cannot be listed either.
+    paths.removeIf([](const QString& path) { return !QFileInfo(path).isReadable(); });
     if (!paths.isEmpty()) watcher->addPaths(paths);
 }
 

@@ -1,13 +1,12 @@
 #include "platform/common/LoginItem.h"
 
+#include "platform/common/AtomicFile.h"
 #include "platform/common/DesktopEntry.h"
 #include "platform/common/SettingsFolder.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -106,14 +105,15 @@ bool AutostartEntry::isEnabled() {
     return entry && !entry->hidden;
 }
 
-QByteArray LoginItem::entryContents() {
+std::optional<QByteArray> LoginItem::entryContents(const QString& program) {
+    if (program.isEmpty()) return std::nullopt;
     const auto installed = installedEntry();
     QByteArray contents = "[Desktop Entry]\nType=Application\nName=";
     contents += escaped(installed ? installed->name : QStringLiteral("Quillmere")) + '\n';
     if (installed && !installed->comment.isEmpty())
         contents += "Comment=" + escaped(installed->comment) + '\n';
     if (installed && !installed->icon.isEmpty()) contents += "Icon=" + escaped(installed->icon) + '\n';
-    contents += "Exec=" + execArgument(QCoreApplication::applicationFilePath()) + '\n';
+    contents += "Exec=" + execArgument(program) + '\n';
     contents += "Terminal=false\n";
     return contents;
 }
@@ -121,11 +121,12 @@ QByteArray LoginItem::entryContents() {
 std::optional<QString> AutostartEntry::enable() {
     const auto path = entryPath();
     if (!path) return QStringLiteral("There is no settings folder: set HOME or XDG_CONFIG_HOME.");
-    QDir().mkpath(QFileInfo(*path).absolutePath());
-    const QByteArray contents = LoginItem::entryContents();
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
-        return QStringLiteral("Could not write %1: %2").arg(*path, file.errorString());
+    const auto contents = LoginItem::entryContents();
+    if (!contents)
+        return QStringLiteral("Quillmere cannot start at login from where it is: the path of the program is "
+                              "not valid text (UTF-8). Move it to a folder whose name is.");
+    if (const auto error = AtomicFile::write(*path, *contents))
+        return QStringLiteral("Could not write %1: %2").arg(*path, *error);
     return std::nullopt;
 }
 

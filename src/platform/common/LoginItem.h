@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <optional>
 
@@ -15,9 +16,12 @@ public:
     // Removes the entry (having none is success); nothing on success, otherwise why not.
     static std::optional<QString> disable();
 
-    // The entry enable() writes: Name, Icon and Comment of the installed desktop entry when there is one,
-    // and Exec= the absolute path of this running program, so a copy run from anywhere starts itself.
-    static QByteArray entryContents();
+    // The entry enable() writes for a program: Name, Icon and Comment of the installed desktop entry when
+    // there is one, and Exec= the program's absolute path (by default this running program, so a copy run
+    // from anywhere starts itself). None for an empty path: Qt gives the path of a program whose path is
+    // not UTF-8 as empty, and an entry without a program would look enabled but start nothing.
+    static std::optional<QByteArray>
+    entryContents(const QString& program = QCoreApplication::applicationFilePath());
 
     // What isEnabled(), enable() and disable() use: the autostart entry unless a test installed another.
     class Service {

@@ -1,26 +1,47 @@
 #include "platform/common/SingleInstance.h"
 
+#include "platform/common/Log.h"
+
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocalSocket>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+const Log& log() {
+    static const Log instance(Log::appSubsystem(), QStringLiteral("SingleInstance"));
+    return instance;
+}
+
 constexpr int answerTimeoutMs = 3000;
 constexpr qint64 longestRequest = 64;
 const QByteArray helloWord = "hello";
 const QByteArray setupWord = "open-setup";
 const QByteArray takenWord = "ok";
 
-// $XDG_RUNTIME_DIR is the session's own folder; without one, the temporary folder.
+// A folder that only this user may enter, so that nobody else can put a lock or socket there first.
+bool isPrivateFolder(const QString& path) {
+    struct stat status {};
+    return QDir::isAbsolutePath(path) && ::lstat(QFile::encodeName(path).constData(), &status) == 0 &&
+           S_ISDIR(status.st_mode) && status.st_uid == ::getuid() && (status.st_mode & 077) == 0;
+}
+
+// $XDG_RUNTIME_DIR is the session's own folder; without one, a folder of ours in the user's cache folder
+// (per machine, since a home folder may be shared). Empty when neither is private.
 QString runtimeFolder() {
-    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir()) return folder;
-    return QDir::tempPath();
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(session)) return session;
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!QDir::isAbsolutePath(cache)) cache = QDir::homePath() + QStringLiteral("/.cache");
+    const QString own = cache + QStringLiteral("/quillmere-") + QSysInfo::machineHostName();
+    if (QDir().mkpath(own)) ::chmod(QFile::encodeName(own).constData(), 0700);
+    return isPrivateFolder(own) ? own : QString();
 }
 
 // ":0" and ":0.0" are the same display; the name becomes part of a file name.
@@ -40,7 +61,8 @@ QByteArray wordFor(SingleInstance::Request request) {
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent)
     : QObject(parent)
-    , base(QStringLiteral("%1/%2-%3-%4").arg(runtimeFolder(), name).arg(getuid()).arg(displayKey())) {
+    , folder(runtimeFolder())
+    , base(QStringLiteral("%1/%2-%3-%4").arg(folder, name).arg(getuid()).arg(displayKey())) {
     server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server, &QLocalServer::newConnection, this, &SingleInstance::acceptRequest);
 }
@@ -52,10 +74,20 @@ QString SingleInstance::socketPath() const {
 }
 
 bool SingleInstance::claim() {
+    if (folder.isEmpty()) {
+        log().warning(
+            QStringLiteral("There is no private folder for the instance lock (set XDG_RUNTIME_DIR or "
+                           "HOME): a second start of Quillmere is not noticed."));
+        return true;
+    }
     lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
     // Only a lock whose process is gone is stale, however long the program has been running.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
+    // The process named in a lock may be a stranger on a reused process id: the lock counts only while its
+    // holder answers. A holder that is alive keeps the file locked, so only a dead one's lock goes.
+    const bool locked = lock->tryLock(0) || (ask(Request::none) == Answer::noAnswer &&
+                                             lock->removeStaleLockFile() && lock->tryLock(0));
+    if (!locked) {
         lock.reset();
         return false;
     }

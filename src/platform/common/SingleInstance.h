@@ -8,8 +8,9 @@
 #include <memory>
 
 // One running program per desktop session (user and X display). The first instance holds a lock file
-// and listens on a local socket, both in $XDG_RUNTIME_DIR; a later start hands its request to it over
-// that socket instead of running as well.
+// and listens on a local socket, both in a folder only the user may enter ($XDG_RUNTIME_DIR, or one of
+// ours in the cache folder); a later start hands its request to it over that socket instead of running
+// as well.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +22,8 @@ public:
     explicit SingleInstance(const QString& name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is now the session's instance, listening for requests.
+    // True when this process is now the session's instance, listening for requests (or when there is no
+    // private folder to keep a lock in, which is said once).
     bool claim();
     // Hands a request to the instance that holds the session; waits a short while for it to take it.
     Answer ask(Request request) const;
@@ -35,6 +37,7 @@ signals:
 private:
     void acceptRequest();
 
+    QString folder;
     QString base;
     std::unique_ptr<QLockFile> lock;
     QLocalServer server;

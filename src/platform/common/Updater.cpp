@@ -1,19 +1,19 @@
 #include "platform/common/Updater.h"
 
+#include "platform/common/Http.h"
 #include "platform/common/UserDefaults.h"
 #include "platform/common/WebAddress.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QTimer>
 #include <QVersionNumber>
 #include <QXmlStreamReader>
-#include <memory>
 
 namespace {
-constexpr int idleTimeoutMilliseconds = 15000;
-// Qt reads no further ahead of the feed than this, so a refused feed is never held in memory.
-constexpr qint64 readAheadBytes = 64 * 1024;
+constexpr std::chrono::milliseconds idleTimeout{15000};
+
+void failed(const std::function<void(const Updater::Result&)>& done, const QString& message) {
+    done({Updater::Result::Kind::failed, {}, {}, message});
+}
 
 struct Release {
     QString version;
@@ -61,9 +61,11 @@ QList<Release> releasesIn(const QByteArray& feed, QString* error) {
 Updater::Updater(QString currentVersion, QObject* parent)
     : QObject(parent)
     , currentVersion(std::move(currentVersion))
-    , network(new QNetworkAccessManager(this)) {}
+    , network(Http::newNetwork()) {}
 
-Updater::~Updater() = default;
+Updater::~Updater() {
+    delete network.data();
+}
 
 QUrl Updater::feedURL() {
     const QUrl url(UserDefaults::value(QStringLiteral("updates/feedURL")).toString().trimmed());
@@ -93,79 +95,46 @@ Updater::Result Updater::evaluateFeed(const QByteArray& feed, const QString& cur
     return {newer ? Result::Kind::available : Result::Kind::upToDate, newest->version, link, {}};
 }
 
-namespace {
-
-// One check's download: the feed read so far, or why the check was stopped.
-struct FeedDownload {
-    QNetworkReply* reply;
-    QByteArray feed;
-    QString refusal;
-
-    void refuse(const QString& reason) {
-        if (refusal.isEmpty()) refusal = reason;
-        reply->abort();
-    }
-    static QString tooLarge() {
-        return QStringLiteral("The update feed is larger than %1 bytes.").arg(Updater::maximumFeedBytes);
-    }
-    // Takes what has arrived, one byte past the limit at most; true when that passed the limit.
-    bool take() {
-        feed += reply->read(Updater::maximumFeedBytes + 1 - feed.size());
-        return feed.size() > Updater::maximumFeedBytes;
-    }
-    void readAvailable() {
-        if (refusal.isEmpty() && take()) refuse(tooLarge());
-    }
-    void checkDeclaredLength() {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if ((status < 300 || status >= 400) && length.isValid() &&
-            length.toLongLong() > Updater::maximumFeedBytes)
-            refuse(tooLarge());
-    }
-    void checkRedirect(const QUrl& target) {
-        if (Updater::isAcceptableFeed(target))
-            emit reply->redirectAllowed();
-        else
-            refuse(QStringLiteral("The update feed redirected to an address that is not allowed: %1")
-                       .arg(target.toDisplayString()));
-    }
-};
-
-} // namespace
-
 void Updater::checkForUpdates(std::function<void(const Result&)> done) {
     const QUrl url = feedURL();
     if (!url.isValid()) {
         done({Result::Kind::notConfigured, {}, {}, {}});
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(idleTimeoutMilliseconds);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkReply* reply = network->get(request);
-    reply->setReadBufferSize(readAheadBytes);
-    const auto download = std::make_shared<FeedDownload>(FeedDownload{reply, {}, {}});
-    connect(reply, &QNetworkReply::redirected, reply,
-            [download](const QUrl& target) { download->checkRedirect(target); });
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [download] { download->checkDeclaredLength(); });
-    connect(reply, &QNetworkReply::readyRead, reply, [download] { download->readAvailable(); });
-    // Tied to the reply, so that it goes with it once the check is over.
-    QTimer::singleShot(checkDeadline, reply, [download, seconds = checkDeadline.count() / 1000.0] {
-        download->refuse(QStringLiteral("The update check did not finish within %1 seconds.").arg(seconds));
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, download, done = std::move(done)] {
-        download->reply->deleteLater();
-        if (download->refusal.isEmpty() && download->take()) download->refusal = FeedDownload::tooLarge();
-        if (!download->refusal.isEmpty()) {
-            done({Result::Kind::failed, {}, {}, download->refusal});
-            return;
-        }
-        if (download->reply->error() != QNetworkReply::NoError) {
-            done({Result::Kind::failed, {}, {}, download->reply->errorString()});
-            return;
-        }
-        done(evaluateFeed(download->feed, currentVersion));
-    });
+    Http::Request request;
+    request.url = url;
+    request.idleTimeout = idleTimeout;
+    request.deadline = checkDeadline;
+    request.maximumAnswerBytes = maximumFeedBytes;
+    request.keepBody = true;
+    const std::chrono::milliseconds deadline = checkDeadline;
+    Http::send(
+        request,
+        [this, done = std::move(done), deadline](const Http::Answer& answer) {
+            switch (answer.kind) {
+            case Http::Answer::Kind::status:
+                if (answer.status >= 200 && answer.status < 300)
+                    return done(evaluateFeed(answer.body, currentVersion));
+                return failed(done,
+                              QStringLiteral("The update feed answered with status %1.").arg(answer.status));
+            case Http::Answer::Kind::tooLarge:
+                return failed(
+                    done, QStringLiteral("The update feed is larger than %1 bytes.").arg(maximumFeedBytes));
+            case Http::Answer::Kind::deadlinePassed:
+                return failed(done, QStringLiteral("The update check did not finish within %1 seconds.")
+                                        .arg(deadline.count() / 1000.0));
+            case Http::Answer::Kind::refusedRedirect:
+                if (isAcceptableFeed(answer.refusedTarget))
+                    return failed(done, QStringLiteral("The update feed redirected too many times."));
+                return failed(
+                    done, QStringLiteral("The update feed redirected to an address that is not allowed: %1")
+                              .arg(answer.refusedTarget.toDisplayString()));
+            case Http::Answer::Kind::transportFailure:
+            case Http::Answer::Kind::notHttp:
+                break;
+            }
+            failed(done,
+                   answer.error.isEmpty() ? QStringLiteral("The update feed did not answer.") : answer.error);
+        },
+        network);
 }

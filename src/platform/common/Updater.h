@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <chrono>
@@ -43,5 +44,5 @@ public:
 
 private:
     QString currentVersion;
-    QNetworkAccessManager* network;
+    QPointer<QNetworkAccessManager> network;
 };

@@ -24,3 +24,15 @@ void UserDefaults::setValue(const QString& key, const QVariant& value) {
 void UserDefaults::remove(const QString& key) {
     store().remove(key);
 }
+
+std::optional<QString> UserDefaults::replaceGroup(const QString& group, const QVariantMap& values) {
+    QSettings settings = store();
+    settings.remove(group);
+    settings.beginGroup(group);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+    settings.endGroup();
+    settings.sync();
+    if (settings.status() == QSettings::NoError) return std::nullopt;
+    return QStringLiteral("Could not write %1").arg(settings.fileName());
+}

@@ -141,7 +141,7 @@ void PrefsGeneralVC::reloadTable() {
         // Entries read from the settings carry no icon; the one found stays in the list.
         if (!app.icon) app.loadIcon();
         auto* item = new QTableWidgetItem(app.icon.value_or(QIcon()), app.shownName());
-        item->setToolTip(app.displayName);
+        item->setToolTip(AppListModel::plainToolTip(app.displayName));
         item->setFlags(Qt::ItemIsEnabled | (editingApps ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
         if (editingApps) {
             const bool selected =

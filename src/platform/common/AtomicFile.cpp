@@ -1,0 +1,18 @@
+#include "platform/common/AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    // commit() alone can report success after a failed write (a full disk) and rename an empty file
+    // over the old one, so the buffered bytes are flushed and checked before it is called.
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                         file.flush() && file.error() == QFileDevice::NoError;
+    if (written && file.commit()) return std::nullopt;
+    const QString error = file.errorString();
+    file.cancelWriting();
+    return error.simplified();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Replacing a file so that it holds either its old bytes or all the new ones, whatever happens meanwhile
+// (a kill, a full disk).
+class AtomicFile {
+public:
+    // Writes the bytes to a temporary file beside it, checks that every byte reached the disk, and renames
+    // it over the file; its folder is made when missing. Why not (one line), when the old file stays.
+    static std::optional<QString> write(const QString& path, const QByteArray& bytes);
+};
