@@ -12,6 +12,7 @@
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutManager.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace {
@@ -55,6 +56,12 @@ Popover* WindowPresenter::popover() const {
 
 void WindowPresenter::showOnboardingWizard() {
     delegateDiagnostics().print(QStringLiteral("DEBUG: showOnboardingWizard() called"));
+    // An open setup keeps its progress, and its controller may be running its close question.
+    if (QWidget* open = onboarding ? onboarding->window() : nullptr; open && open->isVisible()) {
+        bringToFront(open);
+        if (QWidget* question = QApplication::activeModalWidget()) bringToFront(question);
+        return;
+    }
     onboardingActive = true;
     shortcuts.pauseAll();
     std::unique_ptr<OnboardingWindowController> controller =
@@ -143,10 +150,18 @@ void WindowPresenter::sendFeedbackAction() {
     analytics.capture(AnalyticsEvent::feedbackWindowOpened);
 }
 
+void WindowPresenter::showWayIn() {
+    if (config.loadSettings().hasCompletedOnboarding.value_or(false))
+        openSettingsWindow(QStringLiteral("qm.prefs.general"));
+    else
+        showOnboardingWizard();
+}
+
 void WindowPresenter::showAbout() {
     if (!aboutWindow) {
         aboutWindow = AboutView::create();
         aboutWindow->setAttribute(Qt::WA_DeleteOnClose);
+        centerOnScreen(aboutWindow);
     }
     bringToFront(aboutWindow);
 }

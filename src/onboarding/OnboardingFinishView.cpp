@@ -30,10 +30,10 @@ OnboardingFinishView::OnboardingFinishView(OnboardingViewModel& viewModel, QWidg
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
-    QLabel* where =
-        makeStepText(QStringLiteral("Quillmere lives in your menu bar when it's running. Click the "
-                                    "Quillmere icon to access all features and settings."),
-                     13, this);
+    QLabel* where = makeStepText(
+        QStringLiteral("Quillmere lives in your panel's system tray when it's running. Click the "
+                       "Quillmere icon to access all features and settings."),
+        13, this);
     where->setForegroundRole(QPalette::PlaceholderText);
     QFont headline = where->font();
     headline.setBold(true);
@@ -43,6 +43,13 @@ OnboardingFinishView::OnboardingFinishView(OnboardingViewModel& viewModel, QWidg
     mockup->setContentsMargins(60, 0, 60, 0);
     mockup->addWidget(new MenuBarScreenCornerMockup(this));
     column->addLayout(mockup);
+    // Many desktops have no tray; starting Quillmere again is the way in there.
+    QLabel* withoutTray =
+        makeStepText(QStringLiteral("No system tray on your desktop? Start Quillmere again from "
+                                    "your application menu to open its settings."),
+                     12, this);
+    withoutTray->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(withoutTray);
     column->addStretch(1);
 
     auto* options = new QFrame(this);

@@ -185,3 +185,112 @@ bool X11Probe::closeWindow(const QString& title) const {
     XFlush(display);
     return true;
 }
+
+bool X11Probe::minimize(const QString& title) const {
+    const auto window = shownWindowId(title);
+    if (!window) return false;
+    const bool sent = XIconifyWindow(display, window->first, DefaultScreen(display)) != 0;
+    XFlush(display);
+    return sent;
+}
+
+QString X11Probe::titleOf(unsigned long window) const {
+    char* name = nullptr;
+    if (!XFetchName(display, window, &name) || !name) return {};
+    const QString title = QString::fromUtf8(name);
+    XFree(name);
+    return title;
+}
+
+std::optional<unsigned long> X11Probe::managedWindow(const QString& title) const {
+    if (!display) return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False),
+                       0, 1024, False, XA_WINDOW, &type, &format, &count, &remaining, &data);
+    std::optional<unsigned long> found;
+    if (type == XA_WINDOW && format == 32) {
+        const auto* windows = reinterpret_cast<const Window*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i)
+            if (titleOf(windows[i]) == title) found = windows[i];
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+bool X11Probe::sendToRoot(unsigned long window, const char* messageType, long data0) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, messageType, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = data0;
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+    XFlush(display);
+    return sent;
+}
+
+bool X11Probe::activate(const QString& title) const {
+    const auto window = managedWindow(title);
+    // Source 2: a pager or taskbar, which the window manager obeys.
+    return window && sendToRoot(*window, "_NET_ACTIVE_WINDOW", 2);
+}
+
+QString X11Probe::activeWindowTitle() const {
+    if (!display) return {};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
+                       0, 1, False, XA_WINDOW, &type, &format, &count, &remaining, &data);
+    const Window active =
+        type == XA_WINDOW && format == 32 && count == 1 ? *reinterpret_cast<Window*>(data) : 0;
+    if (data) XFree(data);
+    return active ? titleOf(active) : QString();
+}
+
+QString X11Probe::windowClass(const QString& title) const {
+    const auto window = shownWindowId(title);
+    return window ? classOf(window->first) : QString();
+}
+
+int X11Probe::iconWidth(const QString& title) const {
+    const auto window = shownWindowId(title);
+    if (!window) return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window->first, XInternAtom(display, "_NET_WM_ICON", False), 0, 2, False,
+                       XA_CARDINAL, &type, &format, &count, &remaining, &data);
+    // Width and height first, then that many pixels.
+    const int width =
+        type == XA_CARDINAL && count == 2 && remaining > 0 ? int(reinterpret_cast<long*>(data)[0]) : 0;
+    if (data) XFree(data);
+    return width;
+}
+
+QStringList X11Probe::allowedActions(const QString& title) const {
+    const auto window = shownWindowId(title);
+    if (!window) return {};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window->first, XInternAtom(display, "_NET_WM_ALLOWED_ACTIONS", False), 0, 64,
+                       False, XA_ATOM, &type, &format, &count, &remaining, &data);
+    QStringList names;
+    for (unsigned long i = 0; type == XA_ATOM && i < count; ++i) {
+        char* name = XGetAtomName(display, reinterpret_cast<Atom*>(data)[i]);
+        if (!name) continue;
+        names << QString::fromLatin1(name);
+        XFree(name);
+    }
+    if (data) XFree(data);
+    return names;
+}

@@ -25,6 +25,19 @@ public:
     // Asks the shown window with this title to close, as its title bar's close button does; false
     // when there is no such window.
     bool closeWindow(const QString& title) const;
+    // Minimises the shown window with this title, as its title bar's button does.
+    bool minimize(const QString& title) const;
+    // Asks the window manager to bring the managed window with this title forward (restoring it when
+    // minimised), as a taskbar does.
+    bool activate(const QString& title) const;
+    // The title of the window the window manager marks active; empty when none.
+    QString activeWindowTitle() const;
+    // What the shown window of that title tells the desktop about itself: the class taskbars group by
+    // (WM_CLASS), the width of the first icon it carries (_NET_WM_ICON; 0 for none), and the actions the
+    // window manager allows on it (_NET_WM_ALLOWED_ACTIONS, as atom names).
+    QString windowClass(const QString& title) const;
+    int iconWidth(const QString& title) const;
+    QStringList allowedActions(const QString& title) const;
     // Where the whole content of that window lies on the screen, from the window's _QUILLMERE_CONTENT
     // property (the window itself may cover only the drawn part of it).
     std::optional<QRectF> contentOf(const QString& title) const;
@@ -52,5 +65,9 @@ private:
     std::optional<QRect> findEmbedded(unsigned long under, const QString& windowClass,
                                       const QString& trayClass) const;
     std::optional<std::pair<unsigned long, QRect>> shownWindowId(const QString& title) const;
+    // A window the window manager lists as a client, shown or not.
+    std::optional<unsigned long> managedWindow(const QString& title) const;
+    QString titleOf(unsigned long window) const;
+    bool sendToRoot(unsigned long window, const char* messageType, long data0) const;
     Display* display = nullptr;
 };

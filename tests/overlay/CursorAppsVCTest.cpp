@@ -6,7 +6,6 @@
 #include "overlay/ViewModel.h"
 #include "settings/AppConfig.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,7 +18,6 @@ protected:
     }
     // Lets the running fade finish, however slow the machine.
     double settle() {
-        QTest::qWait(20);
         EXPECT_TRUE(waitUntil([this] { return !vc.fading(); }, 3000));
         return window.containerOpacity();
     }

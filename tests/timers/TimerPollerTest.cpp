@@ -1,6 +1,6 @@
 #include "timers/TimerPoller.h"
 
-#include "CapturedLog.h"
+#include "common/CapturedLog.h"
 #include "common/EventLoopWait.h"
 #include "common/FireTimeArchive.h"
 #include "common/TempEnv.h"

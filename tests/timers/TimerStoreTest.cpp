@@ -1,6 +1,6 @@
 #include "timers/TimerStore.h"
 
-#include "CapturedLog.h"
+#include "common/CapturedLog.h"
 #include "common/FireTimeArchive.h"
 #include "common/TempEnv.h"
 #include "common/TimerStoreFixture.h"

@@ -1,6 +1,6 @@
 #include "timers/ZFireTimeDecoder.h"
 
-#include "CapturedLog.h"
+#include "common/CapturedLog.h"
 #include "common/FireTimeArchive.h"
 
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "CapturedLog.h"
+#include "common/CapturedLog.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
