@@ -315,12 +315,7 @@ TEST_F(SettingsWindow, ItsWindowsCarryTheIconMoveByTheirBackgroundAndCloseWithTh
 
     // The General pane is empty above its footer.
     const QRect before = *probe.shownWindow(settingsTitle);
-    const QPoint grip = before.topLeft() + QPoint(before.width() / 2, before.height() - 90);
-    X11Probe::xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
-    X11Probe::xdotool({"mousedown", "1"});
-    for (int step = 0; step < 6; ++step)
-        X11Probe::xdotool({"mousemove_relative", "--", "10", "8"});
-    X11Probe::xdotool({"mouseup", "1"});
+    X11Probe::drag(before.topLeft() + QPoint(before.width() / 2, before.height() - 90), {60, 48});
     EXPECT_TRUE(X11Probe::waitFor([&] {
         const auto after = probe.shownWindow(settingsTitle);
         return after && after->topLeft() - before.topLeft() == QPoint(60, 48);

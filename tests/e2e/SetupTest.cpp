@@ -223,12 +223,7 @@ TEST_F(Setup, TheWindowMovesByItsBackgroundAndIsNeitherResizedNorMaximised) {
     // Welcome shows its title alone: the middle of the window is background.
     ASSERT_TRUE(focused("push button", "Next"));
     const QRect before = *setupWindow();
-    const QPoint grip = before.center();
-    X11Probe::xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
-    X11Probe::xdotool({"mousedown", "1"});
-    for (int step = 0; step < 6; ++step)
-        X11Probe::xdotool({"mousemove_relative", "--", "-10", "-8"});
-    X11Probe::xdotool({"mouseup", "1"});
+    X11Probe::drag(before.center(), {-60, -48});
     EXPECT_TRUE(X11Probe::waitFor([&] {
         const auto after = setupWindow();
         return after && after->topLeft() - before.topLeft() == QPoint(-60, -48);

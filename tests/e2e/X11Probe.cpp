@@ -59,20 +59,11 @@ std::optional<std::pair<unsigned long, QRect>> X11Probe::findNamed(unsigned long
 std::optional<QRectF> X11Probe::contentOf(const QString& title) const {
     const auto window = shownWindowId(title);
     if (!window) return std::nullopt;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, window->first, XInternAtom(display, "_QUILLMERE_CONTENT", False), 0, 4, False,
-                       XA_CARDINAL, &type, &format, &count, &remaining, &data);
-    std::optional<QRectF> content;
-    if (type == XA_CARDINAL && format == 32 && count == 4) {
-        const auto* values = reinterpret_cast<const long*>(data);
-        const QPoint origin = window->second.topLeft() - QPoint(int(values[0]), int(values[1]));
-        content = QRectF(origin, QSizeF(double(values[2]), double(values[3])));
-    }
-    if (data) XFree(data);
-    return content;
+    const QList<unsigned long> values = longs(window->first, "_QUILLMERE_CONTENT", XA_CARDINAL, 4);
+    if (values.size() != 4) return std::nullopt;
+    // The offset may be negative.
+    const QPoint origin = window->second.topLeft() - QPoint(int(long(values[0])), int(long(values[1])));
+    return QRectF(origin, QSizeF(double(values[2]), double(values[3])));
 }
 
 QString X11Probe::classOf(unsigned long window) const {
@@ -202,22 +193,27 @@ QString X11Probe::titleOf(unsigned long window) const {
     return title;
 }
 
-std::optional<unsigned long> X11Probe::managedWindow(const QString& title) const {
-    if (!display) return std::nullopt;
-    Atom type = None;
+QList<unsigned long> X11Probe::longs(unsigned long window, const char* name, unsigned long type,
+                                     long length) const {
+    Atom actual = None;
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False),
-                       0, 1024, False, XA_WINDOW, &type, &format, &count, &remaining, &data);
-    std::optional<unsigned long> found;
-    if (type == XA_WINDOW && format == 32) {
-        const auto* windows = reinterpret_cast<const Window*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i)
-            if (titleOf(windows[i]) == title) found = windows[i];
-    }
+    XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, length, False, type, &actual,
+                       &format, &count, &remaining, &data);
+    QList<unsigned long> values;
+    // Xlib hands 32-bit items over as longs.
+    for (unsigned long i = 0; actual == type && format == 32 && i < count; ++i)
+        values << reinterpret_cast<const unsigned long*>(data)[i];
     if (data) XFree(data);
-    return found;
+    return values;
+}
+
+std::optional<unsigned long> X11Probe::managedWindow(const QString& title) const {
+    if (!display) return std::nullopt;
+    for (const unsigned long window : longs(DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW, 1024))
+        if (titleOf(window) == title) return window;
+    return std::nullopt;
 }
 
 bool X11Probe::sendToRoot(unsigned long window, const char* messageType, long data0) const {
@@ -242,16 +238,8 @@ bool X11Probe::activate(const QString& title) const {
 
 QString X11Probe::activeWindowTitle() const {
     if (!display) return {};
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
-                       0, 1, False, XA_WINDOW, &type, &format, &count, &remaining, &data);
-    const Window active =
-        type == XA_WINDOW && format == 32 && count == 1 ? *reinterpret_cast<Window*>(data) : 0;
-    if (data) XFree(data);
-    return active ? titleOf(active) : QString();
+    const QList<unsigned long> active = longs(DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+    return active.isEmpty() || !active.first() ? QString() : titleOf(active.first());
 }
 
 QString X11Probe::windowClass(const QString& title) const {
@@ -261,36 +249,31 @@ QString X11Probe::windowClass(const QString& title) const {
 
 int X11Probe::iconWidth(const QString& title) const {
     const auto window = shownWindowId(title);
-    if (!window) return 0;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, window->first, XInternAtom(display, "_NET_WM_ICON", False), 0, 2, False,
-                       XA_CARDINAL, &type, &format, &count, &remaining, &data);
     // Width and height first, then that many pixels.
-    const int width =
-        type == XA_CARDINAL && count == 2 && remaining > 0 ? int(reinterpret_cast<long*>(data)[0]) : 0;
-    if (data) XFree(data);
-    return width;
+    const QList<unsigned long> size =
+        window ? longs(window->first, "_NET_WM_ICON", XA_CARDINAL, 2) : QList<unsigned long>();
+    return size.size() == 2 ? int(size.first()) : 0;
 }
 
 QStringList X11Probe::allowedActions(const QString& title) const {
     const auto window = shownWindowId(title);
     if (!window) return {};
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, window->first, XInternAtom(display, "_NET_WM_ALLOWED_ACTIONS", False), 0, 64,
-                       False, XA_ATOM, &type, &format, &count, &remaining, &data);
     QStringList names;
-    for (unsigned long i = 0; type == XA_ATOM && i < count; ++i) {
-        char* name = XGetAtomName(display, reinterpret_cast<Atom*>(data)[i]);
+    for (const unsigned long atom : longs(window->first, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM, 64)) {
+        char* name = XGetAtomName(display, atom);
         if (!name) continue;
         names << QString::fromLatin1(name);
         XFree(name);
     }
-    if (data) XFree(data);
     return names;
+}
+
+void X11Probe::drag(QPoint from, QPoint by) {
+    constexpr int steps = 6;
+    xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
+    xdotool({"mousedown", "1"});
+    for (int step = 0; step < steps; ++step)
+        xdotool(
+            {"mousemove_relative", "--", QString::number(by.x() / steps), QString::number(by.y() / steps)});
+    xdotool({"mouseup", "1"});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
@@ -52,6 +53,9 @@ public:
     // (Super and Shift with the named key).
     bool grabSuperShiftKey(const char* keysymName);
 
+    // Presses the left button there, moves the pointer by that much in six steps and lets go, as a person
+    // dragging does.
+    static void drag(QPoint from, QPoint by);
     // Runs xdotool with the given arguments and waits for it.
     static bool xdotool(const QStringList& arguments);
     // Polls until check() holds or timeoutMs passes, letting the event loop run.
@@ -68,6 +72,8 @@ private:
     // A window the window manager lists as a client, shown or not.
     std::optional<unsigned long> managedWindow(const QString& title) const;
     QString titleOf(unsigned long window) const;
+    // A property of 32-bit items (windows, atoms, cardinals) of that type; empty when absent or of another.
+    QList<unsigned long> longs(unsigned long window, const char* name, unsigned long type, long length) const;
     bool sendToRoot(unsigned long window, const char* messageType, long data0) const;
     Display* display = nullptr;
 };
