@@ -5,7 +5,6 @@
 #include "app/PointerItems.h"
 #include "app/Popover.h"
 #include "app/StatusItem.h"
-#include "platform/common/RunOnMain.h"
 #include "platform/common/Screens.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
@@ -131,8 +130,13 @@ void WindowPresenter::openSettingsWindow(const QString& panelID) {
     prefs = std::move(controller);
     prefs->onWindowClose = [self = QPointer<WindowPresenter>(this)] {
         if (!self) return;
-        // The controller is running this; it goes once the close has finished.
-        runOnMain([closing = std::shared_ptr<PrefsWindowController>(std::move(self->prefs))] {});
+        // The controller is running this; it goes once the close has finished, or with the presenter when
+        // the program quits first. A queued call that owned it would destroy its widgets while Qt drops
+        // the queue at exit, which deadlocks.
+        self->closingPrefs = std::move(self->prefs);
+        QTimer::singleShot(0, self, [self] {
+            if (self) self->closingPrefs.reset();
+        });
     };
     if (QWidget* window = prefs->window()) {
         centerOnScreen(window);

@@ -53,6 +53,8 @@ private:
     WindowFactories& factories;
     std::unique_ptr<OnboardingWindowController> onboarding;
     std::unique_ptr<PrefsWindowController> prefs;
+    // A settings window that has just closed, until its close has finished.
+    std::unique_ptr<PrefsWindowController> closingPrefs;
     QPointer<Popover> permissionsPopover;
     QPointer<AboutView> aboutWindow;
     bool onboardingActive = false;

@@ -49,6 +49,8 @@ protected:
     ~Presentation() override {
         if (ShortcutManager::shared().isPaused) ShortcutManager::shared().resumeAll();
     }
+    // Outlives the shell, whose windows may write to it as they go.
+    QStringList closedLog;
     TempEnv env;
     Shell shell;
     WindowPresenter& windows = shell.windows;
@@ -164,6 +166,17 @@ TEST_F(Presentation, TheSettingsWindowIsReusedUntilItCloses) {
     // Its destructor writes to the log, which ends here.
     windows.prefsWindowController()->onWindowClose();
     EXPECT_TRUE(waitUntil([&] { return log.last() == "destroyed"; }));
+}
+
+// Quitting right after the settings window closed drops the queued calls; none of them may own the window,
+// whose widgets would then be destroyed while Qt holds its queue, which deadlocks.
+TEST_F(Presentation, AClosedSettingsWindowGoesWithThePresenterWhenTheProgramQuitsFirst) {
+    factories.prefs = [this] { return std::make_unique<FakePrefs>(&closedLog); };
+    windows.openSettingsWindow("qm.prefs.general");
+    windows.prefsWindowController()->onWindowClose();
+    EXPECT_FALSE(windows.prefsWindowController());
+    QCoreApplication::removePostedEvents(nullptr);
+    EXPECT_FALSE(closedLog.contains("destroyed")) << "kept until the presenter goes";
 }
 
 TEST_F(Presentation, AWindowKeepsTheSizeItsOwnCodeChose) {
