@@ -34,6 +34,7 @@
 #include "windows/PresentedWindows.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -46,10 +47,11 @@ QStringList argumentList(int argc, char** argv) {
     return arguments;
 }
 
-// A second start leaves the running instance alone, or asks it to open first-time setup.
+// A second start asks the running instance to open first-time setup, or else its way in (settings).
 int handOver(const SingleInstance& instance, bool openSetup) {
     using Request = SingleInstance::Request;
-    if (instance.ask(openSetup ? Request::openSetup : Request::none) != SingleInstance::Answer::done) {
+    if (instance.ask(openSetup ? Request::openSetup : Request::openSettings) !=
+        SingleInstance::Answer::done) {
         printLine(QStringLiteral("Quillmere is already running in this session, but it did not answer."));
         return openSetup ? 1 : 0;
     }
@@ -61,6 +63,10 @@ int handOver(const SingleInstance& instance, bool openSetup) {
 
 int main(int argc, char** argv) {
     const LaunchOptions options = LaunchOptions::parse(argumentList(argc, argv));
+    if (!options.unknown.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(LaunchOptions::unknownOptionText(options.unknown)));
+        return 2;
+    }
     if (options.help || options.version) {
         printLine(options.help ? LaunchOptions::helpText() : LaunchOptions::versionText());
         return 0;
@@ -76,6 +82,9 @@ int main(int argc, char** argv) {
     // Qt adopts the user's locale for C functions; numbers in files must not follow it.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    // Every window carries the installed entry's icon and name, so taskbars group them with it.
+    QApplication::setDesktopFileName(QStringLiteral("quillmere"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/QuillmereLogo.png")));
     QApplication::setQuitOnLastWindowClosed(false);
     SuperKeyTranslator::install();
 
@@ -116,6 +125,7 @@ int main(int argc, char** argv) {
     // As the tray's "Run Setup…" does.
     QObject::connect(&instance, &SingleInstance::setupRequested, &windows,
                      &WindowPresenter::showOnboardingWizard);
+    QObject::connect(&instance, &SingleInstance::settingsRequested, &windows, &WindowPresenter::showWayIn);
     SettingsWindowController::install(
         {[&commands] { commands.sendFeedbackAction(); }, [&commands] { commands.checkForUpdates(); }});
     QObject::connect(app.get(), &QCoreApplication::aboutToQuit, &delegate,

@@ -1,5 +1,7 @@
 #include "app/AboutView.h"
 
+#include "ui/WindowManners.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -12,6 +14,7 @@ AboutView::AboutView(QImage logo, QWidget* parent)
     , logo(std::move(logo)) {
     setFixedSize(300, 400);
     setWindowTitle(QStringLiteral("About Quillmere"));
+    WindowManners::closeWithKeys(this);
 }
 
 AboutView* AboutView::create() {

@@ -83,6 +83,7 @@ void MenuCommands::clearActiveAppIcons() {
 void MenuCommands::centerCursorAction() {
     const auto screen = Screens::screenUnderPointer();
     Pointer::warp(screen ? Screens::screenCenterInGlobalCoordinates(*screen) : QPoint(0, 0));
+    items.followPointer();
     analytics.trackAction(AnalyticsEvent::actionCenterCursor, takeActionIsShortcut(), false, false, false);
 }
 

@@ -117,6 +117,10 @@ void PointerItems::showItems() {
             .arg(listedApps.size()));
 }
 
+void PointerItems::followPointer() {
+    if (overlay) overlay->followPointerScreen(Pointer::location());
+}
+
 void PointerItems::showItemsIfHidden() {
     // A timer or a notification may have brought the items up already; toggling would hide them.
     if (!overlay) toggleAppActivityIconsAction(QStringLiteral("AppDelegate"));

@@ -39,6 +39,8 @@ public:
     void removeActiveApp(const QString& bundleID);
     void clearActiveAppIcons(bool isShortcut = false);
     void windowWentFullscreen();
+    // The pointer was moved by a warp, which makes no motion for the input monitor: the items follow it now.
+    void followPointer();
     // Timers appearing bring up the items beside the pointer, unless the user turned them off.
     void timerContentDidChange();
 

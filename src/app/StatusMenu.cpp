@@ -9,6 +9,7 @@
 #include "services/FeatureFlags.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
+#include "shortcuts/ShortcutManager.h"
 #include "timers/TimerCreator.h"
 
 #include <QApplication>
@@ -124,7 +125,9 @@ bool StatusMenu::validateMenuItem(QAction* item) {
 
 void StatusMenu::setKeyEquivalent(QAction* item,
                                   const std::optional<CGSKeyboardShortcutDefinition>& shortcut) {
-    const KeyEquivalent equivalent = KeyEquivalent::from(shortcut);
+    // A combination another program holds does nothing here; the menu does not offer it.
+    const bool refused = shortcut && ShortcutManager::shared().isRefused(shortcut->identifier);
+    const KeyEquivalent equivalent = KeyEquivalent::from(refused ? std::nullopt : shortcut);
     item->setProperty(keyEquivalentProperty, equivalent.key);
     item->setProperty(keyEquivalentMaskProperty, qulonglong(equivalent.modifierMask));
     // Shown beside the title only: the global shortcut does the work, not the open menu.

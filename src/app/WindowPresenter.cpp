@@ -5,7 +5,6 @@
 #include "app/PointerItems.h"
 #include "app/Popover.h"
 #include "app/StatusItem.h"
-#include "platform/common/RunOnMain.h"
 #include "platform/common/Screens.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
@@ -13,6 +12,7 @@
 #include "shortcuts/ShortcutManager.h"
 #include "ui/Motion.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace {
@@ -56,6 +56,12 @@ Popover* WindowPresenter::popover() const {
 
 void WindowPresenter::showOnboardingWizard() {
     delegateDiagnostics().print(QStringLiteral("DEBUG: showOnboardingWizard() called"));
+    // An open setup keeps its progress, and its controller may be running its close question.
+    if (QWidget* open = onboarding ? onboarding->window() : nullptr; open && open->isVisible()) {
+        bringToFront(open);
+        if (QWidget* question = QApplication::activeModalWidget()) bringToFront(question);
+        return;
+    }
     onboardingActive = true;
     shortcuts.pauseAll();
     std::unique_ptr<OnboardingWindowController> controller =
@@ -125,8 +131,13 @@ void WindowPresenter::openSettingsWindow(const QString& panelID) {
     prefs = std::move(controller);
     prefs->onWindowClose = [self = QPointer<WindowPresenter>(this)] {
         if (!self) return;
-        // The controller is running this; it goes once the close has finished.
-        runOnMain([closing = std::shared_ptr<PrefsWindowController>(std::move(self->prefs))] {});
+        // The controller is running this; it goes once the close has finished, or with the presenter when
+        // the program quits first. A queued call that owned it would destroy its widgets while Qt drops
+        // the queue at exit, which deadlocks.
+        self->closingPrefs = std::move(self->prefs);
+        QTimer::singleShot(0, self, [self] {
+            if (self) self->closingPrefs.reset();
+        });
     };
     if (QWidget* window = prefs->window()) {
         centerOnScreen(window);
@@ -144,10 +155,18 @@ void WindowPresenter::sendFeedbackAction() {
     analytics.capture(AnalyticsEvent::feedbackWindowOpened);
 }
 
+void WindowPresenter::showWayIn() {
+    if (config.loadSettings().hasCompletedOnboarding.value_or(false))
+        openSettingsWindow(QStringLiteral("qm.prefs.general"));
+    else
+        showOnboardingWizard();
+}
+
 void WindowPresenter::showAbout() {
     if (!aboutWindow) {
         aboutWindow = AboutView::create();
         aboutWindow->setAttribute(Qt::WA_DeleteOnClose);
+        centerOnScreen(aboutWindow);
     }
     bringToFront(aboutWindow);
 }

@@ -32,6 +32,10 @@ public:
     void openSettingsWindow(const QString& panelID);
     void sendFeedbackAction();
     void showAbout();
+    // Quillmere started again without a request of its own, from the application menu say, which is the
+    // way in on a desktop without a tray: the settings window, or first-time setup while that is not done,
+    // as the tray menu would offer them.
+    void showWayIn();
 
     bool isOnboardingActive() const { return onboardingActive; }
     OnboardingWindowController* onboardingWindowController() const { return onboarding.get(); }
@@ -49,6 +53,8 @@ private:
     WindowFactories& factories;
     std::unique_ptr<OnboardingWindowController> onboarding;
     std::unique_ptr<PrefsWindowController> prefs;
+    // A settings window that has just closed, until its close has finished.
+    std::unique_ptr<PrefsWindowController> closingPrefs;
     QPointer<Popover> permissionsPopover;
     QPointer<AboutView> aboutWindow;
     bool onboardingActive = false;

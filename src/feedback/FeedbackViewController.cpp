@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,21 @@ void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
 }
 
 const QColor systemRed(0xd7, 0x26, 0x1e);
+
+// Room beside a title for what a window manager puts in the title bar: an icon and three buttons.
+constexpr int titleBarFurniture = 140;
+
+// Message boxes size themselves to their text; the window manager then cuts a longer title short. A
+// strut as wide as the title, in a bold face as title bars use, keeps all of it.
+void keepWholeTitle(QMessageBox* alert, const QString& title) {
+    auto* grid = qobject_cast<QGridLayout*>(alert->layout());
+    if (!grid) return;
+    QFont bold = alert->font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(title) + titleBarFurniture;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 } // namespace
 
 FeedbackViewController::FeedbackViewController(FeedbackService& service, FeedbackRateLimiter& limiter,
@@ -237,6 +253,7 @@ QMessageBox* FeedbackViewController::showAlert(const QString& title, const QStri
     alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(text);
     alert->setAccessibleName(title);
+    keepWholeTitle(alert, title);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->open();

@@ -5,11 +5,11 @@
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
 #include "services/ServiceConfig.h"
+#include "ui/WindowManners.h"
 
 #include <QLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-#include <QWindow>
 
 FeedbackWindowController::FeedbackWindowController(FeedbackViewController* content)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -21,6 +21,7 @@ FeedbackWindowController::FeedbackWindowController(FeedbackViewController* conte
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
+    WindowManners::closeWithKeys(this);
 }
 
 FeedbackWindowController* FeedbackWindowController::loadFromStoryboard() {
@@ -35,7 +36,7 @@ FeedbackWindowController* FeedbackWindowController::loadFromStoryboard() {
 
 void FeedbackWindowController::mousePressEvent(QMouseEvent* event) {
     // Dragging the window's background moves it.
-    if (event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove()) {
+    if (WindowManners::moveByBackground(this, *event)) {
         event->accept();
         return;
     }

@@ -26,7 +26,7 @@ constexpr int overhang = MenuBarScreenCornerMockup::menuBarHeight / 2 + MenuBarS
 MenuBarScreenCornerMockup::MenuBarScreenCornerMockup(QWidget* parent)
     : QWidget(parent) {
     setFixedHeight(mockupHeight + overhang);
-    setAccessibleName(QStringLiteral("Quillmere's icon in the menu bar"));
+    setAccessibleName(QStringLiteral("Quillmere's icon in the panel's system tray"));
 }
 
 double MenuBarScreenCornerMockup::iconMidX() const {

@@ -29,10 +29,10 @@ OnboardingFinishView::OnboardingFinishView(OnboardingViewModel& viewModel, QWidg
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
-    QLabel* where =
-        makeStepText(QStringLiteral("Quillmere lives in your menu bar when it's running. Click the "
-                                    "Quillmere icon to access all features and settings."),
-                     13, this);
+    QLabel* where = makeStepText(
+        QStringLiteral("Quillmere lives in your panel's system tray when it's running. Click the "
+                       "Quillmere icon to access all features and settings."),
+        13, this);
     Look::makeSecondary(where);
     QFont headline = where->font();
     headline.setBold(true);
@@ -42,6 +42,13 @@ OnboardingFinishView::OnboardingFinishView(OnboardingViewModel& viewModel, QWidg
     mockup->setContentsMargins(60, 0, 60, 0);
     mockup->addWidget(new MenuBarScreenCornerMockup(this));
     column->addLayout(mockup);
+    // Many desktops have no tray; starting Quillmere again is the way in there.
+    QLabel* withoutTray =
+        makeStepText(QStringLiteral("No system tray on your desktop? Start Quillmere again from "
+                                    "your application menu to open its settings."),
+                     12, this);
+    Look::makeSecondary(withoutTray);
+    column->addWidget(withoutTray);
     column->addStretch(1);
 
     auto* options = new RoundedBox(Look::boxRadius, 0.3, this);

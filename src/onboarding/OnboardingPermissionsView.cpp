@@ -12,12 +12,13 @@
 OnboardingPermissionsView::OnboardingPermissionsView(OnboardingViewModel& viewModel, QWidget* parent)
     : OnboardingStepView(viewModel, parent)
     , accessibilityRow(new OnboardingPermissionRow(
-          1, QStringLiteral("♿"), Look::blue, QStringLiteral("Accessibility"),
-          QStringLiteral("Lets Quillmere detect when apps send notifications"),
+          1, QStringLiteral("♿"), Look::blue, QStringLiteral("Notifications"),
+          QStringLiteral("Lets Quillmere see when apps send notifications, on the session bus (D-Bus)"),
           [&viewModel] { viewModel.openURL(SystemSettingsLink::accessibility); }, this))
     , inputMonitoringRow(new OnboardingPermissionRow(
-          2, QStringLiteral("⌨"), Look::gray, QStringLiteral("Input Monitoring"),
-          QStringLiteral("Lets Quillmere respond to keyboard shortcuts"),
+          2, QStringLiteral("⌨"), Look::gray, QStringLiteral("Pointer and Keys"),
+          QStringLiteral("Lets Quillmere follow the pointer and respond to keyboard shortcuts, through X "
+                         "input (XInput 2)"),
           [&viewModel] { viewModel.openURL(SystemSettingsLink::inputMonitoring); }, this))
     , helpLink(new LinkButton(QStringLiteral("Learn More && Help…"), this)) {
     auto* column = new QVBoxLayout(this);
@@ -27,13 +28,13 @@ OnboardingPermissionsView::OnboardingPermissionsView(OnboardingViewModel& viewMo
     auto* intro = new QVBoxLayout;
     intro->setSpacing(10);
     intro->addWidget(makeStepText(
-        QStringLiteral(
-            "Quillmere needs additional permissions from your desktop to perform various functions. For each "
-            "permission below that needs to be enabled, click \"Enable\" and follow the on-screen prompts."),
+        QStringLiteral("Quillmere needs two things from your desktop session: its session bus, to see "
+                       "notifications, and X input, to follow the pointer and the keys. For each one below "
+                       "that is missing, click \"Enable…\" to see what provides it."),
         12, this));
     QLabel* reassurance = makeStepText(
-        QStringLiteral("You may be asked to restart Quillmere several times as part of this process. "
-                       "Don't worry, you won't lose any progress here."),
+        QStringLiteral("Quillmere checks again every few seconds. Don't worry, you won't lose any progress "
+                       "here."),
         12, this);
     Look::makeSecondary(reassurance);
     intro->addWidget(reassurance);

@@ -7,10 +7,12 @@
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "ui/TimeScale.h"
+#include "ui/WindowManners.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -39,6 +41,11 @@ protected:
         return QWidget::eventFilter(watched, event);
     }
 
+    void mousePressEvent(QMouseEvent* event) override {
+        if (WindowManners::moveByBackground(this, *event)) return;
+        QWidget::mousePressEvent(event);
+    }
+
     void closeEvent(QCloseEvent* event) override {
         if (quitting) {
             event->accept();
@@ -65,7 +72,7 @@ CloseAnswer askReopen(QWidget* window) {
                       QStringLiteral("Start First Time Setup again at launch?"), QMessageBox::NoButton,
                       window);
     alert.setInformativeText(
-        QStringLiteral("You can revisit First Time Setup any time by going to Settings > More."));
+        QStringLiteral("You can revisit First Time Setup any time by going to Settings > System."));
     QPushButton* yes = alert.addButton(QStringLiteral("Yes"), QMessageBox::YesRole);
     QPushButton* never = alert.addButton(QStringLiteral("No, Don't Show Again"), QMessageBox::NoRole);
     QPushButton* cancel = alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

@@ -180,16 +180,21 @@ void PrefsVC::checkForUpdatesAction() {
 }
 
 bool PrefsVC::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == versionTextField && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        versionLabelClicked();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if (watched != versionTextField || !(press || release) ||
+        static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        return QWidget::eventFilter(watched, event);
+    // The press is the label's too, so it makes a click and does not start moving the window.
+    if (release) versionLabelClicked();
+    return true;
 }
 
+// Only opening and closing count: the window system's own hide and show (minimising and restoring the
+// window) leave the pause, the pane and the summary as they are.
 void PrefsVC::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (event->spontaneous()) return;
     viewWillAppear();
     // The window is placed once it is shown; its centre is read then.
     QTimer::singleShot(0, this, &PrefsVC::viewDidAppear);
@@ -197,6 +202,7 @@ void PrefsVC::showEvent(QShowEvent* event) {
 
 void PrefsVC::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    if (event->spontaneous()) return;
     viewWillDisappear();
 }
 

@@ -4,9 +4,11 @@
 #include "prefs/PrefsPanel.h"
 #include "prefs/apps/PrefsAppsView.h"
 #include "prefs/general/PrefsGeneralView.h"
+#include "ui/WindowManners.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>
+#include <QMouseEvent>
 
 SettingsWindowController::SettingsWindowController(PrefsVC::Actions actions)
     : windowWidget(std::make_unique<QMainWindow>(
@@ -20,6 +22,7 @@ SettingsWindowController::SettingsWindowController(PrefsVC::Actions actions)
     content = new PrefsVC(std::move(actions), window);
     window->setCentralWidget(content);
     window->installEventFilter(this);
+    WindowManners::closeWithKeys(window);
 }
 
 SettingsWindowController::~SettingsWindowController() = default;
@@ -33,8 +36,13 @@ void SettingsWindowController::setStartupPanelID(const QString& panelID) {
 }
 
 bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowWidget.get() && event->type() == QEvent::Close && event->isAccepted())
+    if (watched != windowWidget.get()) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Close && event->isAccepted())
         QMetaObject::invokeMethod(this, &SettingsWindowController::windowWillClose, Qt::QueuedConnection);
+    // A press that no control under the pointer took reaches the window: its background was pressed.
+    if (event->type() == QEvent::MouseButtonPress &&
+        WindowManners::moveByBackground(windowWidget.get(), *static_cast<QMouseEvent*>(event)))
+        return true;
     return QObject::eventFilter(watched, event);
 }
 

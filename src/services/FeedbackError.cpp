@@ -1,5 +1,7 @@
 #include "services/FeedbackError.h"
 
+#include "services/ServiceConfig.h"
+
 QString FeedbackError::userMessage() const {
     switch (kind) {
     case Kind::serverError:
@@ -8,6 +10,13 @@ QString FeedbackError::userMessage() const {
     case Kind::networkError:
         return QStringLiteral(
             "Unable to connect to the feedback server. Please check your internet connection and try again.");
+    case Kind::notConfigured: {
+        const QString plain = QStringLiteral(
+            "This build of Quillmere has no feedback service, so feedback cannot be sent from here.");
+        const QString support = ServiceConfig::supportEmail();
+        return support.isEmpty() ? plain
+                                 : plain + QStringLiteral(" Please write to %1 instead.").arg(support);
+    }
     case Kind::invalidResponse:
         break;
     }

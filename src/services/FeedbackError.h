@@ -5,11 +5,13 @@
 // Why a feedback send failed, with the text the form shows for it.
 class FeedbackError {
 public:
-    enum class Kind { serverError, networkError, invalidResponse };
+    // notConfigured: this build names no feedback service and no complete e-mail relay.
+    enum class Kind { serverError, networkError, invalidResponse, notConfigured };
 
     static FeedbackError serverError(int statusCode) { return {Kind::serverError, statusCode}; }
     static FeedbackError networkError() { return {Kind::networkError, 0}; }
     static FeedbackError invalidResponse() { return {Kind::invalidResponse, 0}; }
+    static FeedbackError notConfigured() { return {Kind::notConfigured, 0}; }
 
     Kind kind;
     int statusCode;

@@ -85,6 +85,7 @@ QUrl FeedbackService::mailEndpoint() const {
 }
 
 void FeedbackService::submitFeedback(const FeedbackData& data, Completion done) {
+    if (!config.hasRoad()) return finish(FeedbackError::notConfigured(), done);
     const QString diagnosticsText = data.includeDiagnostics ? diagnostics() : QString();
     if (!config.servicesHost.isEmpty()) {
         const QUrl url = proxyEndpoint();

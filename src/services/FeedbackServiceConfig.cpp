@@ -14,3 +14,11 @@ FeedbackServiceConfig FeedbackServiceConfig::fromSettingsAndEnvironment() {
             environment.value(QStringLiteral("MAILJET_API_KEY")),
             environment.value(QStringLiteral("MAILJET_SECRET_KEY"))};
 }
+
+bool FeedbackServiceConfig::hasRoad() const {
+    if (!servicesHost.isEmpty()) return true;
+    for (const QString* part :
+         {&mailApiHost, &recipientEmail, &senderEmail, &mailjetAPIKey, &mailjetSecretKey})
+        if (part->isEmpty()) return false;
+    return true;
+}

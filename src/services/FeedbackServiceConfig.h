@@ -14,6 +14,9 @@ struct FeedbackServiceConfig {
     QString mailjetAPIKey;
     QString mailjetSecretKey;
 
+    // A service host, or an e-mail relay with its address, both addresses and both credentials.
+    bool hasRoad() const;
+
     // From Quillmere.conf (with the build's defaults) and the environment of this process.
     static FeedbackServiceConfig fromSettingsAndEnvironment();
 };

@@ -247,10 +247,9 @@ void KeyboardShortcutView::selectAction(int index) {
 }
 
 QString KeyboardShortcutView::displayText() const {
-    if (recording) return modifierFlagsDisplayString(heldModifiers);
-    const quint64 flags = heldModifiers | (currentShortcut ? currentShortcut->modifierFlags : 0);
-    return modifierFlagsDisplayString(flags) +
-           (currentShortcut ? keyCodeDisplayName(currentShortcut->keyCode) : clickToSet);
+    if (recording) return spelledModifiers(heldModifiers);
+    if (!currentShortcut) return clickToSet;
+    return spelledShortcut(currentShortcut->modifierFlags, spelledKeyName(currentShortcut->keyCode));
 }
 
 QString KeyboardShortcutView::spokenText() const {
@@ -297,6 +296,28 @@ QFont KeyboardShortcutView::labelFont() const {
     return font;
 }
 
+QString KeyboardShortcutView::shownText() const {
+    const QString text = displayText();
+    return text.isEmpty() ? placeholder : text;
+}
+
+QRect KeyboardShortcutView::textArea() const {
+    return {4, 0, width() - height() - 4, height()};
+}
+
+// A long combination ("Super+Ctrl+Alt+Shift+Page Down") takes a smaller font, down to a legible size; it
+// is elided beyond that.
+QFont KeyboardShortcutView::textFont() const {
+    QFont font = labelFont();
+    const QString text = shownText();
+    const int width = textArea().width();
+    for (int needed = QFontMetrics(font).horizontalAdvance(text);
+         needed > width && font.pointSizeF() > smallestLabelPoints;
+         needed = QFontMetrics(font).horizontalAdvance(text))
+        font.setPointSizeF(qMax(smallestLabelPoints, font.pointSizeF() * width / needed - 0.25));
+    return font;
+}
+
 void KeyboardShortcutView::resizeEvent(QResizeEvent*) {
     const int side = height();
     button->setGeometry(width() - side, -3 + (height() - side) / 2 + 3, side, side);
@@ -304,9 +325,7 @@ void KeyboardShortcutView::resizeEvent(QResizeEvent*) {
 }
 
 QSize KeyboardShortcutView::sizeHint() const {
-    const QFontMetrics metrics(labelFont());
-    const QString text = displayText().isEmpty() ? placeholder : displayText();
-    return {metrics.horizontalAdvance(text) + 4 + 24 + 12, 24};
+    return {QFontMetrics(labelFont()).horizontalAdvance(shownText()) + 4 + 24 + 12, 24};
 }
 
 void KeyboardShortcutView::paintEvent(QPaintEvent*) {
@@ -319,14 +338,14 @@ void KeyboardShortcutView::paintEvent(QPaintEvent*) {
     painter.setBrush(palette().color(QPalette::Button));
     painter.drawRoundedRect(bezel, 5, 5);
 
-    const QString text = displayText();
-    const bool showPlaceholder = text.isEmpty();
-    painter.setFont(labelFont());
+    const bool showPlaceholder = displayText().isEmpty();
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                    showPlaceholder ? QPalette::PlaceholderText : QPalette::ButtonText));
-    const QRect area(4, 0, width() - height() - 4, height());
+    const QRect area = textArea();
+    painter.setFont(textFont());
     painter.setClipRect(area);
-    painter.drawText(area, Qt::AlignCenter, showPlaceholder ? placeholder : text);
+    painter.drawText(area, Qt::AlignCenter,
+                     painter.fontMetrics().elidedText(shownText(), Qt::ElideMiddle, area.width()));
 }
 
 void KeyboardShortcutView::mousePressEvent(QMouseEvent* event) {
@@ -509,9 +528,9 @@ void KeyboardShortcutView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     for (int i = 0; i < suggestionList.size(); ++i) {
         const Shortcut& suggestion = suggestionList.at(i);
-        QAction* item = menu.addAction(localized("menu_prefix") + QLatin1Char(' ') +
-                                       modifierFlagsDisplayString(suggestion.modifierFlags) +
-                                       keyCodeDisplayName(suggestion.keyCode));
+        QAction* item =
+            menu.addAction(localized("menu_prefix") + QLatin1Char(' ') +
+                           spelledShortcut(suggestion.modifierFlags, spelledKeyName(suggestion.keyCode)));
         item->setEnabled(isEnabled());
         connect(item, &QAction::triggered, this, [this, i] { selectAction(i); });
     }

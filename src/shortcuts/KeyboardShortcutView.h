@@ -15,8 +15,8 @@ class QKeyEvent;
 class QToolButton;
 
 // The control with which the user records the key combination of one global shortcut: the combination
-// as glyphs and key name, or "Click to Set", with a clear button at its right end. While it has the
-// keyboard focus of the active window the window server's hot keys are off, so a combination that is
+// as the menus write it (Super+Shift+Up), or "Click to Set", with a clear button at its right end. While it
+// has the keyboard focus of the active window the window server's hot keys are off, so a combination that is
 // already a hot key reaches it; while it records it also grabs the keyboard.
 class KeyboardShortcutView : public QWidget {
     Q_OBJECT
@@ -54,11 +54,15 @@ public:
     void buttonAction();
     void selectAction(int index);
 
-    // What the control shows: glyphs and key name, the held modifiers while recording, or "Click to Set".
+    // What the control shows: the combination, the held modifiers while recording, or "Click to Set".
     QString displayText() const;
     // The same in words, as screen readers and tool tips give it; "none" when nothing is shown.
     QString spokenText() const;
     QString clearButtonLabel() const;
+    // Where the text is drawn, and the font it is drawn in: smaller for a long combination, so that all
+    // of it fits down to a legible size.
+    QRect textArea() const;
+    QFont textFont() const;
     QToolButton* clearButton() const { return button; }
     quint64 inputModifiers() const { return heldModifiers; }
 
@@ -107,6 +111,7 @@ private:
     void resumeHotKeys();
     void setRecording(bool value);
     QFont labelFont() const;
+    QString shownText() const;
     static QString localized(const char* key);
 
     QList<Shortcut> suggestionList;
@@ -119,6 +124,7 @@ private:
     bool suspended = false;
     bool isRestoringState = false;
     bool applyingUndo = false;
+    static constexpr double smallestLabelPoints = 7;
     quint64 heldModifiers = 0;
     QString placeholder;
     QString noticeText;

@@ -4,6 +4,7 @@
 #include "platform/x11/HotKeyServer.h"
 #include "services/FeatureFlags.h"
 #include "settings/MenuKeyEquivalents.h"
+#include "shortcuts/CGSKeyboardShortcut.h"
 #include "shortcuts/ShortcutManager.h"
 
 #include <array>
@@ -98,8 +99,11 @@ void ShortcutApplier::dropHandlers() {
 
 void ShortcutApplier::install(const Command& command, const Settings& settings) {
     const Settings::Shortcut& definition = settings.*command.definition;
-    if (!definition) return;
     const QString name = QString::fromLatin1(command.name);
+    if (!definition) {
+        reportedFailures.remove(name);
+        return;
+    }
     const bool announce = !command.timerCommand;
     if (announce)
         log().info(QStringLiteral("Creating %1 shortcut with keyCode=%2 modifiers=%3")
@@ -111,14 +115,12 @@ void ShortcutApplier::install(const Command& command, const Settings& settings) 
             std::make_unique<ShortcutHandler>(CGSKeyboardShortcut::create(*definition),
                                               [run = command.run, &target = actions] { run(target); });
     } catch (const CGError& error) {
-        log().error(
-            QStringLiteral("Failed to create %1 shortcut: %2").arg(name, error.localizedDescription()));
         if (error.code == HotKeyServer::refused)
-            log().warning(QStringLiteral("%1 is already taken by another program, so Quillmere's %2 shortcut "
-                                         "does not work.")
-                              .arg(combinationText(*definition), name));
+            ShortcutManager::shared().refusedIdentifiers.insert(definition->identifier);
+        reportFailure(command, *definition, error);
         return;
     }
+    reportedFailures.remove(name);
     if (command.bound) command.bound();
     if (!announce) return;
     QString done = name;
@@ -126,8 +128,25 @@ void ShortcutApplier::install(const Command& command, const Settings& settings) 
     log().info(QStringLiteral("%1 handler created successfully").arg(done));
 }
 
+// Every change of a setting applies the shortcuts again; a refusal is written when it is news: the first
+// time, or after its combination or its outcome changed.
+void ShortcutApplier::reportFailure(const Command& command, const CGSKeyboardShortcutDefinition& definition,
+                                    const CGError& error) {
+    const QString name = QString::fromLatin1(command.name);
+    const QString failure =
+        QStringLiteral("%1 %2 %3").arg(definition.keyCode).arg(definition.modifierFlags).arg(error.code);
+    if (reportedFailures.value(name) == failure) return;
+    reportedFailures.insert(name, failure);
+    log().error(QStringLiteral("Failed to create %1 shortcut: %2").arg(name, error.localizedDescription()));
+    if (error.code == HotKeyServer::refused)
+        log().warning(QStringLiteral(
+                          "%1 is already taken by another program, so Quillmere's %2 shortcut does not work.")
+                          .arg(combinationText(definition), name));
+}
+
 void ShortcutApplier::apply(const Settings& settings) {
     dropHandlers();
+    ShortcutManager::shared().refusedIdentifiers.clear();
     const bool timerFeature = FeatureFlags::timerFeatureOn();
     for (const Command& command : commands)
         if (timerFeature || !command.timerCommand) install(command, settings);

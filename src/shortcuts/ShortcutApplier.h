@@ -4,7 +4,11 @@
 #include "shortcuts/ShortcutActions.h"
 #include "shortcuts/ShortcutHandler.h"
 
+#include <QHash>
+#include <QString>
 #include <memory>
+
+struct CGError;
 
 // Turns the stored shortcuts into registered hot keys whose presses run the given actions, rebuilding
 // all of them on every apply of the settings.
@@ -27,5 +31,9 @@ public:
 private:
     void dropHandlers();
     void install(const Command& command, const Settings& settings);
+    void reportFailure(const Command& command, const CGSKeyboardShortcutDefinition& definition,
+                       const CGError& error);
     ShortcutActions& actions;
+    // The failure last reported for each command, by its name: the same one again says nothing new.
+    QHash<QString, QString> reportedFailures;
 };

@@ -46,6 +46,12 @@ void ShortcutManager::resumeAll() {
     setAllEnabled(true);
 }
 
+bool ShortcutManager::isRefused(std::int64_t identifier) const {
+    if (refusedIdentifiers.contains(identifier)) return true;
+    const HotKeyServer* server = HotKeyServer::shared();
+    return server && server->isHotKeyRefused(identifier);
+}
+
 void ShortcutManager::setAllEnabled(bool enabled) {
     HotKeyServer* server = HotKeyServer::shared();
     if (!server) return;

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// A shortcut spelled out in words as menus write it ("Super+Ctrl+Alt+Shift+K"), for tool tips and screen
-// readers; the control itself draws glyphs.
+// A shortcut spelled out in words as menus write it ("Super+Ctrl+Alt+Shift+K"), as the recorder shows it
+// and as tool tips and screen readers say it.
 QString spelledModifiers(quint64 modifierFlags);
 // Empty key name for a recording that has only modifiers so far.
 QString spelledShortcut(quint64 modifierFlags, const QString& keyName);

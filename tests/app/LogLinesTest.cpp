@@ -99,7 +99,11 @@ TEST_F(LogLines, EachLineIsWrittenOnceToOneStreamAndOnlyWhereItBelongs) {
         Shown shown;
     };
     const auto registering = [this] { registerShortcut(shortcuts, server, false); };
-    const auto refused = [this] { registerShortcut(shortcuts, server, true); };
+    // Each time a refusal that is news: the applier that reported it once says nothing more of it.
+    const auto refused = [this] {
+        ShortcutApplier fresh{actions};
+        registerShortcut(fresh, server, true);
+    };
     const Case cases[] = {
         {"a shortcut registers", registering,
          "CGSKeyboardShortcut.init - Starting registration for id=0 keyCode=126 modifiers=1179648",
@@ -135,8 +139,9 @@ TEST_F(LogLines, EachLineIsWrittenOnceToOneStreamAndOnlyWhereItBelongs) {
         {"the menu toggles the items", toggleFromTheMenu, "DEBUG: Showing CursorAppsWindow", Stream::out,
          Shown::verboseOnly},
         {"the tray icon is set up without a tray", trayIcon,
-         "No system tray is available; Quillmere keeps running without its tray icon", Stream::out,
-         Shown::byDefault},
+         "[com.quillmere.app:StatusItem] warning: No system tray is available; Quillmere keeps running "
+         "without its tray icon",
+         Stream::err, Shown::byDefault},
         {"the tray icon is set up without a tray", trayIcon, "Found image using simple name", Stream::out,
          Shown::verboseOnly},
         {"the session bus refuses the watch", [] { watchNotifications(false); }, "Process NOT Trusted",

@@ -3,6 +3,7 @@
 #include "Shell.h"
 #include "app/FormatTimerDuration.h"
 #include "common/TempEnv.h"
+#include "fakes/FakeHotKeyServer.h"
 #include "platform/common/SuperKeyTranslator.h"
 #include "platform/common/UserDefaults.h"
 #include "settings/AppConfig.h"
@@ -119,6 +120,29 @@ TEST_F(TrayMenu, KeyEquivalentsNameTheSuperKey) {
     menu.validateMenuItem(menu.clearAppIconsMenuItem);
     EXPECT_EQ(menu.appActivityMenuItem->shortcut().toString(QKeySequence::NativeText), "Super+Shift+Up");
     EXPECT_EQ(menu.clearAppIconsMenuItem->shortcut().toString(QKeySequence::NativeText), "Super+Ctrl+Alt+F5");
+}
+
+// A combination another program holds does nothing; the menu does not offer it as the item's shortcut.
+TEST_F(TrayMenu, ARefusedShortcutIsNoKeyEquivalent) {
+    FakeHotKeyServer server;
+    server.faults.refusedKeys.insert(125);
+    completeSetup();
+    shell.shortcuts.apply(AppConfig::shared().settings);
+    menu.validateMenuItem(menu.clearAppIconsMenuItem);
+    menu.validateMenuItem(menu.centerCursorMenuItem);
+    EXPECT_TRUE(menu.clearAppIconsMenuItem->shortcut().isEmpty());
+    EXPECT_EQ(StatusMenu::keyEquivalent(menu.clearAppIconsMenuItem), KeyEquivalent{});
+    EXPECT_FALSE(menu.centerCursorMenuItem->shortcut().isEmpty()) << "a working one is offered";
+
+    server.faults.refusedKeys.clear();
+    shell.shortcuts.apply(AppConfig::shared().settings);
+    menu.validateMenuItem(menu.clearAppIconsMenuItem);
+    EXPECT_EQ(menu.clearAppIconsMenuItem->shortcut(), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Down));
+    Settings none;
+    none.cursorAppListShortcut.reset();
+    none.centerCursorShortcut.reset();
+    none.clearAppIconsShortcut.reset();
+    shell.shortcuts.apply(none);
 }
 
 TEST_F(TrayMenu, TheTimerSubmenuOffersPresetsThenTheInAppTimers) {

@@ -49,6 +49,8 @@ protected:
     ~Presentation() override {
         if (ShortcutManager::shared().isPaused) ShortcutManager::shared().resumeAll();
     }
+    // Outlives the shell, whose windows may write to it as they go.
+    QStringList closedLog;
     TempEnv env;
     Shell shell;
     WindowPresenter& windows = shell.windows;
@@ -89,6 +91,52 @@ TEST_F(Presentation, SetupPausesTheShortcutsUntilItsWindowCloses) {
     shell.items.toggleAppActivityIconsAction({});
 }
 
+// Its controller may be running the close question; replacing it would pull the window from under it.
+TEST_F(Presentation, OpeningSetupWhileItIsOpenBringsThatOneForward) {
+    int made = 0;
+    factories.onboarding = [&made] {
+        ++made;
+        return std::make_unique<FakeOnboarding>();
+    };
+    windows.showOnboardingWizard();
+    OnboardingWindowController* open = windows.onboardingWindowController();
+    ASSERT_TRUE(open);
+    open->window()->showMinimized();
+    windows.showOnboardingWizard();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(windows.onboardingWindowController(), open);
+    EXPECT_FALSE(open->window()->isMinimized());
+    EXPECT_TRUE(windows.isOnboardingActive());
+
+    open->window()->hide();
+    windows.onboardingDidComplete();
+    windows.showOnboardingWizard();
+    EXPECT_EQ(made, 2) << "a closed setup opens anew";
+    windows.onboardingDidComplete();
+}
+
+// A second start of the program asks for its way in: what the tray menu would offer.
+TEST_F(Presentation, ASecondStartOpensSetupUntilItIsDoneThenTheSettings) {
+    QStringList log;
+    factories.onboarding = [&log] {
+        log << "setup";
+        return std::make_unique<FakeOnboarding>();
+    };
+    factories.prefs = [&log] { return std::make_unique<FakePrefs>(&log); };
+    windows.showWayIn();
+    EXPECT_EQ(log, QStringList{"setup"});
+    windows.onboardingWindowController()->window()->hide();
+    windows.onboardingDidComplete();
+
+    AppConfig::shared().settings.hasCompletedOnboarding = true;
+    AppConfig::shared().writeSettings();
+    windows.showWayIn();
+    EXPECT_EQ(log.last(), "startup qm.prefs.general");
+    EXPECT_TRUE(windows.prefsWindowController()->window()->isVisible());
+    windows.prefsWindowController()->onWindowClose();
+    EXPECT_TRUE(waitUntil([&] { return log.last() == "destroyed"; }));
+}
+
 TEST_F(Presentation, TheSettingsWindowIsReusedUntilItCloses) {
     QStringList log;
     int made = 0;
@@ -118,6 +166,17 @@ TEST_F(Presentation, TheSettingsWindowIsReusedUntilItCloses) {
     // Its destructor writes to the log, which ends here.
     windows.prefsWindowController()->onWindowClose();
     EXPECT_TRUE(waitUntil([&] { return log.last() == "destroyed"; }));
+}
+
+// Quitting right after the settings window closed drops the queued calls; none of them may own the window,
+// whose widgets would then be destroyed while Qt holds its queue, which deadlocks.
+TEST_F(Presentation, AClosedSettingsWindowGoesWithThePresenterWhenTheProgramQuitsFirst) {
+    factories.prefs = [this] { return std::make_unique<FakePrefs>(&closedLog); };
+    windows.openSettingsWindow("qm.prefs.general");
+    windows.prefsWindowController()->onWindowClose();
+    EXPECT_FALSE(windows.prefsWindowController());
+    QCoreApplication::removePostedEvents(nullptr);
+    EXPECT_FALSE(closedLog.contains("destroyed")) << "kept until the presenter goes";
 }
 
 TEST_F(Presentation, AWindowKeepsTheSizeItsOwnCodeChose) {

@@ -143,14 +143,28 @@ protected:
         std::optional<AccessibleNode> found = programNode("push button", name);
         return found && found->hasState("showing") ? found : std::nullopt;
     }
+    // The step or tab on screen: the progress dots and the title that a screen reader reads.
+    static QString whereSetupIs() {
+        const std::optional<AccessibleNode> window = programNode("", setupTitle);
+        if (!window) return {};
+        QString place;
+        for (const AccessibleNode& node : window->descendants())
+            if (node.name() == "Setup progress" || (node.role() == "label" && node.hasState("showing")))
+                place += node.name() + node.description() + '|';
+        return place;
+    }
+    // Presses Next and waits until setup has moved on.
+    void pressNext() {
+        std::optional<AccessibleNode> next;
+        ASSERT_TRUE(waitUntil([&] { return (next = button("Next")).has_value(); }));
+        const QString before = whereSetupIs();
+        ASSERT_TRUE(next->doAction("Press"));
+        ASSERT_TRUE(waitUntil([&] { return whereSetupIs() != before; }, 10000)) << before.toStdString();
+    }
     // Presses Next until the last step offers "Get Started".
     void walkToFinish() {
-        for (int presses = 0; presses < 20 && !button("Get Started"); ++presses) {
-            std::optional<AccessibleNode> next;
-            ASSERT_TRUE(waitUntil([&] { return (next = button("Next")).has_value(); }));
-            ASSERT_TRUE(next->doAction("Press"));
-            runEventLoopFor(250);
-        }
+        for (int presses = 0; presses < 20 && !button("Get Started"); ++presses)
+            ASSERT_NO_FATAL_FAILURE(pressNext());
         ASSERT_TRUE(button("Get Started").has_value());
     }
 };
@@ -178,10 +192,7 @@ TEST_F(AnalyticsDuringSetup, SetupsEventsFollowTheIdentifyOnceTheUserAgrees) {
 }
 
 TEST_F(AnalyticsDuringSetup, AfterAFirstSetupIsDismissedNothingIsSentForTheRestOfTheRun) {
-    std::optional<AccessibleNode> next;
-    ASSERT_TRUE(waitUntil([&] { return (next = button("Next")).has_value(); }));
-    ASSERT_TRUE(next->doAction("Press"));
-    runEventLoopFor(250);
+    ASSERT_NO_FATAL_FAILURE(pressNext());
     ASSERT_TRUE(probe.closeWindow(setupTitle));
     std::optional<AccessibleNode> reopen;
     ASSERT_TRUE(waitUntil([&] { return (reopen = button("Yes")).has_value(); }))

@@ -35,7 +35,8 @@ TEST_F(Attention, ANotificationPutsTheIconBesideThePointerUntilTheAppComesForwar
     TestWindow chat("chatwindow", "ChatWindow");
     TestWindow other("otherwindow", "OtherWindow");
     ASSERT_TRUE(chat.ok() && other.ok());
-    QTest::qWait(300);
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] { return probe.shownWindow("ChatWindow") && probe.shownWindow("OtherWindow"); }));
 
     ASSERT_TRUE(NotifyClient::notify("Chat", "Lunch?", "At noon"));
     ASSERT_TRUE(X11Probe::waitFor([&] { return redPixels() > 100; }, 1000))
@@ -67,7 +68,8 @@ TEST_F(Attention, AClosedNotificationBringsNoDismissedIconBack) {
     TestWindow chat("chatwindow", "ChatWindow");
     TestWindow other("otherwindow", "OtherWindow");
     ASSERT_TRUE(chat.ok() && other.ok());
-    QTest::qWait(300);
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] { return probe.shownWindow("ChatWindow") && probe.shownWindow("OtherWindow"); }));
 
     const std::optional<quint32> id = NotifyClient::notifyForId("Chat", "Lunch?", "At noon");
     ASSERT_TRUE(id);
@@ -93,4 +95,28 @@ TEST_F(Attention, AGtkNotificationShowsTheIconOfTheAppItNames) {
         << "matched by its desktop-file id, although no name says Chat\n"
         << quillmere.output().toStdString();
     EXPECT_FALSE(quillmere.output().contains("Lunch?")) << "notification texts are not printed";
+}
+
+// Moving the pointer by a warp makes no raw motion, so nothing but the command itself can move the icon.
+TEST_F(Attention, TheIconFollowsThePointerToTheCentreAtOnce) {
+    nudge({200, 200});
+    ASSERT_TRUE(NotifyClient::notify("Chat", "Lunch?", "At noon"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return redPixels() > 100; }, 2000))
+        << quillmere.output().toStdString();
+    for (int round = 0; round < 3; ++round) {
+        const QPoint from = nudge({200 + 100 * round, 200});
+        ASSERT_TRUE(X11Probe::waitFor([&] {
+            const auto shown = itemsWindow();
+            return shown && (shown->center() - from).manhattanLength() < 150;
+        })) << "round "
+            << round;
+        X11Probe::xdotool({"key", "super+shift+semicolon"});
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.pointer() == QPoint(720, 450); }));
+        EXPECT_TRUE(X11Probe::waitFor([&] {
+            const auto shown = itemsWindow();
+            return shown && (shown->center() - QPoint(720, 450)).manhattanLength() < 150;
+        })) << "round "
+            << round << ": the icon is at " << itemsWindow()->center().x() << ","
+            << itemsWindow()->center().y();
+    }
 }

@@ -1,7 +1,6 @@
 #include "e2e/E2eFixture.h"
 
 #include <QProcess>
-#include <QTest>
 #include <csignal>
 
 namespace {
@@ -31,12 +30,12 @@ TEST_F(HotKeys, TheShowHideKeyTogglesTheItemsAndRemembersIt) {
         << "NumLock on changes nothing";
     X11Probe::xdotool({"key", "Num_Lock"});
 
-    // Held with auto-repeat, the key still runs its command once.
+    // Held with auto-repeat, the key still runs its command once: it stays hidden while held and after.
     X11Probe::xdotool({"keydown", "super+shift+Up"});
-    QTest::qWait(800);
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !shown() && storedActive() == false; }));
+    EXPECT_FALSE(X11Probe::waitFor([&] { return shown(); }, 800)) << "a repeat toggled the items";
     X11Probe::xdotool({"keyup", "super+shift+Up"});
-    QTest::qWait(300);
-    EXPECT_FALSE(shown());
+    EXPECT_FALSE(X11Probe::waitFor([&] { return shown(); }, 300)) << "the release toggled the items";
     EXPECT_EQ(storedActive(), false);
 }
 

@@ -1,6 +1,5 @@
 #include "e2e/E2eFixture.h"
 
-#include <QTest>
 #include <csignal>
 
 namespace {
@@ -31,11 +30,12 @@ TEST_F(LaunchSequence, ForcedSetupKeepsTheItemsOff) {
     }
 }
 
+// A near miss is no switch of ours: it is refused as an unknown option and nothing starts.
 TEST_F(LaunchSequence, OnlyAnExactSwitchForcesSetup) {
     start([](Settings& s) { s.hasCompletedOnboarding = true; }, {"-ForceOnboardingNow"});
-    EXPECT_TRUE(printed("forceOnboarding: false"));
-    EXPECT_TRUE(X11Probe::waitFor([&] { return itemsShown(); }, 4000))
-        << "setup done and items on: they show";
+    EXPECT_EQ(quillmere.waitForExit(), 2);
+    EXPECT_TRUE(quillmere.errors().startsWith("quillmere: unknown option -ForceOnboardingNow\n"));
+    EXPECT_FALSE(quillmere.output().contains("showOnboardingWizard"));
 }
 
 TEST_F(LaunchSequence, DeclinedSetupStillShowsTheItems) {
@@ -53,6 +53,8 @@ TEST_F(LaunchSequence, ItemsStayOffWhenTheUserTurnedThemOff) {
         s.cursorAppListActive.reset();
     });
     EXPECT_TRUE(printed("DEBUG: Checking onboarding status - completed: true"));
-    QTest::qWait(500);
+    // The launch's last step, the notification watch, comes a second after that one.
+    ASSERT_TRUE(
+        X11Probe::waitFor([&] { return quillmere.errors().contains("Installing AX Runloop"); }, 5000));
     EXPECT_FALSE(itemsShown());
 }

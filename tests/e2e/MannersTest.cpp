@@ -77,14 +77,49 @@ TEST_F(Manners, WithoutADisplayItSaysSoInOneLineAndExits) {
     }
 }
 
-TEST_F(Manners, ASecondStartLeavesTheRunningOneAloneOrAsksItForSetup) {
+TEST_F(Manners, AnUnknownOptionPrintsTheUsageToStandardErrorAndExitsTwo) {
+    for (const bool withDisplay : {true, false}) {
+        if (!withDisplay) {
+            env.unset("DISPLAY");
+            env.unset("QT_QPA_PLATFORM");
+        }
+        for (const QStringList& arguments : {QStringList{"--bogus"}, QStringList{"--verbose", "-x"},
+                                             QStringList{"stray"}, QStringList{"--help=me"}}) {
+            const std::string shown = arguments.join(' ').toStdString();
+            ASSERT_TRUE(first.start(arguments, false));
+            EXPECT_EQ(first.waitForExit(), 2) << shown;
+            EXPECT_TRUE(first.output().isEmpty()) << shown << ": " << first.output().toStdString();
+            EXPECT_TRUE(first.errors().startsWith("quillmere: unknown option " + arguments.last() + "\n"))
+                << shown << ": " << first.errors().toStdString();
+            EXPECT_TRUE(first.errors().contains("Usage: quillmere [options]")) << shown;
+            EXPECT_FALSE(settingsWritten()) << shown << " started the program";
+        }
+    }
+    if (!probe.ok()) return;
+    // Qt's own options are still Qt's.
+    ASSERT_TRUE(first.start({"-platform", "offscreen", "--version"}, false));
+    EXPECT_EQ(first.waitForExit(), 0);
+}
+
+TEST_F(Manners, ASecondStartOpensTheRunningOnesSettingsOrSetup) {
     if (!probe.ok()) GTEST_SKIP() << "needs an X display";
     ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
     startFirst();
 
-    ASSERT_TRUE(second.start({}, false));
-    EXPECT_EQ(second.waitForExit(), 0);
-    EXPECT_EQ(second.output(), "Quillmere is already running.\n");
+    // Without a tray, starting it again from the application menu is the way into its settings.
+    const QString settings = QStringLiteral("Settings");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(second.start({}, false));
+        EXPECT_EQ(second.waitForExit(), 0);
+        EXPECT_EQ(second.output(), "Quillmere is already running.\n");
+        EXPECT_TRUE(X11Probe::waitFor([&] {
+            return probe.shownWindow(settings) && probe.activeWindowTitle() == settings;
+        })) << "round "
+            << round << ": " << first.output().toStdString();
+        // A minimised window comes back the same way.
+        ASSERT_TRUE(probe.minimize(settings));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settings); }));
+    }
     EXPECT_TRUE(first.running());
 
     for (const char* option : {"--show-onboarding", "-ForceOnboarding"}) {

@@ -107,13 +107,18 @@ TEST_F(Overlay, MotionOpacityShowsAsTranslucencyWithACompositor) {
         }
         return background >= 255 ? -1.0 : double(reddest - background) / (255 - background);
     };
-    nudge({400, 300});
-    // The moving fade takes half a second and the still fade starts a second after the move; the
-    // most translucent look in between is the moving opacity.
-    QTest::qWait(500);
+    // Kept moving, the clock fades to its moving opacity and stays there; a second after the last move it
+    // fades back.
     double moving = 1;
-    for (int i = 0; i < 8; ++i, QTest::qWait(50))
-        moving = std::min(moving, opacity());
+    QPoint at = nudge({400, 300});
+    int step = 2;
+    X11Probe::waitFor(
+        [&] {
+            moving = std::min(moving, opacity());
+            at = nudge(at + QPoint(step = -step, 0));
+            return moving < 0.25;
+        },
+        10000);
     EXPECT_TRUE(X11Probe::waitFor([&] { return opacity() > 0.9; }, 4000));
     const double still = opacity();
     EXPECT_GT(still, 0.9) << "at rest the clock is fully opaque";

@@ -50,6 +50,21 @@ protected:
     }
     bool iconShown() const { return itemsWindow().has_value(); }
 };
+
+// The same user on a desktop whose window manager holds Super+Shift+Down, as stock openbox does.
+class HeldShortcut : public SettingsWindow {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(probe.grabSuperShiftKey("Down"));
+        // The refusal is reported as an error, once.
+        expectStderr(QRegularExpression("error: Failed to create clear app icons shortcut: "));
+        SettingsWindow::SetUp();
+    }
+};
+
+const QString refusalLine = QStringLiteral("Super+Shift+Down is already taken by another program");
+// The side of the product logo (resources/images/QuillmereLogo.png) that every window carries as its icon.
+constexpr int logoWidth = 256;
 } // namespace
 
 TEST_F(SettingsWindow, TheToolbarSwitchesPanesAtTheirWidthsAroundOneCentre) {
@@ -180,15 +195,24 @@ TEST_F(SettingsWindow, TheSystemCheckboxesAreStoredAndActedOn) {
     ASSERT_TRUE(launch->doAction("Toggle"));
     EXPECT_TRUE(X11Probe::waitFor([&] { return !QFile::exists(entry); }));
 
+    // X11 lets any program capture the screen: the box says so and takes no change.
     const std::optional<AccessibleNode> screenshots =
         control(*window, "check box", "Hide items when taking screenshots");
     ASSERT_TRUE(screenshots);
-    ASSERT_TRUE(screenshots->doAction("Toggle"));
-    EXPECT_TRUE(X11Probe::waitFor([&] {
+    EXPECT_FALSE(screenshots->hasState("enabled"));
+    EXPECT_TRUE(screenshots->description().startsWith("Not possible on X11"))
+        << screenshots->description().toStdString();
+    const std::optional<AccessibleNode> reason = control(*window, "label", screenshots->description());
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->hasState("showing"));
+    screenshots->doAction("Toggle");
+    const std::optional<AccessibleNode> typing = control(*window, "check box", "Hide items when typing");
+    ASSERT_TRUE(typing && typing->doAction("Toggle"));
+    ASSERT_TRUE(X11Probe::waitFor([&] {
         const auto settings = stored.read();
-        return settings && settings->hideFromScreenshots == true;
+        return settings && settings->hideItemsDuringTyping == false;
     }));
-    EXPECT_TRUE(screenshots->hasState("checked"));
+    EXPECT_FALSE(stored.read()->hideFromScreenshots.value_or(false));
 }
 
 TEST_F(SettingsWindow, ARecorderSaysWhenAnotherProgramHoldsItsCombination) {
@@ -209,4 +233,115 @@ TEST_F(SettingsWindow, ARecorderSaysWhenAnotherProgramHoldsItsCombination) {
     EXPECT_TRUE(X11Probe::waitFor([&] {
         return recorder->description() == "Not active: another program uses this shortcut";
     })) << recorder->description().toStdString();
+}
+
+TEST_F(SettingsWindow, MinimisingIsNotClosingTheShortcutsStayPausedAndThePaneStays) {
+    const std::optional<AccessibleNode> window = openSettings();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto shown = probe.shownWindow(settingsTitle);
+        return shown && shown->width() == 584;
+    }));
+    const int resumed = quillmere.errors().count("Resuming keyboard shortcuts");
+
+    ASSERT_TRUE(probe.minimize(settingsTitle));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }));
+    X11Probe::xdotool({"key", "super+shift+Up"});
+    ASSERT_TRUE(probe.activate(settingsTitle));
+    std::optional<QRect> restored;
+    ASSERT_TRUE(X11Probe::waitFor([&] { return (restored = probe.shownWindow(settingsTitle)).has_value(); }));
+    EXPECT_EQ(quillmere.errors().count("Resuming keyboard shortcuts"), resumed)
+        << "the shortcuts stay paused while the window is minimised";
+    EXPECT_FALSE(iconShown()) << "Super+Shift+Up did nothing while the window was minimised";
+    EXPECT_EQ(stored.cursorAppListActive(), false);
+    // Whatever the window manager did to the frame settles; the pane and the window's width stay.
+    EXPECT_FALSE(X11Probe::waitFor(
+        [&] {
+            restored = probe.shownWindow(settingsTitle);
+            return restored && restored->width() != 584;
+        },
+        1000))
+        << "the Apps pane stays selected";
+    EXPECT_TRUE(control(*window, "list", "All apps").has_value());
+
+    ASSERT_TRUE(probe.closeWindow(settingsTitle));
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        return quillmere.errors().count("Resuming keyboard shortcuts") == resumed + 1;
+    })) << "closing ends the pause";
+}
+
+// The tray menu's side of it (no key equivalent for the refused combination) is checked where the menu is
+// built: Qt keeps an open menu out of the tree a screen reader walks.
+TEST_F(HeldShortcut, ARefusedShortcutIsMarkedInItsRowAndLoggedOnce) {
+    const std::optional<AccessibleNode> window = openSettings();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const std::optional<AccessibleNode> refused = control(*window, "", "Wipe App Icons");
+    const std::optional<AccessibleNode> working = control(*window, "", "Show/Hide All Items");
+    ASSERT_TRUE(refused && working);
+    const auto marked = [](const AccessibleNode& row) {
+        const auto warning =
+            row.find("label", QStringLiteral("Not active: another program uses this shortcut"));
+        return warning && warning->hasState("showing");
+    };
+    EXPECT_TRUE(X11Probe::waitFor([&] { return marked(*refused); })) << "the row says so without hovering";
+    EXPECT_FALSE(marked(*working)) << "only the refused row is marked";
+
+    // Every change of a setting applies the shortcuts again; the refusal is not news.
+    const std::optional<AccessibleNode> typing = control(*window, "check box", "Hide items when typing");
+    ASSERT_TRUE(typing);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(typing->doAction("Toggle"));
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        return quillmere.errors().count("Removing all shortcut handlers") >= 5;
+    })) << quillmere.errors().toStdString();
+    EXPECT_EQ(quillmere.errors().count(refusalLine), 1) << quillmere.errors().toStdString();
+
+    // A combination that works takes the mark away; the held one brings it back once the recorder has
+    // given the hot keys back.
+    startRecording(*refused);
+    X11Probe::xdotool({"key", "ctrl+alt+k"});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !marked(*refused); })) << "the new combination works";
+    startRecording(*refused);
+    X11Probe::xdotool({"key", "super+shift+Down"});
+    ASSERT_TRUE(control(*window, "push button", "General")->grabFocus());
+    EXPECT_TRUE(X11Probe::waitFor([&] { return marked(*refused); }));
+}
+
+TEST_F(SettingsWindow, ItsWindowsCarryTheIconMoveByTheirBackgroundAndCloseWithTheirKeys) {
+    ASSERT_TRUE(openSettings()) << quillmere.output().toStdString();
+    EXPECT_EQ(probe.windowClass(settingsTitle), "Quillmere") << "taskbars group it with the installed entry";
+    EXPECT_EQ(probe.iconWidth(settingsTitle), logoWidth) << "Quillmere's logo, not the toolkit's stand-in";
+
+    // The General pane is empty above its footer.
+    const QRect before = *probe.shownWindow(settingsTitle);
+    X11Probe::drag(before.topLeft() + QPoint(before.width() / 2, before.height() - 90), {60, 48});
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto after = probe.shownWindow(settingsTitle);
+        return after && after->topLeft() - before.topLeft() == QPoint(60, 48);
+    })) << "dragging its background moves the window";
+
+    const auto closesWith = [&](const QString& title, const char* keys) {
+        if (!X11Probe::waitFor([&] { return probe.activate(title) && probe.activeWindowTitle() == title; }))
+            return false;
+        X11Probe::xdotool({"key", keys});
+        return X11Probe::waitFor([&] { return !probe.shownWindow(title); });
+    };
+    EXPECT_TRUE(closesWith(settingsTitle, "Escape"));
+    ASSERT_TRUE(openSettings());
+    EXPECT_TRUE(closesWith(settingsTitle, "ctrl+w"));
+
+    const QString about = QStringLiteral("About Quillmere");
+    TrayHost::choose(*icon, {"Up", "Up", "Return"});
+    std::optional<QRect> shown;
+    ASSERT_TRUE(X11Probe::waitFor([&] { return (shown = probe.shownWindow(about)).has_value(); }));
+    // The screen's area below the tray's panel; the window's own title bar moves it down a little.
+    const QPoint offCentre = shown->center() - QPoint(720, 462);
+    EXPECT_LE(offCentre.manhattanLength(), 30) << "About opens centred: " << shown->x() << "," << shown->y();
+    EXPECT_EQ(probe.iconWidth(about), logoWidth);
+    EXPECT_TRUE(closesWith(about, "Escape"));
+
+    TrayHost::choose(*icon, {"Up", "Up", "Up", "Up", "Return"}); // Send Feedback…
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow("Send Feedback").has_value(); }));
+    EXPECT_TRUE(closesWith("Send Feedback", "ctrl+w"));
 }

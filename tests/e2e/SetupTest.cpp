@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTest>
 #include <csignal>
 
 namespace {
@@ -58,17 +57,29 @@ protected:
     }
     static void press(const QString& keys) {
         X11Probe::xdotool(QStringList{"key", "--delay", "120"} + keys.split(' '));
-        QTest::qWait(150);
     }
-    // Starts Quillmere again and gives setup the time it would take to open by itself.
+    // Presses Space on the focused Next once for each title, each time until the step of that title is on.
+    void pressNext(const QStringList& titles) const {
+        for (const QString& title : titles) {
+            press("space");
+            ASSERT_TRUE(X11Probe::waitFor([&] { return control("label", title).has_value(); }, 10000))
+                << title.toStdString();
+        }
+    }
+    // Starts Quillmere again and lets it pass the launch step that would open setup.
     void relaunchExpectingNoSetup(const char* why) {
         EXPECT_EQ(quillmere.stop(SIGTERM), 0);
         ASSERT_TRUE(quillmere.start());
-        ASSERT_TRUE(X11Probe::waitFor(
-            [&] { return quillmere.output().contains("Checking onboarding status"); }, 5000));
-        QTest::qWait(2500);
+        // The notification watch comes a second after the step that decides on setup.
+        ASSERT_TRUE(
+            X11Probe::waitFor([&] { return quillmere.errors().contains("Installing AX Runloop"); }, 10000));
+        EXPECT_TRUE(quillmere.output().contains("Checking onboarding status"));
+        EXPECT_FALSE(quillmere.output().contains("Will show onboarding wizard")) << why;
         EXPECT_FALSE(setupWindow()) << why;
     }
+
+    // A second start of the program, as from a terminal or the application menu.
+    QuillmereProcess again;
 };
 } // namespace
 
@@ -86,17 +97,15 @@ TEST_F(Setup, ANewUserWalksSetupWithTheKeyboardAndQuillmereStartsWorking) {
     ASSERT_TRUE(focused("push button", "Next"));
 
     // Space walks the three tabs of How It Works and Permissions, granted in this session.
-    for (int i = 0; i < 5; ++i)
-        press("space");
-    ASSERT_TRUE(X11Probe::waitFor(
-        [&] { return control("label", "Pick the apps you'd like to monitor").has_value(); }));
+    ASSERT_NO_FATAL_FAILURE(pressNext({"Track Apps", "Customize", "Control", "Grant System Permissions",
+                                       "Pick the apps you'd like to monitor"}));
     press("Tab Tab space"); // the search field, then the list: Chat is chosen
     EXPECT_TRUE(X11Probe::waitFor([&] { return control("label", "Monitored apps: 1").has_value(); }));
     expectNamedControls();
     press("shift+Tab shift+Tab");
     ASSERT_TRUE(focused("push button", "Next"));
-    for (int i = 0; i < 6; ++i) // Select Apps to Finish
-        press("space");
+    ASSERT_NO_FATAL_FAILURE(
+        pressNext({"Clock", "Layout", "Transparency", "Shortcuts", "Privacy", "You're All Set!"}));
     ASSERT_TRUE(focused("push button", "Get Started")) << "the focus moves on when Next goes";
     EXPECT_FALSE(stored.read()->hasCompletedOnboarding.value_or(false));
     press("Tab space");
@@ -136,7 +145,9 @@ TEST_F(Setup, ClosingSetupAsksAndTheAnswerDecidesTheNextLaunch) {
     press("Return Escape");
     press("space");
     ASSERT_TRUE(X11Probe::waitFor([&] { return control("label", "Track Apps").has_value(); }));
-    press("Escape Return");
+    // Keys are taken in order: once the focus has moved on to Back, Escape and Return have been handled.
+    press("Escape Return shift+Tab");
+    ASSERT_TRUE(focused("push button", "Back"));
     EXPECT_TRUE(control("label", "Track Apps").has_value())
         << "Escape and Return press neither Back nor Next";
 
@@ -160,4 +171,61 @@ TEST_F(Setup, QuittingWhileSetupIsOpenAsksNothing) {
     ASSERT_NO_FATAL_FAILURE(launchToSetup());
     EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     EXPECT_EQ(stored.read()->shouldReopenOnboarding, true);
+}
+
+TEST_F(Setup, OpeningSetupAgainBringsTheOpenOneForwardWhateverItShows) {
+    checkedProcesses.append(&again);
+    const auto openSetupAgain = [&] {
+        ASSERT_TRUE(again.start({"--show-onboarding"}, false));
+        EXPECT_EQ(again.waitForExit(), 0);
+        EXPECT_EQ(again.output(), "Quillmere is already running; it opens first-time setup now.\n");
+    };
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
+    ASSERT_TRUE(focused("push button", "Next"));
+    press("space");
+    ASSERT_TRUE(X11Probe::waitFor([&] { return control("label", "Track Apps").has_value(); }));
+
+    ASSERT_NO_FATAL_FAILURE(openSetupAgain());
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        return quillmere.output().count("DEBUG: showOnboardingWizard() called") == 2;
+    })) << quillmere.output().toStdString();
+    EXPECT_TRUE(control("label", "Track Apps").has_value()) << "the open setup keeps its progress";
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.activeWindowTitle() == setupTitle; }));
+
+    // Asked again while its close question is up.
+    ASSERT_TRUE(probe.closeWindow(setupTitle));
+    std::optional<AccessibleNode> cancel;
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        return (cancel = programNode("push button", "Cancel")).has_value();
+    })) << "the close question is up";
+    ASSERT_NO_FATAL_FAILURE(openSetupAgain());
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        return quillmere.output().count("DEBUG: showOnboardingWizard() called") == 3;
+    })) << quillmere.output().toStdString();
+    ASSERT_TRUE(cancel->doAction("Press"));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !programNode("push button", "Cancel"); }));
+    EXPECT_TRUE(quillmere.running()) << quillmere.errors().toStdString();
+    EXPECT_TRUE(setupWindow().has_value());
+    EXPECT_TRUE(control("label", "Track Apps").has_value());
+    EXPECT_FALSE(quillmere.output().contains("DEBUG: onboardingDidComplete() called"))
+        << "setup was never closed";
+}
+
+TEST_F(Setup, TheWindowMovesByItsBackgroundAndIsNeitherResizedNorMaximised) {
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
+    EXPECT_EQ(probe.iconWidth(setupTitle), 256) << "Quillmere's logo (resources/images/QuillmereLogo.png)";
+    const QStringList actions = probe.allowedActions(setupTitle);
+    EXPECT_TRUE(actions.contains("_NET_WM_ACTION_MOVE")) << actions.join(' ').toStdString();
+    for (const char* action :
+         {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        EXPECT_FALSE(actions.contains(action)) << action;
+
+    // Welcome shows its title alone: the middle of the window is background.
+    ASSERT_TRUE(focused("push button", "Next"));
+    const QRect before = *setupWindow();
+    X11Probe::drag(before.center(), {-60, -48});
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto after = setupWindow();
+        return after && after->topLeft() - before.topLeft() == QPoint(-60, -48);
+    })) << "dragging its background moves the window";
 }

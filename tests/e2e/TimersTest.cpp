@@ -4,8 +4,6 @@
 #include "platform/common/UserDefaults.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QTest>
 #include <csignal>
 
 namespace {
@@ -70,13 +68,11 @@ TEST_F(Timers, AClockTimerShowsBesideThePointerWhileItIsInTheStore) {
 
 TEST_F(Timers, ARunningTimerAtStartLeavesTheItemsOn) {
     storeRunningTimer();
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     ASSERT_TRUE(quillmere.start());
     // The launch turns the items on a second after start; by then the timer has already shown them.
-    ASSERT_TRUE(X11Probe::waitFor(
-        [&] { return quillmere.output().contains("DEBUG: Checking onboarding status"); }, 8000));
-    QTest::qWait(int(std::max<qint64>(0, 3000 - sinceStart.elapsed())));
+    // The notification watch is installed a second after that step.
+    ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.errors().contains("Installing AX Runloop"); }, 8000))
+        << quillmere.output().toStdString();
     EXPECT_TRUE(showsRunningTimer()) << quillmere.output().toStdString();
     EXPECT_EQ(stored.cursorAppListActive(), true);
 }

@@ -42,20 +42,27 @@ TEST_F(Tray, TheIconSitsInTheTrayAndItsMenuRunsTheCommands) {
 TEST_F(Tray, WithoutATrayTheProgramRunsOnAndSaysSo) {
     ASSERT_TRUE(quillmere.start());
     EXPECT_TRUE(
-        X11Probe::waitFor([&] { return quillmere.output().contains("No system tray is available"); }, 5000));
+        X11Probe::waitFor([&] { return quillmere.errors().contains("No system tray is available"); }, 5000));
+    EXPECT_FALSE(quillmere.output().contains("No system tray")) << "it is a log line, on standard error";
     EXPECT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
         << "the items beside the pointer work without a tray";
     EXPECT_TRUE(quillmere.running());
 }
 
 namespace {
-// Starts the program and lets it pass every step of its launch (the notification watch at 2 s).
+// Starts the program and lets it pass every step of its launch (the notification watch at 2 s). A quiet
+// run says nothing of that step, so it is given the time the step takes, and a second more.
 void runThroughLaunch(QuillmereProcess& quillmere, const X11Probe& probe, bool verbose) {
     QElapsedTimer started;
     started.start();
     ASSERT_TRUE(quillmere.start({}, verbose));
     ASSERT_TRUE(X11Probe::waitFor([&] { return TrayHost::quillmereIcon(probe).has_value(); }, 5000));
     ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(overlayTitle).has_value(); }, 5000));
+    if (verbose) {
+        ASSERT_TRUE(
+            X11Probe::waitFor([&] { return quillmere.errors().contains("Installing AX Runloop"); }, 10000));
+        return;
+    }
     QTest::qWait(std::max(0, 3000 - int(started.elapsed())));
 }
 

@@ -59,20 +59,11 @@ std::optional<std::pair<unsigned long, QRect>> X11Probe::findNamed(unsigned long
 std::optional<QRectF> X11Probe::contentOf(const QString& title) const {
     const auto window = shownWindowId(title);
     if (!window) return std::nullopt;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, window->first, XInternAtom(display, "_QUILLMERE_CONTENT", False), 0, 4, False,
-                       XA_CARDINAL, &type, &format, &count, &remaining, &data);
-    std::optional<QRectF> content;
-    if (type == XA_CARDINAL && format == 32 && count == 4) {
-        const auto* values = reinterpret_cast<const long*>(data);
-        const QPoint origin = window->second.topLeft() - QPoint(int(values[0]), int(values[1]));
-        content = QRectF(origin, QSizeF(double(values[2]), double(values[3])));
-    }
-    if (data) XFree(data);
-    return content;
+    const QList<unsigned long> values = longs(window->first, "_QUILLMERE_CONTENT", XA_CARDINAL, 4);
+    if (values.size() != 4) return std::nullopt;
+    // The offset may be negative.
+    const QPoint origin = window->second.topLeft() - QPoint(int(long(values[0])), int(long(values[1])));
+    return QRectF(origin, QSizeF(double(values[2]), double(values[3])));
 }
 
 QString X11Probe::classOf(unsigned long window) const {
@@ -184,4 +175,105 @@ bool X11Probe::closeWindow(const QString& title) const {
     XSendEvent(display, window->first, False, NoEventMask, &event);
     XFlush(display);
     return true;
+}
+
+bool X11Probe::minimize(const QString& title) const {
+    const auto window = shownWindowId(title);
+    if (!window) return false;
+    const bool sent = XIconifyWindow(display, window->first, DefaultScreen(display)) != 0;
+    XFlush(display);
+    return sent;
+}
+
+QString X11Probe::titleOf(unsigned long window) const {
+    char* name = nullptr;
+    if (!XFetchName(display, window, &name) || !name) return {};
+    const QString title = QString::fromUtf8(name);
+    XFree(name);
+    return title;
+}
+
+QList<unsigned long> X11Probe::longs(unsigned long window, const char* name, unsigned long type,
+                                     long length) const {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, length, False, type, &actual,
+                       &format, &count, &remaining, &data);
+    QList<unsigned long> values;
+    // Xlib hands 32-bit items over as longs.
+    for (unsigned long i = 0; actual == type && format == 32 && i < count; ++i)
+        values << reinterpret_cast<const unsigned long*>(data)[i];
+    if (data) XFree(data);
+    return values;
+}
+
+std::optional<unsigned long> X11Probe::managedWindow(const QString& title) const {
+    if (!display) return std::nullopt;
+    for (const unsigned long window : longs(DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW, 1024))
+        if (titleOf(window) == title) return window;
+    return std::nullopt;
+}
+
+bool X11Probe::sendToRoot(unsigned long window, const char* messageType, long data0) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, messageType, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = data0;
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+    XFlush(display);
+    return sent;
+}
+
+bool X11Probe::activate(const QString& title) const {
+    const auto window = managedWindow(title);
+    // Source 2: a pager or taskbar, which the window manager obeys.
+    return window && sendToRoot(*window, "_NET_ACTIVE_WINDOW", 2);
+}
+
+QString X11Probe::activeWindowTitle() const {
+    if (!display) return {};
+    const QList<unsigned long> active = longs(DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+    return active.isEmpty() || !active.first() ? QString() : titleOf(active.first());
+}
+
+QString X11Probe::windowClass(const QString& title) const {
+    const auto window = shownWindowId(title);
+    return window ? classOf(window->first) : QString();
+}
+
+int X11Probe::iconWidth(const QString& title) const {
+    const auto window = shownWindowId(title);
+    // Width and height first, then that many pixels.
+    const QList<unsigned long> size =
+        window ? longs(window->first, "_NET_WM_ICON", XA_CARDINAL, 2) : QList<unsigned long>();
+    return size.size() == 2 ? int(size.first()) : 0;
+}
+
+QStringList X11Probe::allowedActions(const QString& title) const {
+    const auto window = shownWindowId(title);
+    if (!window) return {};
+    QStringList names;
+    for (const unsigned long atom : longs(window->first, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM, 64)) {
+        char* name = XGetAtomName(display, atom);
+        if (!name) continue;
+        names << QString::fromLatin1(name);
+        XFree(name);
+    }
+    return names;
+}
+
+void X11Probe::drag(QPoint from, QPoint by) {
+    constexpr int steps = 6;
+    xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
+    xdotool({"mousedown", "1"});
+    for (int step = 0; step < steps; ++step)
+        xdotool(
+            {"mousemove_relative", "--", QString::number(by.x() / steps), QString::number(by.y() / steps)});
+    xdotool({"mouseup", "1"});
 }

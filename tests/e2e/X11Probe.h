@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
@@ -25,6 +26,19 @@ public:
     // Asks the shown window with this title to close, as its title bar's close button does; false
     // when there is no such window.
     bool closeWindow(const QString& title) const;
+    // Minimises the shown window with this title, as its title bar's button does.
+    bool minimize(const QString& title) const;
+    // Asks the window manager to bring the managed window with this title forward (restoring it when
+    // minimised), as a taskbar does.
+    bool activate(const QString& title) const;
+    // The title of the window the window manager marks active; empty when none.
+    QString activeWindowTitle() const;
+    // What the shown window of that title tells the desktop about itself: the class taskbars group by
+    // (WM_CLASS), the width of the first icon it carries (_NET_WM_ICON; 0 for none), and the actions the
+    // window manager allows on it (_NET_WM_ALLOWED_ACTIONS, as atom names).
+    QString windowClass(const QString& title) const;
+    int iconWidth(const QString& title) const;
+    QStringList allowedActions(const QString& title) const;
     // Where the whole content of that window lies on the screen, from the window's _QUILLMERE_CONTENT
     // property (the window itself may cover only the drawn part of it).
     std::optional<QRectF> contentOf(const QString& title) const;
@@ -39,6 +53,9 @@ public:
     // (Super and Shift with the named key).
     bool grabSuperShiftKey(const char* keysymName);
 
+    // Presses the left button there, moves the pointer by that much in six steps and lets go, as a person
+    // dragging does.
+    static void drag(QPoint from, QPoint by);
     // Runs xdotool with the given arguments and waits for it.
     static bool xdotool(const QStringList& arguments);
     // Polls until check() holds or timeoutMs passes, letting the event loop run.
@@ -52,5 +69,11 @@ private:
     std::optional<QRect> findEmbedded(unsigned long under, const QString& windowClass,
                                       const QString& trayClass) const;
     std::optional<std::pair<unsigned long, QRect>> shownWindowId(const QString& title) const;
+    // A window the window manager lists as a client, shown or not.
+    std::optional<unsigned long> managedWindow(const QString& title) const;
+    QString titleOf(unsigned long window) const;
+    // A property of 32-bit items (windows, atoms, cardinals) of that type; empty when absent or of another.
+    QList<unsigned long> longs(unsigned long window, const char* name, unsigned long type, long length) const;
+    bool sendToRoot(unsigned long window, const char* messageType, long data0) const;
     Display* display = nullptr;
 };

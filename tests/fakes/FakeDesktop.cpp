@@ -61,6 +61,8 @@ void answerCloseQuestion(const QString& answer) {
         auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->text(), QStringLiteral("Start First Time Setup again at launch?"));
+        EXPECT_EQ(alert->informativeText(),
+                  QStringLiteral("You can revisit First Time Setup any time by going to Settings > System."));
         for (QAbstractButton* button : alert->buttons()) {
             if (button->text() == answer) button->click();
         }

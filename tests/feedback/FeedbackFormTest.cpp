@@ -278,3 +278,36 @@ TEST(FeedbackForm, TheSupportAddressFromTheSettingsIsShownAsWritten) {
     EXPECT_EQ(form.supportEmailLabel->textFormat(), Qt::PlainText);
     EXPECT_TRUE(form.supportEmailLabel->text().contains(address));
 }
+
+// A build that names no feedback service says so plainly and points to the support address.
+TEST(FeedbackForm, WithoutAServiceItSaysSoAndNamesTheSupportAddress) {
+    TempEnv env;
+    FeedbackRateLimiter limiter;
+    for (const QString support : {QString(), QStringLiteral("help@example.org")}) {
+        UserDefaults::setValue(QStringLiteral("feedback/supportEmail"), support);
+        FeedbackService nowhere(FeedbackServiceConfig{}, limiter, [] { return QString(); });
+        QPointer<FeedbackWindowController> window =
+            new FeedbackWindowController(new FeedbackViewController(nowhere, limiter, {}));
+        window->show();
+        window->contentViewController()->messageTextView->setPlainText("Where does this go?");
+        window->contentViewController()->submitButton->click();
+        QMessageBox* alert = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto boxes = window->findChildren<QMessageBox*>();
+            alert = boxes.isEmpty() ? nullptr : boxes.first();
+            return alert && alert->isVisible();
+        }));
+        const QString plain =
+            "This build of Quillmere has no feedback service, so feedback cannot be sent from here.";
+        EXPECT_EQ(alert->informativeText(),
+                  support.isEmpty() ? plain : plain + " Please write to help@example.org instead.");
+        // Its whole title fits beside the icon and buttons a title bar adds.
+        QFont bold = alert->font();
+        bold.setBold(true);
+        EXPECT_GE(alert->width(), QFontMetrics(bold).horizontalAdvance(alert->windowTitle()) + 100)
+            << alert->windowTitle().toStdString();
+        EXPECT_TRUE(limiter.canSubmit()) << "nothing was delivered";
+        delete window.data();
+    }
+    UserDefaults::remove(QStringLiteral("feedback/supportEmail"));
+}

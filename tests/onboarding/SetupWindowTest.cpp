@@ -43,7 +43,18 @@ protected:
     OnboardingContainerView& container() { return *controller->hostingController().view(); }
     OnboardingNavigationBar& bar() { return *container().navigationBar; }
     template <class View> View* stepView() { return qobject_cast<View*>(container().stepView()); }
-    void settle() { runEventLoopFor(400); }
+    // Waits until a change of step has finished: the step that left is gone and the new one is drawn
+    // as it is.
+    void settle() {
+        EXPECT_TRUE(waitUntil(
+            [this] {
+                QWidget* step = container().stepView();
+                return container().stepContent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size() ==
+                           1 &&
+                       step && !step->graphicsEffect();
+            },
+            10000));
+    }
 
     FakeDesktop desktop;
     std::unique_ptr<OnboardingWindowControllerImpl> controller;
@@ -310,4 +321,45 @@ TEST_F(SetupWindow, AnApplicationsNameIsShownAsPlainText) {
     EXPECT_EQ(view->selectedList->model()->index(0, 0).data().toString(), hostile);
     for (QLabel* label : controller->window()->findChildren<QLabel*>())
         if (label->text().contains("<img")) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+// What setup says belongs to this desktop: no menu bar, no other system's permission panes or key
+// glyphs, no restarts that cannot happen; the last step says where Quillmere lives, with and without a
+// tray.
+TEST_F(SetupWindow, EveryStepSpeaksOfThisDesktop) {
+    const QStringList foreign{"menu bar",
+                              "Accessibility",
+                              "Input Monitoring",
+                              "macOS",
+                              "System Settings",
+                              "restart",
+                              "Dock",
+                              "⌘",
+                              "⇧",
+                              "⌥"};
+    const auto texts = [this] {
+        QStringList all;
+        for (const QLabel* label : controller->window()->findChildren<QLabel*>())
+            all << label->text();
+        for (const QWidget* widget : controller->window()->findChildren<QWidget*>())
+            all << widget->accessibleName() << widget->accessibleDescription() << widget->toolTip();
+        return all;
+    };
+    for (OnboardingStep step : OnboardingSteps::all) {
+        model().setCurrentStep(step);
+        settle();
+        const QStringList shown = texts();
+        for (const QString& word : foreign)
+            EXPECT_TRUE(shown.filter(word, Qt::CaseInsensitive).isEmpty())
+                << OnboardingSteps::title(step).toStdString() << " says \""
+                << shown.filter(word, Qt::CaseInsensitive).join(" / ").toStdString() << "\"";
+    }
+    for (const QString& link : {SystemSettingsLink::accessibility, SystemSettingsLink::inputMonitoring})
+        for (const QString& word : foreign)
+            EXPECT_FALSE(SystemSettingsLink::helpText(link).contains(word, Qt::CaseInsensitive))
+                << word.toStdString();
+    model().setCurrentStep(OnboardingStep::finish);
+    const QString finish = texts().join('\n');
+    EXPECT_TRUE(finish.contains("system tray")) << "where Quillmere lives";
+    EXPECT_TRUE(finish.contains("application menu")) << "the way in without a tray";
 }

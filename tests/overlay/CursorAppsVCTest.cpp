@@ -22,7 +22,6 @@ protected:
     }
     // Lets the running fade finish, however slow the machine.
     double settle() {
-        QTest::qWait(20);
         EXPECT_TRUE(waitUntil([this] { return !vc.fading(); }, 3000));
         return window.containerOpacity();
     }

@@ -301,15 +301,22 @@ TEST_F(HotKeyGrabs, ModifierMappingChangeRegrabs) {
     ASSERT_EQ(XSetModifierMapping(display, changed), MappingSuccess);
     XFreeModifiermap(changed);
     XSync(display, False);
-    runEventLoopFor(300);
-    tap(XK_Num_Lock);
-    const QList<Report> seen = reportsForTap(XK_Up);
-    tap(XK_Num_Lock);
+    // The server grabs anew once the change reaches it; until then a tap with Num Lock on is not ours.
+    const auto tapWithNumLockArrives = [&] {
+        return waitUntil(
+            [&] {
+                tap(XK_Num_Lock);
+                const QList<Report> seen = reportsForTap(XK_Up);
+                tap(XK_Num_Lock);
+                return seen == tappedUp;
+            },
+            10000);
+    };
+    EXPECT_TRUE(tapWithNumLockArrives()) << "Num Lock on the third modifier";
     XSetModifierMapping(display, saved);
     XFreeModifiermap(saved);
     XSync(display, False);
-    EXPECT_EQ(seen, tappedUp);
-    runEventLoopFor(300);
+    EXPECT_TRUE(tapWithNumLockArrives()) << "Num Lock back on the second modifier";
     EXPECT_EQ(reportsForTap(XK_Up), tappedUp);
 }
 

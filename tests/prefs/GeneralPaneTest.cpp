@@ -5,6 +5,7 @@
 #include "prefs/general/PrefsLocatePointerView.h"
 #include "prefs/general/QMKeyboardShortcutView.h"
 #include "prefs/general/ShortcutRow.h"
+#include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
 #include "shortcuts/KeyboardShortcutView.h"
 
@@ -100,20 +101,22 @@ TEST_F(GeneralPane, ARefusedHotKeyIsShownOnItsRecorderUntilItRegisters) {
     record(recorder, Qt::Key_K, Qt::ControlModifier, xK);
     EXPECT_EQ(recorder->toolTip(), ShortcutRow::refusedNotice);
     EXPECT_EQ(recorder->accessibleDescription(), ShortcutRow::refusedNotice);
+    EXPECT_TRUE(row(pane, "Wipe App Icons")->refusalWarning()->isVisible()) << "seen without hovering";
     EXPECT_EQ(row(pane, "Show/Hide All Items")->recorder()->notice(), "");
+    EXPECT_FALSE(row(pane, "Show/Hide All Items")->refusalWarning()->isVisible());
 
     record(recorder, Qt::Key_J, Qt::ControlModifier, xJ);
     EXPECT_EQ(recorder->notice(), "");
+    EXPECT_FALSE(row(pane, "Wipe App Icons")->refusalWarning()->isVisible());
     EXPECT_TRUE(recorder->toolTip().startsWith("Keyboard Shortcut: Ctrl+J"));
 
     // Taken by another program while the recorder had the focus: known once the hot keys are back on.
     server.faults.heldElsewhere.insert(3);
-    QTest::qWait(0);
     EXPECT_EQ(recorder->notice(), "");
-    pane.hideFromScreenshotsBox()->setFocus();
-    QTest::qWait(0);
-    EXPECT_EQ(server.mode, HotKeyServer::OperatingMode::enabled);
+    pane.hideItemsDuringTypingBox()->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.mode == HotKeyServer::OperatingMode::enabled; }));
     EXPECT_EQ(recorder->notice(), ShortcutRow::refusedNotice);
+    EXPECT_TRUE(row(pane, "Wipe App Icons")->refusalWarning()->isVisible());
 }
 
 TEST_F(GeneralPane, TheCheckboxesStoreTheirSettingsAndPostOnce) {
@@ -125,19 +128,28 @@ TEST_F(GeneralPane, TheCheckboxesStoreTheirSettingsAndPostOnce) {
     EXPECT_FALSE(pane.hideFromScreenshotsBox()->isChecked());
     EXPECT_TRUE(pane.hideItemsDuringTypingBox()->isChecked());
 
-    pane.hideFromScreenshotsBox()->click();
-    EXPECT_EQ(stored().hideFromScreenshots, true);
-    EXPECT_EQ(counts.value(NotificationNames::hideFromScreenshotsChanged), 1);
     pane.hideItemsDuringTypingBox()->click();
     EXPECT_EQ(stored().hideItemsDuringTyping, false);
     EXPECT_EQ(counts.value(NotificationNames::prefsTransparencySettingsDidChange), 1);
+
+    // X11 cannot keep the items out of screenshots: the box is off limits and says why, and a value stored
+    // by hand is shown and kept.
+    EXPECT_FALSE(pane.hideFromScreenshotsBox()->isEnabled());
+    pane.hideFromScreenshotsBox()->click();
+    EXPECT_FALSE(stored().hideFromScreenshots.value_or(false));
+    const QList<QLabel*> labels = pane.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text() == PrefsGeneralView::screenshotsUnavailableText && label->isVisible();
+    }));
+    AppConfig::shared().saveSettings([](Settings& settings) { settings.hideFromScreenshots = true; });
 
     PrefsGeneralView reopened;
     show(reopened);
     EXPECT_TRUE(reopened.hideFromScreenshotsBox()->isChecked());
     EXPECT_FALSE(reopened.hideItemsDuringTypingBox()->isChecked());
-    EXPECT_EQ(counts.value(NotificationNames::hideFromScreenshotsChanged), 2)
+    EXPECT_EQ(counts.value(NotificationNames::hideFromScreenshotsChanged), 1)
         << "a loaded value that differs from the shown one counts as a change";
+    EXPECT_EQ(stored().hideFromScreenshots, true);
 }
 
 TEST_F(GeneralPane, LaunchOnStartupWritesAndRemovesTheAutostartEntry) {

@@ -1,4 +1,5 @@
 #include "PrefsFixture.h"
+#include "common/EventLoopWait.h"
 #include "prefs/PrefsPane.h"
 #include "prefs/PrefsPaneFactories.h"
 #include "prefs/PrefsPanel.h"
@@ -21,7 +22,12 @@ protected:
         controller->setStartupPanelID(panelID);
         controller->window()->move(300, 100);
         controller->window()->show();
-        QTest::qWait(10);
+        // The window has appeared once the toolbar marks the pane it opened on.
+        const auto index = controller->prefsVC()->panelIDs().indexOf(panelID);
+        EXPECT_TRUE(waitUntil([&] {
+            const QList<ToolbarItemView*> items = controller->prefsVC()->toolbar()->toolbarItems();
+            return index >= 0 && items.at(index)->isSelected();
+        }));
         return controller;
     }
     static QStringList titles(const PrefsToolbarView* toolbar) {
@@ -80,9 +86,8 @@ TEST_F(PrefsWindow, ShortcutsArePausedWhileItIsOpenAndClosingIsReported) {
     EXPECT_TRUE(ShortcutManager::shared().isPaused);
     EXPECT_TRUE(controller->prefsVC()->versionLabel()->text().startsWith("Version "));
     controller->window()->close();
-    QTest::qWait(10);
     EXPECT_FALSE(ShortcutManager::shared().isPaused);
-    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(waitUntil([&] { return closes == 1; })) << "the close is reported once it has finished";
 }
 
 TEST_F(PrefsWindow, TheVersionLabelCopiesTheFullVersion) {
@@ -93,7 +98,7 @@ TEST_F(PrefsWindow, TheVersionLabelCopiesTheFullVersion) {
     EXPECT_EQ(label->text(), "Copied!");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), controller->prefsVC()->fullVersionText());
     EXPECT_TRUE(controller->prefsVC()->fullVersionText().startsWith("v"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() == shown; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return label->text() == shown; }, 10000));
 }
 
 TEST_F(PrefsWindow, PaneViewsAreReportedAndAChangedSettingOnceOnClose) {
@@ -109,7 +114,6 @@ TEST_F(PrefsWindow, PaneViewsAreReportedAndAChangedSettingOnceOnClose) {
     EXPECT_EQ(events().last(), "prefs_closed") << "nothing changed, so no summary";
 
     controller->window()->show();
-    QTest::qWait(10);
     AppConfig::shared().saveSettings([](Settings& settings) { settings.hideFromScreenshots = true; });
     analytics->records.clear();
     controller->window()->hide();

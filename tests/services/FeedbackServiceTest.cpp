@@ -18,8 +18,13 @@ class Delivery : public ::testing::Test {
 protected:
     FeedbackServiceConfig proxy() const { return {server.url().toString(), {}, {}, {}, {}, {}, {}}; }
     FeedbackServiceConfig mail() const {
-        return {{},    server.url().toString(), "help@example.org", "noreply@example.org", "anon@example.org",
-                "key", "secret"};
+        return {{},
+                server.url().toString(),
+                "help@example.org",
+                "noreply@example.org",
+                "anon@example.org",
+                "key",
+                "secret"};
     }
     // Sends and waits for the answer; the error, if any.
     std::optional<FeedbackError> send(const FeedbackServiceConfig& config, const FeedbackData& data = typed) {
@@ -90,11 +95,17 @@ TEST_F(Delivery, NothingLeavesWithoutAUsableRoad) {
     noKey.mailjetSecretKey.clear();
     FeedbackServiceConfig badRelay = mail();
     badRelay.mailApiHost = QStringLiteral("http://relay.example.org");
-    for (const FeedbackServiceConfig& config : {plainHttp, noKey, badRelay, FeedbackServiceConfig{}}) {
-        const auto error = send(config);
-        EXPECT_EQ(error, FeedbackError::invalidResponse());
-        EXPECT_EQ(error->userMessage(), "Received an invalid response from the server. Please try again.");
-    }
+    // An address that is refused is a fault of the build; a road that is missing is no road at all.
+    const std::pair<FeedbackServiceConfig, FeedbackError> cases[] = {
+        {plainHttp, FeedbackError::invalidResponse()},
+        {badRelay, FeedbackError::invalidResponse()},
+        {noKey, FeedbackError::notConfigured()},
+        {FeedbackServiceConfig{}, FeedbackError::notConfigured()},
+    };
+    for (const auto& [config, expected] : cases)
+        EXPECT_EQ(send(config), expected);
+    EXPECT_EQ(FeedbackError::invalidResponse().userMessage(),
+              "Received an invalid response from the server. Please try again.");
     EXPECT_EQ(server.requests.size(), before);
     EXPECT_TRUE(limiter.loadTimestamps().isEmpty());
 }

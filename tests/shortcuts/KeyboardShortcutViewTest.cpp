@@ -1,6 +1,8 @@
 #include "shortcuts/KeyboardShortcutView.h"
 
 #include "fakes/FakeHotKeyServer.h"
+#include "platform/common/SuperKeyTranslator.h"
+#include "settings/MenuKeyEquivalents.h"
 #include "shortcuts/KeyboardShortcutViewDelegate.h"
 
 #include <QApplication>
@@ -90,13 +92,37 @@ TEST_F(ShortcutView, AClickStartsRecordingAndModifiersShowWhileHeld) {
 
     press(Qt::Key_Control, Qt::ControlModifier, xControl);
     press(Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier, xAlt);
-    EXPECT_EQ(view->displayText(), QString::fromUtf8("\u2303\u2325"));
+    EXPECT_EQ(view->displayText(), "Ctrl+Alt");
     EXPECT_EQ(view->accessibleName(), "Ctrl+Alt");
     EXPECT_TRUE(view->toolTip().startsWith("Keyboard Shortcut: Ctrl+Alt\n\n"));
     EXPECT_TRUE(delegate.offered.isEmpty()) << "a modifier alone is not a key press to record";
     send(QEvent::KeyRelease, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier, xAlt);
-    EXPECT_EQ(view->displayText(), QString::fromUtf8("\u2303"));
+    EXPECT_EQ(view->displayText(), "Ctrl");
     EXPECT_TRUE(view->isRecording());
+}
+
+// The recorder writes a combination as the tray menu does, and the longest still fits its 150-point field.
+TEST_F(ShortcutView, CombinationsReadAsTheMenusWriteThemAndFitTheField) {
+    SuperKeyTranslator::install();
+    view->setFixedSize(150, 24);
+    const struct {
+        quint16 keyCode;
+        quint64 flags;
+    } cases[] = {
+        {126, 0x120000}, {keyK, control | option}, {keyF5, 0x1c0000}, {125, shift}, {keyA, 0x1e0000}};
+    for (const auto& c : cases) {
+        view->setShortcut(KeyboardShortcutView::Shortcut{c.keyCode, c.flags});
+        const QString menu =
+            menuKeySequence(keyEquivalentKey(c.keyCode), c.flags).toString(QKeySequence::NativeText);
+        EXPECT_EQ(view->displayText(), menu);
+        EXPECT_LE(QFontMetrics(view->textFont()).horizontalAdvance(view->displayText()),
+                  view->textArea().width())
+            << menu.toStdString();
+    }
+    // The longest there is shrinks to a legible size and is cut short in its middle beyond that.
+    view->setShortcut(KeyboardShortcutView::Shortcut{121, 0x1e0000});
+    EXPECT_EQ(view->displayText(), "Super+Ctrl+Alt+Shift+Page Down");
+    EXPECT_GE(view->textFont().pointSizeF(), 7);
 }
 
 TEST_F(ShortcutView, TheNextKeyBecomesTheShortcutWithItsModifierBitsAndKeyCode) {
@@ -112,7 +138,7 @@ TEST_F(ShortcutView, TheNextKeyBecomesTheShortcutWithItsModifierBitsAndKeyCode) 
     EXPECT_EQ(delegate.shortcutAtEnd, view->shortcut()) << "the delegate reads the new shortcut at the end";
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(announcements.last().value(0).toString(), "Shortcut recorded");
-    EXPECT_EQ(view->displayText(), QString::fromUtf8("\u2303\u2325K"));
+    EXPECT_EQ(view->displayText(), "Ctrl+Alt+K");
     EXPECT_EQ(view->accessibleName(), "Ctrl+Alt+K");
     EXPECT_EQ(view->clearButton()->accessibleName(), "Clear Shortcut");
 }
@@ -211,16 +237,14 @@ TEST_F(ShortcutView, TheClearButtonClearsRecordsAndCancels) {
 }
 
 TEST_F(ShortcutView, HotKeysAreOffWhileTheControlHasFocusAndTheKeyboardIsGrabbedWhileRecording) {
-    QTest::qWait(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->hotKeysSuspended(); }));
     EXPECT_EQ(server.mode, HotKeyServer::OperatingMode::disabled);
-    EXPECT_TRUE(view->hotKeysSuspended());
     startRecording();
     EXPECT_EQ(QWidget::keyboardGrabber(), view);
     other->setFocus();
-    QTest::qWait(0);
     EXPECT_FALSE(view->isRecording()) << "losing focus ends the recording";
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
-    EXPECT_EQ(server.mode, HotKeyServer::OperatingMode::enabled);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.mode == HotKeyServer::OperatingMode::enabled; }));
     EXPECT_EQ(delegate.ends, 1);
 }
 

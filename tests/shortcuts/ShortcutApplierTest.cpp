@@ -1,11 +1,13 @@
 #include "shortcuts/ShortcutApplier.h"
 
+#include "common/CapturedLog.h"
 #include "common/TempEnv.h"
 #include "fakes/FakeHotKeyServer.h"
 #include "fakes/RecordingShortcutActions.h"
 #include "platform/common/UserDefaults.h"
 #include "shortcuts/ShortcutManager.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,6 +102,36 @@ TEST_F(Applier, AFailingShortcutLeavesTheOthersWorking) {
     applier.apply(settings);
     emit server.pressed(3);
     EXPECT_EQ(actions.calls.size(), 1) << "a removed definition no longer runs";
+}
+
+// Every change of a setting applies the shortcuts again; a refusal is written when it is news.
+TEST_F(Applier, ARefusalIsReportedOnceUntilItsCombinationOrOutcomeChanges) {
+    server.faults.refusedKeys = {125, 40};
+    const auto refusals = [&](const Settings& applied) {
+        const QStringList lines = capturedLog([&] { applier.apply(applied); });
+        static const QRegularExpression refusal(
+            QStringLiteral("(error|warning): .*clear app icons shortcut"));
+        return lines.filter(refusal).size();
+    };
+    EXPECT_EQ(refusals(settings), 2) << "the error and the line that names the combination";
+    EXPECT_TRUE(ShortcutManager::shared().isRefused(3));
+    EXPECT_FALSE(ShortcutManager::shared().isRefused(0));
+    EXPECT_EQ(refusals(settings), 0) << "the same refusal again";
+
+    settings.clearAppIconsShortcut = definition(3, 40);
+    EXPECT_EQ(refusals(settings), 2) << "another combination, refused too";
+    settings.clearAppIconsShortcut = definition(3, 31);
+    EXPECT_EQ(refusals(settings), 0) << "a combination that works says nothing of a refusal";
+    EXPECT_FALSE(ShortcutManager::shared().isRefused(3));
+    settings.clearAppIconsShortcut = definition(3, 40);
+    EXPECT_EQ(refusals(settings), 2) << "refused again after working";
+
+    server.faults.refusedKeys.clear();
+    settings.cursorAppListShortcut = definition(0, 40);
+    settings.clearAppIconsShortcut.reset();
+    applier.apply(settings);
+    EXPECT_FALSE(ShortcutManager::shared().isRefused(3)) << "a removed shortcut is not refused";
+    EXPECT_TRUE(ShortcutManager::shared().refusedIdentifiers.isEmpty());
 }
 
 TEST_F(Applier, PauseAndResumeToggleEveryActiveHotKey) {

@@ -23,6 +23,7 @@ constexpr int answerTimeoutMs = 3000;
 constexpr qint64 longestRequest = 64;
 const QByteArray helloWord = "hello";
 const QByteArray setupWord = "open-setup";
+const QByteArray settingsWord = "open-settings";
 const QByteArray takenWord = "ok";
 
 // A folder that only this user may enter, so that nobody else can put a lock or socket there first.
@@ -55,7 +56,15 @@ QString displayKey() {
 }
 
 QByteArray wordFor(SingleInstance::Request request) {
-    return request == SingleInstance::Request::openSetup ? setupWord : helloWord;
+    switch (request) {
+    case SingleInstance::Request::openSetup:
+        return setupWord;
+    case SingleInstance::Request::openSettings:
+        return settingsWord;
+    case SingleInstance::Request::none:
+        break;
+    }
+    return helloWord;
 }
 } // namespace
 
@@ -125,13 +134,14 @@ void SingleInstance::acceptRequest() {
                 return;
             }
             const QByteArray word = peer->readLine(longestRequest).trimmed();
-            if (word != helloWord && word != setupWord) {
+            if (word != helloWord && word != setupWord && word != settingsWord) {
                 peer->abort();
                 return;
             }
             peer->write(takenWord + '\n');
             peer->disconnectFromServer();
             if (word == setupWord) emit setupRequested();
+            if (word == settingsWord) emit settingsRequested();
         });
     }
 }

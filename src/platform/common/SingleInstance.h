@@ -15,7 +15,7 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     // What a later start may ask of the running instance.
-    enum class Request { none, openSetup };
+    enum class Request { none, openSetup, openSettings };
     enum class Answer { done, noAnswer };
 
     // The lock and socket for the session of this environment; `name` tells programs apart.
@@ -33,6 +33,8 @@ public:
 signals:
     // A later start asked for first-time setup.
     void setupRequested();
+    // A later start without a request of its own: the running instance shows its way in.
+    void settingsRequested();
 
 private:
     void acceptRequest();

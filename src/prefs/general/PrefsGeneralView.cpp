@@ -10,11 +10,19 @@
 #include "ui/SectionHeader.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 const QString PrefsGeneralView::shortcutHelpText =
     QStringLiteral("Trying to set F1 - F12 as a shortcut? If your keyboard also has a Function Key (") +
     QStringLiteral("\"Fn\"") + QStringLiteral("), hold it before pressing your selected hotkey.");
+
+const QString PrefsGeneralView::screenshotsUnavailableText =
+    QStringLiteral("Not possible on X11: any program may capture the whole screen, so Quillmere cannot keep "
+                   "its items out of screenshots.");
 
 PrefsGeneralView::PrefsGeneralView(QWidget* parent)
     : PrefsPane(parent) {
@@ -88,8 +96,20 @@ QWidget* PrefsGeneralView::makeSystemSection() {
                                        &PrefsGeneralView::saveHideFromScreenshots);
     hideItemsDuringTyping = makeCheckBox(QStringLiteral("Hide items when typing"), true,
                                          &PrefsGeneralView::saveHideItemsDuringTyping);
-    for (QCheckBox* box : {launchAtLogin, hideFromScreenshots, hideItemsDuringTyping})
-        column->addWidget(box);
+    hideFromScreenshots->setEnabled(false);
+    hideFromScreenshots->setAccessibleDescription(screenshotsUnavailableText);
+    auto* reason = new QLabel(screenshotsUnavailableText, section);
+    reason->setTextFormat(Qt::PlainText);
+    reason->setWordWrap(true);
+    Look::makeSecondary(reason);
+    // In line with the checkbox's text, under it.
+    reason->setContentsMargins(style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                                   style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing),
+                               0, 0, 0);
+    column->addWidget(launchAtLogin);
+    column->addWidget(hideFromScreenshots);
+    column->addWidget(reason);
+    column->addWidget(hideItemsDuringTyping);
     return section;
 }
 

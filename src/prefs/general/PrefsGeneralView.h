@@ -25,6 +25,8 @@ public:
 
     static QList<Row> shortcutRows();
     static const QString shortcutHelpText;
+    // Why the screenshot checkbox is off limits here; its stored value is kept all the same.
+    static const QString screenshotsUnavailableText;
 
     QList<ShortcutRow*> rows() const { return rowViews; }
     QCheckBox* launchAtLoginBox() const { return launchAtLogin; }

@@ -5,22 +5,27 @@
 #include "services/FeatureFlags.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/KeyboardShortcutView.h"
-#include "shortcuts/ShortcutHandler.h"
 #include "shortcuts/ShortcutManager.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <algorithm>
+#include <QStyle>
+#include <QVBoxLayout>
 
 const QString ShortcutRow::refusedNotice = QStringLiteral("Not active: another program uses this shortcut");
 
 ShortcutRow::ShortcutRow(const QString& label, KeyboardShortcutID shortcutID, QWidget* parent)
     : QWidget(parent)
     , shortcutID(shortcutID)
-    , control(GeneralKeyboardShortcutView::make(shortcutID, this)) {
+    , control(GeneralKeyboardShortcutView::make(shortcutID, this))
+    , warning(makeWarning()) {
     setAccessibleName(label);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
+    column->addWidget(warning);
     auto* text = new QLabel(label, this);
     text->setFixedHeight(24);
     text->setBuddy(control);
@@ -37,24 +42,33 @@ ShortcutRow::ShortcutRow(const QString& label, KeyboardShortcutID shortcutID, QW
     refreshNotice();
 }
 
-void ShortcutRow::refreshNotice() {
-    control->setNotice(isRefused() ? refusedNotice : QString());
+// A warning sign and the notice, in the window's own text colour, so it reads in light and dark themes.
+QWidget* ShortcutRow::makeWarning() {
+    auto* box = new QWidget(this);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    auto* sign = new QLabel(box);
+    const int side = fontMetrics().height();
+    sign->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
+    auto* text = new QLabel(refusedNotice, box);
+    text->setTextFormat(Qt::PlainText);
+    text->setAccessibleName(refusedNotice);
+    line->addStretch();
+    line->addWidget(sign);
+    line->addWidget(text);
+    box->hide();
+    return box;
 }
 
+void ShortcutRow::refreshNotice() {
+    const bool refused = isRefused();
+    control->setNotice(refused ? refusedNotice : QString());
+    warning->setVisible(refused);
+}
+
+// Refused when registering, or registered but held by another program when the hot keys came back on.
 bool ShortcutRow::isRefused() const {
-    const HotKeyServer* server = HotKeyServer::shared();
-    if (!server) return false;
-    const bool timer =
-        shortcutID == KeyboardShortcutID::setTimer || shortcutID == KeyboardShortcutID::clearCompletedTimer;
-    if (shortcutID == KeyboardShortcutID::locatePointer) return false;
-    if (timer && !FeatureFlags::timerFeatureOn()) return false;
     const Settings::Shortcut* stored = shortcutField(AppConfig::shared().settings, shortcutID);
-    if (!stored || !*stored) return false;
-    // Refused when registering, or registered but held by another program when the hot keys came back on.
-    const auto& handlers = ShortcutManager::shared().activeHandlers;
-    const bool registered =
-        std::any_of(handlers.begin(), handlers.end(), [&](const ShortcutHandler* handler) {
-            return handler->shortcut && handler->shortcut->identifier == (*stored)->identifier;
-        });
-    return !registered || server->isHotKeyRefused((*stored)->identifier);
+    return stored && *stored && ShortcutManager::shared().isRefused((*stored)->identifier);
 }
