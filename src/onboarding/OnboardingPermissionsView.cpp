@@ -3,9 +3,9 @@
 #include "onboarding/OnboardingPermissionRow.h"
 #include "onboarding/OnboardingStepTitle.h"
 #include "onboarding/OnboardingViewModel.h"
-#include "onboarding/SystemSettingsLink.h"
 #include "ui/LinkButton.h"
 #include "ui/Look.h"
+#include "ui/SystemSettingsLink.h"
 
 #include <QVBoxLayout>
 

@@ -11,9 +11,9 @@
 #include "onboarding/OnboardingProgressBar.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
-#include "onboarding/SystemSettingsLink.h"
 #include "ui/AllAppsList.h"
 #include "ui/MonitoredAppsList.h"
+#include "ui/SystemSettingsLink.h"
 #include "ui/TimeScale.h"
 
 #include <QAbstractButton>
