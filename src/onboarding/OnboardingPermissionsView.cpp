@@ -45,6 +45,7 @@ OnboardingPermissionsView::OnboardingPermissionsView(OnboardingViewModel& viewMo
     column->addLayout(rows);
     helpLink->setAccessibleName(QStringLiteral("Learn More & Help…"));
     connect(helpLink, &QPushButton::clicked, this, [&viewModel] { viewModel.openSupportPage(); });
+    helpLink->setVisible(viewModel.hasSupportPage());
     column->addWidget(helpLink, 0, Qt::AlignLeft);
     column->addStretch(1);
 
