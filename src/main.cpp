@@ -114,8 +114,9 @@ int main(int argc, char** argv) {
     // As the tray's "Run Setup…" does.
     QObject::connect(&instance, &SingleInstance::setupRequested, &windows,
                      &WindowPresenter::showOnboardingWizard);
-    SettingsWindowController::install(
-        {[&commands] { commands.sendFeedbackAction(); }, [&commands] { commands.checkForUpdates(); }});
+    SettingsWindowController::install({[&commands] { commands.sendFeedbackAction(); },
+                                       [&commands] { commands.checkForUpdates(); },
+                                       [&windows] { windows.showOnboardingWizard(); }});
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return QApplication::exec();

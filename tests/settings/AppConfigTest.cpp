@@ -1,5 +1,6 @@
 #include "settings/AppConfig.h"
 
+#include "common/SmallFileSystem.h"
 #include "common/TempEnv.h"
 #include "fakes/FakeOverlayModel.h"
 #include "fakes/FakePointerSize.h"
@@ -12,11 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,34 +193,6 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
         EXPECT_FALSE(fileBytes().contains("\xEF\xBF\xBD")) << "no replacement characters are written";
     }
 }
-
-// A file system of 64 KiB of its own, mounted over a folder for as long as the object lives.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const QString& folder)
-        : folder(folder) {
-        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") == 0)
-            mounted = true;
-        else
-            why = QStringLiteral("cannot mount a tmpfs here (%1); it needs root or CAP_SYS_ADMIN")
-                      .arg(QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    ~SmallFileSystem() {
-        if (mounted) ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
-    }
-    // Takes every free block.
-    void fill() const {
-        QFile filler(folder + "/filler");
-        if (!filler.open(QIODevice::WriteOnly)) return;
-        const QByteArray block(1024, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-    }
-
-    QString folder;
-    bool mounted = false;
-    QString why;
-};
 
 TEST_F(SettingsStorage, AFullDiskLeavesTheFileAsItWasAndSaysSo) {
     const SmallFileSystem disk(env.configHome());
