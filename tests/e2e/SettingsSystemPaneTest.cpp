@@ -84,13 +84,7 @@ protected:
             << quillmere.output().toStdString();
     }
     std::optional<AccessibleNode> openSystemPane() {
-        TrayHost::choose(*icon, {"Up", "Up", "Up", "Up", "Up", "Return"}); // Settings…
-        std::optional<AccessibleNode> window;
-        X11Probe::waitFor(
-            [&] {
-                return probe.shownWindow(settingsTitle) && (window = programNode("frame", settingsTitle));
-            },
-            5000);
+        const std::optional<AccessibleNode> window = openSettingsWindow();
         if (!window || !press(*window, "System")) return std::nullopt;
         X11Probe::waitFor(
             [&] { return window->find("push button", "Delete Anonymous Analytics…").has_value(); });
