@@ -117,7 +117,9 @@ TEST_F(PermissionsPanelView, TheModesDifferInCloseButtonPollingAndSize) {
         EXPECT_EQ(each.closeButton->accessibleName(), "Close");
         EXPECT_EQ(each.isRefreshing(), exclusive);
         EXPECT_EQ(each.preferredSize().isValid(), exclusive);
-        if (exclusive) EXPECT_GE(view->minimumHeight(), PrefsSystemConfigVC::minimumPreferredHeight);
+        if (exclusive) {
+            EXPECT_GE(view->minimumHeight(), PrefsSystemConfigVC::minimumPreferredHeight);
+        }
     }
 }
 

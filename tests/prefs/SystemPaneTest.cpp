@@ -127,7 +127,7 @@ TEST_F(SystemPane, PermissionRowsHelpAndTheirPoll) {
         }
         EXPECT_EQ(pane->helpSection->isVisibleTo(pane.get()), !(c.accessibility && c.input));
     }
-    EXPECT_EQ(pane->accessibilityRow->accessibleName(), "Accessibility");
+    EXPECT_EQ(pane->accessibilityRow->accessibleName(), "Notifications");
     EXPECT_EQ(pane->accessibilityRow->accessibleDescription(), "Required for notification tracking");
     EXPECT_EQ(pane->inputMonitoringRow->accessibleDescription(), "Required for keyboard shortcuts");
 
@@ -157,8 +157,8 @@ TEST_F(SystemPane, EnableShowsWhatGrantsThatPermission) {
                   SystemSettingsLink::helpText(row->permission().settingsAddress));
         closeHelpBoxes();
     }
-    EXPECT_EQ(pane->accessibilityRow->button()->accessibleName(), "Enable Accessibility");
-    EXPECT_EQ(pane->inputMonitoringRow->button()->accessibleName(), "Enable Input Monitoring");
+    EXPECT_EQ(pane->accessibilityRow->button()->accessibleName(), "Enable Notifications");
+    EXPECT_EQ(pane->inputMonitoringRow->button()->accessibleName(), "Enable Pointer and Keys");
 }
 
 TEST_F(SystemPane, PrivacyChoicesAndTheirCoupling) {

@@ -11,15 +11,21 @@
 #include <QVBoxLayout>
 
 const PermissionRow::Permission PermissionRow::accessibility{
-    SymbolIcon::Symbol::accessibilityFill, Look::blue,
-    QStringLiteral("Accessibility"),       QStringLiteral("Required for notification tracking"),
-    SystemSettingsLink::accessibility,     Permissions::accessibilityTrusted,
+    .symbol = SymbolIcon::Symbol::accessibilityFill,
+    .symbolColour = Look::blue,
+    .title = QStringLiteral("Notifications"),
+    .description = QStringLiteral("Required for notification tracking"),
+    .settingsAddress = SystemSettingsLink::accessibility,
+    .granted = Permissions::accessibilityTrusted,
 };
 
 const PermissionRow::Permission PermissionRow::inputMonitoring{
-    SymbolIcon::Symbol::keyboardBadgeEyeFill, Look::gray,
-    QStringLiteral("Input Monitoring"),       QStringLiteral("Required for keyboard shortcuts"),
-    SystemSettingsLink::inputMonitoring,      Permissions::inputMonitoringGranted,
+    .symbol = SymbolIcon::Symbol::keyboardBadgeEyeFill,
+    .symbolColour = Look::gray,
+    .title = QStringLiteral("Pointer and Keys"),
+    .description = QStringLiteral("Required for keyboard shortcuts"),
+    .settingsAddress = SystemSettingsLink::inputMonitoring,
+    .granted = Permissions::inputMonitoringGranted,
 };
 
 const QString PermissionRow::helpNote = QStringLiteral(

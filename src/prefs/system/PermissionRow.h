@@ -14,6 +14,8 @@ class TintedLabel;
 class PermissionRow : public QWidget {
     Q_OBJECT
 public:
+    // The design's "Accessibility" and "Input Monitoring", named for what they are on this desktop: the
+    // session bus's notifications, and the pointer and keys through X input.
     struct Permission {
         SymbolIcon::Symbol symbol;
         Look::PaletteColour symbolColour;
