@@ -4,6 +4,7 @@
 #include "platform/common/NotificationCenter.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
+#include "services/ServiceConfig.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
 #include "settings/OverlaySizes.h"
@@ -243,8 +244,12 @@ void OnboardingViewModel::setLaunchAtStartup(bool enabled) {
     emit launchAtStartupChanged(enabled);
 }
 
+bool OnboardingViewModel::hasSupportPage() const {
+    return ServiceConfig::supportURL().isValid();
+}
+
 void OnboardingViewModel::openSupportPage() const {
-    env.openURL(QStringLiteral(QUILLMERE_SUPPORT_URL));
+    if (const QUrl page = ServiceConfig::supportURL(); page.isValid()) env.openURL(page.toString());
 }
 
 bool OnboardingViewModel::completeOnboarding() {

@@ -79,31 +79,32 @@ bool AppConfig::reloadFromFile() {
     }
 }
 
-bool AppConfig::saveSettings(const std::function<void(Settings&)>& change) {
+AppConfig::WriteError AppConfig::saveSettings(const std::function<void(Settings&)>& change) {
     loadSettings();
     change(settings);
     settings.normalizePlacement();
-    const bool written = writeSettings();
+    WriteError error = writeSettings();
     applySettings();
-    return written;
+    return error;
 }
 
-bool AppConfig::writeSettings() {
+AppConfig::WriteError AppConfig::writeSettings() {
     const auto path = settingsFileURL();
     if (!path) {
-        printLine(QStringLiteral("There is no settings folder: set HOME or XDG_CONFIG_HOME."));
-        return false;
+        const QString error = QStringLiteral("There is no settings folder: set HOME or XDG_CONFIG_HOME.");
+        printLine(error);
+        return error;
     }
     const QByteArray bytes = SettingsCoder::toXml(settings);
-    const auto error = SettingsFile::write(*path, bytes);
+    WriteError error = SettingsFile::write(*path, bytes);
     if (error) printLine(*error);
     fileBytes = error ? QByteArray() : bytes;
-    return !error;
+    return error;
 }
 
-bool AppConfig::writeIfChanged() {
-    if (!fileBytes.isEmpty() && SettingsCoder::toXml(settings) == fileBytes) return true;
-    return writeSettings();
+void AppConfig::writeIfChanged() {
+    if (!fileBytes.isEmpty() && SettingsCoder::toXml(settings) == fileBytes) return;
+    writeSettings();
 }
 
 void AppConfig::syncSystemCursorSize() {

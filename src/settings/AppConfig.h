@@ -32,11 +32,13 @@ public:
     // Takes over the file and returns true when it reads and decodes cleanly; a file that is there but does
     // not read is moved aside (saying why), so that the next write loses nothing of it.
     bool reloadFromFile();
+    // Why a write failed, in one line; none when the file took the settings.
+    using WriteError = std::optional<QString>;
     // The write pattern of every settings writer: reload, change, normalise, write, apply. The change
-    // stays in memory and is applied even when the write fails; the result says whether it was written.
-    bool saveSettings(const std::function<void(Settings&)>& change);
-    // Writes the in-memory settings as they are; errors are printed. False when nothing was written.
-    bool writeSettings();
+    // stays in memory and is applied even when the write fails; the result says why it was not written.
+    WriteError saveSettings(const std::function<void(Settings&)>& change);
+    // Writes the in-memory settings as they are; errors are printed and returned.
+    WriteError writeSettings();
 
     void syncSystemCursorSize();
     void applyDefaultShortcuts();
@@ -67,7 +69,7 @@ public:
 
 private:
     // Writes unless the file already holds exactly these settings.
-    bool writeIfChanged();
+    void writeIfChanged();
 
     std::unique_ptr<SystemPointerSize> pointerSize;
     // What the file holds as this program last read or wrote it; empty when unknown.

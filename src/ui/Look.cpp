@@ -54,6 +54,10 @@ QColor Look::blue(const QPalette& palette) {
     return isDark(palette) ? QColor(10, 132, 255) : QColor(0, 122, 255);
 }
 
+QColor Look::red(const QPalette& palette) {
+    return isDark(palette) ? QColor(255, 69, 58) : QColor(255, 59, 48);
+}
+
 QColor Look::withAlpha(QColor color, qreal alpha) {
     color.setAlphaF(color.alphaF() * alpha);
     return color;

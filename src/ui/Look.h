@@ -14,6 +14,9 @@ class QWidget;
 // dark theme reads as well as a light one. No widget carries a style sheet; what it draws comes from here.
 class Look {
 public:
+    // One of the colours below, as a widget asks for it each time it draws.
+    using PaletteColour = QColor (*)(const QPalette&);
+
     // Corner radii of rounded fills.
     static constexpr qreal rowRadius = 4;
     static constexpr qreal boxRadius = 8;
@@ -36,6 +39,7 @@ public:
     static QColor green(const QPalette& palette);
     static QColor orange(const QPalette& palette);
     static QColor blue(const QPalette& palette);
+    static QColor red(const QPalette& palette);
 
     static bool isDark(const QPalette& palette);
     static QColor withAlpha(QColor color, qreal alpha);

@@ -70,6 +70,15 @@ std::optional<AccessibleNode> E2eFixture::programNode(const QString& role, const
     return app ? app->find(role, name) : std::nullopt;
 }
 
+std::optional<AccessibleNode> E2eFixture::openSettingsWindow() {
+    const QString title = QStringLiteral("Settings");
+    TrayHost::choose(*icon, {"Up", "Up", "Up", "Up", "Up", "Return"});
+    std::optional<AccessibleNode> window;
+    X11Probe::waitFor([&] { return probe.shownWindow(title) && (window = programNode("frame", title)); },
+                      5000);
+    return window;
+}
+
 void E2eFixture::expectStderr(const QRegularExpression& line) {
     expectedStderr.append(line);
 }

@@ -31,17 +31,6 @@ protected:
         ASSERT_TRUE(X11Probe::waitFor([&] { return control(row, "push button", "none").has_value(); }))
             << "recording, with no modifier held";
     }
-    // Opens the window from the tray and finds it as a screen reader does.
-    std::optional<AccessibleNode> openSettings() {
-        TrayHost::choose(*icon, {"Up", "Up", "Up", "Up", "Up", "Return"}); // Settings…
-        std::optional<AccessibleNode> window;
-        X11Probe::waitFor(
-            [&] {
-                return probe.shownWindow(settingsTitle) && (window = programNode("frame", settingsTitle));
-            },
-            5000);
-        return window;
-    }
     static std::optional<AccessibleNode> control(const AccessibleNode& under, const QString& role,
                                                  const QString& name) {
         std::optional<AccessibleNode> found;
@@ -68,7 +57,7 @@ constexpr int logoWidth = 256;
 } // namespace
 
 TEST_F(SettingsWindow, TheToolbarSwitchesPanesAtTheirWidthsAroundOneCentre) {
-    const std::optional<AccessibleNode> window = openSettings();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     for (const char* name : {"General", "Apps", "Design", "Clock", "System"})
         EXPECT_TRUE(control(*window, "push button", QString::fromLatin1(name))) << name;
@@ -97,7 +86,7 @@ TEST_F(SettingsWindow, AnAppTickedInTheAppsPaneIsWatchedAtOnce) {
     mail.write("[Desktop Entry]\nType=Application\nName=Mail\nIcon=" + (env.root() + "/chat.png").toUtf8() +
                "\n");
     mail.close();
-    const std::optional<AccessibleNode> window = openSettings();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
     const std::optional<AccessibleNode> all = control(*window, "list", "All apps");
@@ -143,7 +132,7 @@ TEST_F(SettingsWindow, AnAppTickedInTheAppsPaneIsWatchedAtOnce) {
 }
 
 TEST_F(SettingsWindow, ARecordedShortcutReplacesTheOldOneSystemWide) {
-    const std::optional<AccessibleNode> window = openSettings();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     const std::optional<AccessibleNode> row = control(*window, "", "Wipe App Icons");
     ASSERT_TRUE(row);
@@ -185,7 +174,7 @@ TEST_F(SettingsWindow, ARecordedShortcutReplacesTheOldOneSystemWide) {
 }
 
 TEST_F(SettingsWindow, TheSystemCheckboxesAreStoredAndActedOn) {
-    const std::optional<AccessibleNode> window = openSettings();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     const QString entry = env.configHome() + "/autostart/quillmere.desktop";
     const std::optional<AccessibleNode> launch = control(*window, "check box", "Launch Quillmere on startup");
@@ -217,7 +206,7 @@ TEST_F(SettingsWindow, TheSystemCheckboxesAreStoredAndActedOn) {
 
 TEST_F(SettingsWindow, ARecorderSaysWhenAnotherProgramHoldsItsCombination) {
     ASSERT_TRUE(probe.grabSuperShiftKey("j"));
-    const std::optional<AccessibleNode> window = openSettings();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     const std::optional<AccessibleNode> row = control(*window, "", "Wipe App Icons");
     ASSERT_TRUE(row);
