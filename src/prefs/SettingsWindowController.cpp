@@ -3,6 +3,7 @@
 #include "prefs/PrefsPaneFactories.h"
 #include "prefs/PrefsPanel.h"
 #include "prefs/apps/PrefsAppsView.h"
+#include "prefs/design/PrefsDesignView.h"
 #include "prefs/general/PrefsGeneralView.h"
 
 #include <QCloseEvent>
@@ -46,6 +47,7 @@ void SettingsWindowController::install(PrefsVC::Actions actions) {
     // One line a pane: the panes without one show a placeholder.
     PrefsPaneFactories::install(PrefsPanel::general, [] { return new PrefsGeneralView; });
     PrefsPaneFactories::install(PrefsPanel::apps, [] { return new PrefsAppsView; });
+    PrefsPaneFactories::install(PrefsPanel::layout, [] { return new PrefsDesignView; });
     WindowFactories::installed().prefs = [actions] {
         return std::make_unique<SettingsWindowController>(actions);
     };

@@ -14,7 +14,6 @@ public:
 
     void addHandler(ShortcutHandler* handler);
     void removeHandler(ShortcutHandler* handler);
-    void removeAllHandlers();
     void pauseAll();
     void resumeAll();
 
