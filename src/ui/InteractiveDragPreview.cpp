@@ -32,11 +32,6 @@ double finiteOr(double value, double fallback) {
     return std::isfinite(value) ? value : fallback;
 }
 
-double scaleOf(const PointerSizeReading& reading) {
-    return reading.kind == PointerSizeReading::Kind::size && std::isfinite(reading.factor) ? reading.factor
-                                                                                           : 1;
-}
-
 QRectF centred(QPointF centre, QSizeF size) {
     return {centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height()};
 }
@@ -90,7 +85,7 @@ InteractiveDragPreview::InteractiveDragPreview(SystemPointerSize& pointerSize, Q
 }
 
 void InteractiveDragPreview::refreshPointerSize() {
-    cursorScale = scaleOf(pointerSize.read());
+    cursorScale = pointerSize.read().scale();
     arrow = ArrowPointerImage::picture();
     setFixedHeight(int(std::ceil(previewHeight())));
     update();

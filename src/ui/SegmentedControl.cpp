@@ -67,8 +67,10 @@ protected:
         if (!isEnabled()) text = Look::withAlpha(text, 0.5);
         painter.setPen(text);
         painter.setFont(font());
-        painter.drawText(rect().adjusted(textPadding / 2, 0, -textPadding / 2, 0), Qt::AlignCenter,
-                         this->text());
+        // A desktop font too large for the segment shortens its title rather than cutting it.
+        const QRect room = rect().adjusted(textPadding / 2, 0, -textPadding / 2, 0);
+        painter.drawText(room, Qt::AlignCenter,
+                         fontMetrics().elidedText(this->text(), Qt::ElideRight, room.width()));
     }
 
 private:

@@ -22,23 +22,11 @@ protected:
         ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000));
     }
     std::optional<AccessibleNode> openDesignPane() {
-        TrayHost::choose(*icon, {"Up", "Up", "Up", "Up", "Up", "Return"}); // Settings…
-        std::optional<AccessibleNode> window;
-        X11Probe::waitFor(
-            [&] {
-                return probe.shownWindow(settingsTitle) && (window = programNode("frame", settingsTitle));
-            },
-            5000);
+        const std::optional<AccessibleNode> window = openSettings();
         if (!window) return std::nullopt;
         const auto design = control(*window, "push button", "Design");
         if (!design || !design->doAction("Press")) return std::nullopt;
         return window;
-    }
-    static std::optional<AccessibleNode> control(const AccessibleNode& under, const QString& role,
-                                                 const QString& name) {
-        std::optional<AccessibleNode> found;
-        X11Probe::waitFor([&] { return (found = under.find(role, name)).has_value(); }, 3000);
-        return found;
     }
     static QString number(double value) { return QString::number(qRound(value)); }
 };

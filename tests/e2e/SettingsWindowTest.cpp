@@ -31,23 +31,6 @@ protected:
         ASSERT_TRUE(X11Probe::waitFor([&] { return control(row, "push button", "none").has_value(); }))
             << "recording, with no modifier held";
     }
-    // Opens the window from the tray and finds it as a screen reader does.
-    std::optional<AccessibleNode> openSettings() {
-        TrayHost::choose(*icon, {"Up", "Up", "Up", "Up", "Up", "Return"}); // Settings…
-        std::optional<AccessibleNode> window;
-        X11Probe::waitFor(
-            [&] {
-                return probe.shownWindow(settingsTitle) && (window = programNode("frame", settingsTitle));
-            },
-            5000);
-        return window;
-    }
-    static std::optional<AccessibleNode> control(const AccessibleNode& under, const QString& role,
-                                                 const QString& name) {
-        std::optional<AccessibleNode> found;
-        X11Probe::waitFor([&] { return (found = under.find(role, name)).has_value(); }, 3000);
-        return found;
-    }
     bool iconShown() const { return itemsWindow().has_value(); }
 };
 } // namespace

@@ -11,6 +11,7 @@
 #include "ui/InteractiveDragPreview.h"
 #include "ui/SegmentedControl.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -297,6 +298,16 @@ TEST_F(DesignPane, TheLayoutControlsStoreTheirFields) {
     EXPECT_DOUBLE_EQ(overlay.current.clockSize, 64);
     EXPECT_EQ(tab->iconSizeText()->text(), "160%");
     EXPECT_DOUBLE_EQ(pane->preview()->sample().iconSize, 64);
+}
+
+TEST_F(DesignPane, TabReachesEveryControlInTurn) {
+    auto pane = show();
+    QStringList reached;
+    for (QWidget* next = pane->nextInFocusChain(); next != pane.get(); next = next->nextInFocusChain())
+        if (next->isVisible() && (next->focusPolicy() & Qt::TabFocus))
+            reached << QAccessible::queryAccessibleInterface(next)->text(QAccessible::Name);
+    EXPECT_EQ(reached, QStringList({"Layout", "Transparency", "Horizontally", "Vertically", "Oldest First",
+                                    "Newest First", "Icon Size", "Clock Size", "Preview"}));
 }
 
 TEST_F(DesignPane, APointerSizeChangeLoadsAgainAndTheClockFollowsTheOverlaysRule) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <cmath>
 #include <memory>
 
 struct PointerSizeReading {
@@ -8,6 +9,8 @@ struct PointerSizeReading {
     Kind kind;
     double factor = 1.0;
     bool operator==(const PointerSizeReading&) const = default;
+    // The factor to draw with: 1, the normal size, when none was read.
+    double scale() const { return kind == Kind::size && std::isfinite(factor) ? factor : 1.0; }
 };
 
 // The pointer size the desktop asks for, as a factor of the 24-pixel default.

@@ -27,11 +27,6 @@ constexpr int belowPreview = 20;
 constexpr int captionGap = 4;
 constexpr double pointsPerSizeFactor = 40;
 
-double cursorScaleNow() {
-    const PointerSizeReading reading = AppConfig::shared().systemPointerSize().read();
-    return reading.kind == PointerSizeReading::Kind::size && std::isfinite(reading.factor) ? reading.factor
-                                                                                           : 1;
-}
 } // namespace
 
 PrefsDesignView::PrefsDesignView(QWidget* parent)
@@ -40,7 +35,8 @@ PrefsDesignView::PrefsDesignView(QWidget* parent)
     page->setContentsMargins(widestSideMargin, topMargin, widestSideMargin, 0);
     page->setSpacing(0);
     picker = new SegmentedControl({QStringLiteral("Layout"), QStringLiteral("Transparency")}, this);
-    picker->setFixedWidth(pickerWidth);
+    // Wider only where the desktop's font needs it for the two titles.
+    picker->setFixedWidth(std::max(pickerWidth, picker->sizeHint().width()));
     picker->setAccessibleName(QStringLiteral("Design settings"));
     page->addWidget(picker, 0, Qt::AlignHCenter);
     page->addSpacing(belowPicker);
@@ -152,7 +148,7 @@ double PrefsDesignView::paneHeight(double cursorScale) {
 // The width the Layout tab's controls need, and the height the pointer size asks for or the content
 // needs, whichever is more. Set here rather than by the layout, whose minimum would count the margins.
 void PrefsDesignView::fitSize() {
-    const int height = int(std::ceil(paneHeight(cursorScaleNow())));
+    const int height = int(std::ceil(paneHeight(AppConfig::shared().systemPointerSize().read().scale())));
     setMinimumSize(layoutContent->minimumSizeHint().width(), std::max(height, page->minimumSize().height()));
 }
 
