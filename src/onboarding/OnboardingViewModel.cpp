@@ -256,7 +256,7 @@ bool OnboardingViewModel::completeOnboarding() {
     Orientation orientation = Orientation::horizontal;
     int shortcuts = 0;
     const QString consentDate = env.now().toUTC().toString(Qt::ISODate);
-    const bool choicesSaved = AppConfig::shared().saveSettings([&](Settings& settings) {
+    const bool choicesSaved = !AppConfig::shared().saveSettings([&](Settings& settings) {
         orientation = settings.cursorAppsOrientation.value_or(Orientation::horizontal);
         shortcuts = configuredShortcuts(settings);
         settings.cursorAppList = selected;
@@ -289,7 +289,7 @@ bool OnboardingViewModel::completeOnboarding() {
     if (const auto error = env.setLaunchAtLogin(launchAtLogin))
         printLine(QStringLiteral("Failed to update launch at startup setting: ") + *error);
     // Marked last, so that setup cut short before this point (a kill, a full disk) is offered again.
-    if (!AppConfig::shared().saveSettings([](Settings& settings) { settings.hasCompletedOnboarding = true; }))
+    if (AppConfig::shared().saveSettings([](Settings& settings) { settings.hasCompletedOnboarding = true; }))
         return false;
     NotificationCenter::defaultCenter().post(NotificationNames::prefsLayoutSettingsDidChange);
     captureStepViewed(step);

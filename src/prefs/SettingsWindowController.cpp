@@ -3,6 +3,7 @@
 #include "prefs/PrefsPaneFactories.h"
 #include "prefs/PrefsPanel.h"
 #include "prefs/apps/PrefsAppsView.h"
+#include "prefs/design/PrefsDesignView.h"
 #include "prefs/general/PrefsGeneralView.h"
 #include "prefs/system/PrefsSystemConfigVC.h"
 #include "prefs/system/PrefsSystemView.h"
@@ -60,6 +61,7 @@ void SettingsWindowController::install(PrefsVC::Actions actions) {
     PrefsPaneFactories::install(PrefsPanel::licenseSystem, [setup = actions.showOnboardingWizard] {
         return new PrefsSystemView(DataDeletionService::shared(), setup);
     });
+    PrefsPaneFactories::install(PrefsPanel::layout, [] { return new PrefsDesignView; });
     WindowFactories::installed().prefs = [actions] {
         return std::make_unique<SettingsWindowController>(actions);
     };

@@ -48,15 +48,41 @@ AppConfig& AppConfig::shared() {
     return config;
 }
 
+std::unique_ptr<SystemPointerSize>
+AppConfig::replaceSystemPointerSize(std::unique_ptr<SystemPointerSize> reader) {
+    std::swap(pointerSize, reader);
+    return reader;
+}
+
 std::optional<QString> AppConfig::settingsFileURL() {
     return SettingsFolder::fileURL(QStringLiteral("Quillmere.plist"));
 }
 
 Settings AppConfig::loadSettings() {
-    if (!reloadFromFile()) writeSettings();
-    syncSystemCursorSize();
+    const PointerSizeReading reading = pointerSize->read();
+    if (takeLastLoad(reading)) return settings;
+    const bool fromFile = reloadFromFile();
+    if (!fromFile) writeSettings();
+    syncSystemCursorSize(reading);
     applyDefaultShortcuts();
+    lastReading = reading;
+    // Settings the file did not give (a first run keeps them unnormalised) are not what a load of it gives.
+    lastLoad.reset();
+    if (fromFile && !fileBytes.isEmpty()) lastLoad = Load{fileBytes, reading, settings};
     return settings;
+}
+
+// Decoding, normalising and following the same pointer size would make the same settings and write
+// nothing, so they are taken as they are.
+bool AppConfig::takeLastLoad(const PointerSizeReading& reading) {
+    const auto path = settingsFileURL();
+    if (!lastLoad || !path || reading != lastLoad->reading) return false;
+    const SettingsFile::ReadResult file = SettingsFile::read(*path);
+    if (file.status != SettingsFile::ReadStatus::ok || file.bytes != lastLoad->bytes) return false;
+    settings = lastLoad->settings;
+    fileBytes = file.bytes;
+    publishSizes();
+    return true;
 }
 
 bool AppConfig::reloadFromFile() {
@@ -84,6 +110,8 @@ AppConfig::WriteError AppConfig::saveSettings(const std::function<void(Settings&
     change(settings);
     settings.normalizePlacement();
     WriteError error = writeSettings();
+    // Loading what was just written, normalised and at the same pointer size, gives these settings back.
+    if (!error) lastLoad = Load{fileBytes, lastReading, settings};
     applySettings();
     return error;
 }
@@ -108,7 +136,10 @@ void AppConfig::writeIfChanged() {
 }
 
 void AppConfig::syncSystemCursorSize() {
-    const PointerSizeReading reading = pointerSize->read();
+    syncSystemCursorSize(pointerSize->read());
+}
+
+void AppConfig::syncSystemCursorSize(const PointerSizeReading& reading) {
     double size = 1;
     switch (reading.kind) {
     case PointerSizeReading::Kind::size:
@@ -132,12 +163,15 @@ void AppConfig::syncSystemCursorSize() {
     }
     settings.lastAppliedCursorSizeFactor = size;
     writeIfChanged();
-    if (overlayModel) {
-        overlayModel->update([this](OverlayState& state) {
-            state.iconSize = overlayIconSize(settings);
-            state.clockSize = overlayClockSize(settings);
-        });
-    }
+    publishSizes();
+}
+
+void AppConfig::publishSizes() {
+    if (!overlayModel) return;
+    overlayModel->update([this](OverlayState& state) {
+        state.iconSize = overlayIconSize(settings);
+        state.clockSize = overlayClockSize(settings);
+    });
 }
 
 void AppConfig::applyDefaultShortcuts() {

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 // The colour part of the way from one colour to another.
@@ -73,6 +74,18 @@ QFont Look::caption(const QWidget* widget, QFont::Weight weight) {
 QFont Look::sized(const QWidget* widget, qreal pointSize, QFont::Weight weight) {
     QFont font = widget->font();
     font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont Look::relative(const QWidget* widget, qreal designPoints, QFont::Weight weight) {
+    constexpr qreal designBodyPoints = 13;
+    const qreal scale = designPoints / designBodyPoints;
+    QFont font = widget->font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    else
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * scale)));
     font.setWeight(weight);
     return font;
 }

@@ -48,6 +48,9 @@ public:
     static QFont caption(const QWidget* widget, QFont::Weight weight);
     // A font of the given point size and weight, otherwise the widget's.
     static QFont sized(const QWidget* widget, qreal pointSize, QFont::Weight weight = QFont::Normal);
+    // A size the design gives in points, against its 13-point body text, on the desktop's own font: the
+    // design's 12 is a little smaller than the widget's text, whatever size the desktop chose.
+    static QFont relative(const QWidget* widget, qreal designPoints, QFont::Weight weight = QFont::Normal);
 
     static void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color);
     // Text that follows the palette's secondary colour, also after a theme change.

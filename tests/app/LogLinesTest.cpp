@@ -39,7 +39,9 @@ Settings withAppListShortcut() {
     return settings;
 }
 
+// From no shortcut at all: an apply registers only what changed.
 void registerShortcut(ShortcutApplier& applier, FakeHotKeyServer& server, bool refuse) {
+    applier.apply(Settings());
     if (refuse) server.faults.refusedKeys.insert(126);
     applier.apply(withAppListShortcut());
     server.faults.refusedKeys.clear();

@@ -31,12 +31,6 @@ protected:
         ASSERT_TRUE(X11Probe::waitFor([&] { return control(row, "push button", "none").has_value(); }))
             << "recording, with no modifier held";
     }
-    static std::optional<AccessibleNode> control(const AccessibleNode& under, const QString& role,
-                                                 const QString& name) {
-        std::optional<AccessibleNode> found;
-        X11Probe::waitFor([&] { return (found = under.find(role, name)).has_value(); }, 3000);
-        return found;
-    }
     bool iconShown() const { return itemsWindow().has_value(); }
 };
 
@@ -225,7 +219,7 @@ TEST_F(SettingsWindow, ARecorderSaysWhenAnotherProgramHoldsItsCombination) {
 }
 
 TEST_F(SettingsWindow, MinimisingIsNotClosingTheShortcutsStayPausedAndThePaneStays) {
-    const std::optional<AccessibleNode> window = openSettings();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
     ASSERT_TRUE(X11Probe::waitFor([&] {
@@ -263,7 +257,7 @@ TEST_F(SettingsWindow, MinimisingIsNotClosingTheShortcutsStayPausedAndThePaneSta
 // The tray menu's side of it (no key equivalent for the refused combination) is checked where the menu is
 // built: Qt keeps an open menu out of the tree a screen reader walks.
 TEST_F(HeldShortcut, ARefusedShortcutIsMarkedInItsRowAndLoggedOnce) {
-    const std::optional<AccessibleNode> window = openSettings();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     const std::optional<AccessibleNode> refused = control(*window, "", "Wipe App Icons");
     const std::optional<AccessibleNode> working = control(*window, "", "Show/Hide All Items");
@@ -298,7 +292,7 @@ TEST_F(HeldShortcut, ARefusedShortcutIsMarkedInItsRowAndLoggedOnce) {
 }
 
 TEST_F(SettingsWindow, ItsWindowsCarryTheIconMoveByTheirBackgroundAndCloseWithTheirKeys) {
-    ASSERT_TRUE(openSettings()) << quillmere.output().toStdString();
+    ASSERT_TRUE(openSettingsWindow()) << quillmere.output().toStdString();
     EXPECT_EQ(probe.windowClass(settingsTitle), "Quillmere") << "taskbars group it with the installed entry";
     EXPECT_EQ(probe.iconWidth(settingsTitle), logoWidth) << "Quillmere's logo, not the toolkit's stand-in";
 
@@ -317,7 +311,7 @@ TEST_F(SettingsWindow, ItsWindowsCarryTheIconMoveByTheirBackgroundAndCloseWithTh
         return X11Probe::waitFor([&] { return !probe.shownWindow(title); });
     };
     EXPECT_TRUE(closesWith(settingsTitle, "Escape"));
-    ASSERT_TRUE(openSettings());
+    ASSERT_TRUE(openSettingsWindow());
     EXPECT_TRUE(closesWith(settingsTitle, "ctrl+w"));
 
     const QString about = QStringLiteral("About Quillmere");
