@@ -103,6 +103,8 @@ TEST_F(LogLines, EachLineIsWrittenOnceToOneStreamAndOnlyWhereItBelongs) {
     const auto registering = [this] { registerShortcut(shortcuts, server, false); };
     // Each time a refusal that is news: the applier that reported it once says nothing more of it.
     const auto refused = [this] {
+        // One applier holds the program's hot keys: the fixture's lets go of its own first.
+        shortcuts.apply(Settings());
         ShortcutApplier fresh{actions};
         registerShortcut(fresh, server, true);
     };

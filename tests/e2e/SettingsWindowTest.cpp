@@ -270,13 +270,14 @@ TEST_F(HeldShortcut, ARefusedShortcutIsMarkedInItsRowAndLoggedOnce) {
     EXPECT_TRUE(X11Probe::waitFor([&] { return marked(*refused); })) << "the row says so without hovering";
     EXPECT_FALSE(marked(*working)) << "only the refused row is marked";
 
-    // Every change of a setting applies the shortcuts again; the refusal is not news.
+    // Every change of a setting applies the shortcuts again, trying the refused one anew; the refusal is
+    // not news.
     const std::optional<AccessibleNode> typing = control(*window, "check box", "Hide items when typing");
     ASSERT_TRUE(typing);
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(typing->doAction("Toggle"));
     ASSERT_TRUE(X11Probe::waitFor([&] {
-        return quillmere.errors().count("Removing all shortcut handlers") >= 5;
+        return quillmere.errors().count("Creating clear app icons shortcut") >= 5;
     })) << quillmere.errors().toStdString();
     EXPECT_EQ(quillmere.errors().count(refusalLine), 1) << quillmere.errors().toStdString();
 
