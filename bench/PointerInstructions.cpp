@@ -194,9 +194,10 @@ int main(int argc, char** argv) {
     }
     const DisplayConnection connection = openDisplay();
     if (!connection) return 2;
-    std::printf("compositor=%s events=%d\n", composited(connection.get()) ? "on" : "off", options->events);
     const QStringList& programs = options->programs;
     const Sweep reference = measure(connection.get(), "reference", programs[1], true, *options);
+    // Asked once a program has run: a compositing manager beside a slow X server may still be starting.
+    std::printf("compositor=%s events=%d\n", composited(connection.get()) ? "on" : "off", options->events);
     print("reference", reference, nullptr);
     for (qsizetype i = 0; i < programs.size(); ++i) {
         if (i == 1) continue;
