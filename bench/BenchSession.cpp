@@ -235,22 +235,24 @@ int benchMain(int argc, char** argv, int (*run)(const QString& program)) {
 }
 
 std::optional<Window> startWithOverlay(Display* dpy, QProcess& process, const QString& program,
-                                       const QTemporaryDir& dir, const QByteArray& settings) {
+                                       const QTemporaryDir& dir, const QByteArray& settings,
+                                       std::chrono::seconds wait) {
     if (!dir.isValid() || !startProgram(process, program, dir, privateEnvironment(dir.path()), settings)) {
         std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
         return std::nullopt;
     }
-    return waitForWindow(dpy, process, dir, overlayTitle);
+    return waitForWindow(dpy, process, dir, overlayTitle, wait);
 }
 
 std::optional<Window> waitForWindow(Display* dpy, QProcess& process, const QTemporaryDir& dir,
-                                    const char* title) {
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+                                    const char* title, std::chrono::seconds wait) {
+    const auto deadline = Clock::now() + wait;
     while (Clock::now() < deadline) {
         if (auto window = findShownWindow(dpy, title)) return window;
         if (process.waitForFinished(50)) break;
     }
-    std::fprintf(stderr, "no shown window titled \"%s\" within 5 s; program output:\n", title);
+    std::fprintf(stderr, "no shown window titled \"%s\" within %lld s; program output:\n", title,
+                 static_cast<long long>(wait.count()));
     printOutput(dir);
     stopProgram(process);
     return std::nullopt;

@@ -42,14 +42,15 @@ bool startProgram(QProcess& process, const QString& program, const QTemporaryDir
 void stopProgram(QProcess& process);
 void printOutput(const QTemporaryDir& dir);
 
-// Starts the program and waits up to 5 s for its overlay window; on failure says why on standard error
+// Starts the program and waits up to wait for its overlay window; on failure says why on standard error
 // (with the program's output) and stops it.
 std::optional<Window> startWithOverlay(Display* dpy, QProcess& process, const QString& program,
-                                       const QTemporaryDir& dir, const QByteArray& settings);
+                                       const QTemporaryDir& dir, const QByteArray& settings,
+                                       std::chrono::seconds wait = std::chrono::seconds(5));
 
-// Waits up to 5 s for the started program's shown top-level window with that title; on failure as above.
+// Waits up to wait for the started program's shown top-level window with that title; on failure as above.
 std::optional<Window> waitForWindow(Display* dpy, QProcess& process, const QTemporaryDir& dir,
-                                    const char* title);
+                                    const char* title, std::chrono::seconds wait = std::chrono::seconds(5));
 
 bool hasOverlayTitle(Display* dpy, Window window);
 std::optional<Window> findOverlay(Display* dpy);

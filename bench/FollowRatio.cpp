@@ -32,7 +32,6 @@ constexpr int warmupInjections = 50;
 constexpr int latencyInjections = 400;
 constexpr int syscallInjections = 200;
 constexpr auto cpuPhase = 3s;
-const char* const referenceTitle = "pointer reference";
 
 // One program's figures over the rounds.
 struct Figures {
@@ -67,20 +66,10 @@ struct Contender {
     Figures figures;
 };
 
-std::optional<Window> start(Display* dpy, const Contender& who, QProcess& process, const QTemporaryDir& dir) {
-    if (!who.isReference)
-        return startWithOverlay(dpy, process, who.program, dir, settingsPlist(clockBesidePointerKeys));
-    if (!dir.isValid() || !startProgram(process, who.program, dir, privateEnvironment(dir.path()), {})) {
-        std::fprintf(stderr, "cannot start %s\n", qPrintable(who.program));
-        return std::nullopt;
-    }
-    return waitForWindow(dpy, process, dir, referenceTitle);
-}
-
 bool measureRound(Display* dpy, const Contender& who, std::optional<pid_t> server, int round, Figures& into) {
     QTemporaryDir dir;
     QProcess process;
-    const auto window = start(dpy, who, process, dir);
+    const auto window = startFollower(dpy, process, who.program, who.isReference, dir);
     if (!window) return false;
     const pid_t pid = pid_t(process.processId());
     FollowWatch watch = watchWindow(dpy, *window);
@@ -130,12 +119,11 @@ std::vector<double> sums(const std::vector<double>& a, const std::vector<double>
 void printRatios(const Contender& ours, const Contender& reference, bool compositor) {
     const Figures& a = ours.figures;
     const Figures& b = reference.figures;
-    std::printf(
-        "ratio %-12s follow=%.2f moved=%.2f cpu_program=%.2f cpu_total=%.2f syscalls=%.2f "
-        "(targets: follow <= %s, cpu_program <= 1.1)\n",
-        qPrintable(ours.name), ratio(a.shown, b.shown), ratio(a.moved, b.moved), ratio(a.program, b.program),
-        ratio(sums(a.program, a.server), sums(b.program, b.server)), ratio(a.syscalls, b.syscalls),
-        compositor ? "1.0" : "1.2");
+    std::printf("ratio %-12s follow=%.2f moved=%.2f cpu_program=%.2f cpu_total=%.2f syscalls=%.2f "
+                "(targets: follow <= %s, cpu_program <= 1.1)\n",
+                qPrintable(ours.name), ratio(a.shown, b.shown), ratio(a.moved, b.moved),
+                ratio(a.program, b.program), ratio(sums(a.program, a.server), sums(b.program, b.server)),
+                ratio(a.syscalls, b.syscalls), compositor ? "1.0" : "1.2");
 }
 
 int run(std::vector<Contender>& contenders, int rounds) {

@@ -39,6 +39,7 @@ constexpr auto moveTimeout = 200ms;
 constexpr auto injectionGap = 2ms;
 constexpr int motionStep = 3;
 constexpr long fastPeriodNs = 1'000'000;
+const char* const referenceTitle = "pointer reference";
 
 void inject(Display* dpy, int dx) {
     XTestFakeRelativeMotionEvent(dpy, dx, 0, CurrentTime);
@@ -184,12 +185,9 @@ std::optional<pid_t> xvfbByCommandLine(int display) {
 // Our own connection's peer is the server; this also holds for one started with -displayfd, whose
 // command line names no display.
 std::optional<pid_t> xvfbByConnection(Display* dpy) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (getsockopt(ConnectionNumber(dpy), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.pid <= 0)
-        return std::nullopt;
-    if (!isXvfb(commandLine(std::to_string(peer.pid)))) return std::nullopt;
-    return peer.pid;
+    const auto peer = serverProcess(dpy);
+    if (!peer || !isXvfb(commandLine(std::to_string(*peer)))) return std::nullopt;
+    return peer;
 }
 
 struct CpuMark {
@@ -242,6 +240,25 @@ std::optional<long> totalCalls(const QString& summary) {
 }
 
 } // namespace
+
+std::optional<pid_t> serverProcess(Display* dpy) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(ConnectionNumber(dpy), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.pid <= 0)
+        return std::nullopt;
+    return peer.pid;
+}
+
+std::optional<Window> startFollower(Display* dpy, QProcess& process, const QString& program, bool isReference,
+                                    const QTemporaryDir& dir, std::chrono::seconds wait) {
+    if (!isReference)
+        return startWithOverlay(dpy, process, program, dir, settingsPlist(clockBesidePointerKeys), wait);
+    if (!dir.isValid() || !startProgram(process, program, dir, privateEnvironment(dir.path()), {})) {
+        std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
+        return std::nullopt;
+    }
+    return waitForWindow(dpy, process, dir, referenceTitle, wait);
+}
 
 void readMoves(FollowWatch& watch) {
     Reader reader{watch};

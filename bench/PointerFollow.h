@@ -16,6 +16,12 @@ namespace bench {
 // right of the pointer.
 extern const char* const clockBesidePointerKeys;
 
+// Starts bench_pointer_reference, or Quillmere with the clock beside the pointer, and waits up to wait for
+// the window that follows the pointer.
+std::optional<Window> startFollower(Display* dpy, QProcess& process, const QString& program, bool isReference,
+                                    const QTemporaryDir& dir,
+                                    std::chrono::seconds wait = std::chrono::seconds(5));
+
 // Follows the window through the ConfigureNotify events the server sends us.
 struct FollowWatch {
     Display* dpy;
@@ -45,6 +51,9 @@ struct FollowLatencies {
 // and, with a compositor, as many again for the pixels. Watching the damage costs the server work on
 // every drawing, so the moves are timed without it.
 FollowLatencies measureFollow(FollowWatch& watch, int injections);
+
+// The process at the other end of this connection: the X server.
+std::optional<pid_t> serverProcess(Display* dpy);
 
 // Whether a compositing manager runs on the display's screen.
 bool composited(Display* dpy);

@@ -2,10 +2,12 @@
 
 #include "platform/x11/PointerConnection.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <X11/keysym.h>
 #include <bitset>
+#include <functional>
 #include <optional>
 #include <vector>
 #include <xcb/xinput.h>
@@ -39,6 +41,26 @@ struct Press {
 
 using Event = Reply<xcb_generic_event_t>;
 
+// Calls ready straight from the event loop's notice that the socket can be read. QSocketNotifier would
+// emit two activated signals first, about 400 instructions of the 9,800 a pointer event costs. ready may
+// delete the notifier.
+class ReadyNotifier : public QSocketNotifier {
+public:
+    ReadyNotifier(qintptr socket, std::function<void()> onReady)
+        : QSocketNotifier(socket, QSocketNotifier::Read)
+        , ready(std::move(onReady)) {}
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::SockAct && e->type() != QEvent::SockClose) return QSocketNotifier::event(e);
+        ready();
+        return true;
+    }
+
+private:
+    std::function<void()> ready;
+};
+
 class X11InputMonitor : public GlobalInputMonitor {
 public:
     X11InputMonitor(std::shared_ptr<PointerConnection> connection, QObject* parent);
@@ -71,7 +93,7 @@ private:
     void scheduleRerun();
 
     std::shared_ptr<PointerConnection> connection;
-    QSocketNotifier notifier;
+    ReadyNotifier notifier;
     uint8_t xiOpcode = 0;
     bool lost = false;
     bool busy = false;
@@ -90,9 +112,8 @@ private:
 X11InputMonitor::X11InputMonitor(std::shared_ptr<PointerConnection> shared, QObject* parent)
     : GlobalInputMonitor(parent)
     , connection(std::move(shared))
-    , notifier(xcb_get_file_descriptor(connection->get()), QSocketNotifier::Read) {
+    , notifier(xcb_get_file_descriptor(connection->get()), [this] { processAvailable(); }) {
     presses.reserve(64);
-    connect(&notifier, &QSocketNotifier::activated, this, &X11InputMonitor::processAvailable);
     connection->setEventReader([this] {
         if (busy) return;
         readQueued();
