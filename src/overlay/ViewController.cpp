@@ -1,0 +1,192 @@
+#include "overlay/ViewController.h"
+
+#include "overlay/QMWindow.h"
+#include "overlay/QMWindowController.h"
+#include "overlay/SpotlightSettings.h"
+#include "platform/common/ScreenCapture.h"
+#include "platform/common/Screens.h"
+#include "platform/x11/Pointer.h"
+#include "settings/AppConfig.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+SpotlightSettings current() {
+    return SpotlightSettings::from(AppConfig::shared().settings);
+}
+
+// A rectangle scaled about its own centre.
+QRectF scaled(const QRectF& rect, double by) {
+    const QPointF centre = rect.center();
+    const QSizeF size = rect.size() * by;
+    return {centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height()};
+}
+
+// The picture of the screen under the pointer; none when the pointer is on no screen or the screen
+// cannot be read.
+QImage screenUnderPointer() {
+    const auto index = Screens::displayIDUnderPointer();
+    if (!index) return {};
+    const QList<ScreenInfo> screens = Screens::all();
+    return *index < screens.size() ? ScreenCapture::grab(screens[*index]) : QImage();
+}
+
+// Where no picture of the screen could be taken, the spotlight shows its window's own grey.
+const QColor windowGrey(128, 128, 128);
+
+} // namespace
+
+ViewController::ViewController(QWidget* parent)
+    : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    connect(&pulseAnimation, &SpotlightPulse::scaleChanged, this, &ViewController::applyScale);
+}
+
+ViewController::~ViewController() = default;
+
+bool ViewController::inWindow() const {
+    return qobject_cast<const QMWindow*>(window()) != nullptr;
+}
+
+void ViewController::viewWillAppear() {
+    const SpotlightSettings settings = current();
+    lensSize = QSize(settings.diameter, settings.diameter);
+    lens.setSize(lensSize);
+    const int inner = settings.innerRingDiameter();
+    const int outer = settings.outerRingDiameter();
+    innerRing = QRect(0, 0, inner, inner);
+    outerRing = QRect(0, 0, outer, outer);
+    lineWidth = settings.ringLineWidth();
+    ringsExist = true;
+    scale = 1;
+
+    snapshot = screenUnderPointer();
+    crop = QImage();
+    lensPicture = QImage();
+    shown = nullptr;
+    if (!snapshot.isNull()) {
+        blur.setSource(snapshot);
+        shown = &snapshot;
+    }
+    moveSpotlight(Pointer::location());
+    startPulse();
+    update();
+}
+
+void ViewController::viewDidDisappear() {
+    pulseAnimation.stop();
+    shown = nullptr;
+    snapshot = QImage();
+    crop = QImage();
+    lensPicture = QImage();
+    blur.setSource(QImage());
+}
+
+void ViewController::moveSpotlight(QPointF screenPoint) {
+    if (!inWindow()) return;
+    const QPointF p = mapFromGlobal(screenPoint);
+    const QRect before = spotlightBounds(scale);
+    if (ringsExist) {
+        const int x = int(p.x());
+        const int y = int(p.y());
+        innerRing.moveTo(x - innerRing.width() / 2, y - innerRing.height() / 2);
+        outerRing.moveTo(x - outerRing.width() / 2, y - outerRing.height() / 2);
+    }
+    if (snapshot.isNull()) {
+        update(before | spotlightBounds(scale));
+        return;
+    }
+    const SpotlightSettings settings = current();
+    cutLens(p);
+    lens = QRectF(p.x() - settings.diameter / 2.0, p.y() - settings.diameter / 2.0, lensSize.width(),
+                  lensSize.height());
+    if (settings.blurAmount > 0) {
+        const QPointF relative(p.x() / width(), p.y() / height());
+        shown = &blur.render(QPointF(relative.x() * snapshot.width(), relative.y() * snapshot.height()),
+                             settings.blurAmount);
+        update();
+    } else {
+        shown = &snapshot;
+        update(before | spotlightBounds(scale));
+    }
+}
+
+// The lens shows the snapshot's pixels under it, one pixel of the snapshot to one of the view. A lens
+// reaching past the snapshot's edge shows the part inside it where it lies.
+void ViewController::cutLens(QPointF point) {
+    const double diameter = current().diameter;
+    const QPointF relative(point.x() / width(), point.y() / height());
+    const QRect wanted(QPoint(int(std::floor(snapshot.width() * relative.x() - diameter / 2)),
+                              int(std::floor(snapshot.height() * relative.y() - diameter / 2))),
+                       lensSize);
+    const QRect inside = wanted & snapshot.rect();
+    // With nothing of the snapshot under it the lens keeps what it showed; it is off the screen then.
+    if (inside.isEmpty()) {
+        crop = QImage();
+        return;
+    }
+    crop = snapshot.copy(inside);
+    lensPicture = QImage(lensSize, QImage::Format_ARGB32_Premultiplied);
+    lensPicture.fill(Qt::transparent);
+    QPainter painter(&lensPicture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QBrush picture(crop);
+    picture.setTransform(QTransform::fromTranslate(inside.x() - wanted.x(), inside.y() - wanted.y()));
+    painter.setBrush(picture);
+    painter.drawEllipse(QRectF(QPointF(), QSizeF(lensSize)));
+}
+
+void ViewController::startPulse() {
+    const auto* spotlightWindow = qobject_cast<const QMWindow*>(window());
+    const QMWindowController* controller = spotlightWindow ? spotlightWindow->windowController() : nullptr;
+    if (!controller) return;
+    pulseAnimation.stop();
+    pulseAnimation.setShape(SpotlightPulse::shapeFor(current()));
+    if (controller->quick) return;
+    pulseAnimation.start();
+    applyScale(pulseAnimation.scale());
+}
+
+void ViewController::applyScale(double newScale) {
+    if (newScale == scale) return;
+    const QRect before = spotlightBounds(scale);
+    scale = newScale;
+    update(before | spotlightBounds(scale));
+}
+
+QRect ViewController::spotlightBounds(double atScale) const {
+    if (!ringsExist) return {};
+    const double margin = lineWidth * atScale / 2 + 2;
+    const QRectF rings = scaled(outerRing, atScale).adjusted(-margin, -margin, margin, margin);
+    return (rings | scaled(lens, atScale)).toAlignedRect();
+}
+
+void ViewController::resizeEvent(QResizeEvent*) {
+    moveSpotlight(Pointer::location());
+}
+
+void ViewController::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect area = event->rect();
+    if (!shown) {
+        painter.fillRect(area, windowGrey);
+    } else if (shown->size() == size()) {
+        painter.drawImage(area, *shown, area);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(rect()), *shown);
+    }
+    if (!ringsExist) return;
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (!lensPicture.isNull()) painter.drawImage(scaled(lens, scale), lensPicture);
+    painter.setBrush(Qt::NoBrush);
+    for (const auto& [ring, colour] : {std::pair{innerRing, Qt::white}, std::pair{outerRing, Qt::black}}) {
+        painter.setPen(QPen(colour, lineWidth * scale));
+        painter.drawEllipse(scaled(ring, scale));
+    }
+}
