@@ -126,8 +126,9 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::setupRequested, &windows,
                      &WindowPresenter::showOnboardingWizard);
     QObject::connect(&instance, &SingleInstance::settingsRequested, &windows, &WindowPresenter::showWayIn);
-    SettingsWindowController::install(
-        {[&commands] { commands.sendFeedbackAction(); }, [&commands] { commands.checkForUpdates(); }});
+    SettingsWindowController::install({[&commands] { commands.sendFeedbackAction(); },
+                                       [&commands] { commands.checkForUpdates(); },
+                                       [&windows] { windows.showOnboardingWizard(); }});
     QObject::connect(app.get(), &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);

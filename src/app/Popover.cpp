@@ -12,6 +12,9 @@ constexpr int gap = 4;
 Popover::Popover(QWidget* content)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The window manager and screen readers name the popover after what it shows.
+    setWindowTitle(content->windowTitle());
+    setAccessibleName(content->accessibleName());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);

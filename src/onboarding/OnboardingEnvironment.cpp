@@ -1,10 +1,10 @@
 #include "onboarding/OnboardingEnvironment.h"
 
-#include "onboarding/SystemSettingsLink.h"
 #include "platform/common/InstalledApplications.h"
 #include "platform/common/LoginItem.h"
 #include "platform/x11/Permissions.h"
 #include "platform/x11/SystemPointerSize.h"
+#include "ui/SystemSettingsLink.h"
 
 namespace {
 
@@ -39,6 +39,6 @@ OnboardingEnvironment OnboardingEnvironment::system() {
         .installedApps = scanInstalledApps,
         .launchAtLoginEnabled = LoginItem::isEnabled,
         .setLaunchAtLogin = [](bool enabled) { return enabled ? LoginItem::enable() : LoginItem::disable(); },
-        .openURL = SystemSettingsLink::open,
+        .openURL = [](const QString& address) { SystemSettingsLink::open(address); },
     };
 }

@@ -3,9 +3,9 @@
 #include "onboarding/OnboardingPermissionRow.h"
 #include "onboarding/OnboardingStepTitle.h"
 #include "onboarding/OnboardingViewModel.h"
-#include "onboarding/SystemSettingsLink.h"
 #include "ui/LinkButton.h"
 #include "ui/Look.h"
+#include "ui/SystemSettingsLink.h"
 
 #include <QVBoxLayout>
 
@@ -46,6 +46,7 @@ OnboardingPermissionsView::OnboardingPermissionsView(OnboardingViewModel& viewMo
     column->addLayout(rows);
     helpLink->setAccessibleName(QStringLiteral("Learn More & Help…"));
     connect(helpLink, &QPushButton::clicked, this, [&viewModel] { viewModel.openSupportPage(); });
+    helpLink->setVisible(viewModel.hasSupportPage());
     column->addWidget(helpLink, 0, Qt::AlignLeft);
     column->addStretch(1);
 

@@ -4,6 +4,7 @@
 #include "platform/common/NotificationCenter.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
+#include "services/ServiceConfig.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
 #include "settings/OverlaySizes.h"
@@ -243,15 +244,19 @@ void OnboardingViewModel::setLaunchAtStartup(bool enabled) {
     emit launchAtStartupChanged(enabled);
 }
 
+bool OnboardingViewModel::hasSupportPage() const {
+    return ServiceConfig::supportURL().isValid();
+}
+
 void OnboardingViewModel::openSupportPage() const {
-    env.openURL(QStringLiteral(QUILLMERE_SUPPORT_URL));
+    if (const QUrl page = ServiceConfig::supportURL(); page.isValid()) env.openURL(page.toString());
 }
 
 bool OnboardingViewModel::completeOnboarding() {
     Orientation orientation = Orientation::horizontal;
     int shortcuts = 0;
     const QString consentDate = env.now().toUTC().toString(Qt::ISODate);
-    const bool choicesSaved = AppConfig::shared().saveSettings([&](Settings& settings) {
+    const bool choicesSaved = !AppConfig::shared().saveSettings([&](Settings& settings) {
         orientation = settings.cursorAppsOrientation.value_or(Orientation::horizontal);
         shortcuts = configuredShortcuts(settings);
         settings.cursorAppList = selected;
@@ -284,7 +289,7 @@ bool OnboardingViewModel::completeOnboarding() {
     if (const auto error = env.setLaunchAtLogin(launchAtLogin))
         printLine(QStringLiteral("Failed to update launch at startup setting: ") + *error);
     // Marked last, so that setup cut short before this point (a kill, a full disk) is offered again.
-    if (!AppConfig::shared().saveSettings([](Settings& settings) { settings.hasCompletedOnboarding = true; }))
+    if (AppConfig::shared().saveSettings([](Settings& settings) { settings.hasCompletedOnboarding = true; }))
         return false;
     NotificationCenter::defaultCenter().post(NotificationNames::prefsLayoutSettingsDidChange);
     captureStepViewed(step);

@@ -57,7 +57,9 @@ public:
 
     // Opens an address for a step (a permission's settings, a web page).
     void openURL(const QString& address) const { env.openURL(address); }
-    // The support web page; a build without its address leaves the link without effect.
+    // The support web page ("links/supportURL"); without a usable address its link is hidden and does
+    // nothing.
+    bool hasSupportPage() const;
     void openSupportPage() const;
 
     // Stores the choices, the consent and the start-up entry, and records the closing events; setup is

@@ -8,11 +8,13 @@
 #include "services/AppInfo.h"
 #include "services/FeatureFlags.h"
 #include "services/QMAnalytics.h"
+#include "services/ServiceConfig.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutManager.h"
 #include "ui/TimeScale.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,10 +71,14 @@ QWidget* PrefsVC::makeFooter() {
     connect(feedback, &QPushButton::clicked, this, &PrefsVC::sendFeedbackAction);
     auto* updates = new QPushButton(QStringLiteral("Check for Updates…"), footer);
     connect(updates, &QPushButton::clicked, this, &PrefsVC::checkForUpdatesAction);
+    helpAndSupportButton = new QPushButton(QStringLiteral("Help…"), footer);
+    helpAndSupportButton->setAccessibleDescription(QStringLiteral("Opens the support web page"));
+    connect(helpAndSupportButton, &QPushButton::clicked, this, &PrefsVC::helpAndSupportAction);
     row->addWidget(versionTextField);
     row->addStretch();
     row->addWidget(feedback);
     row->addWidget(updates);
+    row->addWidget(helpAndSupportButton);
     return footer;
 }
 
@@ -179,6 +185,10 @@ void PrefsVC::checkForUpdatesAction() {
     if (actions.checkForUpdates) actions.checkForUpdates();
 }
 
+void PrefsVC::helpAndSupportAction() {
+    if (const QUrl page = ServiceConfig::supportURL(); page.isValid()) QDesktopServices::openUrl(page);
+}
+
 bool PrefsVC::eventFilter(QObject* watched, QEvent* event) {
     const bool press = event->type() == QEvent::MouseButtonPress;
     const bool release = event->type() == QEvent::MouseButtonRelease;
@@ -215,6 +225,7 @@ void PrefsVC::viewWillAppear() {
     versionTextField->setToolTip(fullVersionText());
     versionTextField->setAccessibleName(versionTextField->text());
     versionTextField->setAccessibleDescription(fullVersionText());
+    helpAndSupportButton->setVisible(ServiceConfig::supportURL().isValid());
 }
 
 void PrefsVC::viewDidAppear() {

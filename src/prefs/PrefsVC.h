@@ -13,12 +13,13 @@
 class PrefsPane;
 class PrefsToolbarView;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 
 // The content of the settings window: the toolbar, the panes and a footer with the version and the
-// feedback and update buttons. It hosts every pane through PrefsPane. While it is on screen every global
-// shortcut is paused; when it goes away they are resumed and, when a setting changed meanwhile, one
+// feedback, update and help buttons. It hosts every pane through PrefsPane. While it is on screen every
+// global shortcut is paused; when it goes away they are resumed and, when a setting changed meanwhile, one
 // summary event is recorded.
 class PrefsVC : public QWidget {
     Q_OBJECT
@@ -26,6 +27,7 @@ public:
     struct Actions {
         std::function<void()> sendFeedback;
         std::function<void()> checkForUpdates;
+        std::function<void()> showOnboardingWizard;
     };
 
     explicit PrefsVC(Actions actions, QWidget* parent = nullptr);
@@ -47,12 +49,15 @@ public:
     void versionLabelClicked();
     void sendFeedbackAction();
     void checkForUpdatesAction();
+    // Opens the support page ("links/supportURL"); its button is there only while the address is usable.
+    void helpAndSupportAction();
 
     QStringList panelIDs() const;
     // The pane with that identifier; null when the window has none.
     PrefsPane* pane(const QString& panelID) const { return made.value(panelID); }
     PrefsToolbarView* toolbar() const { return toolbarHVC; }
     QLabel* versionLabel() const { return versionTextField; }
+    QPushButton* helpButton() const { return helpAndSupportButton; }
 
     static constexpr int minimumHeight = 560, maximumWidth = 800, maximumHeight = 770;
 
@@ -77,6 +82,7 @@ private:
     QStackedWidget* tabVC = nullptr;
     QScrollArea* scroller = nullptr;
     QLabel* versionTextField = nullptr;
+    QPushButton* helpAndSupportButton = nullptr;
     QVariantAnimation resize;
     std::optional<int> windowCenterX;
     std::optional<Settings> settingsAtOpen;

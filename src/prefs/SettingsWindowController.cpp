@@ -3,7 +3,11 @@
 #include "prefs/PrefsPaneFactories.h"
 #include "prefs/PrefsPanel.h"
 #include "prefs/apps/PrefsAppsView.h"
+#include "prefs/design/PrefsDesignView.h"
 #include "prefs/general/PrefsGeneralView.h"
+#include "prefs/system/PrefsSystemConfigVC.h"
+#include "prefs/system/PrefsSystemView.h"
+#include "services/DataDeletionService.h"
 #include "ui/WindowManners.h"
 
 #include <QCloseEvent>
@@ -54,7 +58,12 @@ void SettingsWindowController::install(PrefsVC::Actions actions) {
     // One line a pane: the panes without one show a placeholder.
     PrefsPaneFactories::install(PrefsPanel::general, [] { return new PrefsGeneralView; });
     PrefsPaneFactories::install(PrefsPanel::apps, [] { return new PrefsAppsView; });
+    PrefsPaneFactories::install(PrefsPanel::licenseSystem, [setup = actions.showOnboardingWizard] {
+        return new PrefsSystemView(DataDeletionService::shared(), setup);
+    });
+    PrefsPaneFactories::install(PrefsPanel::layout, [] { return new PrefsDesignView; });
     WindowFactories::installed().prefs = [actions] {
         return std::make_unique<SettingsWindowController>(actions);
     };
+    WindowFactories::installed().permissions = [] { return std::make_unique<PrefsSystemConfigVC>(); };
 }

@@ -20,7 +20,8 @@ public:
     void setStartupPanelID(const QString& panelID) override;
     PrefsVC* prefsVC() const { return content; }
 
-    // Makes the settings window the one the tray's "Settings…" opens.
+    // Makes the settings window the one the tray's "Settings…" opens, and the permissions panel the
+    // content of the popover by the tray icon.
     static void install(PrefsVC::Actions actions);
 
 protected:

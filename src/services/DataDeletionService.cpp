@@ -98,11 +98,11 @@ void DataDeletionService::accept(const Completion& done) {
 
 bool DataDeletionService::optOutAfterDeletion() {
     const QString stamp = now().toUTC().toString(Qt::ISODate);
-    const bool saved = AppConfig::shared().saveSettings([&stamp](Settings& settings) {
+    const AppConfig::WriteError error = AppConfig::shared().saveSettings([&stamp](Settings& settings) {
         settings.analyticsOptedIn = false;
         settings.experimentalFeaturesOptedIn = false;
         settings.privacyConsentDate = stamp;
     });
     NotificationCenter::defaultCenter().post(NotificationNames::analyticsConsentDidChange);
-    return saved;
+    return !error;
 }

@@ -103,9 +103,12 @@ QString QMAnalytics::anonymousUserID() {
 void QMAnalytics::applyConsent() {
     // The choice in memory is the newest one the program made; when writing it to the file failed, the file
     // still holds the old one. A refusal in either place wins, so a failed write never turns analytics on.
+    // Reading the file replaces the memory's copy, so a refusal that only memory held is kept here until
+    // quit: the next consent change must not find the file's old agreement and act on it.
     const bool optedInInMemory = config.settings.analyticsOptedIn.value_or(true);
     const bool optedInStored = config.loadSettings().analyticsOptedIn.value_or(true);
-    if (optedInInMemory && optedInStored) {
+    if (!optedInInMemory && optedInStored) unsavedRefusal = true;
+    if (optedInInMemory && optedInStored && !unsavedRefusal) {
         client->enableCapture();
         flushBuffer();
         return;

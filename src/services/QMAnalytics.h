@@ -70,4 +70,6 @@ private:
     QList<BufferedEvent> buffer;
     std::optional<PendingIdentify> identify;
     bool buffering = false;
+    // A refusal made in this run that the settings file did not take.
+    bool unsavedRefusal = false;
 };

@@ -1,6 +1,7 @@
 #include "services/ServiceConfig.h"
 
 #include "platform/common/UserDefaults.h"
+#include "platform/common/WebAddress.h"
 #include "services/QMAnalytics.h"
 #include "services/ServiceDefaults.h"
 
@@ -37,6 +38,14 @@ QString ServiceConfig::replyToFallback() {
 
 QString ServiceConfig::supportEmail() {
     return setting("feedback/supportEmail", QUILLMERE_DEFAULT_SUPPORT_EMAIL);
+}
+
+QUrl ServiceConfig::supportURL() {
+    return WebAddress::pageURL(setting("links/supportURL", QUILLMERE_DEFAULT_SUPPORT_URL));
+}
+
+QUrl ServiceConfig::privacyPolicyURL() {
+    return WebAddress::pageURL(setting("links/privacyPolicyURL", QUILLMERE_DEFAULT_PRIVACY_POLICY_URL));
 }
 
 void ServiceConfig::setAppVersion(AppVersion version) {

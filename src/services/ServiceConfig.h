@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 // Where the maker's services are, read from Quillmere.conf each time; each key's default is the value
 // the build was configured with, empty unless a packager set it.
@@ -15,6 +16,10 @@ public:
     static QString replyToFallback();
     // Shown in the feedback form's introduction.
     static QString supportEmail();
+    // Web pages a user opens ("links/supportURL", "links/privacyPolicyURL"): the address when it is
+    // usable by the rule of WebAddress::pageURL, else an empty one, whose controls are hidden.
+    static QUrl supportURL();
+    static QUrl privacyPolicyURL();
 
     // The release and build of the running program, given by the application at start.
     struct AppVersion {

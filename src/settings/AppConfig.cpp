@@ -48,15 +48,41 @@ AppConfig& AppConfig::shared() {
     return config;
 }
 
+std::unique_ptr<SystemPointerSize>
+AppConfig::replaceSystemPointerSize(std::unique_ptr<SystemPointerSize> reader) {
+    std::swap(pointerSize, reader);
+    return reader;
+}
+
 std::optional<QString> AppConfig::settingsFileURL() {
     return SettingsFolder::fileURL(QStringLiteral("Quillmere.plist"));
 }
 
 Settings AppConfig::loadSettings() {
-    if (!reloadFromFile()) writeSettings();
-    syncSystemCursorSize();
+    const PointerSizeReading reading = pointerSize->read();
+    if (takeLastLoad(reading)) return settings;
+    const bool fromFile = reloadFromFile();
+    if (!fromFile) writeSettings();
+    syncSystemCursorSize(reading);
     applyDefaultShortcuts();
+    lastReading = reading;
+    // Settings the file did not give (a first run keeps them unnormalised) are not what a load of it gives.
+    lastLoad.reset();
+    if (fromFile && !fileBytes.isEmpty()) lastLoad = Load{fileBytes, reading, settings};
     return settings;
+}
+
+// Decoding, normalising and following the same pointer size would make the same settings and write
+// nothing, so they are taken as they are.
+bool AppConfig::takeLastLoad(const PointerSizeReading& reading) {
+    const auto path = settingsFileURL();
+    if (!lastLoad || !path || reading != lastLoad->reading) return false;
+    const SettingsFile::ReadResult file = SettingsFile::read(*path);
+    if (file.status != SettingsFile::ReadStatus::ok || file.bytes != lastLoad->bytes) return false;
+    settings = lastLoad->settings;
+    fileBytes = file.bytes;
+    publishSizes();
+    return true;
 }
 
 bool AppConfig::reloadFromFile() {
@@ -79,35 +105,41 @@ bool AppConfig::reloadFromFile() {
     }
 }
 
-bool AppConfig::saveSettings(const std::function<void(Settings&)>& change) {
+AppConfig::WriteError AppConfig::saveSettings(const std::function<void(Settings&)>& change) {
     loadSettings();
     change(settings);
     settings.normalizePlacement();
-    const bool written = writeSettings();
+    WriteError error = writeSettings();
+    // Loading what was just written, normalised and at the same pointer size, gives these settings back.
+    if (!error) lastLoad = Load{fileBytes, lastReading, settings};
     applySettings();
-    return written;
+    return error;
 }
 
-bool AppConfig::writeSettings() {
+AppConfig::WriteError AppConfig::writeSettings() {
     const auto path = settingsFileURL();
     if (!path) {
-        printLine(QStringLiteral("There is no settings folder: set HOME or XDG_CONFIG_HOME."));
-        return false;
+        const QString error = QStringLiteral("There is no settings folder: set HOME or XDG_CONFIG_HOME.");
+        printLine(error);
+        return error;
     }
     const QByteArray bytes = SettingsCoder::toXml(settings);
-    const auto error = SettingsFile::write(*path, bytes);
+    WriteError error = SettingsFile::write(*path, bytes);
     if (error) printLine(*error);
     fileBytes = error ? QByteArray() : bytes;
-    return !error;
+    return error;
 }
 
-bool AppConfig::writeIfChanged() {
-    if (!fileBytes.isEmpty() && SettingsCoder::toXml(settings) == fileBytes) return true;
-    return writeSettings();
+void AppConfig::writeIfChanged() {
+    if (!fileBytes.isEmpty() && SettingsCoder::toXml(settings) == fileBytes) return;
+    writeSettings();
 }
 
 void AppConfig::syncSystemCursorSize() {
-    const PointerSizeReading reading = pointerSize->read();
+    syncSystemCursorSize(pointerSize->read());
+}
+
+void AppConfig::syncSystemCursorSize(const PointerSizeReading& reading) {
     double size = 1;
     switch (reading.kind) {
     case PointerSizeReading::Kind::size:
@@ -131,12 +163,15 @@ void AppConfig::syncSystemCursorSize() {
     }
     settings.lastAppliedCursorSizeFactor = size;
     writeIfChanged();
-    if (overlayModel) {
-        overlayModel->update([this](OverlayState& state) {
-            state.iconSize = overlayIconSize(settings);
-            state.clockSize = overlayClockSize(settings);
-        });
-    }
+    publishSizes();
+}
+
+void AppConfig::publishSizes() {
+    if (!overlayModel) return;
+    overlayModel->update([this](OverlayState& state) {
+        state.iconSize = overlayIconSize(settings);
+        state.clockSize = overlayClockSize(settings);
+    });
 }
 
 void AppConfig::applyDefaultShortcuts() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/x11/SystemPointerSize.h"
 #include "settings/Enumerations.h"
 #include "settings/Settings.h"
 
@@ -10,7 +11,6 @@
 #include <optional>
 
 class OverlayModel;
-class SystemPointerSize;
 
 // The one holder of the current settings. The settings file is the single source of truth: every
 // load reads it whole, and every change reloads, changes fields, writes it back and applies it.
@@ -28,15 +28,19 @@ public:
 
     // Reads the file (creating it when missing), normalises it, follows the system pointer size and
     // fills in the default shortcuts. Never fails: problems are printed and the in-memory settings stay.
+    // A file that still holds what the last load left in it, at the same pointer size, is not decoded
+    // again: that load's settings are taken.
     Settings loadSettings();
     // Takes over the file and returns true when it reads and decodes cleanly; a file that is there but does
     // not read is moved aside (saying why), so that the next write loses nothing of it.
     bool reloadFromFile();
+    // Why a write failed, in one line; none when the file took the settings.
+    using WriteError = std::optional<QString>;
     // The write pattern of every settings writer: reload, change, normalise, write, apply. The change
-    // stays in memory and is applied even when the write fails; the result says whether it was written.
-    bool saveSettings(const std::function<void(Settings&)>& change);
-    // Writes the in-memory settings as they are; errors are printed. False when nothing was written.
-    bool writeSettings();
+    // stays in memory and is applied even when the write fails; the result says why it was not written.
+    WriteError saveSettings(const std::function<void(Settings&)>& change);
+    // Writes the in-memory settings as they are; errors are printed and returned.
+    WriteError writeSettings();
 
     void syncSystemCursorSize();
     void applyDefaultShortcuts();
@@ -53,6 +57,12 @@ public:
     void applyTimerSettings();
 
     void setOverlayModel(OverlayModel* model) { overlayModel = model; }
+    // The overlay's model, for a change that must show at once; null while the overlay installed none.
+    OverlayModel* overlay() const { return overlayModel; }
+    // The desktop's pointer size that loading follows; panes watch it for changes.
+    SystemPointerSize& systemPointerSize() const { return *pointerSize; }
+    // Puts another reader in its place (tests) and returns the one it replaces.
+    std::unique_ptr<SystemPointerSize> replaceSystemPointerSize(std::unique_ptr<SystemPointerSize> reader);
     // Registers the stored global shortcuts; installed by the application, which owns the shortcut code.
     void setShortcutApplier(std::function<void(const Settings&)> applier) {
         shortcutApplier = std::move(applier);
@@ -67,7 +77,19 @@ public:
 
 private:
     // Writes unless the file already holds exactly these settings.
-    bool writeIfChanged();
+    void writeIfChanged();
+    void syncSystemCursorSize(const PointerSizeReading& reading);
+    void publishSizes();
+    bool takeLastLoad(const PointerSizeReading& reading);
+
+    // What a load left: the file's bytes, the pointer size it followed, and the settings it made.
+    struct Load {
+        QByteArray bytes;
+        PointerSizeReading reading;
+        Settings settings;
+    };
+    std::optional<Load> lastLoad;
+    PointerSizeReading lastReading{PointerSizeReading::Kind::missing};
 
     std::unique_ptr<SystemPointerSize> pointerSize;
     // What the file holds as this program last read or wrote it; empty when unknown.

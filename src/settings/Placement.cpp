@@ -1,6 +1,7 @@
 #include "settings/Placement.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 using Side = PrimaryAdditionsLocation;
@@ -45,4 +46,15 @@ double anchorAngle(std::optional<Side> side, std::optional<H> horizontal, std::o
                                              ? (horizontal ? std::optional(int(*horizontal)) : std::nullopt)
                                              : (vertical ? std::optional(int(*vertical)) : std::nullopt);
     return alignment ? sideAnchor(*side, *alignment) : 180;
+}
+
+double placementAngle(PlacementOffset offset) {
+    // atan2 of (x, -y): y grows downwards, and -(+0) is -0, whose arc tangent with 0 is 180 degrees.
+    const double degrees = std::atan2(offset.x, -offset.y) * 180 / std::numbers::pi;
+    return std::fmod(degrees < 0 ? degrees + 360 : degrees, 360.0);
+}
+
+PlacementOffset offsetAtAngle(double angle, double radius) {
+    const double radians = angle * std::numbers::pi / 180;
+    return {std::sin(radians) * radius, -std::cos(radians) * radius};
 }

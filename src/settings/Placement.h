@@ -27,3 +27,14 @@ double anchorAngle(std::optional<PrimaryAdditionsLocation> side,
                    std::optional<PrimaryAdditionsVAlignment> vertical);
 // The remainder by 360 made non-negative; a value that is not a number stays so.
 double wrapAngle(double angle);
+
+// An offset of the items from the pointer, in points: x to the right, y downwards.
+struct PlacementOffset {
+    double x;
+    double y;
+    bool operator==(const PlacementOffset&) const = default;
+};
+// The direction of an offset, in [0, 360). The offset (0, 0) lies straight below (180).
+double placementAngle(PlacementOffset offset);
+// The offset at that direction and that distance from the pointer.
+PlacementOffset offsetAtAngle(double angle, double radius);

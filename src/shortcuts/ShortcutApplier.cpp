@@ -88,36 +88,21 @@ const std::array<ShortcutApplier::Command, 5> commands{{
 ShortcutApplier::ShortcutApplier(ShortcutActions& actions)
     : actions(actions) {}
 
-// The old handlers and their hot keys must be gone before a new hot key takes the same identifier.
-void ShortcutApplier::dropHandlers() {
-    for (const Command& command : commands)
-        if (const auto& handler = this->*command.handler) handler->unregister();
-    ShortcutManager::shared().removeAllHandlers();
-    for (const Command& command : commands)
-        (this->*command.handler).reset();
-}
-
-void ShortcutApplier::install(const Command& command, const Settings& settings) {
-    const Settings::Shortcut& definition = settings.*command.definition;
+void ShortcutApplier::install(const Command& command, const CGSKeyboardShortcutDefinition& definition) {
     const QString name = QString::fromLatin1(command.name);
-    if (!definition) {
-        reportedFailures.remove(name);
-        return;
-    }
     const bool announce = !command.timerCommand;
     if (announce)
         log().info(QStringLiteral("Creating %1 shortcut with keyCode=%2 modifiers=%3")
                        .arg(name)
-                       .arg(definition->keyCode)
-                       .arg(definition->modifierFlags));
+                       .arg(definition.keyCode)
+                       .arg(definition.modifierFlags));
     try {
-        this->*command.handler =
-            std::make_unique<ShortcutHandler>(CGSKeyboardShortcut::create(*definition),
-                                              [run = command.run, &target = actions] { run(target); });
+        this->*command.handler = std::make_unique<ShortcutHandler>(
+            CGSKeyboardShortcut::create(definition), [run = command.run, &target = actions] { run(target); });
     } catch (const CGError& error) {
         if (error.code == HotKeyServer::refused)
-            ShortcutManager::shared().refusedIdentifiers.insert(definition->identifier);
-        reportFailure(command, *definition, error);
+            ShortcutManager::shared().refusedIdentifiers.insert(definition.identifier);
+        reportFailure(command, definition, error);
         return;
     }
     reportedFailures.remove(name);
@@ -144,10 +129,35 @@ void ShortcutApplier::reportFailure(const Command& command, const CGSKeyboardSho
                           .arg(combinationText(definition), name));
 }
 
+namespace {
+bool holds(const ShortcutHandler& handler, const CGSKeyboardShortcutDefinition& definition) {
+    const CGSKeyboardShortcut& held = *handler.shortcut;
+    return CGSKeyboardShortcutDefinition{held.identifier, held.keyCode, held.modifierFlags,
+                                         held.acquisitionPolicy} == definition;
+}
+} // namespace
+
 void ShortcutApplier::apply(const Settings& settings) {
-    dropHandlers();
+    // A refused hot key holds no handler, so it is tried again below and its refusal noted afresh.
     ShortcutManager::shared().refusedIdentifiers.clear();
     const bool timerFeature = FeatureFlags::timerFeatureOn();
-    for (const Command& command : commands)
-        if (timerFeature || !command.timerCommand) install(command, settings);
+    const auto wanted = [&](const Command& command) {
+        return timerFeature || !command.timerCommand ? settings.*command.definition : std::nullopt;
+    };
+    // Every hot key that changes is gone before a new one is registered, which may take its identifier.
+    for (const Command& command : commands) {
+        std::unique_ptr<ShortcutHandler>& handler = this->*command.handler;
+        const Settings::Shortcut definition = wanted(command);
+        if (handler && !(definition && holds(*handler, *definition))) {
+            handler->unregister();
+            handler.reset();
+        }
+    }
+    for (const Command& command : commands) {
+        const Settings::Shortcut definition = wanted(command);
+        if (!definition)
+            reportedFailures.remove(QString::fromLatin1(command.name));
+        else if (!(this->*command.handler))
+            install(command, *definition);
+    }
 }

@@ -10,8 +10,9 @@
 
 struct CGError;
 
-// Turns the stored shortcuts into registered hot keys whose presses run the given actions, rebuilding
-// all of them on every apply of the settings.
+// Turns the stored shortcuts into registered hot keys whose presses run the given actions. Each apply of
+// the settings registers again only what changed: a command whose definition is new, gone or was refused
+// before; the hot keys of the others stay as they are (paused ones too).
 class ShortcutApplier {
 public:
     explicit ShortcutApplier(ShortcutActions& actions);
@@ -29,8 +30,7 @@ public:
     struct Command;
 
 private:
-    void dropHandlers();
-    void install(const Command& command, const Settings& settings);
+    void install(const Command& command, const CGSKeyboardShortcutDefinition& definition);
     void reportFailure(const Command& command, const CGSKeyboardShortcutDefinition& definition,
                        const CGError& error);
     ShortcutActions& actions;

@@ -25,15 +25,6 @@ void ShortcutManager::removeHandler(ShortcutHandler* handler) {
     activeHandlers.removeAll(handler);
 }
 
-void ShortcutManager::removeAllHandlers() {
-    const QString line =
-        QStringLiteral("Removing all shortcut handlers (%1 handlers)").arg(activeHandlers.size());
-    log.info(line);
-    activeHandlers.clear();
-    CGSKeyboardShortcut::invalidateAll();
-    log.info(QStringLiteral("Invalidated all registered shortcuts"));
-}
-
 void ShortcutManager::pauseAll() {
     log.info(QStringLiteral("Pausing keyboard shortcuts"));
     isPaused = true;

@@ -16,7 +16,6 @@ public:
 
     void addHandler(ShortcutHandler* handler);
     void removeHandler(ShortcutHandler* handler);
-    void removeAllHandlers();
     void pauseAll();
     void resumeAll();
     // Another program holds the combination of this shortcut: its registration was refused, or its hot

@@ -10,6 +10,7 @@
 #include "ui/SearchField.h"
 #include "ui/SectionHeader.h"
 #include "ui/SymbolButton.h"
+#include "ui/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,28 +33,6 @@ QLabel* secondaryLabel(const QString& text, QWidget* parent) {
     Look::makeSecondary(label);
     return label;
 }
-
-// Draws one symbol in the secondary colour at an opacity, following the palette.
-class SymbolView : public QWidget {
-public:
-    SymbolView(SymbolIcon::Symbol symbol, int side, qreal opacity, QWidget* parent)
-        : QWidget(parent)
-        , symbol(symbol)
-        , opacity(opacity) {
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        SymbolIcon::draw(painter, symbol, rect(), Look::withAlpha(Look::secondary(palette()), opacity));
-    }
-
-private:
-    SymbolIcon::Symbol symbol;
-    qreal opacity;
-};
 
 } // namespace
 
@@ -131,9 +110,9 @@ QWidget* AppPicker::emptyState() {
     auto* layout = new QVBoxLayout(note);
     layout->setContentsMargins(0, 0, 0, style.empty.bottomMargin);
     layout->setSpacing(8);
-    layout->addWidget(
-        new SymbolView(style.empty.symbol, style.empty.symbolSide, style.empty.symbolOpacity, note), 0,
-        Qt::AlignHCenter);
+    auto* symbol = new SymbolView(style.empty.symbol, Look::secondary, style.empty.symbolSide, note);
+    symbol->setOpacity(style.empty.symbolOpacity);
+    layout->addWidget(symbol, 0, Qt::AlignHCenter);
     if (!style.empty.title.isEmpty())
         layout->addWidget(secondaryLabel(style.empty.title, note), 0, Qt::AlignHCenter);
     QLabel* hint = secondaryLabel(style.empty.hint, note);

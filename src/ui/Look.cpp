@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 // The colour part of the way from one colour to another.
@@ -54,6 +55,10 @@ QColor Look::blue(const QPalette& palette) {
     return isDark(palette) ? QColor(10, 132, 255) : QColor(0, 122, 255);
 }
 
+QColor Look::red(const QPalette& palette) {
+    return isDark(palette) ? QColor(255, 69, 58) : QColor(255, 59, 48);
+}
+
 QColor Look::withAlpha(QColor color, qreal alpha) {
     color.setAlphaF(color.alphaF() * alpha);
     return color;
@@ -69,6 +74,18 @@ QFont Look::caption(const QWidget* widget, QFont::Weight weight) {
 QFont Look::sized(const QWidget* widget, qreal pointSize, QFont::Weight weight) {
     QFont font = widget->font();
     font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont Look::relative(const QWidget* widget, qreal designPoints, QFont::Weight weight) {
+    constexpr qreal designBodyPoints = 13;
+    const qreal scale = designPoints / designBodyPoints;
+    QFont font = widget->font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    else
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * scale)));
     font.setWeight(weight);
     return font;
 }

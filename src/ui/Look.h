@@ -14,6 +14,9 @@ class QWidget;
 // dark theme reads as well as a light one. No widget carries a style sheet; what it draws comes from here.
 class Look {
 public:
+    // One of the colours below, as a widget asks for it each time it draws.
+    using PaletteColour = QColor (*)(const QPalette&);
+
     // Corner radii of rounded fills.
     static constexpr qreal rowRadius = 4;
     static constexpr qreal boxRadius = 8;
@@ -36,6 +39,7 @@ public:
     static QColor green(const QPalette& palette);
     static QColor orange(const QPalette& palette);
     static QColor blue(const QPalette& palette);
+    static QColor red(const QPalette& palette);
 
     static bool isDark(const QPalette& palette);
     static QColor withAlpha(QColor color, qreal alpha);
@@ -44,6 +48,9 @@ public:
     static QFont caption(const QWidget* widget, QFont::Weight weight);
     // A font of the given point size and weight, otherwise the widget's.
     static QFont sized(const QWidget* widget, qreal pointSize, QFont::Weight weight = QFont::Normal);
+    // A size the design gives in points, against its 13-point body text, on the desktop's own font: the
+    // design's 12 is a little smaller than the widget's text, whatever size the desktop chose.
+    static QFont relative(const QWidget* widget, qreal designPoints, QFont::Weight weight = QFont::Normal);
 
     static void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color);
     // Text that follows the palette's secondary colour, also after a theme change.

@@ -16,6 +16,10 @@ inline constexpr Timing setupStepChange{300, QEasingCurve::InOutQuad};
 inline constexpr Timing setupHeightChange{300, QEasingCurve::InOutQuad};
 // The settings window takes the width of the pane chosen.
 inline constexpr Timing settingsPaneResize{200, QEasingCurve::InOutQuad};
+// The previews of the panes and of setup: the dot grid uncovers itself from the leading edge, and the
+// sample icons change places when the stacking order changes.
+inline constexpr Timing previewDotGridReveal{1400, QEasingCurve::OutQuad};
+inline constexpr Timing previewStackOrder{250, QEasingCurve::InOutQuad};
 // The items beside the pointer: between their still and moving opacity, out of the way of typing and back,
 // and back when hiding while typing is switched off.
 inline constexpr Timing pointerItemsMotionFade{500, QEasingCurve::Linear};

@@ -170,6 +170,59 @@ void drawIndicator(QPainter& painter, Symbol symbol, const QRectF& box, const QC
         QRectF(body.right() + stroke, body.center().y() - 0.08 * side, 0.06 * side, 0.16 * side));
 }
 
+// A person with open arms, cut out of a filled circle.
+void drawAccessibility(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
+    const double side = box.width();
+    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(box.adjusted(0.04 * side, 0.04 * side, -0.04 * side, -0.04 * side));
+    QPainterPath figure;
+    figure.moveTo(at(0.26, 0.40));
+    figure.lineTo(at(0.74, 0.40));
+    figure.moveTo(at(0.5, 0.40));
+    figure.lineTo(at(0.5, 0.60));
+    figure.lineTo(at(0.37, 0.79));
+    figure.moveTo(at(0.5, 0.60));
+    figure.lineTo(at(0.63, 0.79));
+    figure.addEllipse(at(0.5, 0.25), 0.045 * side, 0.045 * side);
+    cutOut(painter, figure, stroke * 1.3);
+}
+
+// A keyboard with its keys cut out, and an eye on a badge at its lower right.
+void drawWatchedKeyboard(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
+    const double side = box.width();
+    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(QRectF(at(0.02, 0.2), at(0.86, 0.7)), 0.08 * side, 0.08 * side);
+    QPainterPath keys;
+    for (int row = 0; row < 2; ++row)
+        for (int key = 0; key < 5; ++key) {
+            const QPointF centre = at(0.14 + key * 0.145, 0.33 + row * 0.12);
+            keys.moveTo(centre);
+            keys.lineTo(centre + QPointF(0.001 * side, 0));
+        }
+    keys.moveTo(at(0.26, 0.58));
+    keys.lineTo(at(0.62, 0.58));
+    cutOut(painter, keys, stroke * 1.1);
+    // The badge: a gap around it, then the eye with its pupil cut out.
+    const QPointF centre = at(0.76, 0.74);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.drawEllipse(centre, 0.26 * side, 0.26 * side);
+    painter.restore();
+    QPainterPath eye;
+    eye.moveTo(centre - QPointF(0.22 * side, 0));
+    eye.quadTo(centre - QPointF(0, 0.2 * side), centre + QPointF(0.22 * side, 0));
+    eye.quadTo(centre + QPointF(0, 0.2 * side), centre - QPointF(0.22 * side, 0));
+    painter.drawPath(eye);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.drawEllipse(centre, 0.05 * side, 0.05 * side);
+    painter.restore();
+}
+
 void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor& color) {
     const double side = std::min(rect.width(), rect.height());
     const QRectF box(rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
@@ -226,6 +279,12 @@ void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor
         cutOut(painter, exclamationMark(box), stroke * 1.3);
         return;
     }
+    case Symbol::accessibilityFill:
+        drawAccessibility(painter, box, color, stroke);
+        return;
+    case Symbol::keyboardBadgeEyeFill:
+        drawWatchedKeyboard(painter, box, color, stroke);
+        return;
     case Symbol::magnifyingGlass: {
         const QRectF lens(box.left() + 0.12 * side, box.top() + 0.12 * side, 0.56 * side, 0.56 * side);
         painter.setPen(line(color, stroke));

@@ -20,6 +20,9 @@ public:
         questionmarkCircle,
         checkmarkCircleFill,
         exclamationmarkTriangleFill,
+        // The two permissions.
+        accessibilityFill,
+        keyboardBadgeEyeFill,
         speakerWave2Fill,
         wifi,
         battery100,

@@ -39,7 +39,9 @@ Settings withAppListShortcut() {
     return settings;
 }
 
+// From no shortcut at all: an apply registers only what changed.
 void registerShortcut(ShortcutApplier& applier, FakeHotKeyServer& server, bool refuse) {
+    applier.apply(Settings());
     if (refuse) server.faults.refusedKeys.insert(126);
     applier.apply(withAppListShortcut());
     server.faults.refusedKeys.clear();
@@ -101,6 +103,8 @@ TEST_F(LogLines, EachLineIsWrittenOnceToOneStreamAndOnlyWhereItBelongs) {
     const auto registering = [this] { registerShortcut(shortcuts, server, false); };
     // Each time a refusal that is news: the applier that reported it once says nothing more of it.
     const auto refused = [this] {
+        // One applier holds the program's hot keys: the fixture's lets go of its own first.
+        shortcuts.apply(Settings());
         ShortcutApplier fresh{actions};
         registerShortcut(fresh, server, true);
     };

@@ -65,9 +65,25 @@ QPoint E2eFixture::nudge(QPoint to) const {
     return probe.pointer();
 }
 
+std::optional<AccessibleNode> E2eFixture::control(const AccessibleNode& under, const QString& role,
+                                                  const QString& name) {
+    std::optional<AccessibleNode> found;
+    X11Probe::waitFor([&] { return (found = under.find(role, name)).has_value(); }, 3000);
+    return found;
+}
+
 std::optional<AccessibleNode> E2eFixture::programNode(const QString& role, const QString& name) {
     const std::optional<AccessibleNode> app = AccessibleNode::application("Quillmere");
     return app ? app->find(role, name) : std::nullopt;
+}
+
+std::optional<AccessibleNode> E2eFixture::openSettingsWindow() {
+    const QString title = QStringLiteral("Settings");
+    TrayHost::choose(*icon, {"Up", "Up", "Up", "Up", "Up", "Return"});
+    std::optional<AccessibleNode> window;
+    X11Probe::waitFor([&] { return probe.shownWindow(title) && (window = programNode("frame", title)); },
+                      5000);
+    return window;
 }
 
 void E2eFixture::expectStderr(const QRegularExpression& line) {

@@ -51,6 +51,12 @@ protected:
     QPoint nudge(QPoint to) const;
     // The element of that role (empty for any) and name in the running program, as a screen reader finds it.
     static std::optional<AccessibleNode> programNode(const QString& role, const QString& name);
+    // The element of that role and name below under, waited for up to 3 s.
+    static std::optional<AccessibleNode> control(const AccessibleNode& under, const QString& role,
+                                                 const QString& name);
+    // Chooses "Settings…" in the tray menu (after startWithTrayIcon) and finds the window as a screen
+    // reader does; none when it did not come up.
+    std::optional<AccessibleNode> openSettingsWindow();
 
     // A problem line on standard error that this test provokes on purpose (say why where it is called).
     void expectStderr(const QRegularExpression& line);

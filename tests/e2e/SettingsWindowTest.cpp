@@ -31,23 +31,6 @@ protected:
         ASSERT_TRUE(X11Probe::waitFor([&] { return control(row, "push button", "none").has_value(); }))
             << "recording, with no modifier held";
     }
-    // Opens the window from the tray and finds it as a screen reader does.
-    std::optional<AccessibleNode> openSettings() {
-        TrayHost::choose(*icon, {"Up", "Up", "Up", "Up", "Up", "Return"}); // Settings…
-        std::optional<AccessibleNode> window;
-        X11Probe::waitFor(
-            [&] {
-                return probe.shownWindow(settingsTitle) && (window = programNode("frame", settingsTitle));
-            },
-            5000);
-        return window;
-    }
-    static std::optional<AccessibleNode> control(const AccessibleNode& under, const QString& role,
-                                                 const QString& name) {
-        std::optional<AccessibleNode> found;
-        X11Probe::waitFor([&] { return (found = under.find(role, name)).has_value(); }, 3000);
-        return found;
-    }
     bool iconShown() const { return itemsWindow().has_value(); }
 };
 
@@ -68,7 +51,7 @@ constexpr int logoWidth = 256;
 } // namespace
 
 TEST_F(SettingsWindow, TheToolbarSwitchesPanesAtTheirWidthsAroundOneCentre) {
-    const std::optional<AccessibleNode> window = openSettings();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     for (const char* name : {"General", "Apps", "Design", "Clock", "System"})
         EXPECT_TRUE(control(*window, "push button", QString::fromLatin1(name))) << name;
@@ -97,7 +80,7 @@ TEST_F(SettingsWindow, AnAppTickedInTheAppsPaneIsWatchedAtOnce) {
     mail.write("[Desktop Entry]\nType=Application\nName=Mail\nIcon=" + (env.root() + "/chat.png").toUtf8() +
                "\n");
     mail.close();
-    const std::optional<AccessibleNode> window = openSettings();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
     const std::optional<AccessibleNode> all = control(*window, "list", "All apps");
@@ -143,7 +126,7 @@ TEST_F(SettingsWindow, AnAppTickedInTheAppsPaneIsWatchedAtOnce) {
 }
 
 TEST_F(SettingsWindow, ARecordedShortcutReplacesTheOldOneSystemWide) {
-    const std::optional<AccessibleNode> window = openSettings();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     const std::optional<AccessibleNode> row = control(*window, "", "Wipe App Icons");
     ASSERT_TRUE(row);
@@ -185,7 +168,7 @@ TEST_F(SettingsWindow, ARecordedShortcutReplacesTheOldOneSystemWide) {
 }
 
 TEST_F(SettingsWindow, TheSystemCheckboxesAreStoredAndActedOn) {
-    const std::optional<AccessibleNode> window = openSettings();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     const QString entry = env.configHome() + "/autostart/quillmere.desktop";
     const std::optional<AccessibleNode> launch = control(*window, "check box", "Launch Quillmere on startup");
@@ -217,7 +200,7 @@ TEST_F(SettingsWindow, TheSystemCheckboxesAreStoredAndActedOn) {
 
 TEST_F(SettingsWindow, ARecorderSaysWhenAnotherProgramHoldsItsCombination) {
     ASSERT_TRUE(probe.grabSuperShiftKey("j"));
-    const std::optional<AccessibleNode> window = openSettings();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     const std::optional<AccessibleNode> row = control(*window, "", "Wipe App Icons");
     ASSERT_TRUE(row);
@@ -236,7 +219,7 @@ TEST_F(SettingsWindow, ARecorderSaysWhenAnotherProgramHoldsItsCombination) {
 }
 
 TEST_F(SettingsWindow, MinimisingIsNotClosingTheShortcutsStayPausedAndThePaneStays) {
-    const std::optional<AccessibleNode> window = openSettings();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
     ASSERT_TRUE(X11Probe::waitFor([&] {
@@ -274,7 +257,7 @@ TEST_F(SettingsWindow, MinimisingIsNotClosingTheShortcutsStayPausedAndThePaneSta
 // The tray menu's side of it (no key equivalent for the refused combination) is checked where the menu is
 // built: Qt keeps an open menu out of the tree a screen reader walks.
 TEST_F(HeldShortcut, ARefusedShortcutIsMarkedInItsRowAndLoggedOnce) {
-    const std::optional<AccessibleNode> window = openSettings();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     const std::optional<AccessibleNode> refused = control(*window, "", "Wipe App Icons");
     const std::optional<AccessibleNode> working = control(*window, "", "Show/Hide All Items");
@@ -287,13 +270,14 @@ TEST_F(HeldShortcut, ARefusedShortcutIsMarkedInItsRowAndLoggedOnce) {
     EXPECT_TRUE(X11Probe::waitFor([&] { return marked(*refused); })) << "the row says so without hovering";
     EXPECT_FALSE(marked(*working)) << "only the refused row is marked";
 
-    // Every change of a setting applies the shortcuts again; the refusal is not news.
+    // Every change of a setting applies the shortcuts again, trying the refused one anew; the refusal is
+    // not news.
     const std::optional<AccessibleNode> typing = control(*window, "check box", "Hide items when typing");
     ASSERT_TRUE(typing);
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(typing->doAction("Toggle"));
     ASSERT_TRUE(X11Probe::waitFor([&] {
-        return quillmere.errors().count("Removing all shortcut handlers") >= 5;
+        return quillmere.errors().count("Creating clear app icons shortcut") >= 5;
     })) << quillmere.errors().toStdString();
     EXPECT_EQ(quillmere.errors().count(refusalLine), 1) << quillmere.errors().toStdString();
 
@@ -309,7 +293,7 @@ TEST_F(HeldShortcut, ARefusedShortcutIsMarkedInItsRowAndLoggedOnce) {
 }
 
 TEST_F(SettingsWindow, ItsWindowsCarryTheIconMoveByTheirBackgroundAndCloseWithTheirKeys) {
-    ASSERT_TRUE(openSettings()) << quillmere.output().toStdString();
+    ASSERT_TRUE(openSettingsWindow()) << quillmere.output().toStdString();
     EXPECT_EQ(probe.windowClass(settingsTitle), "Quillmere") << "taskbars group it with the installed entry";
     EXPECT_EQ(probe.iconWidth(settingsTitle), logoWidth) << "Quillmere's logo, not the toolkit's stand-in";
 
@@ -328,7 +312,7 @@ TEST_F(SettingsWindow, ItsWindowsCarryTheIconMoveByTheirBackgroundAndCloseWithTh
         return X11Probe::waitFor([&] { return !probe.shownWindow(title); });
     };
     EXPECT_TRUE(closesWith(settingsTitle, "Escape"));
-    ASSERT_TRUE(openSettings());
+    ASSERT_TRUE(openSettingsWindow());
     EXPECT_TRUE(closesWith(settingsTitle, "ctrl+w"));
 
     const QString about = QStringLiteral("About Quillmere");

@@ -11,9 +11,10 @@
 #include "onboarding/OnboardingProgressBar.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
-#include "onboarding/SystemSettingsLink.h"
+#include "platform/common/UserDefaults.h"
 #include "ui/AllAppsList.h"
 #include "ui/MonitoredAppsList.h"
+#include "ui/SystemSettingsLink.h"
 #include "ui/TimeScale.h"
 
 #include <QAbstractButton>
@@ -140,6 +141,22 @@ TEST_F(SetupWindow, PermissionRowsFollowTheGrantsAndEnableOpensTheirHelp) {
     EXPECT_EQ(desktop.openedURLs,
               (QStringList{SystemSettingsLink::accessibility, SystemSettingsLink::inputMonitoring}));
     EXPECT_FALSE(SystemSettingsLink::helpText(SystemSettingsLink::inputMonitoring).isEmpty());
+}
+
+// The support page is a setting; a link to a missing or not allowed page is left out.
+TEST_F(SetupWindow, TheHelpLinkIsThereOnlyForAUsableSupportPage) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", false}, {"http://example.org/help", false}, {"https://example.org/help", true}};
+    for (const auto& [address, usable] : cases) {
+        UserDefaults::setValue(QStringLiteral("links/supportURL"), QString::fromLatin1(address));
+        model().setCurrentStep(OnboardingStep::intro);
+        model().setCurrentStep(OnboardingStep::permissions);
+        auto* view = stepView<OnboardingPermissionsView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->helpLink->isVisibleTo(view), usable) << address;
+        view->helpLink->click();
+    }
+    EXPECT_EQ(desktop.openedURLs, QStringList{"https://example.org/help"});
 }
 
 TEST_F(SetupWindow, AppsArePickedSearchedAndRemoved) {

@@ -2,6 +2,7 @@
 
 #include "common/TempEnv.h"
 
+#include <QColor>
 #include <QDir>
 #include <QList>
 #include <QTemporaryDir>
@@ -36,8 +37,8 @@ protected:
         env.unset("XCURSOR_THEME");
     }
 
-    // Writes a left_ptr with one image per size; nominal size = height.
-    void writeTheme(const QString& theme, const QList<QSize>& sizes) {
+    // Writes a left_ptr with one image per size, opaque red, pointing with hot; nominal size = height.
+    void writeTheme(const QString& theme, const QList<QSize>& sizes, QPoint hot = {0, 0}) {
         const QString folder = QDir(icons).filePath(theme + "/cursors");
         ASSERT_TRUE(QDir().mkpath(folder));
         XcursorImages* images = XcursorImagesCreate(int(sizes.size()));
@@ -45,9 +46,9 @@ protected:
             XcursorImage* image = XcursorImageCreate(size.width(), size.height());
             // XcursorImageCreate leaves the hot spot and pixels unset, and saving checks the hot spot.
             image->size = XcursorDim(size.height());
-            image->xhot = 0;
-            image->yhot = 0;
-            std::fill_n(image->pixels, size.width() * size.height(), XcursorPixel(0));
+            image->xhot = XcursorDim(hot.x());
+            image->yhot = XcursorDim(hot.y());
+            std::fill_n(image->pixels, size.width() * size.height(), XcursorPixel(0xffff0000));
             images->images[images->nimage++] = image;
         }
         const QByteArray file = QDir(folder).filePath("left_ptr").toUtf8();
@@ -97,6 +98,24 @@ TEST_F(ArrowPointer, ThemeImageClosestToThePointerSizeGivesTheSize) {
         env.set("XCURSOR_SIZE", c.size);
         EXPECT_EQ(ArrowPointerImage::size(), c.expected) << c.size;
     }
+}
+
+TEST_F(ArrowPointer, ThePictureIsTheThemesImageWithItsHotSpotOrADrawnArrow) {
+    writeTheme("pictured", {{15, 20}}, {3, 4});
+    env.set("XCURSOR_THEME", "pictured");
+    env.set("XCURSOR_SIZE", "20");
+    const ArrowPointerImage::Picture themed = ArrowPointerImage::picture();
+    EXPECT_EQ(themed.image.size(), QSize(15, 20));
+    EXPECT_EQ(themed.hotSpot, QPoint(3, 4));
+    EXPECT_EQ(themed.image.pixelColor(14, 19), QColor(255, 0, 0));
+
+    env.set("XCURSOR_THEME", "missing");
+    env.set("XCURSOR_SIZE", "48");
+    const ArrowPointerImage::Picture drawn = ArrowPointerImage::picture();
+    EXPECT_EQ(drawn.image.size(), QSize(48, 48));
+    EXPECT_EQ(drawn.hotSpot, QPoint(2, 2)) << "its tip";
+    EXPECT_LT(qGray(drawn.image.pixel(6, 16)), 60) << "inside the arrow";
+    EXPECT_EQ(drawn.image.pixelColor(40, 4).alpha(), 0) << "beside it";
 }
 
 // Desktops set the theme and size with xrdb; the environment still wins over both.

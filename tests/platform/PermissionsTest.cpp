@@ -51,4 +51,27 @@ TEST(Permissions, XvfbGrantsInputMonitoringAndScreenCapture) {
     EXPECT_TRUE(Permissions::screenCaptureAllowed());
 }
 
+// The test-only file answers both permissions at every check; screen capture stays the desktop's.
+TEST(Permissions, TheTestFileAnswersBothAtEveryCheck) {
+    TempEnv env;
+    const QString path = env.root() + "/permissions";
+    env.set("QUILLMERE_TEST_PERMISSIONS_FILE", path.toUtf8());
+    const std::pair<const char*, bool> cases[] = {
+        {"granted", true},  {"granted\n", true}, {"denied", false},
+        {"Granted", false}, {"", false},         {nullptr, false},
+    };
+    for (const auto& [content, granted] : cases) {
+        QFile::remove(path);
+        if (content) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        EXPECT_EQ(Permissions::accessibilityTrusted(), granted) << (content ? content : "no file");
+        EXPECT_EQ(Permissions::inputMonitoringGranted(), granted) << (content ? content : "no file");
+    }
+    env.set("DISPLAY", ":9999");
+    EXPECT_FALSE(Permissions::screenCaptureAllowed());
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/x11/SystemPointerSize.h"
 
+#include "common/EventLoopWait.h"
 #include "common/PrivateXServer.h"
 #include "common/TempEnv.h"
 
@@ -153,6 +154,23 @@ TEST_F(ResourceDatabase, XrdbMergeIsSeenByAnOpenConnection) {
     const auto reading = source->read();
     EXPECT_EQ(reading.kind, Kind::size);
     EXPECT_DOUBLE_EQ(reading.factor, 64 / 24.0);
+}
+
+// What a settings daemon or xrdb does to the root window's resources reaches a listener as one change of
+// the size, and only a change of the size.
+TEST_F(ResourceDatabase, ASizeChangeInTheResourcesIsAnnounced) {
+    setProperty("Xcursor.size:\t24\n");
+    const auto source = SystemPointerSize::create();
+    int changes = 0;
+    QObject::connect(source.get(), &SystemPointerSize::changed, [&] { ++changes; });
+    setProperty("Xcursor.size:\t48\n");
+    ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
+    EXPECT_DOUBLE_EQ(source->read().factor, 2.0);
+    setProperty("Xft.dpi:\t96\nXcursor.size:\t48\n");
+    setProperty("Xcursor.size:\t32\n");
+    ASSERT_TRUE(waitUntil([&] { return changes == 2; }));
+    runEventLoopFor(100);
+    EXPECT_EQ(changes, 2) << "the dpi changed nothing that is read";
 }
 
 } // namespace

@@ -23,3 +23,19 @@ TEST(WebAddress, ServiceAddressesAreSecureOrOnThisMachine) {
     for (const auto& [base, expected] : cases)
         EXPECT_EQ(WebAddress::serviceURL(base, "/feedback"), QUrl(expected)) << base;
 }
+
+// A page to open is written out whole and keeps its query; the rule of the services holds for it too.
+TEST(WebAddress, PagesToOpenAreSecureOrOnThisMachine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://example.org/help?topic=permissions", "https://example.org/help?topic=permissions"},
+        {" https://example.org/privacy ", "https://example.org/privacy"},
+        {"http://127.0.0.1:8080/help", "http://127.0.0.1:8080/help"},
+        {"http://example.org/help", ""},
+        {"example.org/help", ""},
+        {"https://user:pass@example.org/", ""},
+        {"javascript:alert(1)", ""},
+        {"", ""},
+    };
+    for (const auto& [address, expected] : cases)
+        EXPECT_EQ(WebAddress::pageURL(address), QUrl(expected)) << address;
+}

@@ -158,6 +158,14 @@ TEST_F(AnalyticsConsent, ARefusalThatCouldNotBeWrittenStillStopsCapture) {
     analytics.capture("status_menu_closed");
     EXPECT_EQ(log->eventNames(), QList<QString>{"status_menu_opened"});
     EXPECT_FALSE(log->capturing);
+
+    // Reading the file put its old agreement back in memory; a second consent change (another privacy
+    // save whose write failed too) finds agreement in both places, and the refusal still holds.
+    ASSERT_EQ(config.settings.analyticsOptedIn, true);
+    analytics.applyConsent();
+    analytics.capture("prefs_closed");
+    EXPECT_EQ(log->eventNames(), QList<QString>{"status_menu_opened"});
+    EXPECT_FALSE(log->capturing);
 }
 
 TEST_F(AnalyticsConsent, AnonymousIdentifierIsKeptAndRemadeWhenDeleted) {

@@ -122,6 +122,18 @@ TEST_F(SettingsStorage, LoadingRewritesTheFileOnlyWhenSomethingChanged) {
     EXPECT_EQ(fileDict().find("lastAppliedCursorSizeFactor")->toDouble(), 2.0);
 }
 
+// A load may take what the last load or save made of the same bytes; the file still decides.
+TEST_F(SettingsStorage, ALoadAfterASaveSeesAnEditElsewhereAndForgetsOneInMemory) {
+    config.saveSettings([](Settings& s) { s.spotlightDiameter = 111; });
+    config.settings.spotlightDiameter = 5;
+    EXPECT_EQ(config.loadSettings().spotlightDiameter, 111) << "an edit in memory that was never saved";
+    Settings edited = config.settings;
+    edited.spotlightDiameter = 222;
+    writeSettings(edited);
+    EXPECT_EQ(config.loadSettings().spotlightDiameter, 222) << "a person edited the file";
+    EXPECT_EQ(config.loadSettings().spotlightDiameter, 222);
+}
+
 TEST_F(SettingsStorage, DeletedFileIsWrittenBackFromMemory) {
     config.saveSettings([](Settings& s) { s.spotlightDiameter = 111; });
     QFile::remove(path());
@@ -286,8 +298,9 @@ TEST_F(SettingsStorage, PointerSizeRescalesTheUsersOverrides) {
         config.syncSystemCursorSize();
         const Settings& s = config.settings;
         EXPECT_EQ(s.cursorSizeFactor, c.expectedFactor) << c.label;
-        if (c.iconOverride)
+        if (c.iconOverride) {
             EXPECT_NEAR(*s.cursorAppIconSizeOverride, c.expectedIconOverride, 1e-9) << c.label;
+        }
         EXPECT_NEAR(overlay.current.iconSize, c.iconSize, 1e-9) << c.label;
         EXPECT_NEAR(overlay.current.clockSize, c.clockSize, 1e-9) << c.label;
         EXPECT_EQ(s.lastAppliedCursorSizeFactor, s.cursorSizeFactor.value_or(1.0)) << c.label;

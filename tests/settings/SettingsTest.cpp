@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numbers>
 
 namespace {
 using Side = PrimaryAdditionsLocation;
@@ -126,6 +127,50 @@ TEST(Placement, AnchorsOfEveryAnchorAngleComeBack) {
             EXPECT_EQ(horizontalSide ? int(anchors.horizontal) : int(anchors.vertical), alignment) << angle;
         }
     }
+}
+
+// The layout writers store the direction of the dragged offsets; normalising then derives side and
+// alignments from it.
+TEST(Placement, OffsetsGiveTheirDirectionAndSide) {
+    const double s20 = std::sin(20 * std::numbers::pi / 180), c20 = std::cos(20 * std::numbers::pi / 180);
+    const struct {
+        PlacementOffset offset;
+        double angle;
+        PlacementAnchors anchors;
+    } cases[] = {
+        {{0, -30}, 0, {Side::top, H::center, V::middle}},
+        {{30, 0}, 90, {Side::trailing, H::center, V::middle}},
+        {{0, 30}, 180, {Side::bottom, H::center, V::middle}},
+        {{-30, 0}, 270, {Side::leading, H::center, V::middle}},
+        // -y of +0 is -0, and the direction of (0, -0) is straight below.
+        {{0, 0}, 180, {Side::bottom, H::center, V::middle}},
+        {{-0.0, 0}, 180, {Side::bottom, H::center, V::middle}},
+        {{100, 0}, 90, {Side::trailing, H::center, V::middle}},
+        {{5, 8.660254}, 150, {Side::bottom, H::trailing, V::middle}},
+        {{10 * s20, -10 * c20}, 20, {Side::top, H::trailing, V::middle}},
+        // Just left of straight above: below 360, never 360 itself.
+        {{-1e-12, -30}, 360 - 1.9e-12, {Side::top, H::center, V::middle}},
+        // So close that adding 360 gives 360: the remainder makes it 0.
+        {{-1e-300, -30}, 0, {Side::top, H::center, V::middle}},
+    };
+    for (const auto& c : cases) {
+        const double angle = placementAngle(c.offset);
+        EXPECT_NEAR(angle, c.angle, 1e-4) << c.offset.x << ", " << c.offset.y;
+        EXPECT_GE(angle, 0);
+        EXPECT_LT(angle, 360);
+        Settings s;
+        s.cursorAppsPlacementAngle = angle;
+        s.cursorAppsPlacementDistance = 10;
+        s.normalizePlacement();
+        EXPECT_EQ(
+            (PlacementAnchors{*s.cursorAppsPlacement, *s.cursorAppsHAlignment, *s.cursorAppsVAlignment}),
+            c.anchors)
+            << c.offset.x << ", " << c.offset.y;
+        EXPECT_EQ(s.cursorAppsPlacementDistance, 10) << "the distance is not derived from the offsets";
+    }
+    const PlacementOffset back = offsetAtAngle(150, 10);
+    EXPECT_NEAR(back.x, 5, 1e-9);
+    EXPECT_NEAR(back.y, 8.660254, 1e-6);
 }
 
 TEST(SettingsAnalytics, SummarisesTheRecord) {

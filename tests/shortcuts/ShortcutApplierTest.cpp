@@ -44,17 +44,25 @@ protected:
 };
 } // namespace
 
-TEST_F(Applier, RegistersTheStoredShortcutsAndRebuildsThemOnEveryApply) {
+TEST_F(Applier, RegistersTheStoredShortcutsAndAgainOnlyThoseThatChanged) {
     applier.apply(settings);
     EXPECT_EQ(server.registered.keys(), (QList<qint64>{0, 2, 3}))
         << "the spotlight shortcut is never a hot key";
     EXPECT_EQ(ShortcutManager::shared().activeHandlers.size(), 3);
 
+    // A settings pane applies at every change it stores, the shortcuts unchanged.
     applier.apply(settings);
-    EXPECT_EQ(server.registered.keys(), (QList<qint64>{0, 2, 3})) << "applying again registers the same keys";
+    EXPECT_EQ(server.calls.size(), 3) << "nothing registered again";
+    EXPECT_TRUE(server.removed.isEmpty());
+    settings.centerCursorShortcut = definition(2, 43);
+    applier.apply(settings);
+    ASSERT_EQ(server.calls.size(), 4);
+    EXPECT_EQ(server.calls.last().keyCode, 43);
+    EXPECT_EQ(server.removed, QList<qint64>{2}) << "the old key goes before the new one takes its identifier";
+    EXPECT_EQ(server.registered.keys(), (QList<qint64>{0, 2, 3}));
     EXPECT_EQ(ShortcutManager::shared().activeHandlers.size(), 3);
-    emit server.pressed(0);
-    EXPECT_EQ(actions.calls, QStringList{"toggleAppActivityIcons(shortcut)"})
+    emit server.pressed(2);
+    EXPECT_EQ(actions.calls, QStringList{"centerCursorAction(shortcut)"})
         << "one press, one run, reported as a shortcut; the replaced handler never runs";
 }
 
@@ -94,6 +102,9 @@ TEST_F(Applier, AFailingShortcutLeavesTheOthersWorking) {
     server.faults.refusedKeys.insert(41);
     applier.apply(settings);
     EXPECT_FALSE(applier.centerCursorHandler);
+    server.faults.refusedKeys.clear();
+    applier.apply(settings);
+    EXPECT_TRUE(applier.centerCursorHandler) << "a refused one is tried again at the next apply";
     ASSERT_TRUE(applier.clearAppIconsHandler);
     emit server.pressed(3);
     EXPECT_EQ(actions.calls, QStringList{"clearActiveAppIcons(shortcut)"});

@@ -23,3 +23,8 @@ QUrl WebAddress::serviceURL(const QString& base, const QString& path) {
     const QUrl url(text + path, QUrl::StrictMode);
     return isSecureOrLoopback(url) && url.query().isEmpty() && url.fragment().isEmpty() ? url : QUrl();
 }
+
+QUrl WebAddress::pageURL(const QString& address) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    return isSecureOrLoopback(url) ? url : QUrl();
+}

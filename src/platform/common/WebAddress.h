@@ -11,4 +11,7 @@ public:
     // A configured service base ("https://host", "host" meaning https, "http://127.0.0.1:8080") with a
     // path appended; invalid when the base is empty or the result breaks the rule above.
     static QUrl serviceURL(const QString& base, const QString& path);
+    // A web page to open, written out whole ("https://example.org/help?topic=1"); invalid when it is empty,
+    // not a URL or breaks the rule above.
+    static QUrl pageURL(const QString& address);
 };

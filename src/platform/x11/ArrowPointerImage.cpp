@@ -4,6 +4,8 @@
 #include "platform/x11/XcbHandles.h"
 
 #include <QByteArray>
+#include <QPainter>
+#include <QPainterPath>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
@@ -72,16 +74,50 @@ bool isPlainThemeName(const QByteArray& name) {
     return !name.isEmpty() && !name.contains('/') && !name.startsWith('.');
 }
 
+// The classic outline: a black arrow with a white edge, its tip at the top-left corner.
+QImage drawnArrow(int side) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const double u = side / 24.0;
+    QPainterPath arrow;
+    arrow.moveTo(1 * u, 1 * u);
+    arrow.lineTo(1 * u, 18 * u);
+    arrow.lineTo(5.5 * u, 14 * u);
+    arrow.lineTo(9 * u, 21.5 * u);
+    arrow.lineTo(12 * u, 20 * u);
+    arrow.lineTo(8.7 * u, 13 * u);
+    arrow.lineTo(14.5 * u, 13 * u);
+    arrow.closeSubpath();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1.2 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::black);
+    painter.drawPath(arrow);
+    return image;
+}
+
 } // namespace
 
-QSize ArrowPointerImage::size() {
+ArrowPointerImage::Picture ArrowPointerImage::picture() {
     const int pixels = pointerSize();
     const QByteArray theme = themeName();
     XcursorImage* image =
         XcursorLibraryLoadImage("left_ptr", isPlainThemeName(theme) ? theme.constData() : nullptr, pixels);
-    if (!image) return {pixels, pixels};
-    const QSize size(std::min(int(image->width), maxPointerSize),
-                     std::min(int(image->height), maxPointerSize));
+    if (!image) {
+        const int tip = std::max(1, pixels / 24);
+        return {drawnArrow(pixels), QPoint(tip, tip)};
+    }
+    const int width = std::min(int(image->width), maxPointerSize);
+    const int height = std::min(int(image->height), maxPointerSize);
+    // Xcursor pixels are premultiplied ARGB, one 32-bit word each, rows of the full image width.
+    const QImage view(reinterpret_cast<const uchar*>(image->pixels), width, height,
+                      qsizetype(image->width) * 4, QImage::Format_ARGB32_Premultiplied);
+    Picture picture{view.copy(), QPoint(std::clamp(int(image->xhot), 0, std::max(0, width - 1)),
+                                        std::clamp(int(image->yhot), 0, std::max(0, height - 1)))};
     XcursorImageDestroy(image);
-    return size;
+    return picture;
+}
+
+QSize ArrowPointerImage::size() {
+    return picture().image.size();
 }

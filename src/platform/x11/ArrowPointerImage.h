@@ -1,10 +1,21 @@
 #pragma once
 
+#include <QImage>
+#include <QPoint>
 #include <QSize>
 
-// The pixel size of the desktop's arrow pointer, as the cursor theme draws it at the current pointer size.
+// The desktop's arrow pointer as the cursor theme draws it at the current pointer size.
 class ArrowPointerImage {
 public:
-    // The theme's "left_ptr" image; a square of the pointer size when the theme has none.
+    // The image in device pixels and the hot spot in it, the pixel the pointer points with.
+    struct Picture {
+        QImage image;
+        QPoint hotSpot;
+    };
+
+    // The theme's "left_ptr"; without one, a plain arrow in a square of the pointer size, pointing with
+    // its top-left corner.
+    static Picture picture();
+    // The size of that picture's image.
     static QSize size();
 };

@@ -3,6 +3,7 @@
 #include "platform/dbus/SessionBus.h"
 #include "platform/x11/XcbHandles.h"
 
+#include <QFile>
 #include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -16,6 +17,22 @@ public:
     bool accessibilityTrusted() override;
     bool inputMonitoringGranted() override;
     bool screenCaptureAllowed() override;
+};
+
+// Test-only: QUILLMERE_TEST_PERMISSIONS_FILE names a file that says "granted" or "denied" for both
+// permissions, read at every check, so an end-to-end test can change the answer while the program runs.
+// Anything but "granted" (a missing file too) denies. Screen capture stays the desktop's answer.
+class FilePermissions : public DesktopPermissions {
+public:
+    static QString path() { return qEnvironmentVariable("QUILLMERE_TEST_PERMISSIONS_FILE"); }
+    bool accessibilityTrusted() override { return granted(); }
+    bool inputMonitoringGranted() override { return granted(); }
+
+private:
+    static bool granted() {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) && file.read(64).trimmed() == "granted";
+    }
 };
 
 Permissions::Service* installed = nullptr;
@@ -36,7 +53,9 @@ bool Permissions::screenCaptureAllowed() {
 
 Permissions::Service& Permissions::shared() {
     static DesktopPermissions desktop;
-    return installed ? *installed : desktop;
+    static FilePermissions testFile;
+    if (installed) return *installed;
+    return FilePermissions::path().isEmpty() ? static_cast<Permissions::Service&>(desktop) : testFile;
 }
 
 void Permissions::setShared(Service* service) {

@@ -1,9 +1,13 @@
 #include "platform/x11/SystemPointerSize.h"
 
+#include "platform/x11/XcbHandles.h"
 #include "platform/x11/XlibErrorHandlers.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
+#include <QMetaMethod>
+#include <QSocketNotifier>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <optional>
@@ -41,14 +45,23 @@ public:
     ~X11PointerSize() override { closeDisplay(); }
     PointerSizeReading read() override;
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+
 private:
     static void connectionLost(Display*, void* self) { static_cast<X11PointerSize*>(self)->lost = true; }
     bool ensureDisplay();
     void closeDisplay();
     std::optional<QByteArray> resourceDatabase();
+    void watch();
+    void readEvents();
 
     Display* display = nullptr;
     bool lost = false;
+    // The watch: property changes of the root window, on an xcb connection that nothing else reads.
+    XcbPtr watchConnection;
+    std::unique_ptr<QSocketNotifier> notifier;
+    PointerSizeReading watched{PointerSizeReading::Kind::missing};
 };
 
 PointerSizeReading X11PointerSize::read() {
@@ -95,6 +108,46 @@ std::optional<QByteArray> X11PointerSize::resourceDatabase() {
     if (data && format == 8) database = QByteArray(reinterpret_cast<const char*>(data), qsizetype(count));
     if (data) XFree(data);
     return database;
+}
+
+void X11PointerSize::connectNotify(const QMetaMethod& signal) {
+    if (signal == QMetaMethod::fromSignal(&SystemPointerSize::changed) && !watchConnection) watch();
+}
+
+// Without an application object or a display there is nothing to watch, and changed() never comes.
+void X11PointerSize::watch() {
+    if (!QCoreApplication::instance()) return;
+    int screenNumber = 0;
+    watchConnection.reset(xcb_connect(nullptr, &screenNumber));
+    xcb_connection_t* connection = watchConnection.get();
+    if (xcb_connection_has_error(connection)) return;
+    const xcb_window_t root = rootWindow(connection, screenNumber);
+    if (root == XCB_NONE) return;
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const Reply<xcb_generic_error_t> error(xcb_request_check(
+        connection, xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask)));
+    if (error) return;
+    // Read after selecting, so a change in between still arrives as an event.
+    watched = read();
+    notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection), QSocketNotifier::Read);
+    connect(notifier.get(), &QSocketNotifier::activated, this, &X11PointerSize::readEvents);
+}
+
+// The database changes for many reasons (a dpi, a theme); only a different reading is announced.
+void X11PointerSize::readEvents() {
+    constexpr uint8_t eventTypeMask = 0x7f;
+    bool databaseChanged = false;
+    while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(watchConnection.get())}) {
+        if ((event->response_type & eventTypeMask) != XCB_PROPERTY_NOTIFY) continue;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+        if (notify->atom == XCB_ATOM_RESOURCE_MANAGER) databaseChanged = true;
+    }
+    if (xcb_connection_has_error(watchConnection.get())) notifier->setEnabled(false);
+    if (!databaseChanged) return;
+    const PointerSizeReading now = read();
+    if (now == watched) return;
+    watched = now;
+    emit changed();
 }
 
 } // namespace

@@ -1,9 +1,20 @@
-#include "onboarding/SystemSettingsLink.h"
+#include "ui/SystemSettingsLink.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QUrl>
+
+namespace {
+void showHelp(const QString& text, QWidget* over) {
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Permissions"), text,
+                                QMessageBox::Ok, over ? over->window() : QApplication::activeWindow());
+    box->setTextFormat(Qt::PlainText);
+    box->setAccessibleName(box->windowTitle());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+} // namespace
 
 QString SystemSettingsLink::helpText(const QString& address) {
     if (address == accessibility) {
@@ -20,14 +31,15 @@ QString SystemSettingsLink::helpText(const QString& address) {
     return {};
 }
 
-void SystemSettingsLink::open(const QString& address) {
+void SystemSettingsLink::open(const QString& address, QWidget* over) {
     if (const QString help = helpText(address); !help.isEmpty()) {
-        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Permissions"), help,
-                                    QMessageBox::Ok, QApplication::activeWindow());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        showHelp(help, over);
         return;
     }
     const QUrl url(address, QUrl::StrictMode);
     if (url.isValid() && !url.scheme().isEmpty()) QDesktopServices::openUrl(url);
+}
+
+void SystemSettingsLink::explainPermissions(QWidget* over) {
+    showHelp(helpText(accessibility) + QStringLiteral("\n\n") + helpText(inputMonitoring), over);
 }

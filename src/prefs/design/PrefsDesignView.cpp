@@ -1,0 +1,184 @@
+#include "prefs/design/PrefsDesignView.h"
+
+#include "platform/x11/ArrowPointerImage.h"
+#include "platform/x11/SystemPointerSize.h"
+#include "prefs/design/DesignLayoutTab.h"
+#include "prefs/design/DesignValues.h"
+#include "prefs/design/DesignWriters.h"
+#include "settings/AppConfig.h"
+#include "settings/ClockFormatting.h"
+#include "ui/InteractiveDragPreview.h"
+#include "ui/Look.h"
+#include "ui/SegmentedControl.h"
+
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int topMargin = 8;
+constexpr int widestSideMargin = 28;
+constexpr int pickerWidth = 180;
+constexpr int belowPicker = 16;
+constexpr int belowTab = 24;
+constexpr int belowPreview = 20;
+constexpr int captionGap = 4;
+constexpr double pointsPerSizeFactor = 40;
+
+} // namespace
+
+PrefsDesignView::PrefsDesignView(QWidget* parent)
+    : PrefsPane(parent) {
+    page = new QVBoxLayout(this);
+    page->setContentsMargins(widestSideMargin, topMargin, widestSideMargin, 0);
+    page->setSpacing(0);
+    picker = new SegmentedControl({QStringLiteral("Layout"), QStringLiteral("Transparency")}, this);
+    // Wider only where the desktop's font needs it for the two titles.
+    picker->setFixedWidth(std::max(pickerWidth, picker->sizeHint().width()));
+    picker->setAccessibleName(QStringLiteral("Design settings"));
+    page->addWidget(picker, 0, Qt::AlignHCenter);
+    page->addSpacing(belowPicker);
+    layoutContent = new DesignLayoutTab(
+        store, {orientation, stackOrder, iconSliderValue, clockSliderValue, sizeBase}, this);
+    transparencyContent = new QLabel(QStringLiteral("Transparency settings are not available yet."), this);
+    Look::makeSecondary(transparencyContent);
+    page->addWidget(layoutContent);
+    page->addWidget(transparencyContent);
+    page->addSpacing(belowTab);
+    page->addWidget(makePreviewSection());
+    page->addSpacing(belowPreview);
+    page->addStretch();
+
+    connect(picker, &SegmentedControl::activated, this, [this](int index) {
+        const StateStore::Change choice(store);
+        tab.set(Tab(index));
+    });
+    connect(&store, &StateStore::valueChanged, this, &PrefsDesignView::mirror);
+    connect(&AppConfig::shared().systemPointerSize(), &SystemPointerSize::changed, this,
+            &PrefsDesignView::loadSettings);
+    attachHandlers();
+    mirror();
+}
+
+PrefsDesignView::~PrefsDesignView() = default;
+
+QWidget* PrefsDesignView::makePreviewSection() {
+    auto* section = new QWidget(this);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(captionGap);
+    auto* caption = new QLabel(QStringLiteral("PREVIEW"), section);
+    caption->setFont(Look::caption(this, QFont::DemiBold));
+    Look::makeSecondary(caption);
+    dragPreview = new InteractiveDragPreview(AppConfig::shared().systemPointerSize(), section);
+    caption->setBuddy(dragPreview);
+    column->addWidget(caption);
+    column->addWidget(dragPreview);
+    connect(dragPreview, &InteractiveDragPreview::placementOffsetDragged, this, [this](QPointF offset) {
+        const StateStore::Change step(store);
+        placementOffset.set({offset.x(), offset.y()});
+    });
+    return section;
+}
+
+// Attached once the first values stand, so those never run a writer.
+void PrefsDesignView::attachHandlers() {
+    handlers.push_back(placementOffset.onChange([this](PlacementOffset) { saveLayoutSettings(); }));
+    handlers.push_back(orientation.onChange([this](Orientation) { saveArrangement(); }));
+    handlers.push_back(stackOrder.onChange([this](StackOrder) { saveArrangement(); }));
+    handlers.push_back(iconSliderValue.onChange([this](double value) {
+        if (!isLoadingSettings) DesignWriters::saveIconSize(value);
+    }));
+    handlers.push_back(clockSliderValue.onChange([this](double value) {
+        if (!isLoadingSettings) DesignWriters::saveClockSize(value);
+    }));
+    const auto transparency = [this](double) {
+        DesignWriters::saveTransparencySettings(defaultOpacity.get(), movingOpacity.get());
+    };
+    handlers.push_back(defaultOpacity.onChange(transparency));
+    handlers.push_back(movingOpacity.onChange(transparency));
+}
+
+void PrefsDesignView::saveLayoutSettings() {
+    DesignWriters::saveLayoutSettings({placementOffset.get(), orientation.get(), stackOrder.get()});
+}
+
+void PrefsDesignView::saveArrangement() {
+    DesignWriters::saveArrangement({placementOffset.get(), orientation.get(), stackOrder.get()});
+}
+
+void PrefsDesignView::paneWillAppear() {
+    loadSettings();
+}
+
+// The values the load changed run their handlers when it is over, with the flag clear again.
+void PrefsDesignView::loadSettings() {
+    const StateStore::Change load(store);
+    isLoadingSettings = true;
+    const DesignValues values =
+        DesignValues::fromSettings(AppConfig::shared().loadSettings(), ArrowPointerImage::size().width());
+    placementOffset.set(values.offset);
+    // Worked-out offsets are stored once the load is over, whether or not they changed what is shown.
+    if (values.offsetDerived)
+        QMetaObject::invokeMethod(this, &PrefsDesignView::saveLayoutSettings, Qt::QueuedConnection);
+    if (values.orientation) orientation.set(*values.orientation);
+    stackOrder.set(values.stackOrder);
+    sizeBase.set(values.sizeBase);
+    iconSliderValue.set(values.iconSize);
+    clockSliderValue.set(values.clockSize);
+    clockColor.set(values.clockColor);
+    clockGlowColor.set(values.clockGlowColor);
+    defaultOpacity.set(values.defaultOpacity);
+    movingOpacity.set(values.movingOpacity);
+    selectedPreset.set(values.preset);
+    if (values.clockFormat) clockFormat.set(*values.clockFormat);
+    showClock.set(values.clockShown);
+    clockFontOption.set(values.clockFontOption);
+    isLoadingSettings = false;
+    fitSize();
+}
+
+double PrefsDesignView::paneHeight(double cursorScale) {
+    const double t = std::clamp((cursorScale - 1) / 3, 0.0, 1.0);
+    return 720 - 155 * (1 - t);
+}
+
+// The width the Layout tab's controls need, and the height the pointer size asks for or the content
+// needs, whichever is more. Set here rather than by the layout, whose minimum would count the margins.
+void PrefsDesignView::fitSize() {
+    const int height = int(std::ceil(paneHeight(AppConfig::shared().systemPointerSize().read().scale())));
+    setMinimumSize(layoutContent->minimumSizeHint().width(), std::max(height, page->minimumSize().height()));
+}
+
+// The margins take what the controls leave of the width, up to their own width.
+void PrefsDesignView::resizeEvent(QResizeEvent* event) {
+    PrefsPane::resizeEvent(event);
+    const int margin = std::clamp((width() - layoutContent->sizeHint().width()) / 2, 0, widestSideMargin);
+    page->setContentsMargins(margin, topMargin, margin, 0);
+}
+
+void PrefsDesignView::mirror() {
+    {
+        const QSignalBlocker quiet(picker);
+        picker->setCurrentIndex(int(tab.get()));
+    }
+    layoutContent->setVisible(tab.get() == Tab::layout);
+    transparencyContent->setVisible(tab.get() == Tab::transparency);
+    const QSignalBlocker quiet(dragPreview);
+    dragPreview->setPlacementOffset({placementOffset.get().x, placementOffset.get().y});
+    InteractiveDragPreview::Sample sample;
+    sample.orientation = orientation.get();
+    sample.stackOrder = stackOrder.get();
+    sample.showClock = showClock.get();
+    // The pane runs no clock of its own: the text is the time of the latest change.
+    if (sample.showClock) sample.clockText = formattedNow(clockFormat.get());
+    sample.clockColor = clockColor.get();
+    sample.clockGlowColor = clockGlowColor.get();
+    sample.clockFontOption = clockFontOption.get();
+    sample.iconSize = iconSliderValue.get() * pointsPerSizeFactor;
+    sample.clockSize = clockSliderValue.get() * pointsPerSizeFactor;
+    sample.defaultOpacity = defaultOpacity.get();
+    dragPreview->setSample(sample);
+}

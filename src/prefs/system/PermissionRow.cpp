@@ -1,0 +1,80 @@
+#include "prefs/system/PermissionRow.h"
+
+#include "platform/x11/Permissions.h"
+#include "ui/SymbolView.h"
+#include "ui/SystemSettingsLink.h"
+#include "ui/TintedLabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+const PermissionRow::Permission PermissionRow::accessibility{
+    .symbol = SymbolIcon::Symbol::accessibilityFill,
+    .symbolColour = Look::blue,
+    .title = QStringLiteral("Notifications"),
+    .description = QStringLiteral("Required for notification tracking"),
+    .settingsAddress = SystemSettingsLink::accessibility,
+    .granted = Permissions::accessibilityTrusted,
+};
+
+const PermissionRow::Permission PermissionRow::inputMonitoring{
+    .symbol = SymbolIcon::Symbol::keyboardBadgeEyeFill,
+    .symbolColour = Look::gray,
+    .title = QStringLiteral("Pointer and Keys"),
+    .description = QStringLiteral("Required for keyboard shortcuts"),
+    .settingsAddress = SystemSettingsLink::inputMonitoring,
+    .granted = Permissions::inputMonitoringGranted,
+};
+
+const QString PermissionRow::helpNote = QStringLiteral(
+    "Some permissions are not enabled. Quillmere requires these permissions to function properly.");
+
+PermissionRow::PermissionRow(const Permission& permission, QWidget* parent)
+    : QWidget(parent)
+    , shown(permission)
+    , statusIcon(new SymbolView(SymbolIcon::Symbol::exclamationmarkTriangleFill, Look::orange, 14, this))
+    , status(new TintedLabel(Look::orange, this))
+    , enableButton(new QPushButton(QStringLiteral("Enable…"), this)) {
+    auto* icon = new SymbolView(permission.symbol, permission.symbolColour, 20, this);
+    icon->setFixedWidth(24);
+    auto* title = new QLabel(permission.title, this);
+    title->setFont(Look::sized(this, font().pointSizeF(), QFont::Medium));
+    auto* description = new QLabel(permission.description, this);
+    description->setFont(Look::caption(this, QFont::Normal));
+    Look::makeSecondary(description);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(title);
+    texts->addWidget(description);
+
+    auto* state = new QHBoxLayout;
+    state->setSpacing(6);
+    state->addWidget(statusIcon);
+    state->addWidget(status);
+    enableButton->setAutoDefault(false);
+    enableButton->setAccessibleName(QStringLiteral("Enable %1").arg(permission.title));
+    setAccessibleName(permission.title);
+    setAccessibleDescription(permission.description);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(12);
+    row->addWidget(icon);
+    row->addLayout(texts);
+    row->addStretch(1);
+    row->addLayout(state);
+    row->addWidget(enableButton);
+    setGranted(false);
+}
+
+void PermissionRow::setGranted(bool isGranted) {
+    granted = isGranted;
+    statusIcon->setSymbol(granted ? SymbolIcon::Symbol::checkmarkCircleFill
+                                  : SymbolIcon::Symbol::exclamationmarkTriangleFill,
+                          granted ? Look::green : Look::orange);
+    status->setTint(granted ? Look::green : Look::orange);
+    status->setText(granted ? QStringLiteral("Enabled") : QStringLiteral("Not Enabled"));
+    status->setAccessibleName(status->text());
+}

@@ -1,0 +1,357 @@
+#include "prefs/system/PrefsSystemView.h"
+
+#include "platform/common/NotificationCenter.h"
+#include "prefs/system/PermissionRow.h"
+#include "services/DataDeletionService.h"
+#include "services/ServiceConfig.h"
+#include "settings/NotificationNames.h"
+#include "ui/SectionHeader.h"
+#include "ui/SystemSettingsLink.h"
+#include "ui/TintedLabel.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+const QString PrefsSystemView::analyticsTitle =
+    QStringLiteral("Share anonymous usage analytics to improve Quillmere");
+const QString PrefsSystemView::experimentalTitle = QStringLiteral("Preview new and experimental features");
+const QString PrefsSystemView::emailTitle =
+    QStringLiteral("Receive tips, guides, and product updates via email");
+const QString PrefsSystemView::emailNote =
+    QStringLiteral("Billing and critical service notifications (security, license issues) are always sent "
+                   "regardless of this "
+                   "setting.");
+
+namespace {
+
+QVBoxLayout* sectionColumn(QWidget* section, const QString& title) {
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new SectionHeader(title, SectionHeader::Rule::below, section));
+    return column;
+}
+
+QLabel* secondaryText(const QString& text, QWidget* parent, const QFont& font) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    Look::makeSecondary(label);
+    return label;
+}
+
+// Shows a stored choice without running the box's handler: nothing is written and nothing is posted.
+void assignSilently(QCheckBox* box, bool checked) {
+    const QSignalBlocker quiet(box);
+    box->setChecked(checked);
+}
+
+QString consentStamp() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+void openPage(const QUrl& page) {
+    if (page.isValid()) QDesktopServices::openUrl(page);
+}
+
+} // namespace
+
+PrefsSystemView::PrefsSystemView(DataDeletionService& deletion, std::function<void()> showOnboardingWizard,
+                                 QWidget* parent)
+    : PrefsPane(parent)
+    , deletion(deletion)
+    , showOnboardingWizard(std::move(showOnboardingWizard)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(Look::paneMargin, Look::paneMargin, Look::paneMargin, Look::paneMargin);
+    column->setSpacing(Look::paneMargin);
+    column->addWidget(makePermissionsSection());
+    column->addWidget(makeHelpSection());
+    column->addWidget(makePrivacySection());
+    column->addWidget(makeOnboardingSection());
+    column->addStretch(1);
+    setAccessibleName(QStringLiteral("System"));
+    permissionPoll.setInterval(permissionPollMs);
+    connect(&permissionPoll, &QTimer::timeout, this, [this] {
+        refreshPermissions();
+        showDeletionState();
+    });
+}
+
+QWidget* PrefsSystemView::makePermissionsSection() {
+    auto* section = new QWidget(this);
+    QVBoxLayout* column = sectionColumn(section, QStringLiteral("PERMISSIONS"));
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(12);
+    accessibilityRow = new PermissionRow(PermissionRow::accessibility, section);
+    inputMonitoringRow = new PermissionRow(PermissionRow::inputMonitoring, section);
+    for (PermissionRow* row : {accessibilityRow, inputMonitoringRow}) {
+        // Nothing is asked of the desktop: the button says what grants the permission here.
+        connect(row->button(), &QPushButton::clicked, this,
+                [this, row] { SystemSettingsLink::open(row->permission().settingsAddress, this); });
+        rows->addWidget(row);
+    }
+    column->addLayout(rows);
+    return section;
+}
+
+QWidget* PrefsSystemView::makeHelpSection() {
+    helpSection = new QWidget(this);
+    QVBoxLayout* column = sectionColumn(helpSection, QStringLiteral("HELP"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(secondaryText(PermissionRow::helpNote, helpSection, font()), 1);
+    learnMoreButton = new QPushButton(QStringLiteral("Learn More…"), helpSection);
+    learnMoreButton->setAutoDefault(false);
+    connect(learnMoreButton, &QPushButton::clicked, this, &PrefsSystemView::openSupportPage);
+    row->addWidget(learnMoreButton);
+    column->addLayout(row);
+    return helpSection;
+}
+
+QWidget* PrefsSystemView::makePrivacySection() {
+    auto* section = new QWidget(this);
+    QVBoxLayout* column = sectionColumn(section, QStringLiteral("PRIVACY"));
+    // Drawn with the view's first values; loading replaces them without running a handler.
+    analyticsBox = new QCheckBox(analyticsTitle, section);
+    analyticsBox->setChecked(true);
+    experimentalBox = new QCheckBox(experimentalTitle, section);
+    emailBox = new QCheckBox(emailTitle, section);
+    emailBox->setChecked(true);
+    emailNoteLabel = secondaryText(emailNote, section, Look::caption(this, QFont::Normal));
+    emailNoteLabel->setContentsMargins(20, 0, 0, 0);
+    // Shown once the stored choices are loaded.
+    emailBox->hide();
+    emailNoteLabel->hide();
+    saveErrorLabel = new TintedLabel(Look::red, section);
+    saveErrorLabel->setFont(Look::caption(this, QFont::Normal));
+    saveErrorLabel->setWordWrap(true);
+    saveErrorLabel->hide();
+    connect(analyticsBox, &QCheckBox::toggled, this, &PrefsSystemView::saveAnalyticsOptIn);
+    connect(experimentalBox, &QCheckBox::toggled, this, &PrefsSystemView::saveExperimentalFeaturesOptIn);
+    connect(emailBox, &QCheckBox::toggled, this, &PrefsSystemView::saveEmailMarketingOptIn);
+    for (QWidget* each : {static_cast<QWidget*>(analyticsBox), static_cast<QWidget*>(experimentalBox),
+                          static_cast<QWidget*>(emailBox), static_cast<QWidget*>(emailNoteLabel),
+                          static_cast<QWidget*>(saveErrorLabel)})
+        column->addWidget(each);
+    column->addWidget(makeDeletionRow(section));
+    return section;
+}
+
+QWidget* PrefsSystemView::makeDeletionRow(QWidget* parent) {
+    auto* widget = new QWidget(parent);
+    auto* row = new QHBoxLayout(widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    privacyPolicyButton = new QPushButton(QStringLiteral("Privacy Policy…"), widget);
+    connect(privacyPolicyButton, &QPushButton::clicked, this, &PrefsSystemView::openPrivacyPolicy);
+    deleteButton = new QPushButton(QStringLiteral("Delete Anonymous Analytics…"), widget);
+    connect(deleteButton, &QPushButton::clicked, this, &PrefsSystemView::startDataDeletion);
+    deletionProgress = new QProgressBar(widget);
+    deletionProgress->setRange(0, 0);
+    deletionProgress->setTextVisible(false);
+    deletionProgress->setFixedSize(48, 12);
+    deletionProgress->setAccessibleName(QStringLiteral("Deleting analytics data"));
+    const QFont caption = Look::caption(this, QFont::Normal);
+    clearedLabel = new TintedLabel(Look::green, widget);
+    clearedLabel->setWordWrap(true);
+    waitingLabel = secondaryText({}, widget, caption);
+    deletionErrorLabel = new TintedLabel(Look::red, widget);
+    deletionErrorLabel->setWordWrap(true);
+    // At most two lines; the whole text stays in the tool tip.
+    deletionErrorLabel->setMaximumHeight(2 * QFontMetrics(caption).lineSpacing());
+    for (QPushButton* button : {privacyPolicyButton, deleteButton}) {
+        button->setAutoDefault(false);
+        row->addWidget(button);
+    }
+    row->addWidget(deletionProgress);
+    for (QLabel* label :
+         {static_cast<QLabel*>(clearedLabel), waitingLabel, static_cast<QLabel*>(deletionErrorLabel)}) {
+        label->setFont(caption);
+        row->addWidget(label, 1);
+    }
+    row->addStretch();
+    showDeletionState();
+    return widget;
+}
+
+QWidget* PrefsSystemView::makeOnboardingSection() {
+    auto* section = new QWidget(this);
+    QVBoxLayout* column = sectionColumn(section, QStringLiteral("ONBOARDING"));
+    auto* row = new QHBoxLayout;
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new QLabel(QStringLiteral("First-time Setup"), section);
+    title->setFont(Look::sized(this, font().pointSizeF(), QFont::Medium));
+    texts->addWidget(title);
+    texts->addWidget(secondaryText(QStringLiteral("Re-launch the first-time setup guide"), section,
+                                   Look::caption(this, QFont::Normal)));
+    row->addLayout(texts, 1);
+    openSetupButton = new QPushButton(QStringLiteral("Open…"), section);
+    openSetupButton->setAutoDefault(false);
+    openSetupButton->setAccessibleDescription(QStringLiteral("Re-launch the first-time setup guide"));
+    connect(openSetupButton, &QPushButton::clicked, this, &PrefsSystemView::relaunchFirstTimeSetup);
+    row->addWidget(openSetupButton);
+    column->addLayout(row);
+    return section;
+}
+
+void PrefsSystemView::paneWillAppear() {
+    refreshPermissions();
+    loadPrivacySettings();
+    refreshDeletionAvailability();
+    // An address that is missing or unusable leaves its control out rather than doing nothing.
+    learnMoreButton->setVisible(ServiceConfig::supportURL().isValid());
+    privacyPolicyButton->setVisible(ServiceConfig::privacyPolicyURL().isValid());
+    permissionPoll.start();
+}
+
+void PrefsSystemView::paneDidDisappear() {
+    permissionPoll.stop();
+}
+
+void PrefsSystemView::refreshPermissions() {
+    accessibility = accessibilityRow->permission().granted();
+    inputMonitoring = inputMonitoringRow->permission().granted();
+    showPermission(accessibilityRow, accessibility);
+    showPermission(inputMonitoringRow, inputMonitoring);
+    helpSection->setVisible(!(accessibility && inputMonitoring));
+}
+
+void PrefsSystemView::showPermission(PermissionRow* row, bool granted) {
+    row->setGranted(granted);
+    row->button()->setVisible(!granted);
+}
+
+void PrefsSystemView::openSupportPage() {
+    openPage(ServiceConfig::supportURL());
+}
+
+void PrefsSystemView::openPrivacyPolicy() {
+    openPage(ServiceConfig::privacyPolicyURL());
+}
+
+void PrefsSystemView::loadPrivacySettings() {
+    const Settings stored = AppConfig::shared().loadSettings();
+    const bool analytics = stored.analyticsOptedIn.value_or(true);
+    assignSilently(analyticsBox, analytics);
+    assignSilently(experimentalBox, stored.experimentalFeaturesOptedIn.value_or(false));
+    assignSilently(emailBox, stored.emailMarketingOptedIn.value_or(true));
+    experimentalBox->setEnabled(analytics);
+    emailBox->setEnabled(analytics);
+    if (!privacyLoaded) {
+        privacyLoaded = true;
+        emailBox->show();
+        emailNoteLabel->show();
+    }
+}
+
+void PrefsSystemView::saveAnalyticsOptIn(bool optedIn) {
+    QList<QCheckBox*> switchedOff;
+    if (!optedIn) {
+        for (QCheckBox* box : {experimentalBox, emailBox})
+            if (box->isChecked()) switchedOff << box;
+        for (QCheckBox* box : switchedOff)
+            assignSilently(box, false);
+    }
+    experimentalBox->setEnabled(optedIn);
+    emailBox->setEnabled(optedIn);
+    const QString stamp = consentStamp();
+    savePrivacy([&](Settings& settings) {
+        settings.analyticsOptedIn = optedIn;
+        settings.privacyConsentDate = stamp;
+        if (optedIn) return;
+        settings.experimentalFeaturesOptedIn = false;
+        settings.emailMarketingOptedIn = false;
+    });
+    NotificationCenter::defaultCenter().post(NotificationNames::analyticsConsentDidChange);
+    // The choices switched off with analytics then run their own handlers, as any change of them does.
+    const QScopedValueRollback following(coupledSave, true);
+    if (switchedOff.contains(experimentalBox)) saveExperimentalFeaturesOptIn(false);
+    if (switchedOff.contains(emailBox)) saveEmailMarketingOptIn(false);
+}
+
+void PrefsSystemView::saveExperimentalFeaturesOptIn(bool optedIn) {
+    const bool turnsAnalyticsOn = optedIn && !analyticsBox->isChecked();
+    if (turnsAnalyticsOn) assignSilently(analyticsBox, true);
+    const QString stamp = consentStamp();
+    savePrivacy([&](Settings& settings) {
+        settings.experimentalFeaturesOptedIn = optedIn;
+        settings.privacyConsentDate = stamp;
+        if (optedIn) settings.analyticsOptedIn = true;
+    });
+    NotificationCenter::defaultCenter().post(NotificationNames::analyticsConsentDidChange);
+    if (!turnsAnalyticsOn) return;
+    const QScopedValueRollback following(coupledSave, true);
+    saveAnalyticsOptIn(true);
+}
+
+void PrefsSystemView::saveEmailMarketingOptIn(bool optedIn) {
+    savePrivacy([optedIn](Settings& settings) { settings.emailMarketingOptedIn = optedIn; });
+}
+
+void PrefsSystemView::savePrivacy(const std::function<void(Settings&)>& change) {
+    const AppConfig::WriteError error = AppConfig::shared().saveSettings(change);
+    // A save that follows another leaves the earlier failure on view: what that one could not store still is
+    // not.
+    if (!error && coupledSave) return;
+    saveErrorLabel->setText(error ? QStringLiteral("Your choice could not be saved: ") + *error : QString());
+    saveErrorLabel->setVisible(error.has_value());
+}
+
+void PrefsSystemView::refreshDeletionAvailability() {
+    deletionAllowed = deletion.recentDeletionRequests().size() < DataDeletionService::limit;
+    showDeletionState();
+}
+
+void PrefsSystemView::startDataDeletion() {
+    deleting = true;
+    failure.reset();
+    completed = false;
+    showDeletionState();
+    // The answer may come after the pane has gone with its window; the service keeps its log all the same.
+    deletion.requestDataDeletion([pane = QPointer(this)](const DataDeletionService::Result& result) {
+        if (!pane) return;
+        pane->deletionEnded(result.error ? std::optional(result.error->errorDescription()) : std::nullopt,
+                            result.optOutSaved);
+    });
+}
+
+void PrefsSystemView::deletionEnded(const std::optional<QString>& error, bool saved) {
+    deleting = false;
+    completed = !error;
+    optOutSaved = saved;
+    failure = error;
+    deletionAllowed = deletion.recentDeletionRequests().size() < DataDeletionService::limit;
+    showDeletionState();
+}
+
+void PrefsSystemView::showDeletionState() {
+    deleteButton->setEnabled(!deleting && deletionAllowed);
+    deletionProgress->setVisible(deleting);
+    clearedLabel->setVisible(completed);
+    // An accepted request whose opt-out could not be written says so instead.
+    clearedLabel->setTint(optOutSaved ? Look::green : Look::orange);
+    clearedLabel->setText(optOutSaved ? QStringLiteral("Analytics data cleared")
+                                      : DataDeletionService::optOutNotSavedMessage);
+    const bool waiting = !deletionAllowed && !deleting && !completed;
+    waitingLabel->setVisible(waiting);
+    if (waiting)
+        waitingLabel->setText(
+            QStringLiteral("Try again in %1 min").arg(deletion.minutesUntilDeletionAllowed()));
+    deletionErrorLabel->setVisible(failure.has_value());
+    deletionErrorLabel->setText(failure.value_or(QString()));
+    deletionErrorLabel->setToolTip(failure.value_or(QString()));
+}
+
+void PrefsSystemView::relaunchFirstTimeSetup() {
+    if (showOnboardingWizard) showOnboardingWizard();
+}

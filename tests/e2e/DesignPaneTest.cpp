@@ -1,0 +1,104 @@
+#include "e2e/E2eFixture.h"
+
+namespace {
+const QString settingsTitle = QStringLiteral("Settings");
+
+// A user with the items and their clock beside the pointer, the container stored 60 points below it,
+// who opens the settings window's Design pane from the tray.
+class DesignPane : public E2eFixture {
+protected:
+    DesignPane()
+        : E2eFixture(Needs::accessibility) {}
+    void SetUp() override {
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
+        env.unset("XCURSOR_SIZE");
+        env.unset("XCURSOR_THEME");
+        Settings settings = StoredSettings::itemsWithClock();
+        settings.cursorAppsPlacementOffsetX = 0;
+        settings.cursorAppsPlacementOffsetY = 60;
+        ASSERT_TRUE(stored.write(settings));
+        startWithTrayIcon();
+        ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000));
+    }
+    std::optional<AccessibleNode> openDesignPane() {
+        const std::optional<AccessibleNode> window = openSettingsWindow();
+        if (!window) return std::nullopt;
+        const auto design = control(*window, "push button", "Design");
+        if (!design || !design->doAction("Press")) return std::nullopt;
+        return window;
+    }
+    static QString number(double value) { return QString::number(qRound(value)); }
+};
+} // namespace
+
+TEST_F(DesignPane, ADragInThePreviewMovesTheItemsBesideThePointerAtOnce) {
+    const std::optional<AccessibleNode> window = openDesignPane();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const std::optional<AccessibleNode> preview = control(*window, "", "Preview");
+    ASSERT_TRUE(preview);
+    QRect card;
+    ASSERT_TRUE(X11Probe::waitFor([&] { return (card = preview->extents()).height() == 350; }));
+    std::optional<QRect> frame;
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] { return (frame = probe.shownWindow(settingsTitle)) && frame->width() == 584; }));
+
+    // The container's top edge is 60 below the pointer with a clock; grab it just under that edge and
+    // take it to 100 right of the pointer, in steps as a hand would.
+    const QPointF c = QRectF(card).center();
+    const QPointF grip = c + QPointF(0, 68);
+    X11Probe::xdotool({"mousemove", number(grip.x()), number(grip.y()), "mousedown", "1"});
+    for (int step = 1; step <= 10; ++step)
+        X11Probe::xdotool({"mousemove", number(grip.x() + 10 * step), number(grip.y() - 6 * step)});
+    X11Probe::xdotool({"mouseup", "1"});
+
+    std::optional<Settings> settings;
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        settings = stored.read();
+        return settings && settings->cursorAppsPlacementOffsetX == 100;
+    })) << quillmere.output().toStdString();
+    EXPECT_EQ(settings->cursorAppsPlacementOffsetY, 0);
+    EXPECT_EQ(settings->cursorAppsPlacementAngle, 90);
+    EXPECT_EQ(settings->cursorAppsPlacement, PrimaryAdditionsLocation::trailing);
+
+    // The items stand 100 to the right of the pointer, their top edge level with it.
+    const QPoint p = nudge({300, 200});
+    QRectF content;
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto shown = probe.contentOf(overlayTitle);
+        if (!shown) return false;
+        content = *shown;
+        return std::abs(content.center().x() - (p.x() + 100)) <= 1 && std::abs(content.top() - p.y()) <= 1;
+    })) << "items at "
+        << content.x() << "," << content.y() << " " << content.width() << "x" << content.height()
+        << " for the pointer at " << p.x() << "," << p.y();
+    EXPECT_EQ(probe.shownWindow(settingsTitle)->width(), 584);
+}
+
+TEST_F(DesignPane, EveryControlHasANameAndTheTabsSwitch) {
+    const std::optional<AccessibleNode> window = openDesignPane();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    for (const char* name :
+         {"Horizontally", "Vertically", "Oldest First", "Newest First", "Layout", "Transparency"})
+        EXPECT_TRUE(control(*window, "", QString::fromUtf8(name))) << name;
+    for (const char* name : {"Icon Size", "Clock Size"})
+        EXPECT_TRUE(control(*window, "slider", QString::fromUtf8(name))) << name;
+    for (const AccessibleNode& node : window->descendants()) {
+        const QString role = node.role();
+        if (role == "push button" || role == "toggle button" || role == "slider" || role == "check box") {
+            EXPECT_FALSE(node.name().isEmpty()) << role.toStdString() << " without a name";
+        }
+    }
+    const std::optional<AccessibleNode> vertically = control(*window, "", "Vertically");
+    ASSERT_TRUE(vertically && vertically->doAction("Toggle"));
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto settings = stored.read();
+        return settings && settings->cursorAppsOrientation == Orientation::vertical;
+    }));
+    const std::optional<AccessibleNode> transparency = control(*window, "", "Transparency");
+    ASSERT_TRUE(transparency && transparency->doAction("Toggle"));
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto note = window->find("label", "Transparency settings are not available yet.");
+        return note && note->hasState("showing");
+    }));
+}

@@ -1,0 +1,332 @@
+#include "PrefsFixture.h"
+#include "fakes/FakeOverlayModel.h"
+#include "fakes/FakePointerSize.h"
+#include "platform/common/NotificationCenter.h"
+#include "prefs/design/DesignLayoutTab.h"
+#include "prefs/design/DesignValues.h"
+#include "prefs/design/PrefsDesignView.h"
+#include "settings/NotificationNames.h"
+#include "settings/SettingsCoder.h"
+#include "ui/ContinuousSlider.h"
+#include "ui/InteractiveDragPreview.h"
+#include "ui/SegmentedControl.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Kind = PointerSizeReading::Kind;
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double r = 0.25 * 24 + 4; // the derived offsets' distance for the 24-pixel arrow
+
+// The reading of one settings record, for a 24-pixel arrow.
+DesignValues read(const std::function<void(Settings&)>& change) {
+    Settings settings;
+    change(settings);
+    settings.normalizePlacement();
+    return DesignValues::fromSettings(settings, 24);
+}
+
+// The pane as the settings window shows it, at a pinned pointer size and arrow (24 pixels, no theme has
+// it), with the overlay's model standing by and the postings of the layout notification counted.
+class DesignPane : public PrefsFixture {
+protected:
+    DesignPane() {
+        env.set("XCURSOR_THEME", "quillmere-test-no-such-theme");
+        env.set("XCURSOR_SIZE", "24");
+        replaced = AppConfig::shared().replaceSystemPointerSize(std::make_unique<FakePointerSize>(&reading));
+        AppConfig::shared().setOverlayModel(&overlay);
+    }
+    ~DesignPane() override {
+        AppConfig::shared().setOverlayModel(nullptr);
+        AppConfig::shared().replaceSystemPointerSize(std::move(replaced));
+    }
+
+    // Shown, with what its first load stores written.
+    std::unique_ptr<PrefsDesignView> show() {
+        auto pane = std::make_unique<PrefsDesignView>();
+        pane->resize(584, 700);
+        pane->show();
+        QCoreApplication::processEvents();
+        return pane;
+    }
+    static void store(const std::function<void(Settings&)>& change) {
+        AppConfig::shared().saveSettings(change);
+    }
+    static QByteArray file() { return SettingsCoder::toXml(stored()); }
+
+    static void mouse(QWidget* target, QEvent::Type type, QPointF at) {
+        QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    // Presses at from, moves through the points (each handled as it comes) and lets go at the last.
+    static void drag(QWidget* target, QPointF from, std::initializer_list<QPointF> points) {
+        mouse(target, QEvent::MouseButtonPress, from);
+        for (const QPointF point : points)
+            mouse(target, QEvent::MouseMove, point);
+        mouse(target, QEvent::MouseButtonRelease, *std::prev(points.end()));
+    }
+
+    PointerSizeReading reading{Kind::size, 1.0};
+    std::unique_ptr<SystemPointerSize> replaced;
+    FakeOverlayModel overlay;
+    int layoutPosts = 0;
+    int transparencyPosts = 0;
+    NotificationCenter::Token layoutCount = NotificationCenter::defaultCenter().observe(
+        NotificationNames::prefsLayoutSettingsDidChange, [this] { ++layoutPosts; });
+    NotificationCenter::Token transparencyCount = NotificationCenter::defaultCenter().observe(
+        NotificationNames::prefsTransparencySettingsDidChange, [this] { ++transparencyPosts; });
+};
+
+} // namespace
+
+TEST(DesignValues, OffsetsAreStoredOnesOrWorkedOutFromTheDirection) {
+    const struct {
+        const char* what;
+        std::function<void(Settings&)> change;
+        PlacementOffset offset;
+        bool derived;
+    } cases[] = {
+        {"nothing stored: the anchor of bottom trailing, 150",
+         [](Settings&) {},
+         {0.5 * r, 0.8660254 * r},
+         true},
+        {"both stored",
+         [](Settings& s) { s.cursorAppsPlacementOffsetX = 10, s.cursorAppsPlacementOffsetY = -20; },
+         {10, -20},
+         false},
+        {"only x stored: from angle 90 and distance 10",
+         [](Settings& s) {
+             s.cursorAppsPlacementOffsetX = 10, s.cursorAppsPlacementAngle = 90,
+             s.cursorAppsPlacementDistance = 10;
+         },
+         {16, 0},
+         true},
+        {"no side: straight below", [](Settings& s) { s.cursorAppsPlacement.reset(); }, {0, r}, true},
+        {"x not a number",
+         [](Settings& s) { s.cursorAppsPlacementOffsetX = notANumber, s.cursorAppsPlacementOffsetY = 3; },
+         {0.5 * r, 0.8660254 * r},
+         true},
+        {"y infinite",
+         [](Settings& s) { s.cursorAppsPlacementOffsetX = 3, s.cursorAppsPlacementOffsetY = INFINITY; },
+         {0.5 * r, 0.8660254 * r},
+         true},
+        {"angle not a number: the anchor angle",
+         [](Settings& s) { s.cursorAppsPlacementAngle = notANumber; },
+         {0, r},
+         true},
+    };
+    for (const auto& c : cases) {
+        const DesignValues values = read(c.change);
+        EXPECT_NEAR(values.offset.x, c.offset.x, 1e-6) << c.what;
+        EXPECT_NEAR(values.offset.y, c.offset.y, 1e-6) << c.what;
+        EXPECT_EQ(values.offsetDerived, c.derived) << c.what;
+    }
+}
+
+TEST(DesignValues, SizesOpacitiesAndTheClock) {
+    const struct {
+        const char* what;
+        std::function<void(Settings&)> change;
+        double icon, clock;
+        TransparencyPreset preset;
+        bool clockShown;
+    } cases[] = {
+        {"defaults", [](Settings&) {}, 0.4, 0.4, TransparencyPreset::custom, false},
+        {"no pointer size", [](Settings& s) { s.cursorSizeFactor.reset(); }, 0.4, 0.4,
+         TransparencyPreset::custom, false},
+        {"pointer size 2.5", [](Settings& s) { s.cursorSizeFactor = 2.5; }, 0.7, 0.7,
+         TransparencyPreset::custom, false},
+        {"icon override only", [](Settings& s) { s.cursorAppIconSizeOverride = 1.2; }, 1.2, 1.2,
+         TransparencyPreset::custom, false},
+        {"overrides not numbers",
+         [](Settings& s) { s.cursorAppIconSizeOverride = notANumber, s.cursorClockSizeOverride = INFINITY; },
+         0.4, 0.4, TransparencyPreset::custom, false},
+        {"still only",
+         [](Settings& s) { s.cursorAdditionsDefaultOpacity = 1, s.cursorAdditionsMotionOpacity = 0; }, 0.4,
+         0.4, TransparencyPreset::visibleWhenStill, false},
+        {"nearly still only",
+         [](Settings& s) { s.cursorAdditionsDefaultOpacity = 0.99, s.cursorAdditionsMotionOpacity = 0.01; },
+         0.4, 0.4, TransparencyPreset::visibleWhenStill, false},
+        {"opacities not numbers",
+         [](Settings& s) {
+             s.cursorAdditionsDefaultOpacity = notANumber, s.cursorAdditionsMotionOpacity = notANumber;
+         },
+         0.4, 0.4, TransparencyPreset::alwaysVisible, false},
+        {"clock on", [](Settings& s) { s.cursorAdditionShowClock = true, s.clockFormatEnum = "timeShort"; },
+         0.4, 0.4, TransparencyPreset::custom, true},
+        {"clock switched off",
+         [](Settings& s) { s.cursorAdditionShowClock = false, s.clockFormatEnum = "timeShort"; }, 0.4, 0.4,
+         TransparencyPreset::custom, false},
+        {"unknown format",
+         [](Settings& s) { s.cursorAdditionShowClock = true, s.clockFormatEnum = "sundial"; }, 0.4, 0.4,
+         TransparencyPreset::custom, false},
+        {"format off", [](Settings& s) { s.cursorAdditionShowClock = true, s.clockFormatEnum = "off"; }, 0.4,
+         0.4, TransparencyPreset::custom, false},
+    };
+    for (const auto& c : cases) {
+        const DesignValues values = read(c.change);
+        EXPECT_DOUBLE_EQ(values.iconSize, c.icon) << c.what;
+        EXPECT_DOUBLE_EQ(values.clockSize, c.clock) << c.what;
+        EXPECT_EQ(values.preset, c.preset) << c.what;
+        EXPECT_EQ(values.clockShown, c.clockShown) << c.what;
+    }
+    EXPECT_FALSE(read([](Settings& s) { s.clockFormatEnum = "sundial"; }).clockFormat)
+        << "an unknown format leaves it";
+}
+
+TEST(DesignLayoutTab, SizeTextsRoundAsPrintfAndShowTheDefaultForNoNumber) {
+    const std::pair<double, const char*> cases[] = {{1.0, "100%"},    {0.4, "40%"},   {1.6, "160%"},
+                                                    {0.555, "56%"},   {0.625, "62%"}, {notANumber, "40%"},
+                                                    {INFINITY, "40%"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(DesignLayoutTab::sizeText(value, 0.4), text) << value;
+}
+
+TEST(DesignPaneHeight, FollowsThePointerSize) {
+    const std::pair<double, double> cases[] = {{1, 565}, {0.5, 565}, {2.5, 642.5}, {4, 720}, {7, 720}};
+    for (const auto& [scale, height] : cases)
+        EXPECT_EQ(PrefsDesignView::paneHeight(scale), height) << scale;
+}
+
+TEST_F(DesignPane, AFreshPaneStoresWhatItShowsOnceWithoutAnyUserAction) {
+    auto pane = show();
+    const Settings s = stored();
+    ASSERT_TRUE(s.cursorAppsPlacementOffsetX && s.cursorAppsPlacementOffsetY);
+    EXPECT_NEAR(*s.cursorAppsPlacementOffsetX, 5, 1e-9);
+    EXPECT_NEAR(*s.cursorAppsPlacementOffsetY, 8.66, 0.001);
+    EXPECT_NEAR(*s.cursorAppsPlacementAngle, 150, 0.01);
+    EXPECT_EQ(s.cursorAppsPlacement, PrimaryAdditionsLocation::bottom);
+    EXPECT_EQ(s.cursorAppsHAlignment, PrimaryAdditionsHAlignment::trailing);
+    EXPECT_DOUBLE_EQ(*s.cursorAppIconSizeOverride, 0.4);
+    EXPECT_DOUBLE_EQ(*s.cursorClockSizeOverride, 0.4);
+    EXPECT_EQ(s.cursorAdditionsMotionOpacity, 0.2);
+    EXPECT_EQ(overlay.current.iconSize, 16);
+    // The offsets and the deferred store of them, the two sizes; the motion opacity 1 -> 0.2.
+    EXPECT_EQ(layoutPosts, 4);
+    EXPECT_EQ(transparencyPosts, 1);
+    EXPECT_EQ(pane->layoutTab()->iconSizeText()->text(), "40%");
+
+    layoutPosts = transparencyPosts = 0;
+    pane->hide();
+    pane->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layoutPosts + transparencyPosts, 0) << "showing it again changes nothing, so stores nothing";
+}
+
+TEST_F(DesignPane, ADragStoresEveryStepPastTenPointsAndTheSideItMakes) {
+    store([](Settings& s) {
+        s.cursorAppsPlacementOffsetX = 0;
+        s.cursorAppsPlacementOffsetY = 60;
+        s.cursorAdditionShowClock = false;
+    });
+    auto pane = show();
+    QWidget* preview = pane->preview();
+    const QPointF c = pane->preview()->pointerPosition();
+    const QPointF container = c + QPointF(0, 60);
+    const QByteArray before = file();
+
+    mouse(preview, QEvent::MouseButtonPress, container);
+    mouse(preview, QEvent::MouseMove, container + QPointF(9, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(file(), before) << "a 9-point move stores nothing";
+
+    layoutPosts = 0;
+    mouse(preview, QEvent::MouseMove, c + QPointF(50, 30));
+    EXPECT_EQ(*stored().cursorAppsPlacementOffsetX, 50) << "each step is stored as it comes";
+    mouse(preview, QEvent::MouseMove, c + QPointF(100, 0));
+    mouse(preview, QEvent::MouseButtonRelease, c + QPointF(100, 0));
+    const Settings s = stored();
+    EXPECT_EQ(s.cursorAppsPlacementOffsetX, 100);
+    EXPECT_EQ(s.cursorAppsPlacementOffsetY, 0);
+    EXPECT_EQ(s.cursorAppsPlacementAngle, 90);
+    EXPECT_EQ(s.cursorAppsPlacement, PrimaryAdditionsLocation::trailing);
+    EXPECT_EQ(s.cursorAppsVAlignment, PrimaryAdditionsVAlignment::middle);
+    EXPECT_EQ(s.cursorAppsPlacementDistance, 4) << "a drag leaves the distance";
+    EXPECT_EQ(layoutPosts, 2) << "once for each step";
+}
+
+TEST_F(DesignPane, ADropOnThePointerIsPushedOutOfTheSquareAroundIt) {
+    store([](Settings& s) {
+        s.cursorAppsPlacementOffsetX = 0;
+        s.cursorAppsPlacementOffsetY = 60;
+    });
+    auto pane = show();
+    InteractiveDragPreview* preview = pane->preview();
+    const QPointF c = preview->pointerPosition();
+    drag(preview, c + QPointF(0, 60), {c + QPointF(0, 30), c});
+    const Settings s = stored();
+    const QSizeF size = preview->contentSize();
+    EXPECT_EQ(s.cursorAppsPlacementOffsetX, 0);
+    EXPECT_EQ(s.cursorAppsPlacementOffsetY, 12 + size.height() / 2)
+        << "pushed down, its top edge on the square's";
+    const QRectF dropped(c + QPointF(*s.cursorAppsPlacementOffsetX, *s.cursorAppsPlacementOffsetY) -
+                             QPointF(size.width() / 2, size.height() / 2),
+                         size);
+    EXPECT_FALSE(dropped.intersects(preview->exclusionSquare()));
+}
+
+TEST_F(DesignPane, TheLayoutControlsStoreTheirFields) {
+    auto pane = show();
+    DesignLayoutTab* tab = pane->layoutTab();
+    layoutPosts = 0;
+    tab->arrangeIcons()->segment(1)->click();
+    EXPECT_EQ(stored().cursorAppsOrientation, Orientation::vertical);
+    EXPECT_FALSE(overlay.current.iconsAreHorizontal);
+    EXPECT_EQ(layoutPosts, 2) << "the arrangement is announced twice";
+    tab->arrangeIcons()->segment(1)->click();
+    EXPECT_EQ(layoutPosts, 2) << "the chosen segment again changes nothing";
+
+    tab->stackIcons()->segment(1)->click();
+    EXPECT_EQ(stored().cursorAppsStackOrder, StackOrder::newestFirst);
+    EXPECT_EQ(pane->preview()->sample().stackOrder, StackOrder::newestFirst);
+
+    for (ContinuousSlider* slider : {tab->iconSizeSlider(), tab->clockSizeSlider()}) {
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_End);
+    }
+    const Settings s = stored();
+    EXPECT_DOUBLE_EQ(*s.cursorAppIconSizeOverride, 1.6);
+    EXPECT_DOUBLE_EQ(*s.cursorClockSizeOverride, 1.6);
+    EXPECT_DOUBLE_EQ(overlay.current.iconSize, 64);
+    EXPECT_DOUBLE_EQ(overlay.current.clockSize, 64);
+    EXPECT_EQ(tab->iconSizeText()->text(), "160%");
+    EXPECT_DOUBLE_EQ(pane->preview()->sample().iconSize, 64);
+}
+
+TEST_F(DesignPane, TabReachesEveryControlInTurn) {
+    auto pane = show();
+    QStringList reached;
+    for (QWidget* next = pane->nextInFocusChain(); next != pane.get(); next = next->nextInFocusChain())
+        if (next->isVisible() && (next->focusPolicy() & Qt::TabFocus))
+            reached << QAccessible::queryAccessibleInterface(next)->text(QAccessible::Name);
+    EXPECT_EQ(reached, QStringList({"Layout", "Transparency", "Horizontally", "Vertically", "Oldest First",
+                                    "Newest First", "Icon Size", "Clock Size", "Preview"}));
+}
+
+TEST_F(DesignPane, APointerSizeChangeLoadsAgainAndTheClockFollowsTheOverlaysRule) {
+    store([](Settings& s) {
+        s.cursorAdditionShowClock = false;
+        s.clockFormatEnum = "timeShort";
+    });
+    auto pane = show();
+    EXPECT_FALSE(pane->preview()->sample().showClock) << "the clock is switched off beside the pointer";
+    const int normalHeight = pane->minimumHeight();
+    EXPECT_GE(normalHeight, 565);
+
+    store([](Settings& s) { s.cursorAdditionShowClock = true; });
+    reading.factor = 4;
+    emit AppConfig::shared().systemPointerSize().changed();
+    EXPECT_TRUE(pane->preview()->sample().showClock);
+    EXPECT_EQ(pane->preview()->height(), 505);
+    EXPECT_EQ(pane->minimumHeight() - normalHeight, 155);
+    // Loading follows the pointer size: the stored 40% grows with it to the largest pointer's 100%.
+    EXPECT_EQ(pane->layoutTab()->iconSizeText()->text(), "100%");
+    EXPECT_DOUBLE_EQ(*stored().cursorAppIconSizeOverride, 1.0);
+}

@@ -1,0 +1,48 @@
+#include "ui/SegmentedControl.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// Every way a person chooses a segment: a click, Space, the arrow keys, a screen reader's toggle; and
+// none of them can leave no segment chosen.
+TEST(SegmentedControl, ChoosingByMouseKeyboardAndScreenReader) {
+    SegmentedControl control(
+        {QStringLiteral("Oldest First"), QStringLiteral("Newest First"), QStringLiteral("Third")});
+    control.resize(300, 30);
+    control.show();
+    QSignalSpy chosen(&control, &SegmentedControl::activated);
+
+    control.segment(1)->click();
+    control.segment(1)->click();
+    EXPECT_EQ(control.currentIndex(), 1);
+    EXPECT_TRUE(control.segment(1)->isChecked()) << "clicking the chosen segment keeps it chosen";
+
+    control.segment(1)->setFocus();
+    QTest::keyClick(control.segment(1), Qt::Key_Right);
+    QTest::keyClick(control.segment(2), Qt::Key_Right);
+    EXPECT_EQ(control.currentIndex(), 2) << "the last segment stays chosen at the end";
+    QTest::keyClick(control.segment(2), Qt::Key_Left);
+    EXPECT_EQ(control.focusWidget(), control.segment(1)) << "the focus goes along";
+    control.segment(0)->setFocus();
+    QTest::keyClick(control.segment(0), Qt::Key_Space);
+    EXPECT_EQ(control.currentIndex(), 0);
+
+    QAccessibleInterface* third = QAccessible::queryAccessibleInterface(control.segment(2));
+    ASSERT_TRUE(third && third->actionInterface());
+    EXPECT_EQ(third->text(QAccessible::Name), "Third");
+    third->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(control.currentIndex(), 2);
+    third->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(control.segment(2)->isChecked());
+
+    QList<int> indices;
+    for (const QList<QVariant>& signal : chosen)
+        indices << signal[0].toInt();
+    EXPECT_EQ(indices, QList<int>({1, 2, 1, 0, 2})) << "each change once; a choice of the chosen one is none";
+
+    control.setCurrentIndex(1);
+    EXPECT_EQ(chosen.count(), 5) << "setting it from the program is not a choice";
+}
