@@ -116,7 +116,7 @@ void ViewController::moveSpotlight(QPointF screenPoint) {
 }
 
 // The lens shows the snapshot's pixels under it, one pixel of the snapshot to one of the view. A lens
-// reaching past the snapshot's edge shows the part inside it where it lies.
+// reaching past the snapshot's edge shows the part inside it where that part lies, not stretched.
 void ViewController::cutLens(QPointF point) {
     const double diameter = current().diameter;
     const QPointF relative(point.x() / width(), point.y() / height());
@@ -124,21 +124,14 @@ void ViewController::cutLens(QPointF point) {
                               int(std::floor(snapshot.height() * relative.y() - diameter / 2))),
                        lensSize);
     const QRect inside = wanted & snapshot.rect();
-    // With nothing of the snapshot under it the lens keeps what it showed; it is off the screen then.
     if (inside.isEmpty()) {
+        // Nothing of the snapshot under it: the lens keeps what it showed.
         crop = QImage();
         return;
     }
     crop = snapshot.copy(inside);
-    lensPicture = QImage(lensSize, QImage::Format_ARGB32_Premultiplied);
-    lensPicture.fill(Qt::transparent);
-    QPainter painter(&lensPicture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    QBrush picture(crop);
-    picture.setTransform(QTransform::fromTranslate(inside.x() - wanted.x(), inside.y() - wanted.y()));
-    painter.setBrush(picture);
-    painter.drawEllipse(QRectF(QPointF(), QSizeF(lensSize)));
+    lensPicture = crop;
+    lensPictureOffset = inside.topLeft() - wanted.topLeft();
 }
 
 void ViewController::startPulse() {
@@ -183,7 +176,19 @@ void ViewController::paintEvent(QPaintEvent* event) {
     }
     if (!ringsExist) return;
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    if (!lensPicture.isNull()) painter.drawImage(scaled(lens, scale), lensPicture);
+    if (!lensPicture.isNull()) {
+        // The picture is painted as a brush, so only the round lens is drawn, and scaled with it about
+        // the lens's centre.
+        const QPointF centre = lens.center();
+        QBrush picture(lensPicture);
+        picture.setTransform(
+            QTransform::fromTranslate(lens.x() + lensPictureOffset.x(), lens.y() + lensPictureOffset.y()) *
+            QTransform::fromTranslate(-centre.x(), -centre.y()) * QTransform::fromScale(scale, scale) *
+            QTransform::fromTranslate(centre.x(), centre.y()));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(picture);
+        painter.drawEllipse(scaled(lens, scale));
+    }
     painter.setBrush(Qt::NoBrush);
     for (const auto& [ring, colour] : {std::pair{innerRing, Qt::white}, std::pair{outerRing, Qt::black}}) {
         painter.setPen(QPen(colour, lineWidth * scale));

@@ -61,8 +61,9 @@ private:
 
     QImage snapshot;
     QImage crop;
-    // The crop in its round frame, as the lens draws it.
+    // What the lens shows: the last crop that held anything, and where it lies in the lens.
     QImage lensPicture;
+    QPoint lensPictureOffset;
     ZoomBlur blur;
     const QImage* shown = nullptr;
     QImage noPicture;
