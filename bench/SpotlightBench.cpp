@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <functional>
 #include <numbers>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -39,14 +40,39 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void report(const char* what, std::vector<double> ms) {
+// The main thread's own processor time: on a machine shared with other work, the wall-clock figures
+// include waiting for a core.
+double threadMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
+void percentiles(const char* kind, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     const auto at = [&](double p) {
         return ms[std::min(ms.size() - 1, std::size_t(std::ceil(p / 100 * double(ms.size()))) - 1)];
     };
-    std::printf("%s (%zu, main thread)\n  median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms\n", what,
-                ms.size(), at(50), at(90), at(99), at(100));
+    std::printf("  %s: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms\n", kind, at(50), at(90), at(99),
+                at(100));
 }
+
+struct Timings {
+    std::vector<double> wall;
+    std::vector<double> processor;
+    void time(const std::function<void()>& step) {
+        const double startProcessor = threadMs();
+        const auto start = Clock::now();
+        step();
+        wall.push_back(msSince(start));
+        processor.push_back(threadMs() - startProcessor);
+    }
+    void report(const char* what) const {
+        std::printf("%s (%zu, main thread)\n", what, wall.size());
+        percentiles("wall clock", wall);
+        percentiles("processor time", processor);
+    }
+};
 
 double meanOf(int n, const std::function<void()>& call) {
     const auto start = Clock::now();
@@ -138,32 +164,37 @@ int main(int argc, char** argv) {
 
     // Pointer moves as the window receives them, 200 points round the screen's centre.
     const int moves = 600;
-    std::vector<double> moveMs;
+    Timings move;
     for (int i = 0; i < moves; ++i) {
         const double angle = 2 * std::numbers::pi * i / 120;
         const QPointF to = QPointF(centre) + QPointF(200 * std::cos(angle), 200 * std::sin(angle));
         QMouseEvent event(QEvent::MouseMove, window.mapFromGlobal(to), to, Qt::NoButton, Qt::NoButton,
                           Qt::NoModifier);
-        const auto start = Clock::now();
-        QApplication::sendEvent(&window, &event);
-        QCoreApplication::processEvents();
-        moveMs.push_back(msSince(start));
+        move.time([&] {
+            QApplication::sendEvent(&window, &event);
+            QCoreApplication::processEvents();
+        });
     }
-    report("pointer move: lens crop, blur of the smaller copy, repaint", moveMs);
+    move.report("pointer move: lens crop, blur of the smaller copy, repaint");
     std::printf("  of which moveSpotlight alone (crop and blur): %.2f ms mean\n",
                 meanOf(100, [&] { view.moveSpotlight(QPointF(centre) + QPointF(++turn % 100, 0)); }));
+    std::printf("  of which the whole window repainted and sent to the server: %.2f ms mean\n",
+                meanOf(100, [&] { view.repaint(); }));
+    QImage offscreen(view.size(), QImage::Format_RGB32);
+    std::printf("  of which the whole window painted into an image, without sending: %.2f ms mean\n",
+                meanOf(100, [&] { view.render(&offscreen); }));
     QCoreApplication::processEvents();
 
     // Frames of the pulse, 60 a second of its time, stepped rather than waited for.
     view.pulse().pause();
-    std::vector<double> frameMs;
+    Timings frame;
     for (int i = 0; i < moves; ++i) {
-        const auto start = Clock::now();
-        view.pulse().setCurrentTime(i * 1000 / 60);
-        QCoreApplication::processEvents();
-        frameMs.push_back(msSince(start));
+        frame.time([&] {
+            view.pulse().setCurrentTime(i * 1000 / 60);
+            QCoreApplication::processEvents();
+        });
     }
-    report("pulse frame: repaint of lens and rings", frameMs);
+    frame.report("pulse frame: repaint of lens and rings");
 
     if (holdSeconds > 0) {
         view.pulse().resume();

@@ -168,11 +168,20 @@ void ViewController::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     if (!shown) {
         painter.fillRect(area, windowGrey);
-    } else if (shown->size() == size()) {
-        painter.drawImage(area, *shown, area);
     } else {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(rect()), *shown);
+        // The snapshot covers the view; the blurred copy is a whole number of times smaller than it, and
+        // a whole-number scale is the painter's quickest.
+        const double shrink = shown == &snapshot ? 1 : blur.factor();
+        const QTransform toView =
+            QTransform::fromScale(shrink * width() / snapshot.width(), shrink * height() / snapshot.height());
+        if (toView.isIdentity()) {
+            painter.drawImage(area, *shown, area);
+        } else {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setTransform(toView);
+            painter.drawImage(QPointF(), *shown);
+            painter.resetTransform();
+        }
     }
     if (!ringsExist) return;
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);

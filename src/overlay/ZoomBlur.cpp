@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -27,45 +28,52 @@ inline std::uint32_t halfway(std::uint32_t a, std::uint32_t b, bool roundUp) {
     return roundUp ? (a | b) - half : (a & b) + half;
 }
 
-// target = the average of source and source scaled by `scale` about the centre.
-void pass(const QImage& source, QImage& target, QPointF centre, double scale, bool roundUp) {
+// Where the samples of one pass lie along one axis: for pixel i, between pixels first[i] and first[i] + 1,
+// weighted by weight[i] / 256 towards the second. The same for every row (or column) of a pass.
+struct Samples {
+    std::vector<int> first;
+    std::vector<std::uint32_t> weight;
+
+    void place(int count, double centre, double scale) {
+        first.resize(count);
+        weight.resize(count);
+        const int last = std::max(count - 2, 0);
+        for (int i = 0; i < count; ++i) {
+            // Pixel centres lie at i + 0.5.
+            const double at = centre + (i + 0.5 - centre) * scale - 0.5;
+            const int left = std::clamp(int(std::floor(at)), 0, last);
+            first[i] = left;
+            weight[i] = count > 1 ? std::uint32_t(std::clamp((at - left) * 256, 0.0, 256.0)) : 0;
+        }
+    }
+};
+
+// target = the average of source and source scaled by `scale` about the centre. Each row first mixes
+// the two source rows it samples, over the columns it samples, then mixes along the row.
+void pass(const QImage& source, QImage& target, QPointF centre, double scale, bool roundUp, Samples& columns,
+          Samples& rows, std::vector<std::uint32_t>& mixedRow) {
     const int width = source.width();
     const int height = source.height();
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(source.constBits());
     const qsizetype stride = source.bytesPerLine() / 4;
-    // The sample for pixel x lies at centre + (x + 0.5 - centre) * scale, less half a pixel to reach
-    // the grid of pixel corners; in 16.16 fixed point it grows by `step` per pixel.
-    const double firstX = centre.x() + (0.5 - centre.x()) * scale - 0.5;
-    const std::int64_t step = std::llround(scale * 65536);
-    const std::int64_t first = std::llround(firstX * 65536);
+    columns.place(width, centre.x(), scale);
+    rows.place(height, centre.y(), scale);
+    mixedRow.resize(width + 1);
+    const int from = columns.first.front();
+    const int to = std::min(columns.first.back() + 1, width - 1);
     for (int y = 0; y < height; ++y) {
-        const double sampleY = centre.y() + (y + 0.5 - centre.y()) * scale - 0.5;
-        const double floorY = std::floor(sampleY);
-        int top = int(floorY);
-        auto weightY = std::uint32_t((sampleY - floorY) * 256);
-        if (top < 0 || top >= height - 1) {
-            top = std::clamp(top, 0, height - 1);
-            weightY = 0;
-        }
-        const int bottom = std::min(top + 1, height - 1);
-        const std::uint32_t* upper = pixels + top * stride;
-        const std::uint32_t* lower = pixels + bottom * stride;
+        const std::uint32_t* upper = pixels + rows.first[y] * stride;
+        const std::uint32_t* lower = pixels + std::min(rows.first[y] + 1, height - 1) * stride;
+        const std::uint32_t weightY = rows.weight[y];
+        for (int x = from; x <= to; ++x)
+            mixedRow[x] = mix(upper[x], lower[x], weightY);
+        mixedRow[to + 1] = mixedRow[to];
         const std::uint32_t* here = pixels + y * stride;
         auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
-        std::int64_t fixedX = first;
-        for (int x = 0; x < width; ++x, fixedX += step) {
-            int left = int(fixedX >> 16);
-            std::uint32_t weightX = std::uint32_t(fixedX >> 8) & 0xff;
-            if (left < 0) {
-                left = 0;
-                weightX = 0;
-            } else if (left >= width - 1) {
-                left = std::max(width - 2, 0);
-                weightX = width > 1 ? 256 : 0;
-            }
-            const int right = std::min(left + 1, width - 1);
-            const std::uint32_t sample = mix(mix(upper[left], upper[right], weightX),
-                                             mix(lower[left], lower[right], weightX), weightY);
+        const int* first = columns.first.data();
+        const std::uint32_t* weightX = columns.weight.data();
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t sample = mix(mixedRow[first[x]], mixedRow[first[x] + 1], weightX[x]);
             out[x] = halfway(here[x], sample, roundUp);
         }
     }
@@ -109,11 +117,14 @@ const QImage& ZoomBlur::render(QPointF centre, double amount) {
     // The samples lie at scales ratio^0 … ratio^(samples - 1), the last at 1 - length; pass i pairs
     // each pixel with the one at ratio^(2^i), so all pairs together reach every one of them once.
     const double ratio = std::pow(1 - length, 1.0 / (samples - 1));
+    Samples columns;
+    Samples rows;
+    std::vector<std::uint32_t> mixedRow;
     const QImage* from = &small;
     double scale = ratio;
     for (int i = 0; i < passes; ++i, scale *= scale) {
         QImage& to = buffers[i % 2];
-        pass(*from, to, at, scale, i % 2 == 1);
+        pass(*from, to, at, scale, i % 2 == 1, columns, rows, mixedRow);
         from = &to;
     }
     return *from;

@@ -24,7 +24,7 @@ public:
     const QImage& render(QPointF centre, double amount);
 
     // The smaller copy holds about this many pixels at most.
-    static constexpr int pixelBudget = 360000;
+    static constexpr int pixelBudget = 250000;
     static int factorFor(QSize picture);
 
 private:
