@@ -196,6 +196,7 @@ int main(int argc, char** argv) {
     }
     frame.report("pulse frame: repaint of lens and rings");
 
+    std::fflush(stdout);
     if (holdSeconds > 0) {
         view.pulse().resume();
         QElapsedTimer held;

@@ -49,7 +49,8 @@ ViewController::ViewController(QWidget* parent)
 ViewController::~ViewController() = default;
 
 bool ViewController::inWindow() const {
-    return qobject_cast<const QMWindow*>(window()) != nullptr;
+    // An empty view has no pointer position relative to it.
+    return qobject_cast<const QMWindow*>(window()) != nullptr && !size().isEmpty();
 }
 
 void ViewController::viewWillAppear() {
