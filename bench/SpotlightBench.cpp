@@ -128,8 +128,6 @@ int main(int argc, char** argv) {
     const qsizetype holdAt = arguments.indexOf(QStringLiteral("--hold"));
     const int holdSeconds = holdAt >= 0 && holdAt + 1 < arguments.size() ? arguments[holdAt + 1].toInt() : 0;
 
-    // Moves stay far from where it opened; the bench moves it, not a person, so nothing closes it.
-    AppConfig::shared().settings.dismissWithMouseMove = false;
     const ScreenInfo screen = Screens::all().first();
     BusyDesktop desktop;
     desktop.setGeometry(screen.frame);
@@ -154,6 +152,8 @@ int main(int argc, char** argv) {
                     }));
 
     QMWindowController controller;
+    // The moves go far from where it opened; the bench moves it, not a person, so nothing closes it.
+    AppConfig::shared().settings.dismissWithMouseMove = false;
     QElapsedTimer opening;
     opening.start();
     controller.showWindow();

@@ -16,7 +16,10 @@ QMWindowController::QMWindowController()
     spotlightWindow->setWindowController(this);
 }
 
-QMWindowController::~QMWindowController() = default;
+QMWindowController::~QMWindowController() {
+    // Lets go of the keyboard and the pointer before the window goes.
+    close();
+}
 
 bool QMWindowController::windowDidLoad() {
     const auto screen = Screens::screenUnderPointer();

@@ -45,8 +45,6 @@ TEST(SpotlightOnXServer, ShowsTheScreenUnderThePointerAndClosesOnEscape) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "runs in the child of SpotlightOnX";
     TempEnv env;
     TimeScale::setFactor(0);
-    AppConfig::shared().settings = Settings();
-    AppConfig::shared().settings.dismissWithMouseMove = false;
     const QColor colour(200, 40, 90);
     QWidget underneath(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     QPalette palette;
@@ -60,6 +58,8 @@ TEST(SpotlightOnXServer, ShowsTheScreenUnderThePointerAndClosesOnEscape) {
     Pointer::warp(at);
 
     QMWindowController controller;
+    AppConfig::shared().settings = Settings();
+    AppConfig::shared().settings.dismissWithMouseMove = false;
     ASSERT_TRUE(controller.showWindow());
     const ViewController& view = *controller.qmViewController;
     EXPECT_EQ(view.baseImage().size(), Screens::all().first().frame.size());
