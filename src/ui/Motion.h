@@ -25,6 +25,10 @@ inline constexpr Timing previewStackOrder{250, QEasingCurve::InOutQuad};
 inline constexpr Timing pointerItemsMotionFade{500, QEasingCurve::Linear};
 inline constexpr Timing pointerItemsTypingFade{150, QEasingCurve::Linear};
 inline constexpr Timing pointerItemsTypingSwitchedOff{300, QEasingCurve::Linear};
+// The locate-pointer spotlight: lens and rings grow once as it opens, then shrink and grow for ever. The
+// settings give the durations; these are their defaults.
+inline constexpr Timing spotlightOpening{300, QEasingCurve::OutQuad};
+inline constexpr Timing spotlightPulse{500, QEasingCurve::InOutQuad};
 
 } // namespace Motion
 

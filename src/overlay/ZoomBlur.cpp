@@ -1,0 +1,131 @@
+#include "overlay/ZoomBlur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Samples along a streak lie at most this many pixels of the smaller copy apart.
+constexpr double sampleSpacing = 2;
+constexpr int mostPasses = 6;
+// Streaks stop short of the centre itself, where every sample would be the same pixel.
+constexpr double longestStreak = 0.95;
+
+// Two colour channels of a 0xAARRGGBB pixel at a time, in the 0x00ff00ff lanes.
+inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weightOfB) {
+    const std::uint32_t weightOfA = 256 - weightOfB;
+    const std::uint32_t redBlue = ((a & 0xff00ff) * weightOfA + (b & 0xff00ff) * weightOfB) >> 8;
+    const std::uint32_t alphaGreen = ((a >> 8) & 0xff00ff) * weightOfA + ((b >> 8) & 0xff00ff) * weightOfB;
+    return (redBlue & 0xff00ff) | (alphaGreen & 0xff00ff00);
+}
+
+// Halfway between two pixels, channel by channel, rounding down or up; alternating passes keep the
+// picture from drifting darker or lighter.
+inline std::uint32_t halfway(std::uint32_t a, std::uint32_t b, bool roundUp) {
+    const std::uint32_t half = ((a ^ b) & 0xfefefefe) >> 1;
+    return roundUp ? (a | b) - half : (a & b) + half;
+}
+
+// Where the samples of one pass lie along one axis: for pixel i, between pixels first[i] and first[i] + 1,
+// weighted by weight[i] / 256 towards the second. The same for every row (or column) of a pass.
+struct Samples {
+    std::vector<int> first;
+    std::vector<std::uint32_t> weight;
+
+    void place(int count, double centre, double scale) {
+        first.resize(count);
+        weight.resize(count);
+        const int last = std::max(count - 2, 0);
+        for (int i = 0; i < count; ++i) {
+            // Pixel centres lie at i + 0.5.
+            const double at = centre + (i + 0.5 - centre) * scale - 0.5;
+            const int left = std::clamp(int(std::floor(at)), 0, last);
+            first[i] = left;
+            weight[i] = count > 1 ? std::uint32_t(std::clamp((at - left) * 256, 0.0, 256.0)) : 0;
+        }
+    }
+};
+
+// target = the average of source and source scaled by `scale` about the centre. Each row first mixes
+// the two source rows it samples, over the columns it samples, then mixes along the row.
+void pass(const QImage& source, QImage& target, QPointF centre, double scale, bool roundUp, Samples& columns,
+          Samples& rows, std::vector<std::uint32_t>& mixedRow) {
+    const int width = source.width();
+    const int height = source.height();
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(source.constBits());
+    const qsizetype stride = source.bytesPerLine() / 4;
+    columns.place(width, centre.x(), scale);
+    rows.place(height, centre.y(), scale);
+    mixedRow.resize(width + 1);
+    const int from = columns.first.front();
+    const int to = std::min(columns.first.back() + 1, width - 1);
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* upper = pixels + rows.first[y] * stride;
+        const std::uint32_t* lower = pixels + std::min(rows.first[y] + 1, height - 1) * stride;
+        const std::uint32_t weightY = rows.weight[y];
+        for (int x = from; x <= to; ++x)
+            mixedRow[x] = mix(upper[x], lower[x], weightY);
+        mixedRow[to + 1] = mixedRow[to];
+        const std::uint32_t* here = pixels + y * stride;
+        auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+        const int* first = columns.first.data();
+        const std::uint32_t* weightX = columns.weight.data();
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t sample = mix(mixedRow[first[x]], mixedRow[first[x] + 1], weightX[x]);
+            out[x] = halfway(here[x], sample, roundUp);
+        }
+    }
+}
+
+// The farthest any pixel lies from the centre.
+double reach(QSize size, QPointF centre) {
+    const double dx = std::max(centre.x(), size.width() - centre.x());
+    const double dy = std::max(centre.y(), size.height() - centre.y());
+    return std::hypot(dx, dy);
+}
+
+} // namespace
+
+int ZoomBlur::factorFor(QSize picture) {
+    const double pixels = double(picture.width()) * picture.height();
+    return std::max(1, int(std::ceil(std::sqrt(pixels / pixelBudget))));
+}
+
+void ZoomBlur::setSource(const QImage& picture) {
+    shrink = factorFor(picture.size());
+    const QSize size((picture.width() + shrink - 1) / shrink, (picture.height() + shrink - 1) / shrink);
+    small = shrink == 1 ? picture.convertToFormat(QImage::Format_RGB32)
+                        : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+    for (QImage& buffer : buffers)
+        buffer = QImage(small.size(), QImage::Format_RGB32);
+}
+
+const QImage& ZoomBlur::render(QPointF centre, double amount) {
+    if (small.isNull()) return small;
+    const QPointF at(std::clamp(centre.x() / shrink, 0.0, double(small.width())),
+                     std::clamp(centre.y() / shrink, 0.0, double(small.height())));
+    const double length = std::clamp(amount / 100, 0.0, longestStreak);
+    if (length == 0) return small;
+    // 2^passes samples spread over the longest streak, no further apart than sampleSpacing.
+    const double longest = length * reach(small.size(), at);
+    const int passes =
+        std::clamp(int(std::ceil(std::log2(std::max(longest / sampleSpacing, 1.0)))), 1, mostPasses);
+    const int samples = 1 << passes;
+    // The samples lie at scales ratio^0 … ratio^(samples - 1), the last at 1 - length; pass i pairs
+    // each pixel with the one at ratio^(2^i), so all pairs together reach every one of them once.
+    const double ratio = std::pow(1 - length, 1.0 / (samples - 1));
+    Samples columns;
+    Samples rows;
+    std::vector<std::uint32_t> mixedRow;
+    const QImage* from = &small;
+    double scale = ratio;
+    for (int i = 0; i < passes; ++i, scale *= scale) {
+        QImage& to = buffers[i % 2];
+        pass(*from, to, at, scale, i % 2 == 1, columns, rows, mixedRow);
+        from = &to;
+    }
+    return *from;
+}
