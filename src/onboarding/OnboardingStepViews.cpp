@@ -2,8 +2,11 @@
 
 #include "onboarding/OnboardingAppSelectionView.h"
 #include "onboarding/OnboardingFinishView.h"
+#include "onboarding/OnboardingLayoutView.h"
 #include "onboarding/OnboardingPermissionsView.h"
 #include "onboarding/OnboardingPlaceholderView.h"
+#include "onboarding/OnboardingPrivacyView.h"
+#include "onboarding/OnboardingShortcutsView.h"
 #include "onboarding/OnboardingViewModel.h"
 
 #include <map>
@@ -20,6 +23,9 @@ template <class View> OnboardingStepView* make(OnboardingViewModel& viewModel, Q
 const std::map<OnboardingStep, Factory> stepViews{
     {OnboardingStep::permissions, make<OnboardingPermissionsView>},
     {OnboardingStep::appSelection, make<OnboardingAppSelectionView>},
+    {OnboardingStep::layout, make<OnboardingLayoutView>},
+    {OnboardingStep::shortcuts, make<OnboardingShortcutsView>},
+    {OnboardingStep::privacy, make<OnboardingPrivacyView>},
     {OnboardingStep::finish, make<OnboardingFinishView>},
 };
 
