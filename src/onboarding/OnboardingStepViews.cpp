@@ -7,6 +7,7 @@
 #include "onboarding/OnboardingPlaceholderView.h"
 #include "onboarding/OnboardingPrivacyView.h"
 #include "onboarding/OnboardingShortcutsView.h"
+#include "onboarding/OnboardingTransparencyView.h"
 #include "onboarding/OnboardingViewModel.h"
 
 #include <map>
@@ -24,6 +25,7 @@ const std::map<OnboardingStep, Factory> stepViews{
     {OnboardingStep::permissions, make<OnboardingPermissionsView>},
     {OnboardingStep::appSelection, make<OnboardingAppSelectionView>},
     {OnboardingStep::layout, make<OnboardingLayoutView>},
+    {OnboardingStep::transparency, make<OnboardingTransparencyView>},
     {OnboardingStep::shortcuts, make<OnboardingShortcutsView>},
     {OnboardingStep::privacy, make<OnboardingPrivacyView>},
     {OnboardingStep::finish, make<OnboardingFinishView>},

@@ -112,3 +112,31 @@ TEST_F(SetupChoices, TheLayoutStepStoresTheWorkedOutOffsetsOnArrival) {
         return after && after->cursorAppsOrientation == Orientation::vertical;
     }));
 }
+
+TEST_F(SetupChoices, TheTransparencyChosenInSetupIsStoredWithGetStarted) {
+    ASSERT_NO_FATAL_FAILURE(openSetupAt(6, "Visibility and transparency options", false));
+    std::optional<AccessibleNode> still;
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        return (still = control("radio button", "Items are only visible when mouse is still")).has_value();
+    }));
+    ASSERT_TRUE(still->doAction("Toggle"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return control("label", "0% visible").has_value(); }))
+        << "the motion slider follows the preset";
+    ASSERT_NO_FATAL_FAILURE(next("Set keyboard shortcuts"));
+    ASSERT_NO_FATAL_FAILURE(next("Help us improve Quillmere"));
+    ASSERT_NO_FATAL_FAILURE(next("You're All Set!"));
+    EXPECT_EQ(stored.read()->cursorAdditionsMotionOpacity, 0.2) << "nothing is stored before Get Started";
+    ASSERT_NO_FATAL_FAILURE(press("Get Started"));
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto settings = stored.read();
+        return settings && settings->hasCompletedOnboarding == true;
+    })) << quillmere.output().toStdString();
+    const Settings settings = *stored.read();
+    EXPECT_EQ(settings.cursorAdditionStillOpacity, 1.0);
+    EXPECT_EQ(settings.cursorAdditionsDefaultOpacity, 1.0);
+    EXPECT_EQ(settings.cursorAdditionMotionOpacity, 0.0);
+    EXPECT_EQ(settings.cursorAdditionsMotionOpacity, 0.0);
+    EXPECT_EQ(settings.cursorAdditionShowWhenStill, true);
+    EXPECT_EQ(settings.cursorAdditionShowWhenMoving, false);
+    EXPECT_EQ(settings.cursorAdditionsUseMotionOpacity, true);
+}

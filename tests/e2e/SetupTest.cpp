@@ -104,8 +104,9 @@ TEST_F(Setup, ANewUserWalksSetupWithTheKeyboardAndQuillmereStartsWorking) {
     expectNamedControls();
     press("shift+Tab shift+Tab");
     ASSERT_TRUE(focused("push button", "Next"));
-    ASSERT_NO_FATAL_FAILURE(pressNext({"Clock", "Set your layout", "Transparency", "Set keyboard shortcuts",
-                                       "Help us improve Quillmere", "You're All Set!"}));
+    ASSERT_NO_FATAL_FAILURE(
+        pressNext({"Clock", "Set your layout", "Visibility and transparency options",
+                   "Set keyboard shortcuts", "Help us improve Quillmere", "You're All Set!"}));
     ASSERT_TRUE(focused("push button", "Get Started")) << "the focus moves on when Next goes";
     EXPECT_FALSE(stored.read()->hasCompletedOnboarding.value_or(false));
     press("Tab space");
