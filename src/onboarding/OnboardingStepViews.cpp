@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingStepViews.h"
 
 #include "onboarding/OnboardingAppSelectionView.h"
+#include "onboarding/OnboardingClockView.h"
 #include "onboarding/OnboardingFinishView.h"
 #include "onboarding/OnboardingLayoutView.h"
 #include "onboarding/OnboardingPermissionsView.h"
@@ -24,6 +25,7 @@ template <class View> OnboardingStepView* make(OnboardingViewModel& viewModel, Q
 const std::map<OnboardingStep, Factory> stepViews{
     {OnboardingStep::permissions, make<OnboardingPermissionsView>},
     {OnboardingStep::appSelection, make<OnboardingAppSelectionView>},
+    {OnboardingStep::clock, make<OnboardingClockView>},
     {OnboardingStep::layout, make<OnboardingLayoutView>},
     {OnboardingStep::transparency, make<OnboardingTransparencyView>},
     {OnboardingStep::shortcuts, make<OnboardingShortcutsView>},

@@ -113,8 +113,29 @@ TEST_F(SetupChoices, TheLayoutStepStoresTheWorkedOutOffsetsOnArrival) {
     }));
 }
 
-TEST_F(SetupChoices, TheTransparencyChosenInSetupIsStoredWithGetStarted) {
-    ASSERT_NO_FATAL_FAILURE(openSetupAt(6, "Visibility and transparency options", false));
+TEST_F(SetupChoices, TheClockAndTransparencyChosenInSetupAreStoredWithGetStarted) {
+    ASSERT_NO_FATAL_FAILURE(openSetupAt(4, "Show the time or date", false));
+    std::optional<AccessibleNode> enable;
+    ASSERT_TRUE(
+        X11Probe::waitFor([&] { return (enable = control("check box", "Enable Clock")).has_value(); }));
+    ASSERT_TRUE(enable->doAction("Toggle"));
+    // A combo box is named by the entry it shows; the format menu is the first of the two.
+    std::optional<AccessibleNode> format;
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const std::optional<AccessibleNode> window = programNode("", setupTitle);
+        if (!window) return false;
+        for (const AccessibleNode& node : window->descendants())
+            if (node.role() == "combo box") return (format = node)->hasState("enabled");
+        return false;
+    })) << "the clock's controls come on with it";
+    // Tab leads from the switch to the format menu; from the first format to the seventh the keys pass over
+    // the menu's two separators.
+    ASSERT_TRUE(X11Probe::waitFor([&] { return enable->grabFocus() && enable->hasState("focused"); }));
+    X11Probe::xdotool({"key", "--delay", "120", "Tab"});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return format->hasState("focused"); }));
+    X11Probe::xdotool({"key", "--delay", "120", "Down", "Down", "Down", "Down", "Down", "Down"});
+    ASSERT_NO_FATAL_FAILURE(next("Set your layout"));
+    ASSERT_NO_FATAL_FAILURE(next("Visibility and transparency options"));
     std::optional<AccessibleNode> still;
     ASSERT_TRUE(X11Probe::waitFor([&] {
         return (still = control("radio button", "Items are only visible when mouse is still")).has_value();
@@ -132,6 +153,8 @@ TEST_F(SetupChoices, TheTransparencyChosenInSetupIsStoredWithGetStarted) {
         return settings && settings->hasCompletedOnboarding == true;
     })) << quillmere.output().toStdString();
     const Settings settings = *stored.read();
+    EXPECT_EQ(settings.cursorAdditionShowClock, true);
+    EXPECT_EQ(settings.clockFormatEnum, "weekdayTime");
     EXPECT_EQ(settings.cursorAdditionStillOpacity, 1.0);
     EXPECT_EQ(settings.cursorAdditionsDefaultOpacity, 1.0);
     EXPECT_EQ(settings.cursorAdditionMotionOpacity, 0.0);

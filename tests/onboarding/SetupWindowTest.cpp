@@ -110,10 +110,6 @@ TEST_F(SetupWindow, PlaceholdersShowTheStepTitleAndHowItWorksShowsItsTab) {
     EXPECT_EQ(title(), "Welcome");
     EXPECT_EQ(container().stepContent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1)
         << "a step that has left is gone";
-    for (OnboardingStep step : {OnboardingStep::clock}) {
-        model().setCurrentStep(step);
-        EXPECT_EQ(title(), OnboardingSteps::title(step));
-    }
 }
 
 TEST_F(SetupWindow, PermissionRowsFollowTheGrantsAndEnableOpensTheirHelp) {

@@ -1,5 +1,6 @@
 #include "prefs/clock/ClockPreviewText.h"
 
+#include "timers/TimerBorder.h"
 #include "ui/Look.h"
 #include "ui/PreviewBackground.h"
 #include "ui/StrokedText.h"
@@ -17,6 +18,8 @@ constexpr qreal strokeWidth = 10;
 constexpr qreal symbolPoints = 24;
 constexpr qreal symbolOpacity = 0.5;
 constexpr qreal placeholderSpacing = 8;
+constexpr double outlineGlow = 3;
+constexpr qint64 legacyLineWidth = 2;
 } // namespace
 
 ClockPreviewText::ClockPreviewText(QWidget* parent)
@@ -44,11 +47,32 @@ void ClockPreviewText::paintEvent(QPaintEvent*) {
         paintPlaceholder(painter);
         return;
     }
+    const QRectF line(0, (height() - shown->fontSize) / 2, width(), shown->fontSize);
+    if (shown->outline != Outline::stroke) {
+        paintBordered(painter, line);
+        return;
+    }
     // The stroke width is a percentage of the size, as beside the pointer.
     const QFont font = resolvedNSFont(shown->fontOption.fontFamilyName, shown->fontSize);
-    const QRectF line(0, (height() - shown->fontSize) / 2, width(), shown->fontSize);
     StrokedText::draw(painter, line, shown->text, font, shown->textColor, shown->outlineColor,
                       strokeWidth / 100 * shown->fontSize);
+}
+
+// One line at its full width, centred; the card cuts off what stands out on either side.
+void ClockPreviewText::paintBordered(QPainter& painter, const QRectF& line) const {
+    const TimerBorder border{shown->outlineColor,
+                             OutlineThickness::medium,
+                             outlineGlow,
+                             shown->outline == Outline::legacyGlow,
+                             legacyLineWidth,
+                             true,
+                             true};
+    const QFont font = resolvedFont(shown->fontOption.fontFamilyName, shown->fontSize);
+    border.draw(painter, line, [&](QPainter& canvas) {
+        canvas.setFont(font);
+        canvas.setPen(shown->textColor);
+        canvas.drawText(line, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shown->text);
+    });
 }
 
 void ClockPreviewText::paintPlaceholder(QPainter& painter) const {

@@ -12,12 +12,16 @@
 class ClockPreviewText : public QWidget {
     Q_OBJECT
 public:
+    // How the text is outlined: stroked as beside the pointer, or, in setup's Clock step, with the older
+    // glow or the current outline of the pointer items.
+    enum class Outline { stroke, legacyGlow, pointerStyle };
     struct Clock {
         QString text;
         ClockFontOption fontOption;
         double fontSize = 40;
         QColor textColor = Qt::black;
         QColor outlineColor = Qt::white;
+        Outline outline = Outline::stroke;
         bool operator==(const Clock&) const = default;
     };
 
@@ -34,6 +38,7 @@ protected:
 
 private:
     void paintPlaceholder(QPainter& painter) const;
+    void paintBordered(QPainter& painter, const QRectF& line) const;
 
     std::optional<Clock> shown;
 };
