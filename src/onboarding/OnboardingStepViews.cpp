@@ -1,9 +1,14 @@
 #include "onboarding/OnboardingStepViews.h"
 
 #include "onboarding/OnboardingAppSelectionView.h"
+#include "onboarding/OnboardingClockView.h"
 #include "onboarding/OnboardingFinishView.h"
+#include "onboarding/OnboardingLayoutView.h"
 #include "onboarding/OnboardingPermissionsView.h"
 #include "onboarding/OnboardingPlaceholderView.h"
+#include "onboarding/OnboardingPrivacyView.h"
+#include "onboarding/OnboardingShortcutsView.h"
+#include "onboarding/OnboardingTransparencyView.h"
 #include "onboarding/OnboardingViewModel.h"
 
 #include <map>
@@ -20,6 +25,11 @@ template <class View> OnboardingStepView* make(OnboardingViewModel& viewModel, Q
 const std::map<OnboardingStep, Factory> stepViews{
     {OnboardingStep::permissions, make<OnboardingPermissionsView>},
     {OnboardingStep::appSelection, make<OnboardingAppSelectionView>},
+    {OnboardingStep::clock, make<OnboardingClockView>},
+    {OnboardingStep::layout, make<OnboardingLayoutView>},
+    {OnboardingStep::transparency, make<OnboardingTransparencyView>},
+    {OnboardingStep::shortcuts, make<OnboardingShortcutsView>},
+    {OnboardingStep::privacy, make<OnboardingPrivacyView>},
     {OnboardingStep::finish, make<OnboardingFinishView>},
 };
 

@@ -252,6 +252,14 @@ void OnboardingViewModel::openSupportPage() const {
     if (const QUrl page = ServiceConfig::supportURL(); page.isValid()) env.openURL(page.toString());
 }
 
+bool OnboardingViewModel::hasPrivacyPolicyPage() const {
+    return ServiceConfig::privacyPolicyURL().isValid();
+}
+
+void OnboardingViewModel::openPrivacyPolicy() const {
+    if (const QUrl page = ServiceConfig::privacyPolicyURL(); page.isValid()) env.openURL(page.toString());
+}
+
 bool OnboardingViewModel::completeOnboarding() {
     Orientation orientation = Orientation::horizontal;
     int shortcuts = 0;

@@ -61,6 +61,9 @@ public:
     // nothing.
     bool hasSupportPage() const;
     void openSupportPage() const;
+    // The privacy policy page ("links/privacyPolicyURL"), likewise.
+    bool hasPrivacyPolicyPage() const;
+    void openPrivacyPolicy() const;
 
     // Stores the choices, the consent and the start-up entry, and records the closing events; setup is
     // marked complete last. False when the settings could not be written: setup is then not complete.

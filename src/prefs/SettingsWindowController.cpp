@@ -3,6 +3,7 @@
 #include "prefs/PrefsPaneFactories.h"
 #include "prefs/PrefsPanel.h"
 #include "prefs/apps/PrefsAppsView.h"
+#include "prefs/clock/PrefsClockView.h"
 #include "prefs/design/PrefsDesignView.h"
 #include "prefs/general/PrefsGeneralView.h"
 #include "prefs/system/PrefsSystemConfigVC.h"
@@ -62,6 +63,7 @@ void SettingsWindowController::install(PrefsVC::Actions actions) {
         return new PrefsSystemView(DataDeletionService::shared(), setup);
     });
     PrefsPaneFactories::install(PrefsPanel::layout, [] { return new PrefsDesignView; });
+    PrefsPaneFactories::install(PrefsPanel::clock, [] { return new PrefsClockView; });
     WindowFactories::installed().prefs = [actions] {
         return std::make_unique<SettingsWindowController>(actions);
     };

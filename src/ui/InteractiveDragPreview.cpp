@@ -3,6 +3,7 @@
 #include "platform/x11/SystemPointerSize.h"
 #include "ui/Look.h"
 #include "ui/PreviewBackground.h"
+#include "ui/StrokedText.h"
 #include "ui/TimeScale.h"
 
 #include <QFontMetricsF>
@@ -429,17 +430,7 @@ void InteractiveDragPreview::paintIcons(QPainter& painter, const ContainerLayout
 
 // Outlined in the glow colour, then filled on top, so the outer half of the outline shows.
 void InteractiveDragPreview::paintClock(QPainter& painter, const QRectF& area) const {
-    const QRectF drawn = area.adjusted(-clockOverhang, 0, clockOverhang, 0);
-    const QFont font = clockFont(shown);
-    const QFontMetricsF metrics(font);
-    const QString text = clockText(shown);
-    const QPointF baseline(drawn.left() + (drawn.width() - metrics.horizontalAdvance(text)) / 2,
-                           drawn.top() + (drawn.height() - metrics.ascent() - metrics.descent()) / 2 +
-                               metrics.ascent());
-    QPainterPath glyphs;
-    glyphs.addText(baseline, font, text);
-    const double stroke = clockStrokePercent / 100 * drawnSize(shown.clockSize);
-    painter.strokePath(glyphs,
-                       QPen(shown.clockGlowColor, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.fillPath(glyphs, shown.clockColor.value_or(Look::primary(palette())));
+    StrokedText::draw(painter, area.adjusted(-clockOverhang, 0, clockOverhang, 0), clockText(shown),
+                      clockFont(shown), shown.clockColor.value_or(Look::primary(palette())),
+                      shown.clockGlowColor, clockStrokePercent / 100 * drawnSize(shown.clockSize));
 }

@@ -21,6 +21,7 @@ public:
         , index(index)
         , owner(owner) {
         setText(title);
+        setAccessibleName(title);
         setCheckable(true);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);

@@ -223,6 +223,70 @@ void drawWatchedKeyboard(QPainter& painter, const QRectF& box, const QColor& col
     painter.restore();
 }
 
+// An eye, struck through; a gap on either side of the stroke keeps it apart from the eye.
+void drawEyeSlash(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
+    const double side = box.width();
+    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    QPainterPath eye;
+    eye.moveTo(at(0.06, 0.5));
+    eye.quadTo(at(0.5, 0.05), at(0.94, 0.5));
+    eye.quadTo(at(0.5, 0.95), at(0.06, 0.5));
+    painter.setPen(line(color, stroke));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(eye);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(at(0.5, 0.5), 0.13 * side, 0.13 * side);
+    QPainterPath slash;
+    slash.moveTo(at(0.16, 0.1));
+    slash.lineTo(at(0.84, 0.9));
+    cutOut(painter, slash, stroke * 3);
+    painter.strokePath(slash, line(color, stroke));
+}
+
+// A windscreen with a wiper standing on its lower edge, and the arc the wiper sweeps.
+void drawWindshieldWiper(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
+    const double side = box.width();
+    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    QPainterPath glass;
+    glass.moveTo(at(0.08, 0.22));
+    glass.quadTo(at(0.5, 0.1), at(0.92, 0.22));
+    glass.lineTo(at(0.82, 0.84));
+    glass.quadTo(at(0.5, 0.9), at(0.18, 0.84));
+    glass.closeSubpath();
+    painter.setPen(line(color, stroke));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(glass);
+    const QPointF pivot = at(0.5, 0.8);
+    painter.drawLine(pivot, at(0.28, 0.36));
+    const double reach = 0.46 * side;
+    QPainterPath sweep;
+    sweep.arcMoveTo(QRectF(pivot - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), 150);
+    sweep.arcTo(QRectF(pivot - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), 150, -40);
+    painter.drawPath(sweep);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(pivot, stroke, stroke);
+}
+
+// The arrow pointer, filled, tip at the upper left.
+void drawArrow(QPainter& painter, const QRectF& box, const QColor& color) {
+    const double side = box.width();
+    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    QPainterPath arrow;
+    arrow.moveTo(at(0.26, 0.08));
+    arrow.lineTo(at(0.26, 0.82));
+    arrow.lineTo(at(0.43, 0.66));
+    arrow.lineTo(at(0.55, 0.93));
+    arrow.lineTo(at(0.66, 0.88));
+    arrow.lineTo(at(0.54, 0.62));
+    arrow.lineTo(at(0.77, 0.62));
+    arrow.closeSubpath();
+    painter.setPen(QPen(color, std::max(1.0, side / 16), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(color);
+    painter.drawPath(arrow);
+}
+
 void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor& color) {
     const double side = std::min(rect.width(), rect.height());
     const QRectF box(rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
@@ -284,6 +348,15 @@ void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor
         return;
     case Symbol::keyboardBadgeEyeFill:
         drawWatchedKeyboard(painter, box, color, stroke);
+        return;
+    case Symbol::eyeSlash:
+        drawEyeSlash(painter, box, color, std::max(1.0, side / 14));
+        return;
+    case Symbol::windshieldFrontAndWiper:
+        drawWindshieldWiper(painter, box, color, std::max(1.0, side / 14));
+        return;
+    case Symbol::cursorarrow:
+        drawArrow(painter, box, color);
         return;
     case Symbol::magnifyingGlass: {
         const QRectF lens(box.left() + 0.12 * side, box.top() + 0.12 * side, 0.56 * side, 0.56 * side);

@@ -33,6 +33,10 @@ public:
         clock,
         timer,
         gear,
+        // The pointer commands: show or hide the items, wipe the icons, and the arrow pointer.
+        eyeSlash,
+        windshieldFrontAndWiper,
+        cursorarrow,
     };
 
     // Draws the symbol into rect in color; the mark of a filled symbol is cut out, showing what lies below.

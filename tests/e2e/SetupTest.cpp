@@ -105,7 +105,8 @@ TEST_F(Setup, ANewUserWalksSetupWithTheKeyboardAndQuillmereStartsWorking) {
     press("shift+Tab shift+Tab");
     ASSERT_TRUE(focused("push button", "Next"));
     ASSERT_NO_FATAL_FAILURE(
-        pressNext({"Clock", "Layout", "Transparency", "Shortcuts", "Privacy", "You're All Set!"}));
+        pressNext({"Show the time or date", "Set your layout", "Visibility and transparency options",
+                   "Set keyboard shortcuts", "Help us improve Quillmere", "You're All Set!"}));
     ASSERT_TRUE(focused("push button", "Get Started")) << "the focus moves on when Next goes";
     EXPECT_FALSE(stored.read()->hasCompletedOnboarding.value_or(false));
     press("Tab space");

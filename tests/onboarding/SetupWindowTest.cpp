@@ -110,11 +110,6 @@ TEST_F(SetupWindow, PlaceholdersShowTheStepTitleAndHowItWorksShowsItsTab) {
     EXPECT_EQ(title(), "Welcome");
     EXPECT_EQ(container().stepContent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1)
         << "a step that has left is gone";
-    for (OnboardingStep step : {OnboardingStep::clock, OnboardingStep::layout, OnboardingStep::transparency,
-                                OnboardingStep::shortcuts, OnboardingStep::privacy}) {
-        model().setCurrentStep(step);
-        EXPECT_EQ(title(), OnboardingSteps::title(step));
-    }
 }
 
 TEST_F(SetupWindow, PermissionRowsFollowTheGrantsAndEnableOpensTheirHelp) {
@@ -332,7 +327,8 @@ TEST_F(SetupWindow, AnApplicationsNameIsShownAsPlainText) {
     ASSERT_NE(view, nullptr);
     AllAppsList* list = view->allAppsList;
     ASSERT_EQ(list->model()->rowCount(), 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
     ASSERT_EQ(model().selectedApps().size(), 1);
     controller->window()->grab(); // laid out and painted, as on screen
     EXPECT_EQ(view->selectedList->model()->index(0, 0).data().toString(), hostile);

@@ -1,12 +1,7 @@
-#include "PrefsFixture.h"
-#include "fakes/FakeOverlayModel.h"
-#include "fakes/FakePointerSize.h"
-#include "platform/common/NotificationCenter.h"
+#include "PaneFixture.h"
 #include "prefs/design/DesignLayoutTab.h"
 #include "prefs/design/DesignValues.h"
 #include "prefs/design/PrefsDesignView.h"
-#include "settings/NotificationNames.h"
-#include "settings/SettingsCoder.h"
 #include "ui/ContinuousSlider.h"
 #include "ui/InteractiveDragPreview.h"
 #include "ui/SegmentedControl.h"
@@ -32,33 +27,10 @@ DesignValues read(const std::function<void(Settings&)>& change) {
     return DesignValues::fromSettings(settings, 24);
 }
 
-// The pane as the settings window shows it, at a pinned pointer size and arrow (24 pixels, no theme has
-// it), with the overlay's model standing by and the postings of the layout notification counted.
-class DesignPane : public PrefsFixture {
+// The Design pane as the settings window shows it.
+class DesignPane : public PaneFixture {
 protected:
-    DesignPane() {
-        env.set("XCURSOR_THEME", "quillmere-test-no-such-theme");
-        env.set("XCURSOR_SIZE", "24");
-        replaced = AppConfig::shared().replaceSystemPointerSize(std::make_unique<FakePointerSize>(&reading));
-        AppConfig::shared().setOverlayModel(&overlay);
-    }
-    ~DesignPane() override {
-        AppConfig::shared().setOverlayModel(nullptr);
-        AppConfig::shared().replaceSystemPointerSize(std::move(replaced));
-    }
-
-    // Shown, with what its first load stores written.
-    std::unique_ptr<PrefsDesignView> show() {
-        auto pane = std::make_unique<PrefsDesignView>();
-        pane->resize(584, 700);
-        pane->show();
-        QCoreApplication::processEvents();
-        return pane;
-    }
-    static void store(const std::function<void(Settings&)>& change) {
-        AppConfig::shared().saveSettings(change);
-    }
-    static QByteArray file() { return SettingsCoder::toXml(stored()); }
+    std::unique_ptr<PrefsDesignView> show() { return PaneFixture::show<PrefsDesignView>({584, 700}); }
 
     static void mouse(QWidget* target, QEvent::Type type, QPointF at) {
         QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
@@ -72,16 +44,6 @@ protected:
             mouse(target, QEvent::MouseMove, point);
         mouse(target, QEvent::MouseButtonRelease, *std::prev(points.end()));
     }
-
-    PointerSizeReading reading{Kind::size, 1.0};
-    std::unique_ptr<SystemPointerSize> replaced;
-    FakeOverlayModel overlay;
-    int layoutPosts = 0;
-    int transparencyPosts = 0;
-    NotificationCenter::Token layoutCount = NotificationCenter::defaultCenter().observe(
-        NotificationNames::prefsLayoutSettingsDidChange, [this] { ++layoutPosts; });
-    NotificationCenter::Token transparencyCount = NotificationCenter::defaultCenter().observe(
-        NotificationNames::prefsTransparencySettingsDidChange, [this] { ++transparencyPosts; });
 };
 
 } // namespace

@@ -1,0 +1,53 @@
+#include "ui/FormRow.h"
+
+#include "ui/Look.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+constexpr qreal disabledOpacity = 0.55;
+constexpr qreal labelPoints = 12;
+} // namespace
+
+FormRow::FormRow(const QString& title, QWidget* control, Qt::Alignment alignment, int width, QWidget* parent)
+    : QWidget(parent) {
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* inner = new QWidget(this);
+    auto* row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(controlSpacing);
+    auto* label = new QLabel(title, inner);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Look::relative(this, labelPoints, QFont::Medium));
+    label->setAlignment(Qt::AlignRight | (alignment & Qt::AlignVertical_Mask));
+    label->setFixedWidth(labelWidth);
+    label->setBuddy(control);
+    row->addWidget(label, 0, alignment & Qt::AlignVertical_Mask);
+    row->addWidget(control, 1, Qt::AlignLeft | (alignment & Qt::AlignVertical_Mask));
+    if (control->accessibleName().isEmpty()) control->setAccessibleName(QString(title).replace('\n', ' '));
+    if (width > 0) {
+        inner->setFixedWidth(width);
+        outer->addStretch();
+        outer->addWidget(inner);
+        outer->addStretch();
+    } else {
+        outer->addWidget(inner);
+    }
+    setGraphicsEffect(new QGraphicsOpacityEffect(this));
+    setDisabledRow(false);
+}
+
+void FormRow::setDisabledRow(bool disabledRow) {
+    disabled = disabledRow;
+    static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(disabled ? disabledOpacity : 1.0);
+    // Without dimming, the effect would only cost drawing time.
+    graphicsEffect()->setEnabled(disabled);
+    setEnabled(!disabled);
+}
+
+qreal FormRow::shownOpacity() const {
+    return disabled ? disabledOpacity : 1.0;
+}
