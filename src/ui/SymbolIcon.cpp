@@ -223,6 +223,103 @@ void drawWatchedKeyboard(QPainter& painter, const QRectF& box, const QColor& col
     painter.restore();
 }
 
+// The arrow pointer, its tip at the top left of the box's middle.
+void drawCursorArrow(QPainter& painter, const QRectF& box, const QColor& color) {
+    const double side = box.width();
+    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    QPainterPath arrow;
+    arrow.moveTo(at(0.24, 0.06));
+    arrow.lineTo(at(0.24, 0.84));
+    arrow.lineTo(at(0.42, 0.67));
+    arrow.lineTo(at(0.54, 0.94));
+    arrow.lineTo(at(0.66, 0.89));
+    arrow.lineTo(at(0.54, 0.62));
+    arrow.lineTo(at(0.79, 0.62));
+    arrow.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(arrow, color);
+}
+
+// A letter with its flap cut out.
+void drawEnvelope(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
+    const double side = box.width();
+    const QRectF body(box.left() + 0.06 * side, box.top() + 0.2 * side, 0.88 * side, 0.6 * side);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(body, 0.1 * side, 0.1 * side);
+    QPainterPath flap;
+    flap.moveTo(body.topLeft() + QPointF(0.08 * side, 0.08 * side));
+    flap.lineTo(body.center().x(), body.top() + 0.36 * side);
+    flap.lineTo(body.topRight() + QPointF(-0.08 * side, 0.08 * side));
+    cutOut(painter, flap, stroke);
+}
+
+// An in-tray: a box whose top edge dips in the middle.
+void drawTray(QPainter& painter, const QRectF& box, const QColor& color) {
+    const double side = box.width();
+    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    QPainterPath tray;
+    tray.moveTo(at(0.06, 0.5));
+    tray.lineTo(at(0.33, 0.5));
+    tray.quadTo(at(0.5, 0.68), at(0.67, 0.5));
+    tray.lineTo(at(0.94, 0.5));
+    tray.lineTo(at(0.94, 0.78));
+    tray.quadTo(at(0.94, 0.86), at(0.86, 0.86));
+    tray.lineTo(at(0.14, 0.86));
+    tray.quadTo(at(0.06, 0.86), at(0.06, 0.78));
+    tray.closeSubpath();
+    tray.moveTo(at(0.1, 0.44));
+    tray.lineTo(at(0.22, 0.16));
+    tray.lineTo(at(0.78, 0.16));
+    tray.lineTo(at(0.9, 0.44));
+    tray.lineTo(at(0.62, 0.44));
+    tray.quadTo(at(0.5, 0.56), at(0.38, 0.44));
+    tray.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(tray, color);
+}
+
+void drawEyeSlash(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
+    const double side = box.width();
+    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    QPainterPath eye;
+    eye.moveTo(at(0.06, 0.5));
+    eye.quadTo(at(0.5, 0.08), at(0.94, 0.5));
+    eye.quadTo(at(0.5, 0.92), at(0.06, 0.5));
+    painter.setPen(line(color, stroke));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(eye);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(at(0.5, 0.5), 0.13 * side, 0.13 * side);
+    // The slash, with a gap on either side of it.
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setPen(line(Qt::black, 3 * stroke));
+    painter.drawLine(at(0.16, 0.1), at(0.84, 0.9));
+    painter.restore();
+    painter.setPen(line(color, stroke));
+    painter.drawLine(at(0.16, 0.1), at(0.84, 0.9));
+}
+
+// A windscreen with its wiper across it.
+void drawWiper(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
+    const double side = box.width();
+    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    QPainterPath screen;
+    screen.moveTo(at(0.08, 0.78));
+    screen.quadTo(at(0.02, 0.2), at(0.5, 0.18));
+    screen.quadTo(at(0.98, 0.2), at(0.92, 0.78));
+    screen.quadTo(at(0.5, 0.86), at(0.08, 0.78));
+    painter.setPen(line(color, stroke));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(screen);
+    painter.drawLine(at(0.5, 0.8), at(0.3, 0.34));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(at(0.5, 0.8), 0.07 * side, 0.07 * side);
+}
+
 void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor& color) {
     const double side = std::min(rect.width(), rect.height());
     const QRectF box(rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
@@ -282,6 +379,31 @@ void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor
     case Symbol::accessibilityFill:
         drawAccessibility(painter, box, color, stroke);
         return;
+    case Symbol::cursorArrow:
+        drawCursorArrow(painter, box, color);
+        return;
+    case Symbol::envelopeFill:
+        drawEnvelope(painter, box, color, stroke);
+        return;
+    case Symbol::trayFill:
+        drawTray(painter, box, color);
+        return;
+    case Symbol::eyeSlash:
+        drawEyeSlash(painter, box, color, stroke);
+        return;
+    case Symbol::windshieldWiper:
+        drawWiper(painter, box, color, stroke);
+        return;
+    case Symbol::infoCircle: {
+        painter.setPen(line(color, stroke));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(box.adjusted(stroke, stroke, -stroke, -stroke));
+        painter.drawLine(box.center() + QPointF(0, -0.02 * side), box.center() + QPointF(0, 0.24 * side));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(box.center() + QPointF(0, -0.2 * side), stroke * 0.75, stroke * 0.75);
+        return;
+    }
     case Symbol::keyboardBadgeEyeFill:
         drawWatchedKeyboard(painter, box, color, stroke);
         return;

@@ -33,6 +33,13 @@ public:
         clock,
         timer,
         gear,
+        // First-time setup's demonstrations.
+        cursorArrow,
+        envelopeFill,
+        trayFill,
+        infoCircle,
+        eyeSlash,
+        windshieldWiper,
     };
 
     // Draws the symbol into rect in color; the mark of a filled symbol is cut out, showing what lies below.
