@@ -2,9 +2,11 @@
 
 #include "onboarding/OnboardingAppSelectionView.h"
 #include "onboarding/OnboardingFinishView.h"
+#include "onboarding/OnboardingIntroView.h"
 #include "onboarding/OnboardingPermissionsView.h"
 #include "onboarding/OnboardingPlaceholderView.h"
 #include "onboarding/OnboardingViewModel.h"
+#include "onboarding/howitworks/OnboardingHowItWorksView.h"
 
 #include <map>
 
@@ -18,6 +20,8 @@ template <class View> OnboardingStepView* make(OnboardingViewModel& viewModel, Q
 
 // One line a step.
 const std::map<OnboardingStep, Factory> stepViews{
+    {OnboardingStep::intro, make<OnboardingIntroView>},
+    {OnboardingStep::howItWorks, make<OnboardingHowItWorksView>},
     {OnboardingStep::permissions, make<OnboardingPermissionsView>},
     {OnboardingStep::appSelection, make<OnboardingAppSelectionView>},
     {OnboardingStep::finish, make<OnboardingFinishView>},
