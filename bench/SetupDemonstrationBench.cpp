@@ -86,7 +86,7 @@ void measureRestingWindow() {
     QElapsedTimer wall;
     wall.start();
     QEventLoop loop;
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
     const double cpu = processSeconds() - cpuBefore;
     std::printf("resting on Welcome: %.3f s CPU in %.2f s = %.3f %%\n", cpu, wall.elapsed() / 1000.0,

@@ -223,23 +223,6 @@ void drawWatchedKeyboard(QPainter& painter, const QRectF& box, const QColor& col
     painter.restore();
 }
 
-// The arrow pointer, its tip at the top left of the box's middle.
-void drawCursorArrow(QPainter& painter, const QRectF& box, const QColor& color) {
-    const double side = box.width();
-    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
-    QPainterPath arrow;
-    arrow.moveTo(at(0.24, 0.06));
-    arrow.lineTo(at(0.24, 0.84));
-    arrow.lineTo(at(0.42, 0.67));
-    arrow.lineTo(at(0.54, 0.94));
-    arrow.lineTo(at(0.66, 0.89));
-    arrow.lineTo(at(0.54, 0.62));
-    arrow.lineTo(at(0.79, 0.62));
-    arrow.closeSubpath();
-    painter.setPen(Qt::NoPen);
-    painter.fillPath(arrow, color);
-}
-
 // A letter with its flap cut out.
 void drawEnvelope(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
     const double side = box.width();
@@ -279,45 +262,68 @@ void drawTray(QPainter& painter, const QRectF& box, const QColor& color) {
     painter.fillPath(tray, color);
 }
 
+// An eye, struck through; a gap on either side of the stroke keeps it apart from the eye.
 void drawEyeSlash(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
     const double side = box.width();
     const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
     QPainterPath eye;
     eye.moveTo(at(0.06, 0.5));
-    eye.quadTo(at(0.5, 0.08), at(0.94, 0.5));
-    eye.quadTo(at(0.5, 0.92), at(0.06, 0.5));
+    eye.quadTo(at(0.5, 0.05), at(0.94, 0.5));
+    eye.quadTo(at(0.5, 0.95), at(0.06, 0.5));
     painter.setPen(line(color, stroke));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(eye);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawEllipse(at(0.5, 0.5), 0.13 * side, 0.13 * side);
-    // The slash, with a gap on either side of it.
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.setPen(line(Qt::black, 3 * stroke));
-    painter.drawLine(at(0.16, 0.1), at(0.84, 0.9));
-    painter.restore();
-    painter.setPen(line(color, stroke));
-    painter.drawLine(at(0.16, 0.1), at(0.84, 0.9));
+    QPainterPath slash;
+    slash.moveTo(at(0.16, 0.1));
+    slash.lineTo(at(0.84, 0.9));
+    cutOut(painter, slash, stroke * 3);
+    painter.strokePath(slash, line(color, stroke));
 }
 
-// A windscreen with its wiper across it.
-void drawWiper(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
+// A windscreen with a wiper standing on its lower edge, and the arc the wiper sweeps.
+void drawWindshieldWiper(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
     const double side = box.width();
     const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
-    QPainterPath screen;
-    screen.moveTo(at(0.08, 0.78));
-    screen.quadTo(at(0.02, 0.2), at(0.5, 0.18));
-    screen.quadTo(at(0.98, 0.2), at(0.92, 0.78));
-    screen.quadTo(at(0.5, 0.86), at(0.08, 0.78));
+    QPainterPath glass;
+    glass.moveTo(at(0.08, 0.22));
+    glass.quadTo(at(0.5, 0.1), at(0.92, 0.22));
+    glass.lineTo(at(0.82, 0.84));
+    glass.quadTo(at(0.5, 0.9), at(0.18, 0.84));
+    glass.closeSubpath();
     painter.setPen(line(color, stroke));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(screen);
-    painter.drawLine(at(0.5, 0.8), at(0.3, 0.34));
+    painter.drawPath(glass);
+    const QPointF pivot = at(0.5, 0.8);
+    painter.drawLine(pivot, at(0.28, 0.36));
+    const double reach = 0.46 * side;
+    QPainterPath sweep;
+    sweep.arcMoveTo(QRectF(pivot - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), 150);
+    sweep.arcTo(QRectF(pivot - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), 150, -40);
+    painter.drawPath(sweep);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    painter.drawEllipse(at(0.5, 0.8), 0.07 * side, 0.07 * side);
+    painter.drawEllipse(pivot, stroke, stroke);
+}
+
+// The arrow pointer, filled, tip at the upper left.
+void drawArrow(QPainter& painter, const QRectF& box, const QColor& color) {
+    const double side = box.width();
+    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    QPainterPath arrow;
+    arrow.moveTo(at(0.26, 0.08));
+    arrow.lineTo(at(0.26, 0.82));
+    arrow.lineTo(at(0.43, 0.66));
+    arrow.lineTo(at(0.55, 0.93));
+    arrow.lineTo(at(0.66, 0.88));
+    arrow.lineTo(at(0.54, 0.62));
+    arrow.lineTo(at(0.77, 0.62));
+    arrow.closeSubpath();
+    painter.setPen(QPen(color, std::max(1.0, side / 16), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(color);
+    painter.drawPath(arrow);
 }
 
 void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor& color) {
@@ -379,20 +385,11 @@ void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor
     case Symbol::accessibilityFill:
         drawAccessibility(painter, box, color, stroke);
         return;
-    case Symbol::cursorArrow:
-        drawCursorArrow(painter, box, color);
-        return;
     case Symbol::envelopeFill:
         drawEnvelope(painter, box, color, stroke);
         return;
     case Symbol::trayFill:
         drawTray(painter, box, color);
-        return;
-    case Symbol::eyeSlash:
-        drawEyeSlash(painter, box, color, stroke);
-        return;
-    case Symbol::windshieldWiper:
-        drawWiper(painter, box, color, stroke);
         return;
     case Symbol::infoCircle: {
         painter.setPen(line(color, stroke));
@@ -406,6 +403,15 @@ void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor
     }
     case Symbol::keyboardBadgeEyeFill:
         drawWatchedKeyboard(painter, box, color, stroke);
+        return;
+    case Symbol::eyeSlash:
+        drawEyeSlash(painter, box, color, std::max(1.0, side / 14));
+        return;
+    case Symbol::windshieldFrontAndWiper:
+        drawWindshieldWiper(painter, box, color, std::max(1.0, side / 14));
+        return;
+    case Symbol::cursorarrow:
+        drawArrow(painter, box, color);
         return;
     case Symbol::magnifyingGlass: {
         const QRectF lens(box.left() + 0.12 * side, box.top() + 0.12 * side, 0.56 * side, 0.56 * side);

@@ -33,13 +33,14 @@ public:
         clock,
         timer,
         gear,
+        // The pointer commands: show or hide the items, wipe the icons, and the arrow pointer.
+        eyeSlash,
+        windshieldFrontAndWiper,
+        cursorarrow,
         // First-time setup's demonstrations.
-        cursorArrow,
         envelopeFill,
         trayFill,
         infoCircle,
-        eyeSlash,
-        windshieldWiper,
     };
 
     // Draws the symbol into rect in color; the mark of a filled symbol is cut out, showing what lies below.

@@ -1,5 +1,6 @@
 #include "onboarding/howitworks/ControlFeatureCard.h"
 
+#include "ui/ScreenPointerIcon.h"
 #include "ui/TimeScale.h"
 
 #include <QFontMetricsF>
@@ -135,7 +136,9 @@ void ControlFeatureCard::paintEvent(QPaintEvent*) {
 
     const QRectF inner = card.adjusted(padding, padding, -padding, -padding);
     const QRectF iconArea(inner.topLeft(), QSizeF(iconBox, iconBox));
-    if (!useCustomIcon) {
+    if (useCustomIcon) {
+        ScreenPointerIcon::draw(painter, iconArea, iconColor(palette()));
+    } else {
         const double side = iconSize;
         SymbolIcon::draw(painter, icon,
                          QRectF(iconArea.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),

@@ -32,7 +32,7 @@ ControlTabContent::ControlTabContent(QWidget* parent)
             "Quickly toggle the visibility of anything Quillmere may place by your mouse pointer."),
         &Look::blue, false, iconSize, this);
     cards[1] = new ControlFeatureCard(
-        SymbolIcon::Symbol::windshieldWiper, QStringLiteral("Wipe Away Icons"),
+        SymbolIcon::Symbol::windshieldFrontAndWiper, QStringLiteral("Wipe Away Icons"),
         QStringLiteral("Clears away any app icons currently visible by your mouse pointer."), &Look::orange,
         false, iconSize, this);
     cards[2] = new ControlFeatureCard(

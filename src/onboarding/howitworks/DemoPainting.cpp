@@ -46,7 +46,7 @@ void DemoPainting::symbol(QPainter& painter, SymbolIcon::Symbol symbol, QPointF 
 }
 
 void DemoPainting::pointer(QPainter& painter, QPointF centre, double side, const QColor& colour) {
-    symbol(painter, SymbolIcon::Symbol::cursorArrow, centre, side, colour);
+    symbol(painter, SymbolIcon::Symbol::cursorarrow, centre, side, colour);
 }
 
 void DemoPainting::notificationIcon(QPainter& painter, const NotificationIcon& icon, QPointF centre,

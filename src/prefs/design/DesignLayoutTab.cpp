@@ -28,12 +28,12 @@ DesignLayoutTab::DesignLayoutTab(StateStore& store, Values values, QWidget* pare
 
     auto* left = new QVBoxLayout;
     left->setSpacing(rowSpacing);
-    left->addWidget(row(QStringLiteral("Arrange Icons"), arrange));
-    left->addWidget(row(QStringLiteral("Stack Icons"), stack));
+    left->addWidget(row(this, QStringLiteral("Arrange Icons"), arrange));
+    left->addWidget(row(this, QStringLiteral("Stack Icons"), stack));
     auto* right = new QVBoxLayout;
     right->setSpacing(rowSpacing);
-    right->addWidget(row(QStringLiteral("Icon Size"), iconSlider, iconText));
-    right->addWidget(row(QStringLiteral("Clock Size"), clockSlider, clockText));
+    right->addWidget(row(this, QStringLiteral("Icon Size"), iconSlider, iconText));
+    right->addWidget(row(this, QStringLiteral("Clock Size"), clockSlider, clockText));
     auto* columns = new QHBoxLayout;
     columns->setSpacing(0);
     columns->addLayout(left);
@@ -65,14 +65,15 @@ DesignLayoutTab::DesignLayoutTab(StateStore& store, Values values, QWidget* pare
     mirror();
 }
 
-QWidget* DesignLayoutTab::row(const QString& title, QWidget* control, QWidget* valueText) {
-    auto* line = new QWidget(this);
-    line->setFixedHeight(rowHeight);
+QWidget* DesignLayoutTab::row(QWidget* parent, const QString& title, QWidget* control, QWidget* valueText,
+                              int height) {
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(height);
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(controlSpacing);
     auto* label = new QLabel(title, line);
-    label->setFont(Look::relative(this, 12, QFont::Medium));
+    label->setFont(Look::relative(parent, 12, QFont::Medium));
     label->setFixedWidth(labelWidth);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setBuddy(control);
@@ -81,7 +82,7 @@ QWidget* DesignLayoutTab::row(const QString& title, QWidget* control, QWidget* v
     layout->addWidget(label);
     layout->addWidget(control);
     if (valueText) {
-        valueText->setFont(Look::relative(this, 11));
+        valueText->setFont(Look::relative(parent, 11));
         Look::makeSecondary(valueText);
         valueText->setFixedWidth(valueWidth);
         layout->addWidget(valueText);

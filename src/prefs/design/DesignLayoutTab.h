@@ -41,9 +41,12 @@ public:
     // A size factor as a whole percentage, rounded as printf rounds; one that is not finite shows the
     // fallback's text.
     static QString sizeText(double value, double fallback);
+    // A row of the two columns: the title, right-aligned in a column of its own and naming the control,
+    // then the control and, after a slider, its value text.
+    static QWidget* row(QWidget* parent, const QString& title, QWidget* control, QWidget* valueText = nullptr,
+                        int height = rowHeight);
 
 private:
-    QWidget* row(const QString& title, QWidget* control, QWidget* valueText = nullptr);
     void mirror();
 
     Values values;

@@ -192,7 +192,7 @@ void LayoutLivePreviewView::drawPicture(QPainter& painter) const {
 void LayoutLivePreviewView::drawPointer(QPainter& painter) const {
     const double size = positive(shown.cursorSize);
     const QPointF centre = pointerPosition();
-    SymbolIcon::draw(painter, SymbolIcon::Symbol::cursorArrow,
+    SymbolIcon::draw(painter, SymbolIcon::Symbol::cursorarrow,
                      QRectF(centre.x() - size / 2, centre.y() - size / 2, size, size),
                      Look::primary(palette()));
 }
