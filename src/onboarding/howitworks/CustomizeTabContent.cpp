@@ -1,12 +1,11 @@
 #include "onboarding/howitworks/CustomizeTabContent.h"
 
 #include "onboarding/OnboardingStepTitle.h"
+#include "settings/ClockFormatting.h"
 #include "ui/TimeScale.h"
 
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QShowEvent>
-#include <QTime>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,7 +69,7 @@ LayoutLivePreviewView::Fields CustomizeTabContent::previewFields(const LayoutCon
     fields.orientation = config.orientation;
     fields.showClock = config.showClock;
     fields.clockText =
-        config.showClock ? QLocale().toString(QTime::currentTime(), QLocale::ShortFormat) : QString();
+        config.showClock ? formattedNow(ClockFormat::timeShort) : QString();
     fields.clockGlowColor = Qt::white;
     fields.legacyGlowEnabled = legacyGlow;
     fields.outlineStyle = OutlineStyle::solid;
