@@ -12,11 +12,4 @@ OnboardingPlaceholderView::OnboardingPlaceholderView(OnboardingViewModel& viewMo
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(title);
     column->addStretch(1);
-    if (viewModel.currentStep() != OnboardingStep::howItWorks) return;
-    const auto showTab = [this](HowItWorksTab tab) {
-        title->setText(howItWorksTabTitle(tab));
-        title->setAccessibleName(title->text());
-    };
-    showTab(viewModel.howItWorksTab());
-    connect(&viewModel, &OnboardingViewModel::howItWorksTabChanged, this, showTab);
 }

@@ -4,7 +4,7 @@
 
 class QLabel;
 
-// Stands for a step whose own view is not there yet: the step's title (on How It Works, the tab's).
+// Stands for a step whose own view is not there yet: the step's title.
 class OnboardingPlaceholderView : public OnboardingStepView {
     Q_OBJECT
 public:

@@ -2,9 +2,11 @@
 
 #include "onboarding/OnboardingStep.h"
 
+#include <QVariantAnimation>
 #include <QWidget>
 
-// One dot per setup step; the dots up to the current step are in the accent colour.
+// One dot per setup step; the dots up to the current step are in the accent colour. A dot that changes
+// fades to its new colour.
 class OnboardingProgressBar : public QWidget {
     Q_OBJECT
 public:
@@ -14,6 +16,9 @@ public:
     OnboardingStep currentStep() const { return step; }
     // How many dots are lit.
     int litDots() const;
+    // The colour the dot is drawn in now, part of the way through its fade.
+    QColor dotColour(int index) const;
+    QVariantAnimation& fade() { return fading; }
     QSize sizeHint() const override;
 
 protected:
@@ -21,4 +26,7 @@ protected:
 
 private:
     OnboardingStep step = OnboardingStep::intro;
+    // The dots lit before the current change of step.
+    int previouslyLit = 1;
+    QVariantAnimation fading;
 };

@@ -3,6 +3,7 @@
 #include "onboarding/OnboardingAppSelectionView.h"
 #include "onboarding/OnboardingClockView.h"
 #include "onboarding/OnboardingFinishView.h"
+#include "onboarding/OnboardingIntroView.h"
 #include "onboarding/OnboardingLayoutView.h"
 #include "onboarding/OnboardingPermissionsView.h"
 #include "onboarding/OnboardingPlaceholderView.h"
@@ -10,6 +11,7 @@
 #include "onboarding/OnboardingShortcutsView.h"
 #include "onboarding/OnboardingTransparencyView.h"
 #include "onboarding/OnboardingViewModel.h"
+#include "onboarding/howitworks/OnboardingHowItWorksView.h"
 
 #include <map>
 
@@ -23,6 +25,8 @@ template <class View> OnboardingStepView* make(OnboardingViewModel& viewModel, Q
 
 // One line a step.
 const std::map<OnboardingStep, Factory> stepViews{
+    {OnboardingStep::intro, make<OnboardingIntroView>},
+    {OnboardingStep::howItWorks, make<OnboardingHowItWorksView>},
     {OnboardingStep::permissions, make<OnboardingPermissionsView>},
     {OnboardingStep::appSelection, make<OnboardingAppSelectionView>},
     {OnboardingStep::clock, make<OnboardingClockView>},

@@ -24,6 +24,8 @@ public:
     // Every assignment records the step being left, also when the step does not change.
     void setCurrentStep(OnboardingStep newStep);
     HowItWorksTab howItWorksTab() const { return tab; }
+    // Announces a change; setting the tab shown changes nothing.
+    void setHowItWorksTab(HowItWorksTab newTab) { setTab(newTab); }
     double desiredHeight() const { return height; }
 
     void nextStep();

@@ -6,3 +6,7 @@
 bool FeatureFlags::timerFeatureOn() {
     return QMAnalytics::shared().backend().isFlagEnabled(FeatureFlag::timerFeature);
 }
+
+bool FeatureFlags::outlineStylePresetsOn() {
+    return QMAnalytics::shared().backend().isFlagEnabled(FeatureFlag::outlineStylePresets);
+}

@@ -6,4 +6,6 @@ class FeatureFlags {
 public:
     // The timers: the tray's Timers submenu, their shortcuts and the Timers pane.
     static bool timerFeatureOn();
+    // The clock's outline styles: "solid" draws the clock as one stroked text.
+    static bool outlineStylePresetsOn();
 };

@@ -11,9 +11,22 @@ struct Timing {
     QEasingCurve::Type easing;
 };
 
+// A damped spring: response is the seconds of one swing of the undamped spring, dampingFraction 1 comes
+// to rest without overshooting, less swings past the target and back.
+struct Spring {
+    double response;
+    double dampingFraction;
+};
+
 // First-time setup: the step views slide and fade, and the window follows the step's height.
 inline constexpr Timing setupStepChange{300, QEasingCurve::InOutQuad};
 inline constexpr Timing setupHeightChange{300, QEasingCurve::InOutQuad};
+// The progress dots take their new colour.
+inline constexpr Timing setupProgressDot{200, QEasingCurve::InOutQuad};
+// How It Works: a tab's demonstration slides in as the other slides out.
+inline constexpr Timing setupTabChange{300, QEasingCurve::InOutQuad};
+// Its cards rise while the pointer is over them.
+inline constexpr Timing setupCardHover{150, QEasingCurve::InOutQuad};
 // The settings window takes the width of the pane chosen.
 inline constexpr Timing settingsPaneResize{200, QEasingCurve::InOutQuad};
 // The previews of the panes and of setup: the dot grid uncovers itself from the leading edge, and the

@@ -223,6 +223,45 @@ void drawWatchedKeyboard(QPainter& painter, const QRectF& box, const QColor& col
     painter.restore();
 }
 
+// A letter with its flap cut out.
+void drawEnvelope(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
+    const double side = box.width();
+    const QRectF body(box.left() + 0.06 * side, box.top() + 0.2 * side, 0.88 * side, 0.6 * side);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(body, 0.1 * side, 0.1 * side);
+    QPainterPath flap;
+    flap.moveTo(body.topLeft() + QPointF(0.08 * side, 0.08 * side));
+    flap.lineTo(body.center().x(), body.top() + 0.36 * side);
+    flap.lineTo(body.topRight() + QPointF(-0.08 * side, 0.08 * side));
+    cutOut(painter, flap, stroke);
+}
+
+// An in-tray: a box whose top edge dips in the middle.
+void drawTray(QPainter& painter, const QRectF& box, const QColor& color) {
+    const double side = box.width();
+    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    QPainterPath tray;
+    tray.moveTo(at(0.06, 0.5));
+    tray.lineTo(at(0.33, 0.5));
+    tray.quadTo(at(0.5, 0.68), at(0.67, 0.5));
+    tray.lineTo(at(0.94, 0.5));
+    tray.lineTo(at(0.94, 0.78));
+    tray.quadTo(at(0.94, 0.86), at(0.86, 0.86));
+    tray.lineTo(at(0.14, 0.86));
+    tray.quadTo(at(0.06, 0.86), at(0.06, 0.78));
+    tray.closeSubpath();
+    tray.moveTo(at(0.1, 0.44));
+    tray.lineTo(at(0.22, 0.16));
+    tray.lineTo(at(0.78, 0.16));
+    tray.lineTo(at(0.9, 0.44));
+    tray.lineTo(at(0.62, 0.44));
+    tray.quadTo(at(0.5, 0.56), at(0.38, 0.44));
+    tray.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(tray, color);
+}
+
 // An eye, struck through; a gap on either side of the stroke keeps it apart from the eye.
 void drawEyeSlash(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
     const double side = box.width();
@@ -346,6 +385,22 @@ void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor
     case Symbol::accessibilityFill:
         drawAccessibility(painter, box, color, stroke);
         return;
+    case Symbol::envelopeFill:
+        drawEnvelope(painter, box, color, stroke);
+        return;
+    case Symbol::trayFill:
+        drawTray(painter, box, color);
+        return;
+    case Symbol::infoCircle: {
+        painter.setPen(line(color, stroke));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(box.adjusted(stroke, stroke, -stroke, -stroke));
+        painter.drawLine(box.center() + QPointF(0, -0.02 * side), box.center() + QPointF(0, 0.24 * side));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(box.center() + QPointF(0, -0.2 * side), stroke * 0.75, stroke * 0.75);
+        return;
+    }
     case Symbol::keyboardBadgeEyeFill:
         drawWatchedKeyboard(painter, box, color, stroke);
         return;

@@ -37,6 +37,10 @@ public:
         eyeSlash,
         windshieldFrontAndWiper,
         cursorarrow,
+        // First-time setup's demonstrations.
+        envelopeFill,
+        trayFill,
+        infoCircle,
     };
 
     // Draws the symbol into rect in color; the mark of a filled symbol is cut out, showing what lies below.

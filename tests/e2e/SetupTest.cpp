@@ -58,12 +58,17 @@ protected:
     static void press(const QString& keys) {
         X11Probe::xdotool(QStringList{"key", "--delay", "120"} + keys.split(' '));
     }
+    // A step's title is on screen, or How It Works shows the tab of that title.
+    bool shows(const QString& title) const {
+        if (control("label", title)) return true;
+        const std::optional<AccessibleNode> tab = control("check box", title);
+        return tab && tab->hasState("checked");
+    }
     // Presses Space on the focused Next once for each title, each time until the step of that title is on.
     void pressNext(const QStringList& titles) const {
         for (const QString& title : titles) {
             press("space");
-            ASSERT_TRUE(X11Probe::waitFor([&] { return control("label", title).has_value(); }, 10000))
-                << title.toStdString();
+            ASSERT_TRUE(X11Probe::waitFor([&] { return shows(title); }, 10000)) << title.toStdString();
         }
     }
     // Starts Quillmere again and lets it pass the launch step that would open setup.
@@ -92,7 +97,7 @@ TEST_F(Setup, ANewUserWalksSetupWithTheKeyboardAndQuillmereStartsWorking) {
     ASSERT_GE(shownAfter, 0) << quillmere.output().toStdString();
     EXPECT_GE(shownAfter, 2500) << "setup opens on its own after the launch's waits, not before";
     EXPECT_EQ(setupWindow()->size(), QSize(700, 700));
-    ASSERT_TRUE(X11Probe::waitFor([&] { return control("label", "Welcome").has_value(); }, 5000))
+    ASSERT_TRUE(X11Probe::waitFor([&] { return control("label", "Welcome!").has_value(); }, 5000))
         << "setup starts on Welcome";
     ASSERT_TRUE(focused("push button", "Next"));
 
@@ -145,12 +150,11 @@ TEST_F(Setup, ClosingSetupAsksAndTheAnswerDecidesTheNextLaunch) {
     ASSERT_TRUE(focused("push button", "Next"));
     press("Return Escape");
     press("space");
-    ASSERT_TRUE(X11Probe::waitFor([&] { return control("label", "Track Apps").has_value(); }));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Track Apps"); }));
     // Keys are taken in order: once the focus has moved on to Back, Escape and Return have been handled.
     press("Escape Return shift+Tab");
     ASSERT_TRUE(focused("push button", "Back"));
-    EXPECT_TRUE(control("label", "Track Apps").has_value())
-        << "Escape and Return press neither Back nor Next";
+    EXPECT_TRUE(shows("Track Apps")) << "Escape and Return press neither Back nor Next";
 
     ASSERT_TRUE(probe.closeWindow(setupTitle));
     std::optional<AccessibleNode> never;
@@ -184,13 +188,13 @@ TEST_F(Setup, OpeningSetupAgainBringsTheOpenOneForwardWhateverItShows) {
     ASSERT_NO_FATAL_FAILURE(launchToSetup());
     ASSERT_TRUE(focused("push button", "Next"));
     press("space");
-    ASSERT_TRUE(X11Probe::waitFor([&] { return control("label", "Track Apps").has_value(); }));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Track Apps"); }));
 
     ASSERT_NO_FATAL_FAILURE(openSetupAgain());
     ASSERT_TRUE(X11Probe::waitFor([&] {
         return quillmere.output().count("DEBUG: showOnboardingWizard() called") == 2;
     })) << quillmere.output().toStdString();
-    EXPECT_TRUE(control("label", "Track Apps").has_value()) << "the open setup keeps its progress";
+    EXPECT_TRUE(shows("Track Apps")) << "the open setup keeps its progress";
     EXPECT_TRUE(X11Probe::waitFor([&] { return probe.activeWindowTitle() == setupTitle; }));
 
     // Asked again while its close question is up.
@@ -207,7 +211,7 @@ TEST_F(Setup, OpeningSetupAgainBringsTheOpenOneForwardWhateverItShows) {
     EXPECT_TRUE(X11Probe::waitFor([&] { return !programNode("push button", "Cancel"); }));
     EXPECT_TRUE(quillmere.running()) << quillmere.errors().toStdString();
     EXPECT_TRUE(setupWindow().has_value());
-    EXPECT_TRUE(control("label", "Track Apps").has_value());
+    EXPECT_TRUE(shows("Track Apps"));
     EXPECT_FALSE(quillmere.output().contains("DEBUG: onboardingDidComplete() called"))
         << "setup was never closed";
 }
@@ -221,7 +225,7 @@ TEST_F(Setup, TheWindowMovesByItsBackgroundAndIsNeitherResizedNorMaximised) {
          {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
         EXPECT_FALSE(actions.contains(action)) << action;
 
-    // Welcome shows its title alone: the middle of the window is background.
+    // Welcome's greeting stands above the middle of the window, which is background.
     ASSERT_TRUE(focused("push button", "Next"));
     const QRect before = *setupWindow();
     X11Probe::drag(before.center(), {-60, -48});

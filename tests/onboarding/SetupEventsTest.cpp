@@ -1,11 +1,15 @@
 #include "fakes/FakeAnalyticsBackend.h"
 #include "fakes/FakeDesktop.h"
+#include "onboarding/OnboardingContainerView.h"
 #include "onboarding/OnboardingHostingController.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
+#include "onboarding/howitworks/OnboardingHowItWorksView.h"
 #include "platform/common/NotificationCenter.h"
 #include "services/QMAnalytics.h"
 #include "settings/NotificationNames.h"
+#include "ui/SegmentedControl.h"
+#include "ui/TimeScale.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -69,15 +73,19 @@ TEST_F(SetupEvents, OptedInTheIdentifyComesFirstThenTheEventsInTheOrderTheyHappe
 
     ASSERT_FALSE(log->records.isEmpty());
     EXPECT_EQ(log->records.first().kind, Kind::identify);
+    // How It Works' two later tabs are viewed on the way; leaving it from Control is no tab change.
     EXPECT_EQ(QStringList(log->eventNames()).join(' ').toStdString(),
-              QString("onboarding_step_viewed ").repeated(10).toStdString() +
+              "onboarding_step_viewed onboarding_tab_viewed onboarding_tab_viewed " +
+                  QString("onboarding_step_viewed ").repeated(9).toStdString() +
                   "onboarding_privacy_choice onboarding_step_viewed onboarding_completed");
     EXPECT_EQ(stepNames().join(", ").toStdString(), "Welcome, How It Works, Permissions_result, Permissions, "
                                                     "Select Apps, Clock, Layout, Transparency, Shortcuts, "
                                                     "Privacy, Finish");
     const auto& welcome = log->records[1].properties;
     EXPECT_EQ(welcome->value("duration_seconds").toDouble(), 1.3);
-    const auto& result = log->records[3].properties;
+    EXPECT_EQ(log->records[2].properties->value("tab_name"), "Customize");
+    EXPECT_EQ(log->records[3].properties->value("tab_name"), "Control");
+    const auto& result = log->records[5].properties;
     EXPECT_EQ(result->value("accessibility_granted"), true);
     EXPECT_EQ(result->value("input_monitoring_granted"), true);
     EXPECT_EQ(log->records[log->records.size() - 2].properties->value("duration_seconds").toDouble(), 0.0);
@@ -130,4 +138,41 @@ TEST_F(SetupEvents, DismissingTheFirstSetupDropsItsEventsWhileALaterSetupSendsTh
     EXPECT_EQ(log->records.last().name, "onboarding_dismissed");
     EXPECT_EQ(log->records.last().properties->value("last_step"), "Permissions");
     EXPECT_EQ(log->records.last().properties->value("will_reopen"), false);
+}
+
+// Every change of tab while How It Works is on screen is recorded, from the segments and from Back and
+// Next alike; choosing the tab shown, entering the step and leaving it record none.
+TEST_F(SetupEvents, TabChangesAreRecordedOnlyWhileHowItWorksIsShown) {
+    TimeScale::setFactor(0);
+    startAnalytics();
+    auto controller = window();
+    OnboardingViewModel& model = controller->hostingController().viewModel();
+    const auto tabEvents = [] {
+        QStringList tabs;
+        for (const auto& buffered : QMAnalytics::shared().eventBuffer()) {
+            if (buffered.event == "onboarding_tab_viewed")
+                tabs.append(buffered.properties->value("tab_name").toString());
+        }
+        return tabs.join(", ").toStdString();
+    };
+    model.nextStep();
+    auto* view = qobject_cast<OnboardingHowItWorksView*>(controller->hostingController().view()->stepView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(tabEvents(), "") << "entering the step";
+    view->tabs->segment(1)->click();
+    view->tabs->segment(1)->click();
+    EXPECT_EQ(tabEvents(), "Customize");
+    view->tabs->segment(0)->click();
+    EXPECT_TRUE(model.nextHowItWorksTab());
+    EXPECT_TRUE(model.nextHowItWorksTab());
+    EXPECT_EQ(tabEvents(), "Customize, Track Apps, Customize, Control");
+    EXPECT_FALSE(model.nextHowItWorksTab());
+    model.nextStep();
+    EXPECT_EQ(model.howItWorksTab(), HowItWorksTab::trackApps);
+    model.previousStep();
+    EXPECT_FALSE(model.previousHowItWorksTab());
+    model.previousStep();
+    EXPECT_EQ(tabEvents(), "Customize, Track Apps, Customize, Control")
+        << "Next from Control, coming back and Back from Track Apps change no tab a user viewed";
+    TimeScale::setFactor(1);
 }

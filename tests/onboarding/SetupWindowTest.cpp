@@ -4,6 +4,7 @@
 #include "onboarding/OnboardingContainerView.h"
 #include "onboarding/OnboardingFinishView.h"
 #include "onboarding/OnboardingHostingController.h"
+#include "onboarding/OnboardingIntroView.h"
 #include "onboarding/OnboardingNavigationBar.h"
 #include "onboarding/OnboardingPermissionRow.h"
 #include "onboarding/OnboardingPermissionsView.h"
@@ -11,9 +12,14 @@
 #include "onboarding/OnboardingProgressBar.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
+#include "onboarding/howitworks/CustomizeTabContent.h"
+#include "onboarding/howitworks/OnboardingHowItWorksView.h"
+#include "onboarding/howitworks/TrackAppsTabContent.h"
 #include "platform/common/UserDefaults.h"
 #include "ui/AllAppsList.h"
+#include "ui/LinkButton.h"
 #include "ui/MonitoredAppsList.h"
+#include "ui/SegmentedControl.h"
 #include "ui/SystemSettingsLink.h"
 #include "ui/TimeScale.h"
 
@@ -96,18 +102,20 @@ TEST_F(SetupWindow, SpacePressesAFocusedButtonWhileReturnAndEscapeDoNothing) {
     EXPECT_TRUE(controller->window()->isVisible());
 }
 
-TEST_F(SetupWindow, PlaceholdersShowTheStepTitleAndHowItWorksShowsItsTab) {
-    auto title = [this] { return stepView<OnboardingPlaceholderView>()->title->text(); };
-    EXPECT_EQ(title(), "Welcome");
+TEST_F(SetupWindow, NextAndBackWalkTheTabsOfHowItWorksAndAStepThatLeftIsGone) {
+    ASSERT_NE(stepView<OnboardingIntroView>(), nullptr);
     bar().nextButton->click();
     settle();
-    EXPECT_EQ(title(), "Track Apps");
+    auto* howItWorks = stepView<OnboardingHowItWorksView>();
+    ASSERT_NE(howItWorks, nullptr);
+    EXPECT_NE(qobject_cast<TrackAppsTabContent*>(howItWorks->demonstration()), nullptr);
     bar().nextButton->click();
-    EXPECT_EQ(title(), "Customize");
+    EXPECT_EQ(howItWorks->tabs->currentIndex(), 1);
+    EXPECT_NE(qobject_cast<CustomizeTabContent*>(howItWorks->demonstration()), nullptr);
     bar().backButton->click();
     bar().backButton->click();
     settle();
-    EXPECT_EQ(title(), "Welcome");
+    EXPECT_NE(stepView<OnboardingIntroView>(), nullptr);
     EXPECT_EQ(container().stepContent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1)
         << "a step that has left is gone";
 }
@@ -138,20 +146,28 @@ TEST_F(SetupWindow, PermissionRowsFollowTheGrantsAndEnableOpensTheirHelp) {
     EXPECT_FALSE(SystemSettingsLink::helpText(SystemSettingsLink::inputMonitoring).isEmpty());
 }
 
-// The support page is a setting; a link to a missing or not allowed page is left out.
-TEST_F(SetupWindow, TheHelpLinkIsThereOnlyForAUsableSupportPage) {
+// The support page is a setting; a link to a missing or not allowed page is left out, on Welcome and on
+// Permissions alike. Each press opens the page again and leaves the step as it is.
+TEST_F(SetupWindow, TheHelpLinksAreThereOnlyForAUsableSupportPage) {
     const std::pair<const char*, bool> cases[] = {
         {"", false}, {"http://example.org/help", false}, {"https://example.org/help", true}};
     for (const auto& [address, usable] : cases) {
         UserDefaults::setValue(QStringLiteral("links/supportURL"), QString::fromLatin1(address));
+        model().setCurrentStep(OnboardingStep::permissions);
         model().setCurrentStep(OnboardingStep::intro);
+        auto* welcome = stepView<OnboardingIntroView>();
+        ASSERT_NE(welcome, nullptr);
+        EXPECT_EQ(welcome->helpNote->isVisibleTo(welcome), usable) << address;
+        welcome->supportLink->click();
+        welcome->supportLink->click();
+        EXPECT_EQ(model().currentStep(), OnboardingStep::intro);
         model().setCurrentStep(OnboardingStep::permissions);
         auto* view = stepView<OnboardingPermissionsView>();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->helpLink->isVisibleTo(view), usable) << address;
         view->helpLink->click();
     }
-    EXPECT_EQ(desktop.openedURLs, QStringList{"https://example.org/help"});
+    EXPECT_EQ(desktop.openedURLs, QStringList(3, "https://example.org/help"));
 }
 
 TEST_F(SetupWindow, AppsArePickedSearchedAndRemoved) {
