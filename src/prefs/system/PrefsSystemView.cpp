@@ -17,9 +17,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <utility>
 
 const QString PrefsSystemView::analyticsTitle =
     QStringLiteral("Share anonymous usage analytics to improve Quillmere");
@@ -50,12 +50,6 @@ QLabel* secondaryText(const QString& text, QWidget* parent, const QFont& font) {
     return label;
 }
 
-// Shows a stored choice without running the box's handler: nothing is written and nothing is posted.
-void assignSilently(QCheckBox* box, bool checked) {
-    const QSignalBlocker quiet(box);
-    box->setChecked(checked);
-}
-
 QString consentStamp() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
@@ -80,6 +74,7 @@ PrefsSystemView::PrefsSystemView(DataDeletionService& deletion, std::function<vo
     column->addWidget(makeOnboardingSection());
     column->addStretch(1);
     setAccessibleName(QStringLiteral("System"));
+    attachPrivacyHandlers();
     permissionPoll.setInterval(permissionPollMs);
     connect(&permissionPoll, &QTimer::timeout, this, [this] {
         refreshPermissions();
@@ -120,12 +115,9 @@ QWidget* PrefsSystemView::makeHelpSection() {
 QWidget* PrefsSystemView::makePrivacySection() {
     auto* section = new QWidget(this);
     QVBoxLayout* column = sectionColumn(section, QStringLiteral("PRIVACY"));
-    // Drawn with the view's first values; loading replaces them without running a handler.
     analyticsBox = new QCheckBox(analyticsTitle, section);
-    analyticsBox->setChecked(true);
     experimentalBox = new QCheckBox(experimentalTitle, section);
     emailBox = new QCheckBox(emailTitle, section);
-    emailBox->setChecked(true);
     emailNoteLabel = secondaryText(emailNote, section, Look::caption(this, QFont::Normal));
     emailNoteLabel->setContentsMargins(20, 0, 0, 0);
     // Shown once the stored choices are loaded.
@@ -135,15 +127,48 @@ QWidget* PrefsSystemView::makePrivacySection() {
     saveErrorLabel->setFont(Look::caption(this, QFont::Normal));
     saveErrorLabel->setWordWrap(true);
     saveErrorLabel->hide();
-    connect(analyticsBox, &QCheckBox::toggled, this, &PrefsSystemView::saveAnalyticsOptIn);
-    connect(experimentalBox, &QCheckBox::toggled, this, &PrefsSystemView::saveExperimentalFeaturesOptIn);
-    connect(emailBox, &QCheckBox::toggled, this, &PrefsSystemView::saveEmailMarketingOptIn);
+    connectBox(analyticsBox, analyticsOptedIn);
+    connectBox(experimentalBox, experimentalFeaturesOptedIn);
+    connectBox(emailBox, emailMarketingOptedIn);
     for (QWidget* each : {static_cast<QWidget*>(analyticsBox), static_cast<QWidget*>(experimentalBox),
                           static_cast<QWidget*>(emailBox), static_cast<QWidget*>(emailNoteLabel),
                           static_cast<QWidget*>(saveErrorLabel)})
         column->addWidget(each);
     column->addWidget(makeDeletionRow(section));
+    connect(&privacy, &StateStore::valueChanged, this, &PrefsSystemView::mirrorPrivacy);
+    // Drawn with the view's first values; loading replaces them without running a handler.
+    mirrorPrivacy();
     return section;
+}
+
+// A click is one edit: its handler, and those of the choices it changes, have run when it returns.
+void PrefsSystemView::connectBox(QCheckBox* box, StateStore::Value<bool> choice) {
+    connect(box, &QCheckBox::toggled, this, [this, choice](bool checked) {
+        firstSaveOfEdit = true;
+        const StateStore::Change edit(privacy);
+        choice.set(checked);
+    });
+}
+
+// Attached to the first values, which therefore run no handler.
+void PrefsSystemView::attachPrivacyHandlers() {
+    privacyHandlers.push_back(analyticsOptedIn.onChange([this](bool on) { saveAnalyticsOptIn(on); }));
+    privacyHandlers.push_back(
+        experimentalFeaturesOptedIn.onChange([this](bool on) { saveExperimentalFeaturesOptIn(on); }));
+    privacyHandlers.push_back(
+        emailMarketingOptedIn.onChange([this](bool on) { saveEmailMarketingOptIn(on); }));
+}
+
+void PrefsSystemView::mirrorPrivacy() {
+    const std::pair<QCheckBox*, bool> shown[] = {{analyticsBox, analyticsOptedIn.get()},
+                                                 {experimentalBox, experimentalFeaturesOptedIn.get()},
+                                                 {emailBox, emailMarketingOptedIn.get()}};
+    for (const auto& [box, checked] : shown) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(checked);
+    }
+    experimentalBox->setEnabled(analyticsOptedIn.get());
+    emailBox->setEnabled(analyticsOptedIn.get());
 }
 
 QWidget* PrefsSystemView::makeDeletionRow(QWidget* parent) {
@@ -241,12 +266,11 @@ void PrefsSystemView::openPrivacyPolicy() {
 
 void PrefsSystemView::loadPrivacySettings() {
     const Settings stored = AppConfig::shared().loadSettings();
-    const bool analytics = stored.analyticsOptedIn.value_or(true);
-    assignSilently(analyticsBox, analytics);
-    assignSilently(experimentalBox, stored.experimentalFeaturesOptedIn.value_or(false));
-    assignSilently(emailBox, stored.emailMarketingOptedIn.value_or(true));
-    experimentalBox->setEnabled(analytics);
-    emailBox->setEnabled(analytics);
+    privacy.silently([&] {
+        analyticsOptedIn.set(stored.analyticsOptedIn.value_or(true));
+        experimentalFeaturesOptedIn.set(stored.experimentalFeaturesOptedIn.value_or(false));
+        emailMarketingOptedIn.set(stored.emailMarketingOptedIn.value_or(true));
+    });
     if (!privacyLoaded) {
         privacyLoaded = true;
         emailBox->show();
@@ -254,16 +278,12 @@ void PrefsSystemView::loadPrivacySettings() {
     }
 }
 
+// The choices switched off with analytics then run their own handlers, as any change of them does.
 void PrefsSystemView::saveAnalyticsOptIn(bool optedIn) {
-    QList<QCheckBox*> switchedOff;
     if (!optedIn) {
-        for (QCheckBox* box : {experimentalBox, emailBox})
-            if (box->isChecked()) switchedOff << box;
-        for (QCheckBox* box : switchedOff)
-            assignSilently(box, false);
+        experimentalFeaturesOptedIn.set(false);
+        emailMarketingOptedIn.set(false);
     }
-    experimentalBox->setEnabled(optedIn);
-    emailBox->setEnabled(optedIn);
     const QString stamp = consentStamp();
     savePrivacy([&](Settings& settings) {
         settings.analyticsOptedIn = optedIn;
@@ -273,15 +293,10 @@ void PrefsSystemView::saveAnalyticsOptIn(bool optedIn) {
         settings.emailMarketingOptedIn = false;
     });
     NotificationCenter::defaultCenter().post(NotificationNames::analyticsConsentDidChange);
-    // The choices switched off with analytics then run their own handlers, as any change of them does.
-    const QScopedValueRollback following(coupledSave, true);
-    if (switchedOff.contains(experimentalBox)) saveExperimentalFeaturesOptIn(false);
-    if (switchedOff.contains(emailBox)) saveEmailMarketingOptIn(false);
 }
 
 void PrefsSystemView::saveExperimentalFeaturesOptIn(bool optedIn) {
-    const bool turnsAnalyticsOn = optedIn && !analyticsBox->isChecked();
-    if (turnsAnalyticsOn) assignSilently(analyticsBox, true);
+    if (optedIn) analyticsOptedIn.set(true);
     const QString stamp = consentStamp();
     savePrivacy([&](Settings& settings) {
         settings.experimentalFeaturesOptedIn = optedIn;
@@ -289,9 +304,6 @@ void PrefsSystemView::saveExperimentalFeaturesOptIn(bool optedIn) {
         if (optedIn) settings.analyticsOptedIn = true;
     });
     NotificationCenter::defaultCenter().post(NotificationNames::analyticsConsentDidChange);
-    if (!turnsAnalyticsOn) return;
-    const QScopedValueRollback following(coupledSave, true);
-    saveAnalyticsOptIn(true);
 }
 
 void PrefsSystemView::saveEmailMarketingOptIn(bool optedIn) {
@@ -302,7 +314,8 @@ void PrefsSystemView::savePrivacy(const std::function<void(Settings&)>& change) 
     const AppConfig::WriteError error = AppConfig::shared().saveSettings(change);
     // A save that follows another leaves the earlier failure on view: what that one could not store still is
     // not.
-    if (!error && coupledSave) return;
+    const bool first = std::exchange(firstSaveOfEdit, false);
+    if (!error && !first) return;
     saveErrorLabel->setText(error ? QStringLiteral("Your choice could not be saved: ") + *error : QString());
     saveErrorLabel->setVisible(error.has_value());
 }

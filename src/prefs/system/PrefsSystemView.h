@@ -2,10 +2,12 @@
 
 #include "prefs/PrefsPane.h"
 #include "settings/AppConfig.h"
+#include "ui/StateStore.h"
 
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class DataDeletionService;
 class PermissionRow;
@@ -37,8 +39,9 @@ public:
     bool accessibilityEnabled() const { return accessibility; }
     bool inputMonitoringEnabled() const { return inputMonitoring; }
 
-    // Privacy. Loading shows the stored choices and runs no handler; a change of a box runs its handler,
-    // and the choices it switches off with it then run theirs.
+    // Privacy. The three choices live in a store that the boxes mirror. Loading shows the stored choices
+    // and runs no handler; a change of a box runs its handler, and the choices a handler changes with it
+    // then run theirs.
     void loadPrivacySettings();
     void saveAnalyticsOptIn(bool optedIn);
     void saveExperimentalFeaturesOptIn(bool optedIn);
@@ -79,6 +82,9 @@ private:
     QWidget* makeDeletionRow(QWidget* parent);
     QWidget* makeOnboardingSection();
     void showPermission(PermissionRow* row, bool granted);
+    void attachPrivacyHandlers();
+    void connectBox(QCheckBox* box, StateStore::Value<bool> choice);
+    void mirrorPrivacy();
     void savePrivacy(const std::function<void(Settings&)>& change);
     void showDeletionState();
     void deletionEnded(const std::optional<QString>& error, bool optOutSaved);
@@ -89,8 +95,13 @@ private:
     bool accessibility = false;
     bool inputMonitoring = false;
     bool privacyLoaded = false;
-    // A handler runs because another one changed its box.
-    bool coupledSave = false;
+    StateStore privacy;
+    StateStore::Value<bool> analyticsOptedIn = privacy.value(true);
+    StateStore::Value<bool> experimentalFeaturesOptedIn = privacy.value(false);
+    StateStore::Value<bool> emailMarketingOptedIn = privacy.value(true);
+    std::vector<StateStore::Handler> privacyHandlers;
+    // The next save is the first of a user's edit; those its handlers' changes make follow it.
+    bool firstSaveOfEdit = false;
     bool deleting = false;
     bool completed = false;
     bool optOutSaved = true;
