@@ -1,5 +1,6 @@
 #include "prefs/PrefsVC.h"
 
+#include "prefs/PaneStack.h"
 #include "prefs/PrefsPane.h"
 #include "prefs/PrefsPaneFactories.h"
 #include "prefs/PrefsPanel.h"
@@ -21,10 +22,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int copiedNoticeMs = 1000;
@@ -34,7 +36,7 @@ PrefsVC::PrefsVC(Actions actions, QWidget* parent)
     : QWidget(parent)
     , actions(std::move(actions))
     , panels(PrefsPanel::all(FeatureFlags::timerFeatureOn())) {
-    tabVC = new QStackedWidget;
+    tabVC = new PaneStack;
     for (const PrefsPanel& each : panels) {
         PrefsPane* pane = PrefsPaneFactories::make(each);
         tabVC->addWidget(pane);
@@ -131,7 +133,8 @@ void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {
     if (!windowCenterX) windowCenterX = frame.center().x();
     // Every pane lays itself out within the window's width; the window is not resizable by hand.
     const int height = heightForPanel(window);
-    const QRect target(*windowCenterX - width / 2 + (width % 2 == 0 ? 1 : 0), frame.y(), width, height);
+    QRect target(*windowCenterX - width / 2 + (width % 2 == 0 ? 1 : 0), frame.y(), width, height);
+    keepOnScreen(target);
     const bool running = resize.state() == QAbstractAnimation::Running;
     if (running ? resize.endValue().toRect() == target : frame == target) return;
     resize.stop();
@@ -143,6 +146,18 @@ void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {
     resize.setEndValue(target);
     TimeScale::apply(resize, Motion::settingsPaneResize);
     resize.start();
+}
+
+// A window grown taller moves up as far as it must to end above the screen's bottom edge, but never so far
+// that its title bar leaves the top.
+void PrefsVC::keepOnScreen(QRect& target) const {
+    const QWidget* window = this->window();
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect free = screen->availableGeometry();
+    const int titleBar = window->geometry().y() - window->frameGeometry().y();
+    const int overflow = target.bottom() - free.bottom();
+    if (overflow > 0) target.moveTop(std::max(free.top() + titleBar, target.top() - overflow));
 }
 
 void PrefsVC::moveWindowTo(const QRect& frame) {

@@ -10,12 +10,12 @@
 #include <functional>
 #include <optional>
 
+class PaneStack;
 class PrefsPane;
 class PrefsToolbarView;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 
 // The content of the settings window: the toolbar, the panes and a footer with the version and the
 // feedback, update and help buttons. It hosts every pane through PrefsPane. While it is on screen every
@@ -72,6 +72,7 @@ private:
     void viewWillDisappear();
     PrefsPane* currentPane() const;
     int heightForPanel(QWidget* window) const;
+    void keepOnScreen(QRect& target) const;
     void moveWindowTo(const QRect& frame);
     QWidget* makeFooter();
 
@@ -79,7 +80,7 @@ private:
     QList<PrefsPanel> panels;
     QHash<QString, PrefsPane*> made;
     PrefsToolbarView* toolbarHVC = nullptr;
-    QStackedWidget* tabVC = nullptr;
+    PaneStack* tabVC = nullptr;
     QScrollArea* scroller = nullptr;
     QLabel* versionTextField = nullptr;
     QPushButton* helpAndSupportButton = nullptr;

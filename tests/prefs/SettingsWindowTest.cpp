@@ -11,6 +11,7 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -139,7 +140,31 @@ TEST_F(PrefsWindow, ATallerPaneMakesTheWindowTallerUpToItsLimit) {
     EXPECT_LE(window->height(), PrefsVC::maximumHeight);
     EXPECT_TRUE(controller->selectPanel(PrefsPanel::clock));
     EXPECT_EQ(window->height(), PrefsVC::maximumHeight) << "beyond the limit the pane scrolls";
+    EXPECT_LE(window->geometry().bottom(), window->screen()->availableGeometry().bottom())
+        << "grown taller, it moves up to stay on the screen";
     PrefsPaneFactories::install(PrefsPanel::apps, {});
+    PrefsPaneFactories::install(PrefsPanel::clock, {});
+}
+
+// A large pane (the Design pane at a large pointer size) leaves the others their own size: the General pane
+// fits its narrower window without being clipped or scrolled.
+TEST_F(PrefsWindow, EachPaneIsSizedByItselfNotByTheLargestPane) {
+    PrefsPaneFactories::install(PrefsPanel::clock, [] {
+        auto* pane = new PrefsPane;
+        pane->setMinimumSize(700, 2000);
+        return pane;
+    });
+    auto controller = open(PrefsPanel::general);
+    const auto fits = [&](const QString& panelID) {
+        const QWidget* stack = controller->prefsVC()->pane(panelID)->parentWidget();
+        const QWidget* viewport = stack->parentWidget();
+        return stack->width() <= viewport->width() && stack->height() <= viewport->height();
+    };
+    EXPECT_TRUE(fits(PrefsPanel::general));
+    EXPECT_TRUE(controller->selectPanel(PrefsPanel::clock));
+    EXPECT_FALSE(fits(PrefsPanel::clock)) << "the large one scrolls";
+    EXPECT_TRUE(controller->selectPanel(PrefsPanel::general));
+    EXPECT_TRUE(waitUntil([&] { return fits(PrefsPanel::general); }));
     PrefsPaneFactories::install(PrefsPanel::clock, {});
 }
 
