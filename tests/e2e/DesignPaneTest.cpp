@@ -37,11 +37,13 @@ TEST_F(DesignPane, ADragInThePreviewMovesTheItemsBesideThePointerAtOnce) {
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     const std::optional<AccessibleNode> preview = control(*window, "", "Preview");
     ASSERT_TRUE(preview);
-    QRect card;
-    ASSERT_TRUE(X11Probe::waitFor([&] { return (card = preview->extents()).height() == 350; }));
+    // The window grows to the pane's width (and moves to stay on screen) in a short animation: the card is
+    // where it stays once the window has its width.
     std::optional<QRect> frame;
     ASSERT_TRUE(X11Probe::waitFor(
         [&] { return (frame = probe.shownWindow(settingsTitle)) && frame->width() == 584; }));
+    QRect card;
+    ASSERT_TRUE(X11Probe::waitFor([&] { return (card = preview->extents()).height() == 350; }));
 
     // The container's top edge is 60 below the pointer with a clock; grab it just under that edge and
     // take it to 100 right of the pointer, in steps as a hand would.
