@@ -98,10 +98,8 @@ QWidget* DesignTransparencyTab::block(const QString& title, const QString& descr
     row->addWidget(valueLabel);
     row->addStretch();
     stack->addLayout(row);
-    connect(slider, &ContinuousSlider::numberChanged, this, [this, value](double number) {
-        const StateStore::Change edit(store);
-        value.set(number);
-    });
+    connect(slider, &ContinuousSlider::numberChanged, this,
+            [this, value](double number) { store.edit(value, number); });
     return widget;
 }
 

@@ -30,11 +30,6 @@ constexpr int rowSpacing = 12, sliderSpacing = 8, sliderWidth = 120, sliderTextW
 constexpr qreal captionPoints = 11, notePoints = 11;
 const char* const levels[] = {"Started", "Almost done", "Ending", "Complete"};
 
-template <class T> void edit(StateStore& store, const StateStore::Value<T>& value, const T& to) {
-    const StateStore::Change change(store);
-    value.set(to);
-}
-
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(Look::relative(parent, captionPoints, QFont::Medium));
@@ -109,12 +104,12 @@ PrefsTimerView::PrefsTimerView(QWidget* parent)
     page->addStretch();
 
     connect(style, &QComboBox::activated, this,
-            [this](int index) { edit(store, visualizationType, TimerVisualizationType(index)); });
+            [this](int index) { store.edit(visualizationType, TimerVisualizationType(index)); });
     connect(fonts, &FontOptionMenu::optionChosen, this,
-            [this](const ClockFontOption& option) { edit(store, fontOption, option); });
+            [this](const ClockFontOption& option) { store.edit(fontOption, option); });
     connect(reset, &QPushButton::clicked, this, &PrefsTimerView::resetColors);
     connect(direction, &SegmentedControl::activated, this,
-            [this](int index) { edit(store, countUp, index == 1); });
+            [this](int index) { store.edit(countUp, index == 1); });
     connect(&store, &StateStore::valueChanged, this, &PrefsTimerView::mirror);
     attachHandlers();
     mirror();
@@ -141,7 +136,7 @@ QWidget* PrefsTimerView::makeSlider(SizeSlot slot, const QString& title, double 
     sliders[size_t(slot)] = slider;
     sliderTexts[size_t(slot)] = text;
     connect(slider, &ContinuousSlider::numberChanged, this,
-            [this, slot](double value) { edit(store, sizes[size_t(slot)], value); });
+            [this, slot](double value) { store.edit(sizes[size_t(slot)], value); });
     return control;
 }
 
@@ -158,7 +153,7 @@ QWidget* PrefsTimerView::makeColorRow(int level) {
         row->addWidget(colorWell);
         wells[slot] = colorWell;
         connect(colorWell, &ColorWell::colorPicked, this,
-                [this, slot](const QColor& color) { edit(store, colors[slot], color); });
+                [this, slot](const QColor& color) { store.edit(colors[slot], color); });
     }
     row->addStretch();
     return control;
@@ -179,7 +174,7 @@ QWidget* PrefsTimerView::makeDetectionControl() {
     Look::makeSecondary(note);
     column->addWidget(detection);
     column->addWidget(note);
-    connect(detection, &QCheckBox::toggled, this, [this](bool on) { edit(store, detectionEnabled, on); });
+    connect(detection, &QCheckBox::toggled, this, [this](bool on) { store.edit(detectionEnabled, on); });
     return control;
 }
 
