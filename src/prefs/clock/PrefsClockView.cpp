@@ -37,7 +37,6 @@ QColor storedColor(const std::optional<CodableColor>& stored, const QColor& fall
 
 PrefsClockView::PrefsClockView(QWidget* parent)
     : PrefsPane(parent) {
-    setMinimumSize(preferredWidth, preferredHeight);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(Look::paneMargin, Look::paneMargin, Look::paneMargin, Look::paneMargin);
     page->setSpacing(formSpacing);
@@ -79,6 +78,10 @@ PrefsClockView::PrefsClockView(QWidget* parent)
 }
 
 PrefsClockView::~PrefsClockView() = default;
+
+QSize PrefsClockView::sizeHint() const {
+    return {preferredWidth, preferredHeight};
+}
 
 // Attached once the first values stand, so those never run a writer.
 void PrefsClockView::attachHandlers() {

@@ -19,9 +19,9 @@
 #include <QVBoxLayout>
 
 const QString PrefsTimerView::detectionTitle = QStringLiteral("Detect timers\nof the Clock app");
-const QString PrefsTimerView::detectionNote = QStringLiteral(
-    "Automatically display the running timers that the Clock app keeps in its timer store "
-    "on this computer (~/Library/Group Containers/group.com.apple.mobiletimerd/local.sqlite).");
+const QString PrefsTimerView::detectionNote =
+    QStringLiteral("Automatically display the running timers of the Clock app, read from its timer store on "
+                   "this computer.");
 
 namespace {
 constexpr int rowSpacing = 12, sliderSpacing = 8, sliderWidth = 120, sliderTextWidth = 30,
@@ -50,7 +50,6 @@ PrefsTimerView::PrefsTimerView(QWidget* parent)
         colors[i] = store.value(initial.colors[i]);
     for (size_t i = 0; i < sizes.size(); ++i)
         sizes[i] = store.value(initial.sizes[i]);
-    setMinimumSize(preferredWidth, preferredHeight);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(Look::paneMargin, Look::paneMargin, Look::paneMargin, Look::paneMargin);
@@ -116,6 +115,10 @@ PrefsTimerView::PrefsTimerView(QWidget* parent)
 }
 
 PrefsTimerView::~PrefsTimerView() = default;
+
+QSize PrefsTimerView::sizeHint() const {
+    return {preferredWidth, preferredHeight};
+}
 
 QWidget* PrefsTimerView::makeSlider(SizeSlot slot, const QString& title, double minimum, double maximum) {
     auto* control = new QWidget(this);

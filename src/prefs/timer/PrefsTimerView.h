@@ -38,6 +38,8 @@ public:
 
     void loadSettings();
     void paneWillAppear() override;
+    // What it asks for; the window gives it the panel's width and scrolls it when it is taller.
+    QSize sizeHint() const override;
     // Every colour back to its default; each that changes is stored as if picked.
     void resetColors();
 
