@@ -8,6 +8,7 @@
 #include "prefs/general/PrefsGeneralView.h"
 #include "prefs/system/PrefsSystemConfigVC.h"
 #include "prefs/system/PrefsSystemView.h"
+#include "prefs/timer/PrefsTimerView.h"
 #include "services/DataDeletionService.h"
 #include "ui/WindowManners.h"
 
@@ -64,6 +65,8 @@ void SettingsWindowController::install(PrefsVC::Actions actions) {
     });
     PrefsPaneFactories::install(PrefsPanel::layout, [] { return new PrefsDesignView; });
     PrefsPaneFactories::install(PrefsPanel::clock, [] { return new PrefsClockView; });
+    // The window offers the Timers panel only while the timer feature is on.
+    PrefsPaneFactories::install(PrefsPanel::timer, [] { return new PrefsTimerView; });
     WindowFactories::installed().prefs = [actions] {
         return std::make_unique<SettingsWindowController>(actions);
     };

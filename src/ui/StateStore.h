@@ -61,6 +61,11 @@ public:
 
     template <class T> Value<T> value(T initial);
 
+    // A user's edit of one value: its handlers have run when this returns.
+    template <class T> void edit(const Value<T>& value, const T& to) {
+        const Change change(*this);
+        value.set(to);
+    }
     // The assignments made by assign run no handler: every handler takes the new values as handled.
     void silently(const std::function<void()>& assign);
     // Runs the handlers of the changes made so far, now rather than on the next turn of the event loop.

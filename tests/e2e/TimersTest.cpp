@@ -17,6 +17,8 @@ double referenceTime(double secondsFromNow) {
 
 class Timers : public E2eFixture {
 protected:
+    explicit Timers(Needs needs = Needs::display)
+        : E2eFixture(needs) {}
     void SetUp() override {
         E2eFixture::SetUp();
         if (IsSkipped()) return;
@@ -43,6 +45,25 @@ protected:
             }
         return false;
     }
+    // The widest row of running-colour pixels beside the pointer: a bar is much wider than a text row.
+    int widestRunningRow() const {
+        const auto window = itemsWindow();
+        if (!window) return 0;
+        const QImage image = probe.grab(*window);
+        int widest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const bool isRunning = std::abs(c.red() - running.red()) < 8 &&
+                                       std::abs(c.green() - running.green()) < 8 &&
+                                       std::abs(c.blue() - running.blue()) < 8;
+                run = isRunning ? run + 1 : 0;
+                widest = std::max(widest, run);
+            }
+        }
+        return widest;
+    }
 
     // A ten-minute timer in the Clock store with about eight minutes left.
     static void storeRunningTimer() {
@@ -54,6 +75,12 @@ protected:
               .title = QStringLiteral("Tea"),
               .url = std::nullopt}});
     }
+};
+// The same user with the settings window's Timers pane at hand.
+class TimersPane : public Timers {
+protected:
+    TimersPane()
+        : Timers(Needs::accessibility) {}
 };
 } // namespace
 
@@ -117,4 +144,36 @@ TEST_F(Timers, TheDurationPanelOpensAtThePointerAndStartsWhatIsTyped) {
     EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); }));
     X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 5000));
+}
+
+TEST_F(TimersPane, ChoosingLinearStoresItAndTurnsTheRunningTimerIntoABar) {
+    storeRunningTimer();
+    startWithTrayIcon();
+    ASSERT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 8000))
+        << quillmere.output().toStdString();
+    const int textRow = widestRunningRow();
+    EXPECT_LT(textRow, 150) << "a text row";
+
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const auto pane = control(*window, "push button", "Timers");
+    ASSERT_TRUE(pane && pane->doAction("Press"));
+    // Qt names a combo box on this desktop by its current text; its label is the "Display Style" beside it.
+    ASSERT_TRUE(control(*window, "label", "Display Style"));
+    const auto style = control(*window, "combo box", "Text");
+    ASSERT_TRUE(style);
+    const QPoint menu = style->extents().center();
+    X11Probe::xdotool({"mousemove", QString::number(menu.x()), QString::number(menu.y()), "click", "1"});
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto linear = programNode("list item", "Linear");
+        return linear && linear->hasState("showing");
+    }));
+    X11Probe::xdotool({"key", "Down", "Down", "Return"});
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto settings = stored.read();
+        return settings && settings->timerVisualizationType == "linear";
+    })) << quillmere.output().toStdString();
+    nudge({400, 300});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return widestRunningRow() >= 150; }, 5000))
+        << "a bar, without a restart; widest run " << widestRunningRow();
 }

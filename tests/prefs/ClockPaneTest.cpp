@@ -167,5 +167,4 @@ TEST_F(ClockPane, EveryControlIsNamedByItsRow) {
     EXPECT_EQ(pane->fontMenu()->accessibleName(), "Font");
     EXPECT_EQ(pane->fillWell()->accessibleName(), "Fill");
     EXPECT_EQ(pane->outlineWell()->accessibleName(), "Outline");
-    EXPECT_GE(pane->minimumWidth(), 520);
 }

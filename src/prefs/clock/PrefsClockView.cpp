@@ -33,16 +33,10 @@ QColor storedColor(const std::optional<CodableColor>& stored, const QColor& fall
     return stored ? stored->color() : fallback;
 }
 
-// Edits of a control are handled before the next event.
-template <class T> void edit(StateStore& store, const StateStore::Value<T>& value, const T& to) {
-    const StateStore::Change change(store);
-    value.set(to);
-}
 } // namespace
 
 PrefsClockView::PrefsClockView(QWidget* parent)
     : PrefsPane(parent) {
-    setMinimumSize(preferredWidth, preferredHeight);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(Look::paneMargin, Look::paneMargin, Look::paneMargin, Look::paneMargin);
     page->setSpacing(formSpacing);
@@ -69,21 +63,25 @@ PrefsClockView::PrefsClockView(QWidget* parent)
     }
     page->addStretch();
 
-    connect(enableBox, &QCheckBox::toggled, this, [this](bool on) { edit(store, clockEnabled, on); });
+    connect(enableBox, &QCheckBox::toggled, this, [this](bool on) { store.edit(clockEnabled, on); });
     connect(formats, &ClockFormatMenu::formatChosen, this,
-            [this](ClockFormat format) { edit(store, clockFormatSelection, format); });
+            [this](ClockFormat format) { store.edit(clockFormatSelection, format); });
     connect(fonts, &FontOptionMenu::optionChosen, this,
-            [this](const ClockFontOption& option) { edit(store, clockFontOption, option); });
+            [this](const ClockFontOption& option) { store.edit(clockFontOption, option); });
     connect(fill, &ColorWell::colorPicked, this,
-            [this](const QColor& color) { edit(store, sharedFillColor, color); });
+            [this](const QColor& color) { store.edit(sharedFillColor, color); });
     connect(outline, &ColorWell::colorPicked, this,
-            [this](const QColor& color) { edit(store, sharedOutlineColor, color); });
+            [this](const QColor& color) { store.edit(sharedOutlineColor, color); });
     connect(&store, &StateStore::valueChanged, this, &PrefsClockView::mirror);
     attachHandlers();
     mirror();
 }
 
 PrefsClockView::~PrefsClockView() = default;
+
+QSize PrefsClockView::sizeHint() const {
+    return {preferredWidth, preferredHeight};
+}
 
 // Attached once the first values stand, so those never run a writer.
 void PrefsClockView::attachHandlers() {

@@ -31,6 +31,8 @@ public:
     // Fills the values from the stored settings and gives the items beside the pointer their clock size.
     void loadSettings();
     void paneWillAppear() override;
+    // What it asks for; the window gives it the panel's width and scrolls it when it is taller.
+    QSize sizeHint() const override;
 
     // The writers. Switching on while the format is off chooses the short time first.
     void saveClockEnabled(bool enabled);

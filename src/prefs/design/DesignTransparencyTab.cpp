@@ -82,6 +82,8 @@ QWidget* DesignTransparencyTab::block(const QString& title, const QString& descr
     stack->setSpacing(blockSpacing);
     stack->addWidget(text(title, Look::relative(this, headlinePoints, QFont::Bold), widget));
     QLabel* caption = text(description, Look::relative(this, subheadlinePoints), widget);
+    // Wrapped, so the presets beside keep the width their texts need.
+    caption->setWordWrap(true);
     Look::makeSecondary(caption);
     stack->addWidget(caption);
     auto* row = new QHBoxLayout;
@@ -98,10 +100,8 @@ QWidget* DesignTransparencyTab::block(const QString& title, const QString& descr
     row->addWidget(valueLabel);
     row->addStretch();
     stack->addLayout(row);
-    connect(slider, &ContinuousSlider::numberChanged, this, [this, value](double number) {
-        const StateStore::Change edit(store);
-        value.set(number);
-    });
+    connect(slider, &ContinuousSlider::numberChanged, this,
+            [this, value](double number) { store.edit(value, number); });
     return widget;
 }
 

@@ -33,6 +33,7 @@ constexpr double pointsPerSizeFactor = 40;
 
 PrefsDesignView::PrefsDesignView(QWidget* parent)
     : PrefsPane(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     page = new QVBoxLayout(this);
     page->setContentsMargins(widestSideMargin, topMargin, widestSideMargin, 0);
     page->setSpacing(0);
@@ -167,11 +168,12 @@ double PrefsDesignView::paneHeight(double cursorScale) {
     return 720 - 155 * (1 - t);
 }
 
-// The width the Layout tab's controls need, and the height the pointer size asks for or the content
-// needs, whichever is more. Set here rather than by the layout, whose minimum would count the margins.
+// The height the pointer size asks for or the content needs, whichever is more. The width is the
+// panel's: the margins give way to the controls (resizeEvent), and a minimum width here would widen
+// every other pane of the window too, the narrower General pane included.
 void PrefsDesignView::fitSize() {
     const int height = int(std::ceil(paneHeight(AppConfig::shared().systemPointerSize().read().scale())));
-    setMinimumSize(layoutContent->minimumSizeHint().width(), std::max(height, page->minimumSize().height()));
+    setMinimumHeight(std::max(height, page->minimumSize().height()));
 }
 
 // The margins take what the controls leave of the width, up to their own width.
