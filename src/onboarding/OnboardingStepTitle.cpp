@@ -1,5 +1,7 @@
 #include "onboarding/OnboardingStepTitle.h"
 
+#include "ui/Look.h"
+
 QLabel* makeStepTitle(const QString& text, QWidget* parent) {
     auto* title = new QLabel(text, parent);
     QFont font = title->font();
@@ -18,5 +20,12 @@ QLabel* makeStepText(const QString& text, int pointSize, QWidget* parent) {
     label->setFont(font);
     label->setWordWrap(true);
     label->setAccessibleName(text);
+    return label;
+}
+
+QLabel* makeDemonstrationText(const QString& text, int topMargin, QWidget* parent) {
+    QLabel* label = makeStepText(text, 12, parent);
+    label->setFont(Look::relative(parent, 12));
+    label->setContentsMargins(20, topMargin, 20, 0);
     return label;
 }

@@ -18,13 +18,12 @@ ControlTabContent::ControlTabContent(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    QLabel* text = makeStepText(
+    QLabel* text = makeDemonstrationText(
         QStringLiteral(
             "We've added keyboard shortcuts for the functions below to make working with Quillmere fast "
             "and powerful. You can review and update the keyboard shortcuts in just a few steps, or at "
             "any time later in Settings."),
-        12, this);
-    text->setContentsMargins(20, 16, 20, 0);
+        16, this);
     column->addWidget(text);
     cards[0] = new ControlFeatureCard(
         SymbolIcon::Symbol::eyeSlash, QStringLiteral("Show or Hide All Items"),

@@ -36,12 +36,11 @@ CustomizeTabContent::CustomizeTabContent(bool legacyGlowEnabled, QWidget* parent
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    QLabel* text = makeStepText(
+    QLabel* text = makeDemonstrationText(
         QStringLiteral(
             "You can fine-tune exactly where and how your monitored applications appear by your mouse "
             "pointer, or even display the current time and date."),
-        12, this);
-    text->setContentsMargins(20, 16, 20, 0);
+        16, this);
     column->addWidget(text);
     auto* area = new QWidget(this);
     area->setFixedSize(int(previewSize), int(previewSize));
@@ -68,8 +67,7 @@ LayoutLivePreviewView::Fields CustomizeTabContent::previewFields(const LayoutCon
     fields.placementOffsetY = config.offsetY;
     fields.orientation = config.orientation;
     fields.showClock = config.showClock;
-    fields.clockText =
-        config.showClock ? formattedNow(ClockFormat::timeShort) : QString();
+    fields.clockText = config.showClock ? formattedNow(ClockFormat::timeShort) : QString();
     fields.clockGlowColor = Qt::white;
     fields.legacyGlowEnabled = legacyGlow;
     fields.outlineStyle = OutlineStyle::solid;

@@ -28,13 +28,12 @@ TrackAppsTabContent::TrackAppsTabContent(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(panelRow, 1);
-    QLabel* story = makeStepText(
+    QLabel* story = makeDemonstrationText(
         QStringLiteral(
             "When a monitored app triggers a notification or needs your attention, you'll see its icon "
             "appear by your mouse pointer. When you open that app to check on it, the icon by your "
             "mouse pointer will automatically disappear."),
-        12, this);
-    story->setContentsMargins(20, 8, 20, 0);
+        8, this);
     column->addWidget(story);
     column->addStretch(0);
 
