@@ -62,9 +62,12 @@ QFont clockFont(const InteractiveDragPreview::Sample& sample) {
     return resolvedNSFont(sample.clockFontOption.fontFamilyName, drawnSize(sample.clockSize));
 }
 
-double opacityOf(const InteractiveDragPreview::Sample& sample) {
-    return std::clamp(finiteOr(sample.defaultOpacity, 1), 0.0, 1.0);
+double opacityOf(double opacity) {
+    return std::clamp(finiteOr(opacity, 1), 0.0, 1.0);
 }
+
+// A frame of the demonstration's moves.
+constexpr int frameMs = 16;
 } // namespace
 
 InteractiveDragPreview::InteractiveDragPreview(SystemPointerSize& pointerSize, QWidget* parent)
@@ -82,7 +85,61 @@ InteractiveDragPreview::InteractiveDragPreview(SystemPointerSize& pointerSize, Q
     reordering.setStartValue(0.0);
     reordering.setEndValue(1.0);
     connect(&reordering, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    animationTicker.setSingleShot(true);
+    animationTicker.setTimerType(Qt::PreciseTimer);
+    connect(&animationTicker, &QTimer::timeout, this, &InteractiveDragPreview::tickAnimation);
+    realTime.start();
     refreshPointerSize();
+}
+
+void InteractiveDragPreview::setAnimateOpacity(bool animate) {
+    if (animate == animating) return;
+    animating = animate;
+    runAnimation(animating && isVisible());
+}
+
+// Starts or stops at the present moment of the demonstration's clock.
+void InteractiveDragPreview::runAnimation(bool run) {
+    tickAnimation();
+    if (run)
+        animation.startCursorAnimation();
+    else
+        animation.stopCursorAnimation();
+    tickAnimation();
+}
+
+double InteractiveDragPreview::containerOpacity() const {
+    const double still = opacityOf(shown.defaultOpacity);
+    return still + (opacityOf(shown.movingOpacity) - still) * animation.movingFraction();
+}
+
+// Scale 0 ends each glide and fade as it begins; the steps then wait, so the pointer rests at the centre.
+void InteractiveDragPreview::tickAnimation() {
+    const double realMs = realTime.nsecsElapsed() / 1e6;
+    const double elapsed = realMs - lastRealMs;
+    lastRealMs = realMs;
+    const double scale = TimeScale::factor();
+    // Only where the pointer and the container were and now are.
+    const QRect before = animatedArea();
+    if (scale > 0)
+        animation.advanceTo(animation.now() + elapsed / scale);
+    else
+        animation.finishTransitions();
+    update(before | animatedArea());
+    const std::optional<double> next = scale > 0 ? animation.nextChange() : std::nullopt;
+    if (!next) {
+        animationTicker.stop();
+        return;
+    }
+    const double wait = (*next - animation.now()) * scale;
+    animationTicker.start(wait <= 0 ? frameMs : std::max(1, int(std::ceil(wait))));
+}
+
+QRect InteractiveDragPreview::animatedArea() const {
+    const qreal ratio = devicePixelRatioF();
+    const QRectF drawnPointer(pointerPosition() - QPointF(arrow.hotSpot) / ratio,
+                              QSizeF(arrow.image.size()) / ratio);
+    return paintedArea() | drawnPointer.toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 void InteractiveDragPreview::refreshPointerSize() {
@@ -145,7 +202,14 @@ void InteractiveDragPreview::changeEvent(QEvent* event) {
 
 void InteractiveDragPreview::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (showsDots && !event->spontaneous()) dots.reveal();
+    if (event->spontaneous()) return;
+    if (showsDots) dots.reveal();
+    if (animating) runAnimation(true);
+}
+
+void InteractiveDragPreview::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && animating) runAnimation(false);
 }
 
 Qt::Alignment InteractiveDragPreview::contentAlignment(QPointF placementOffset) {
@@ -360,8 +424,9 @@ void InteractiveDragPreview::paintContainer(QPainter& painter) const {
     const bool lit = dragging || hasFocus();
     const qreal ratio = devicePixelRatioF();
     const Qt::Alignment alignment = contentAlignment(offset);
+    const double opacity = containerOpacity();
     if (!picture || !(picture->sample == shown) || picture->alignment != alignment || picture->lit != lit ||
-        picture->ratio != ratio) {
+        picture->ratio != ratio || picture->opacity != opacity) {
         const QRect area = containerArea();
         QPixmap pixmap(area.size() * ratio);
         pixmap.setDevicePixelRatio(ratio);
@@ -370,7 +435,7 @@ void InteractiveDragPreview::paintContainer(QPainter& painter) const {
         QPainter drawing(&pixmap);
         drawing.setRenderHint(QPainter::Antialiasing);
         drawContainer(drawing, origin);
-        picture = ContainerPicture{pixmap, origin, shown, alignment, lit, ratio};
+        picture = ContainerPicture{pixmap, origin, shown, alignment, lit, ratio, opacity};
     }
     painter.drawPixmap(frame.topLeft() - picture->origin, picture->pixmap);
 }
@@ -379,7 +444,7 @@ void InteractiveDragPreview::paintContainer(QPainter& painter) const {
 void InteractiveDragPreview::drawContainer(QPainter& painter, QPointF topLeft) const {
     const ContainerLayout layout = containerLayout();
     const QRectF frame(topLeft, layout.size);
-    const double opacity = opacityOf(shown);
+    const double opacity = containerOpacity();
     painter.save();
     painter.setOpacity(opacity * opacity);
     if (layout.clock) paintClock(painter, layout.clock->translated(frame.topLeft()));

@@ -4,13 +4,16 @@
 #include "settings/ClockFontOption.h"
 #include "settings/Enumerations.h"
 #include "ui/AnimatedDotGridBackground.h"
+#include "ui/CursorAnimation.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 #include <array>
@@ -22,7 +25,9 @@ class SystemPointerSize;
 // middle and, beside it, a container of three sample icons and, optionally, a sample clock, at the offset
 // given. The user drags the container with the mouse, or moves it with the arrow keys while the preview
 // has the focus; it is kept clear of a small square around the pointer, and every step is reported as a
-// new offset. The preview stores nothing itself. A mouse press anywhere on it stays with it, so it never
+// new offset. While it animates opacity, the sample pointer demonstrates the two opacities: it travels a
+// loop of moves and pauses, the container travels with it and fades to the moving opacity while it moves.
+// The preview stores nothing itself. A mouse press anywhere on it stays with it, so it never
 // moves a window that is dragged by its background.
 class InteractiveDragPreview : public QWidget {
     Q_OBJECT
@@ -42,6 +47,8 @@ public:
         double iconSize = 20;
         double clockSize = 20;
         double defaultOpacity = 1;
+        // Shown while the demonstration moves the pointer.
+        double movingOpacity = 1;
         bool operator==(const Sample&) const = default;
     };
 
@@ -68,12 +75,18 @@ public:
     void setShowsDotGrid(bool shows);
     void setPreviewHeightOverride(std::optional<double> height);
     const AnimatedDotGridBackground& dotGrid() const { return dots; }
+    // Runs the demonstration while the preview is shown; off brings the pointer back to the centre.
+    void setAnimateOpacity(bool animate);
+    bool animateOpacity() const { return animating; }
+    const CursorAnimation& cursorAnimation() const { return animation; }
+    // The container's opacity as drawn now: the still one, or on the way to the moving one.
+    double containerOpacity() const;
 
     // The desktop's pointer size, as a factor of the normal one.
     double systemCursorScale() const { return cursorScale; }
     double previewHeight() const { return previewHeightFor(cursorScale, heightOverride); }
-    // Where the sample pointer points: the card's centre.
-    QPointF pointerPosition() const { return QRectF(rect()).center(); }
+    // Where the sample pointer points: the card's centre, or where the demonstration has moved it.
+    QPointF pointerPosition() const { return QRectF(rect()).center() + animation.cursorAnimationOffset(); }
     ContainerLayout containerLayout() const;
     QSizeF contentSize() const { return containerLayout().size; }
     // Where the container's centre stands for a pointer at that position.
@@ -107,6 +120,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -119,6 +133,7 @@ private:
         Qt::Alignment alignment;
         bool lit;
         qreal ratio;
+        double opacity;
     };
     // What the container's layout was made for.
     struct LaidOut {
@@ -128,8 +143,13 @@ private:
     };
 
     void refreshPointerSize();
+    // Moves the demonstration's clock to now, on the animation time scale, and waits for its next change.
+    void tickAnimation();
+    void runAnimation(bool run);
     // The area a change of the container's place or look repaints: where it is drawn, and the indicator.
     QRect paintedArea() const;
+    // The area the demonstration changes: the drawn pointer and the container.
+    QRect animatedArea() const;
     QRect containerArea() const;
     double clockStroke() const;
     // Moves the container to where it would stand at translation from where the gesture began.
@@ -158,6 +178,11 @@ private:
     bool dragging = false;
     std::optional<QPointF> dragAnchor;
     std::optional<QPointF> dragPosition;
+    bool animating = false;
+    CursorAnimation animation{[this] { return previewHeight(); }};
+    QTimer animationTicker;
+    QElapsedTimer realTime;
+    double lastRealMs = 0;
     mutable std::optional<LaidOut> laidOut;
     mutable std::optional<ContainerPicture> picture;
 };

@@ -20,6 +20,9 @@ inline constexpr Timing settingsPaneResize{200, QEasingCurve::InOutQuad};
 // sample icons change places when the stacking order changes.
 inline constexpr Timing previewDotGridReveal{1400, QEasingCurve::OutQuad};
 inline constexpr Timing previewStackOrder{250, QEasingCurve::InOutQuad};
+// The drag preview's demonstration: the sample pointer's moves and the items' fades ease in and out; their
+// lengths are the demonstration's own.
+inline constexpr QEasingCurve::Type previewPointerEasing = QEasingCurve::InOutQuad;
 // The items beside the pointer: between their still and moving opacity, out of the way of typing and back,
 // and back when hiding while typing is switched off.
 inline constexpr Timing pointerItemsMotionFade{500, QEasingCurve::Linear};

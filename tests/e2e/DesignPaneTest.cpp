@@ -97,8 +97,17 @@ TEST_F(DesignPane, EveryControlHasANameAndTheTabsSwitch) {
     }));
     const std::optional<AccessibleNode> transparency = control(*window, "", "Transparency");
     ASSERT_TRUE(transparency && transparency->doAction("Toggle"));
+    std::optional<AccessibleNode> still;
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        still = window->find("radio button", "Items are only visible when mouse is still");
+        return still && still->hasState("showing");
+    }));
+    for (const char* name : {"Still Transparency", "Motion Transparency"})
+        EXPECT_TRUE(control(*window, "slider", QString::fromUtf8(name))) << name;
+    ASSERT_TRUE(still->doAction("Toggle") || still->doAction("Press"));
     EXPECT_TRUE(X11Probe::waitFor([&] {
-        const auto note = window->find("label", "Transparency settings are not available yet.");
-        return note && note->hasState("showing");
+        const auto settings = stored.read();
+        return settings && settings->cursorAdditionsDefaultOpacity == 1 &&
+               settings->cursorAdditionsMotionOpacity == 0;
     }));
 }

@@ -1,5 +1,6 @@
 #include "PaneFixture.h"
 #include "prefs/design/DesignLayoutTab.h"
+#include "prefs/design/DesignTransparencyTab.h"
 #include "prefs/design/DesignValues.h"
 #include "prefs/design/PrefsDesignView.h"
 #include "ui/ContinuousSlider.h"
@@ -9,6 +10,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -291,4 +293,114 @@ TEST_F(DesignPane, APointerSizeChangeLoadsAgainAndTheClockFollowsTheOverlaysRule
     // Loading follows the pointer size: the stored 40% grows with it to the largest pointer's 100%.
     EXPECT_EQ(pane->layoutTab()->iconSizeText()->text(), "100%");
     EXPECT_DOUBLE_EQ(*stored().cursorAppIconSizeOverride, 1.0);
+}
+
+TEST(DesignTransparencyTab, ValueTextsDropTheFractionAndShowTheDefaultForNoNumber) {
+    const std::pair<double, const char*> cases[] = {
+        {0.7, "70% visible"},       {0.29, "28% visible"},
+        {0, "0% visible"},          {1, "100% visible"},
+        {-0.005, "0% visible"},     {notANumber, "100% visible"},
+        {INFINITY, "100% visible"}, {1e300, "9223372036854775807% visible"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(DesignTransparencyTab::valueText(value, 1), text) << value;
+}
+
+TEST_F(DesignPane, PresetsSetTheSlidersAndSlidersNearAPresetSnapToIt) {
+    auto pane = show();
+    pane->tabPicker()->segment(1)->click();
+    DesignTransparencyTab* tab = pane->transparencyTab();
+    const struct {
+        TransparencyPreset preset;
+        double still, motion;
+        const char* stillText;
+        const char* motionText;
+    } presets[] = {
+        {TransparencyPreset::visibleWhenMoving, 0, 1, "0% visible", "100% visible"},
+        {TransparencyPreset::visibleWhenStill, 1, 0, "100% visible", "0% visible"},
+        {TransparencyPreset::alwaysVisible, 1, 1, "100% visible", "100% visible"},
+    };
+    for (const auto& p : presets) {
+        tab->presetButton(p.preset)->click();
+        const Settings s = stored();
+        EXPECT_EQ(s.cursorAdditionsDefaultOpacity, p.still) << int(p.preset);
+        EXPECT_EQ(s.cursorAdditionsMotionOpacity, p.motion) << int(p.preset);
+        EXPECT_EQ(tab->stillText()->text(), p.stillText);
+        EXPECT_EQ(tab->motionText()->text(), p.motionText);
+    }
+
+    // Slider positions are thousandths: (still, motion) moved to, and what follows.
+    const struct {
+        int still, motion;
+        TransparencyPreset preset;
+        double storedStill, storedMotion;
+        const char* what;
+    } moves[] = {
+        {975, 1000, TransparencyPreset::custom, 0.975, 1, "0.975 is not within 0.02 of 1"},
+        {985, 1000, TransparencyPreset::alwaysVisible, 1, 1, "0.985 is: the preset is chosen and snaps"},
+        {0, 0, TransparencyPreset::custom, 0, 0, "never visible is custom"},
+        {1000, 10, TransparencyPreset::visibleWhenStill, 1, 0.01,
+         "still 1 chooses the preset; motion 0.01 keeps it chosen, so nothing snaps again"},
+    };
+    for (const auto& m : moves) {
+        tab->stillSlider()->setValue(m.still);
+        tab->motionSlider()->setValue(m.motion);
+        EXPECT_TRUE(tab->presetButton(m.preset)->isChecked()) << m.what;
+        const Settings s = stored();
+        EXPECT_DOUBLE_EQ(*s.cursorAdditionsDefaultOpacity, m.storedStill) << m.what;
+        EXPECT_DOUBLE_EQ(*s.cursorAdditionsMotionOpacity, m.storedMotion) << m.what;
+        EXPECT_EQ(tab->stillSlider()->value(), int(m.storedStill * 1000)) << m.what;
+    }
+
+    const QByteArray before = file();
+    tab->presetButton(TransparencyPreset::custom)->click();
+    EXPECT_EQ(file(), before) << "Custom keeps the values and stores nothing";
+    tab->stillSlider()->setValue(990);
+    EXPECT_TRUE(tab->presetButton(TransparencyPreset::visibleWhenStill)->isChecked())
+        << "the first move derives the preset again";
+    EXPECT_EQ(tab->stillSlider()->value(), 1000) << "and snaps back to 1";
+}
+
+TEST_F(DesignPane, OnlyVisibleWhenStillStoresTheFiveFieldsAndLeavesTheTwoOthers) {
+    store([](Settings& s) {
+        s.cursorAdditionStillOpacity = 0.3;
+        s.cursorAdditionMotionOpacity = 0.4;
+    });
+    auto pane = show();
+    pane->tabPicker()->segment(1)->click();
+    transparencyPosts = 0;
+    pane->transparencyTab()->presetButton(TransparencyPreset::visibleWhenStill)->click();
+    const Settings s = stored();
+    EXPECT_EQ(s.cursorAdditionShowWhenStill, true);
+    EXPECT_EQ(s.cursorAdditionShowWhenMoving, false);
+    EXPECT_EQ(s.cursorAdditionsDefaultOpacity, 1);
+    EXPECT_EQ(s.cursorAdditionsUseMotionOpacity, true);
+    EXPECT_EQ(s.cursorAdditionsMotionOpacity, 0);
+    EXPECT_EQ(s.cursorAdditionStillOpacity, 0.3);
+    EXPECT_EQ(s.cursorAdditionMotionOpacity, 0.4);
+    EXPECT_EQ(transparencyPosts, 1) << "the still value was 1 already: only the motion value changed";
+}
+
+TEST_F(DesignPane, TheTabsHandlersAndTheDemonstrationLiveOnlyWhileItIsShown) {
+    store([](Settings& s) {
+        s.cursorAdditionsDefaultOpacity = 0.985;
+        s.cursorAdditionsMotionOpacity = 1;
+    });
+    auto pane = show();
+    EXPECT_FALSE(pane->preview()->animateOpacity());
+    pane->tabPicker()->segment(1)->click();
+    EXPECT_TRUE(pane->preview()->animateOpacity());
+    DesignTransparencyTab* tab = pane->transparencyTab();
+    EXPECT_TRUE(tab->presetButton(TransparencyPreset::alwaysVisible)->isChecked());
+    EXPECT_EQ(tab->stillText()->text(), "98% visible") << "showing the tab snaps nothing";
+    EXPECT_EQ(stored().cursorAdditionsDefaultOpacity, 0.985);
+
+    pane->tabPicker()->segment(0)->click();
+    EXPECT_FALSE(pane->preview()->animateOpacity());
+    store([](Settings& s) { s.cursorAdditionsDefaultOpacity = 0.5; });
+    pane->loadSettings();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored().cursorAdditionsDefaultOpacity, 0.5)
+        << "a load on the Layout tab stores the value as read";
+    pane->tabPicker()->segment(1)->click();
+    EXPECT_TRUE(tab->presetButton(TransparencyPreset::custom)->isChecked());
 }

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,4 +187,32 @@ TEST_F(Preview, ThePointerPointsAtTheCentreAndItemsFade) {
     const QColor faded = preview->grab().toImage().pixelColor(tile);
     const QColor sky = PreviewBackground::skyBlue();
     EXPECT_NEAR(faded.red(), sky.red() + (opaque.red() - sky.red()) * 0.25, 2) << "drawn at 0.5 x 0.5";
+}
+
+TEST_F(Preview, TheDemonstrationMovesThePointerAndFadesTheItemsOnTheTimeScale) {
+    // The loop in a twentieth of its time: the first move begins 75 ms after the start.
+    TimeScale::setFactor(0.05);
+    auto preview = make();
+    preview->show();
+    InteractiveDragPreview::Sample sample;
+    sample.defaultOpacity = 1;
+    sample.movingOpacity = 0.2;
+    preview->setSample(sample);
+    const QPointF centre = QRectF(preview->rect()).center();
+    preview->setAnimateOpacity(true);
+    EXPECT_EQ(preview->pointerPosition(), centre);
+    EXPECT_EQ(preview->containerOpacity(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->containerOpacity() < 0.21; }, 2000))
+        << "faded while moving";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return preview->pointerPosition() == centre + CursorAnimation::cursorUpOffset(350); }, 2000))
+        << "up";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->containerOpacity() > 0.99; }, 2000)) << "faded back";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return preview->pointerPosition() == centre + CursorAnimation::cursorRightOffset; }, 2000))
+        << "right";
+
+    preview->setAnimateOpacity(false);
+    EXPECT_EQ(preview->containerOpacity(), 1) << "the still opacity at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->pointerPosition() == centre; }, 2000));
 }

@@ -3,10 +3,12 @@
 #include "platform/x11/ArrowPointerImage.h"
 #include "platform/x11/SystemPointerSize.h"
 #include "prefs/design/DesignLayoutTab.h"
+#include "prefs/design/DesignTransparencyTab.h"
 #include "prefs/design/DesignValues.h"
 #include "prefs/design/DesignWriters.h"
 #include "settings/AppConfig.h"
 #include "settings/ClockFormatting.h"
+#include "settings/TransparencyPreset.h"
 #include "ui/InteractiveDragPreview.h"
 #include "ui/Look.h"
 #include "ui/SegmentedControl.h"
@@ -42,8 +44,8 @@ PrefsDesignView::PrefsDesignView(QWidget* parent)
     page->addSpacing(belowPicker);
     layoutContent = new DesignLayoutTab(
         store, {orientation, stackOrder, iconSliderValue, clockSliderValue, sizeBase}, this);
-    transparencyContent = new QLabel(QStringLiteral("Transparency settings are not available yet."), this);
-    Look::makeSecondary(transparencyContent);
+    transparencyContent =
+        new DesignTransparencyTab(store, {selectedPreset, defaultOpacity, movingOpacity}, this);
     page->addWidget(layoutContent);
     page->addWidget(transparencyContent);
     page->addSpacing(belowTab);
@@ -51,10 +53,7 @@ PrefsDesignView::PrefsDesignView(QWidget* parent)
     page->addSpacing(belowPreview);
     page->addStretch();
 
-    connect(picker, &SegmentedControl::activated, this, [this](int index) {
-        const StateStore::Change choice(store);
-        tab.set(Tab(index));
-    });
+    connect(picker, &SegmentedControl::activated, this, [this](int index) { chooseTab(Tab(index)); });
     connect(&store, &StateStore::valueChanged, this, &PrefsDesignView::mirror);
     connect(&AppConfig::shared().systemPointerSize(), &SystemPointerSize::changed, this,
             &PrefsDesignView::loadSettings);
@@ -99,6 +98,29 @@ void PrefsDesignView::attachHandlers() {
     };
     handlers.push_back(defaultOpacity.onChange(transparency));
     handlers.push_back(movingOpacity.onChange(transparency));
+}
+
+// The Transparency tab's handlers watch from the values shown when it is chosen.
+void PrefsDesignView::chooseTab(Tab chosen) {
+    const StateStore::Change choice(store);
+    tab.set(chosen);
+    transparencyHandlers.clear();
+    if (chosen != Tab::transparency) return;
+    transparencyHandlers.push_back(
+        selectedPreset.onChange([this](TransparencyPreset preset) { applySelectedPreset(preset); }));
+    transparencyHandlers.push_back(defaultOpacity.onChange([this](double) { syncPresetFromOpacities(); }));
+    transparencyHandlers.push_back(movingOpacity.onChange([this](double) { syncPresetFromOpacities(); }));
+}
+
+void PrefsDesignView::applySelectedPreset(TransparencyPreset preset) {
+    if (isLoadingSettings || preset == TransparencyPreset::custom) return;
+    defaultOpacity.set(preset == TransparencyPreset::visibleWhenMoving ? 0.0 : 1.0);
+    movingOpacity.set(preset == TransparencyPreset::visibleWhenStill ? 0.0 : 1.0);
+}
+
+void PrefsDesignView::syncPresetFromOpacities() {
+    if (isLoadingSettings) return;
+    selectedPreset.set(transparencyPreset(defaultOpacity.get(), movingOpacity.get()));
 }
 
 void PrefsDesignView::saveLayoutSettings() {
@@ -180,5 +202,7 @@ void PrefsDesignView::mirror() {
     sample.iconSize = iconSliderValue.get() * pointsPerSizeFactor;
     sample.clockSize = clockSliderValue.get() * pointsPerSizeFactor;
     sample.defaultOpacity = defaultOpacity.get();
+    sample.movingOpacity = movingOpacity.get();
     dragPreview->setSample(sample);
+    dragPreview->setAnimateOpacity(tab.get() == Tab::transparency);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class DesignLayoutTab;
+class DesignTransparencyTab;
 class InteractiveDragPreview;
 class QLabel;
 class SegmentedControl;
@@ -39,6 +40,7 @@ public:
 
     SegmentedControl* tabPicker() const { return picker; }
     DesignLayoutTab* layoutTab() const { return layoutContent; }
+    DesignTransparencyTab* transparencyTab() const { return transparencyContent; }
     InteractiveDragPreview* preview() const { return dragPreview; }
     Tab selectedTab() const { return tab.get(); }
 
@@ -52,6 +54,10 @@ private:
     void fitSize();
     void saveLayoutSettings();
     void saveArrangement();
+    void chooseTab(Tab chosen);
+    // The preset's opacities, the still one first; Custom keeps them.
+    void applySelectedPreset(TransparencyPreset preset);
+    void syncPresetFromOpacities();
 
     StateStore store;
     StateStore::Value<Tab> tab = store.value(Tab::layout);
@@ -73,10 +79,12 @@ private:
     // Set while the loader runs; its changes' handlers run after it, when it is clear again.
     bool isLoadingSettings = false;
     std::vector<StateStore::Handler> handlers;
+    // Attached only while the Transparency tab is shown.
+    std::vector<StateStore::Handler> transparencyHandlers;
 
     QVBoxLayout* page = nullptr;
     SegmentedControl* picker = nullptr;
     DesignLayoutTab* layoutContent = nullptr;
-    QLabel* transparencyContent = nullptr;
+    DesignTransparencyTab* transparencyContent = nullptr;
     InteractiveDragPreview* dragPreview = nullptr;
 };
