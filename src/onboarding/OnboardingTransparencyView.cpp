@@ -116,6 +116,8 @@ QWidget* OnboardingTransparencyView::makeControls() {
 QWidget* OnboardingTransparencyView::makePresetColumn(QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setMinimumWidth(presetColumnWidth);
+    // The labels keep their full width; the sliders' descriptions wrap instead.
+    box->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -151,6 +153,7 @@ QWidget* OnboardingTransparencyView::sliderBlock(const QString& title, const QSt
     heading->setFont(headline(this));
     heading->setBuddy(slider);
     auto* explanation = new QLabel(description, block);
+    explanation->setWordWrap(true);
     explanation->setFont(Look::relative(this, 11));
     Look::makeSecondary(explanation);
     auto* row = new QHBoxLayout;
