@@ -3,6 +3,7 @@
 #include "onboarding/OnboardingStepTitle.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "platform/x11/ArrowPointerImage.h"
+#include "prefs/design/DesignTransparencyTab.h"
 #include "prefs/design/DesignValues.h"
 #include "settings/AppConfig.h"
 #include "settings/ClockFormatting.h"
@@ -10,7 +11,6 @@
 #include "ui/ContinuousSlider.h"
 #include "ui/InteractiveDragPreview.h"
 #include "ui/Look.h"
-#include "ui/PercentText.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -116,6 +116,8 @@ QWidget* OnboardingTransparencyView::makeControls() {
 QWidget* OnboardingTransparencyView::makePresetColumn(QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setMinimumWidth(presetColumnWidth);
+    // The labels keep their full width; the sliders' descriptions wrap instead.
+    box->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -151,6 +153,7 @@ QWidget* OnboardingTransparencyView::sliderBlock(const QString& title, const QSt
     heading->setFont(headline(this));
     heading->setBuddy(slider);
     auto* explanation = new QLabel(description, block);
+    explanation->setWordWrap(true);
     explanation->setFont(Look::relative(this, 11));
     Look::makeSecondary(explanation);
     auto* row = new QHBoxLayout;
@@ -184,6 +187,8 @@ QWidget* OnboardingTransparencyView::makeSample() {
     caption->setBuddy(preview);
     preview->setParent(block);
     preview->setMinimumHeight(sampleMinimumHeight);
+    // The sample pointer rests and moves in turn, so the items show both opacities.
+    preview->setAnimateOpacity(true);
     layout->addWidget(caption);
     layout->addWidget(preview);
     // A drag moves the sample for this visit only.
@@ -214,10 +219,6 @@ void OnboardingTransparencyView::syncPresetFromSliders() {
     preset.set(transparencyPreset(still.get(), motion.get()));
 }
 
-QString OnboardingTransparencyView::visibilityText(double opacity) {
-    return QStringLiteral("%1% visible").arg(PercentText::truncated(opacity));
-}
-
 void OnboardingTransparencyView::mirror() {
     for (int i = 0; i < presetButtons.size(); ++i) {
         const QSignalBlocker quiet(presetButtons[i]);
@@ -225,8 +226,8 @@ void OnboardingTransparencyView::mirror() {
     }
     stillSlider->setNumber(still.get());
     motionSlider->setNumber(motion.get());
-    stillText->setText(visibilityText(still.get()));
-    motionText->setText(visibilityText(motion.get()));
+    stillText->setText(DesignTransparencyTab::valueText(still.get(), 0));
+    motionText->setText(DesignTransparencyTab::valueText(motion.get(), 0));
 
     const QSignalBlocker quiet(preview);
     preview->setPlacementOffset({placementOffset.get().x, placementOffset.get().y});
@@ -241,5 +242,6 @@ void OnboardingTransparencyView::mirror() {
     sample.iconSize = iconSize;
     sample.clockSize = clockSize;
     sample.defaultOpacity = still.get();
+    sample.movingOpacity = motion.get();
     preview->setSample(sample);
 }

@@ -34,8 +34,6 @@ public:
     InteractiveDragPreview* preview;
 
     TransparencyPreset selectedPreset() const { return preset.get(); }
-    // "55% visible": whole percents, the fraction dropped.
-    static QString visibilityText(double opacity);
 
 private:
     QWidget* makeControls();

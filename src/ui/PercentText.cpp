@@ -19,7 +19,3 @@ QString PercentText::rounded(double fraction) {
     std::snprintf(text, sizeof text, "%.0f%%", clampedPercent(fraction));
     return QString::fromLatin1(text);
 }
-
-long long PercentText::truncated(double fraction) {
-    return static_cast<long long>(std::trunc(clampedPercent(fraction)));
-}

@@ -8,6 +8,4 @@ class PercentText {
 public:
     // Rounded as printf's "%.0f%%" rounds: 1.0 reads "100%".
     static QString rounded(double fraction);
-    // Whole percents with the fraction dropped: 0.555 reads 55.
-    static long long truncated(double fraction);
 };

@@ -42,6 +42,8 @@ TEST_F(SettingsSteps, TransparencyPresetsSetTheSlidersAndTheSlidersChooseThePres
     EXPECT_EQ(model().stillTransparency, 1);
     EXPECT_EQ(model().motionTransparency, 0);
     EXPECT_EQ(view->motionText->text(), "0% visible");
+    EXPECT_EQ(view->preview->sample().defaultOpacity, 1);
+    EXPECT_EQ(view->preview->sample().movingOpacity, 0) << "the sample fades out while its pointer moves";
     view->presetButtons[2]->click();
     EXPECT_EQ(model().stillTransparency, 0);
     EXPECT_EQ(model().motionTransparency, 1);
@@ -65,16 +67,19 @@ TEST_F(SettingsSteps, TransparencyPresetsSetTheSlidersAndTheSlidersChooseThePres
 }
 
 TEST_F(SettingsSteps, TransparencyTextsOfRunawayValuesStayReadable) {
-    for (const auto& [value, text] : {std::pair{std::nan(""), "0% visible"},
-                                      {1e300, "2147483647% visible"},
-                                      {-1e300, "-2147483647% visible"}})
-        EXPECT_EQ(OnboardingTransparencyView::visibilityText(value), text) << value;
+    model().stillTransparency = std::nan("");
+    model().motionTransparency = 1e300;
+    auto view = show<OnboardingTransparencyView>();
+    EXPECT_EQ(view->stillText->text(), "0% visible");
+    EXPECT_EQ(view->motionText->text(), "9223372036854775807% visible");
+    EXPECT_EQ(view->selectedPreset(), TransparencyPreset::custom);
 }
 
 TEST_F(SettingsSteps, TransparencySampleStandsAtTheStoredLayoutAndADragThereIsNeverStored) {
     FakeDesktop::store([](Settings& s) { s.cursorAppsOrientation = Orientation::vertical; });
     const QByteArray before = FakeDesktop::storedXml();
     auto view = show<OnboardingTransparencyView>();
+    EXPECT_TRUE(view->preview->animateOpacity()) << "the sample pointer rests and moves in turn";
     EXPECT_TRUE(near(view->preview->placementOffset(), defaultOffset));
     EXPECT_EQ(view->preview->sample().orientation, Orientation::vertical);
     emit view->preview->placementOffsetDragged(QPointF(-60, -20));

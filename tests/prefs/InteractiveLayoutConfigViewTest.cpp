@@ -54,6 +54,8 @@ TEST_F(LayoutConfigView, WithoutControlsShowsTheCaptionAndThePreviewWithTheSpaci
     EXPECT_EQ(view->controlGroupSpacing, 20);
     EXPECT_EQ(view->segmentedControlWidth, 220);
     EXPECT_EQ(view->preview()->placementOffset(), QPointF(5, 8));
+    EXPECT_FALSE(view->preview()->animateOpacity());
+    EXPECT_EQ(view->preview()->sample().movingOpacity, 0.2);
 }
 
 TEST_F(LayoutConfigView, EditsGoToTheBoundValuesAndThePreviewFollows) {

@@ -18,12 +18,3 @@ TEST(PercentText, RoundsAsPrintfAndKeepsRunawayValuesReadable) {
     for (const auto& [value, text] : cases)
         EXPECT_EQ(PercentText::rounded(value), text) << value;
 }
-
-TEST(PercentText, TruncatesWithinTheIntegerRange) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::pair<double, long long> cases[] = {
-        {0.555, 55}, {1.5, 150},  {0.02, 2},           {0.0199, 1},
-        {nan, 0},    {-0.005, 0}, {1e300, 2147483647}, {-INFINITY, -2147483647}};
-    for (const auto& [value, percent] : cases)
-        EXPECT_EQ(PercentText::truncated(value), percent) << value;
-}

@@ -172,6 +172,7 @@ void InteractiveLayoutConfigView::mirror() {
     sample.iconSize = bindings.iconSliderValue.get() * pointsPerSizeFactor;
     sample.clockSize = bindings.clockSliderValue.get() * pointsPerSizeFactor;
     sample.defaultOpacity = 1.0;
+    sample.movingOpacity = 0.2;
     dragPreview->setSample(sample);
     if (!controlArea) return;
     const QSignalBlocker quietArrange(arrange);
