@@ -168,9 +168,11 @@ TEST_F(ResourceDatabase, ASizeChangeInTheResourcesIsAnnounced) {
     EXPECT_DOUBLE_EQ(source->read().factor, 2.0);
     setProperty("Xft.dpi:\t96\nXcursor.size:\t48\n");
     setProperty("Xcursor.size:\t32\n");
-    ASSERT_TRUE(waitUntil([&] { return changes == 2; }));
-    runEventLoopFor(100);
-    EXPECT_EQ(changes, 2) << "the dpi changed nothing that is read";
+    ASSERT_TRUE(waitUntil([&] { return changes >= 2; }));
+    // Changes arrive in order: once a later one is announced, an announcement of the dpi would be in too.
+    setProperty("Xcursor.size:\t40\n");
+    ASSERT_TRUE(waitUntil([&] { return changes >= 3; }));
+    EXPECT_EQ(changes, 3) << "the dpi changed nothing that is read";
 }
 
 } // namespace
