@@ -19,10 +19,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace {
-constexpr double smallestSize = 0.4, largestSize = 1.6;
-} // namespace
-
 OnboardingLayoutView::OnboardingLayoutView(OnboardingViewModel& viewModel, QWidget* parent)
     : OnboardingStepView(viewModel, parent)
     , preview(new InteractiveLayoutConfigView(
@@ -66,8 +62,8 @@ QWidget* OnboardingLayoutView::makeControls() {
     auto* area = new QWidget(this);
     arrange = new SegmentedControl({QStringLiteral("Horizontally"), QStringLiteral("Vertically")}, area);
     stack = new SegmentedControl({QStringLiteral("Oldest First"), QStringLiteral("Newest First")}, area);
-    clockSlider = new ContinuousSlider(smallestSize, largestSize, area);
-    iconSlider = new ContinuousSlider(smallestSize, largestSize, area);
+    clockSlider = new ContinuousSlider(DesignLayoutTab::smallestSize, DesignLayoutTab::largestSize, area);
+    iconSlider = new ContinuousSlider(DesignLayoutTab::smallestSize, DesignLayoutTab::largestSize, area);
     clockText = new QLabel(area);
     iconText = new QLabel(area);
     auto* left = new QVBoxLayout;

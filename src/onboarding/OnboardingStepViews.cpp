@@ -6,41 +6,38 @@
 #include "onboarding/OnboardingIntroView.h"
 #include "onboarding/OnboardingLayoutView.h"
 #include "onboarding/OnboardingPermissionsView.h"
-#include "onboarding/OnboardingPlaceholderView.h"
 #include "onboarding/OnboardingPrivacyView.h"
 #include "onboarding/OnboardingShortcutsView.h"
 #include "onboarding/OnboardingTransparencyView.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/howitworks/OnboardingHowItWorksView.h"
 
-#include <map>
-
-namespace {
-
-using Factory = OnboardingStepView* (*)(OnboardingViewModel&, QWidget*);
-
-template <class View> OnboardingStepView* make(OnboardingViewModel& viewModel, QWidget* parent) {
-    return new View(viewModel, parent);
-}
-
-// One line a step.
-const std::map<OnboardingStep, Factory> stepViews{
-    {OnboardingStep::intro, make<OnboardingIntroView>},
-    {OnboardingStep::howItWorks, make<OnboardingHowItWorksView>},
-    {OnboardingStep::permissions, make<OnboardingPermissionsView>},
-    {OnboardingStep::appSelection, make<OnboardingAppSelectionView>},
-    {OnboardingStep::clock, make<OnboardingClockView>},
-    {OnboardingStep::layout, make<OnboardingLayoutView>},
-    {OnboardingStep::transparency, make<OnboardingTransparencyView>},
-    {OnboardingStep::shortcuts, make<OnboardingShortcutsView>},
-    {OnboardingStep::privacy, make<OnboardingPrivacyView>},
-    {OnboardingStep::finish, make<OnboardingFinishView>},
-};
-
-} // namespace
+#include <QtGlobal>
 
 OnboardingStepView* makeStepView(OnboardingViewModel& viewModel, QWidget* parent) {
-    const auto found = stepViews.find(viewModel.currentStep());
-    const Factory factory = found == stepViews.end() ? make<OnboardingPlaceholderView> : found->second;
-    return factory(viewModel, parent);
+    // One case a step; a step without a view is a compile-time warning here.
+    switch (viewModel.currentStep()) {
+    case OnboardingStep::intro:
+        return new OnboardingIntroView(viewModel, parent);
+    case OnboardingStep::howItWorks:
+        return new OnboardingHowItWorksView(viewModel, parent);
+    case OnboardingStep::permissions:
+        return new OnboardingPermissionsView(viewModel, parent);
+    case OnboardingStep::appSelection:
+        return new OnboardingAppSelectionView(viewModel, parent);
+    case OnboardingStep::clock:
+        return new OnboardingClockView(viewModel, parent);
+    case OnboardingStep::layout:
+        return new OnboardingLayoutView(viewModel, parent);
+    case OnboardingStep::transparency:
+        return new OnboardingTransparencyView(viewModel, parent);
+    case OnboardingStep::shortcuts:
+        return new OnboardingShortcutsView(viewModel, parent);
+    case OnboardingStep::privacy:
+        return new OnboardingPrivacyView(viewModel, parent);
+    case OnboardingStep::finish:
+        return new OnboardingFinishView(viewModel, parent);
+    }
+    Q_UNREACHABLE();
+    return nullptr;
 }

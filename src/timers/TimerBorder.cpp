@@ -7,6 +7,10 @@
 #include <QPainter>
 #include <cmath>
 
+TimerBorder TimerBorder::sample(const QColor& glowColor, bool useLegacyGlow) {
+    return {glowColor, OutlineThickness::medium, 3, useLegacyGlow, 2, true, true};
+}
+
 QList<Shadow> TimerBorder::shadows() const {
     if (useLegacyGlow) return GlowBorder{glowColor, legacyLineWidth}.shadows();
     return PointerStyleBorder{glowColor, outlineThickness, outlineGlow, applyOutline, applyDropShadow}

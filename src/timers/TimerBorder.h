@@ -22,6 +22,10 @@ struct TimerBorder {
     bool applyOutline = false;
     bool applyDropShadow = false;
 
+    // The border of the sample items in the settings' previews: the medium outline with a glow of 3
+    // points, or the older glow 2 points wide, and the drop shadow.
+    static TimerBorder sample(const QColor& glowColor, bool useLegacyGlow);
+
     QList<Shadow> shadows() const;
     // Points of transparent room the content needs on every side for the border to fit.
     int margin() const;

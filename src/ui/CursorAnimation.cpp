@@ -11,26 +11,10 @@ constexpr double upTravel = 205;
 constexpr double upMargin = 20;
 constexpr double upLeft = -140;
 
-// Seconds until the step of the phase, and what the step is.
-double interval(CursorAnimation::Phase phase, QPointF target) {
-    using Phase = CursorAnimation::Phase;
-    const double pause = CursorAnimation::stillRevertDelay + CursorAnimation::opacityTransitionDuration + 0.5;
-    switch (phase) {
-    case Phase::still:
-        return 1.5;
-    case Phase::movingUp:
-        return 1.8;
-    case Phase::movingToRight:
-        return target == CursorAnimation::cursorRightOffset ? 1.5 : 2.0;
-    case Phase::movingToLeft:
-        return 2.0;
-    case Phase::pausedUp:
-    case Phase::pausedRight:
-    case Phase::pausedLeft:
-        return pause;
-    }
-    return pause;
-}
+// Seconds the pointer rests at the start, and pauses after each move: the fade back and a little more.
+constexpr double restSeconds = 1.5;
+constexpr double pauseSeconds =
+    CursorAnimation::stillRevertDelay + CursorAnimation::opacityTransitionDuration + 0.5;
 } // namespace
 
 template <class T> T CursorAnimation::Tween<T>::at(double t) const {
@@ -62,7 +46,7 @@ void CursorAnimation::startCursorAnimation() {
     phase = Phase::still;
     movingTween = {0, 0, clock, 0};
     offsetTween = {{0, 0}, {0, 0}, clock, 0};
-    scheduleNextPhase();
+    scheduleStep(restSeconds);
     emit changed();
 }
 
@@ -74,8 +58,9 @@ void CursorAnimation::stopCursorAnimation() {
     emit changed();
 }
 
-void CursorAnimation::scheduleNextPhase() {
-    phaseDue = clock + interval(phase, offsetTween.to) * msPerSecond;
+// Each step is due when the phase before it has run its seconds: a move its glide, a pause its wait.
+void CursorAnimation::scheduleStep(double seconds) {
+    phaseDue = clock + seconds * msPerSecond;
 }
 
 void CursorAnimation::step() {
@@ -110,14 +95,14 @@ void CursorAnimation::enterMovingPhase(Phase next, QPointF target, double second
     phase = next;
     setMovingState(true, opacityTransitionDuration);
     offsetTween = {cursorAnimationOffset(), target, clock, seconds * msPerSecond};
-    scheduleNextPhase();
+    scheduleStep(seconds);
 }
 
 // The fade back is not withdrawn by a stop: after a restart it finds the still opacity and changes nothing.
 void CursorAnimation::enterPausedPhase(Phase next) {
     phase = next;
     revertsDue.push_back(clock + stillRevertDelay * msPerSecond);
-    scheduleNextPhase();
+    scheduleStep(pauseSeconds);
 }
 
 void CursorAnimation::advanceTo(double t) {

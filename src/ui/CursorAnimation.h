@@ -69,7 +69,7 @@ private:
         T at(double t) const;
     };
 
-    void scheduleNextPhase();
+    void scheduleStep(double seconds);
     void enterMovingPhase(Phase next, QPointF target, double seconds);
     void enterPausedPhase(Phase next);
     void setMovingState(bool moving, double seconds);

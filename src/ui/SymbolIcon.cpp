@@ -40,6 +40,34 @@ void cutOut(QPainter& painter, const QPainterPath& mark, double width) {
     painter.restore();
 }
 
+// Clears a disc, so what is drawn under it shows a hole.
+void clearDisc(QPainter& painter, QPointF centre, double radius) {
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.drawEllipse(centre, radius, radius);
+    painter.restore();
+}
+
+// Shapes drawn next are filled with the colour and have no outline.
+void filled(QPainter& painter, const QColor& color) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+}
+
+// Shapes drawn next are outlined in the colour and not filled.
+void outlined(QPainter& painter, const QColor& color, double width) {
+    painter.setPen(line(color, width));
+    painter.setBrush(Qt::NoBrush);
+}
+
+// A point of a square box, given in shares of its side from its top left.
+struct Shares {
+    QRectF box;
+    QPointF operator()(double x, double y) const {
+        return box.topLeft() + QPointF(x * box.width(), y * box.width());
+    }
+};
+
 // The settings toolbar's symbols, stroked on a grid of 24 whose drawing lies within 3 to 21.
 void drawSliders(QPainter& p) {
     const qreal knobs[] = {8, 15, 11};
@@ -131,8 +159,7 @@ QPainterPath exclamationMark(const QRectF& box) {
 // The symbols of the drawn menu bar in setup's last step.
 void drawIndicator(QPainter& painter, Symbol symbol, const QRectF& box, const QColor& color, double stroke) {
     const double side = box.width();
-    painter.setPen(line(color, stroke));
-    painter.setBrush(Qt::NoBrush);
+    outlined(painter, color, stroke);
     if (symbol == Symbol::speakerWave2Fill) {
         QPainterPath speaker;
         speaker.moveTo(box.left() + 0.08 * side, box.top() + 0.38 * side);
@@ -155,15 +182,13 @@ void drawIndicator(QPainter& painter, Symbol symbol, const QRectF& box, const QC
             painter.drawArc(
                 QRectF(base.x() - reach * side, base.y() - reach * side, 2 * reach * side, 2 * reach * side),
                 45 * 16, 90 * 16);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
+        filled(painter, color);
         painter.drawEllipse(base, stroke, stroke);
         return;
     }
     const QRectF body(box.left() + 0.04 * side, box.top() + 0.28 * side, 0.82 * side, 0.44 * side);
     painter.drawRoundedRect(body, 0.1 * side, 0.1 * side);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
+    filled(painter, color);
     painter.drawRoundedRect(body.adjusted(2 * stroke, 2 * stroke, -2 * stroke, -2 * stroke), 0.04 * side,
                             0.04 * side);
     painter.drawRect(
@@ -173,9 +198,8 @@ void drawIndicator(QPainter& painter, Symbol symbol, const QRectF& box, const QC
 // A person with open arms, cut out of a filled circle.
 void drawAccessibility(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
     const double side = box.width();
-    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
+    const Shares at{box};
+    filled(painter, color);
     painter.drawEllipse(box.adjusted(0.04 * side, 0.04 * side, -0.04 * side, -0.04 * side));
     QPainterPath figure;
     figure.moveTo(at(0.26, 0.40));
@@ -192,9 +216,8 @@ void drawAccessibility(QPainter& painter, const QRectF& box, const QColor& color
 // A keyboard with its keys cut out, and an eye on a badge at its lower right.
 void drawWatchedKeyboard(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
     const double side = box.width();
-    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
+    const Shares at{box};
+    filled(painter, color);
     painter.drawRoundedRect(QRectF(at(0.02, 0.2), at(0.86, 0.7)), 0.08 * side, 0.08 * side);
     QPainterPath keys;
     for (int row = 0; row < 2; ++row)
@@ -208,27 +231,20 @@ void drawWatchedKeyboard(QPainter& painter, const QRectF& box, const QColor& col
     cutOut(painter, keys, stroke * 1.1);
     // The badge: a gap around it, then the eye with its pupil cut out.
     const QPointF centre = at(0.76, 0.74);
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.drawEllipse(centre, 0.26 * side, 0.26 * side);
-    painter.restore();
+    clearDisc(painter, centre, 0.26 * side);
     QPainterPath eye;
     eye.moveTo(centre - QPointF(0.22 * side, 0));
     eye.quadTo(centre - QPointF(0, 0.2 * side), centre + QPointF(0.22 * side, 0));
     eye.quadTo(centre + QPointF(0, 0.2 * side), centre - QPointF(0.22 * side, 0));
     painter.drawPath(eye);
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.drawEllipse(centre, 0.05 * side, 0.05 * side);
-    painter.restore();
+    clearDisc(painter, centre, 0.05 * side);
 }
 
 // A letter with its flap cut out.
 void drawEnvelope(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
     const double side = box.width();
     const QRectF body(box.left() + 0.06 * side, box.top() + 0.2 * side, 0.88 * side, 0.6 * side);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
+    filled(painter, color);
     painter.drawRoundedRect(body, 0.1 * side, 0.1 * side);
     QPainterPath flap;
     flap.moveTo(body.topLeft() + QPointF(0.08 * side, 0.08 * side));
@@ -239,8 +255,7 @@ void drawEnvelope(QPainter& painter, const QRectF& box, const QColor& color, dou
 
 // An in-tray: a box whose top edge dips in the middle.
 void drawTray(QPainter& painter, const QRectF& box, const QColor& color) {
-    const double side = box.width();
-    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    const Shares at{box};
     QPainterPath tray;
     tray.moveTo(at(0.06, 0.5));
     tray.lineTo(at(0.33, 0.5));
@@ -265,16 +280,14 @@ void drawTray(QPainter& painter, const QRectF& box, const QColor& color) {
 // An eye, struck through; a gap on either side of the stroke keeps it apart from the eye.
 void drawEyeSlash(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
     const double side = box.width();
-    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    const Shares at{box};
     QPainterPath eye;
     eye.moveTo(at(0.06, 0.5));
     eye.quadTo(at(0.5, 0.05), at(0.94, 0.5));
     eye.quadTo(at(0.5, 0.95), at(0.06, 0.5));
-    painter.setPen(line(color, stroke));
-    painter.setBrush(Qt::NoBrush);
+    outlined(painter, color, stroke);
     painter.drawPath(eye);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
+    filled(painter, color);
     painter.drawEllipse(at(0.5, 0.5), 0.13 * side, 0.13 * side);
     QPainterPath slash;
     slash.moveTo(at(0.16, 0.1));
@@ -286,15 +299,14 @@ void drawEyeSlash(QPainter& painter, const QRectF& box, const QColor& color, dou
 // A windscreen with a wiper standing on its lower edge, and the arc the wiper sweeps.
 void drawWindshieldWiper(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
     const double side = box.width();
-    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    const Shares at{box};
     QPainterPath glass;
     glass.moveTo(at(0.08, 0.22));
     glass.quadTo(at(0.5, 0.1), at(0.92, 0.22));
     glass.lineTo(at(0.82, 0.84));
     glass.quadTo(at(0.5, 0.9), at(0.18, 0.84));
     glass.closeSubpath();
-    painter.setPen(line(color, stroke));
-    painter.setBrush(Qt::NoBrush);
+    outlined(painter, color, stroke);
     painter.drawPath(glass);
     const QPointF pivot = at(0.5, 0.8);
     painter.drawLine(pivot, at(0.28, 0.36));
@@ -303,15 +315,14 @@ void drawWindshieldWiper(QPainter& painter, const QRectF& box, const QColor& col
     sweep.arcMoveTo(QRectF(pivot - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), 150);
     sweep.arcTo(QRectF(pivot - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), 150, -40);
     painter.drawPath(sweep);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
+    filled(painter, color);
     painter.drawEllipse(pivot, stroke, stroke);
 }
 
 // The arrow pointer, filled, tip at the upper left.
 void drawArrow(QPainter& painter, const QRectF& box, const QColor& color) {
     const double side = box.width();
-    const auto at = [&](double x, double y) { return box.topLeft() + QPointF(x * side, y * side); };
+    const Shares at{box};
     QPainterPath arrow;
     arrow.moveTo(at(0.26, 0.08));
     arrow.lineTo(at(0.26, 0.82));
@@ -365,8 +376,7 @@ void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor
         return;
     }
     case Symbol::checkmarkCircleFill:
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
+        filled(painter, color);
         painter.drawEllipse(box.adjusted(0.04 * side, 0.04 * side, -0.04 * side, -0.04 * side));
         cutOut(painter, checkmark(box), stroke * 1.3);
         return;
@@ -392,12 +402,10 @@ void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor
         drawTray(painter, box, color);
         return;
     case Symbol::infoCircle: {
-        painter.setPen(line(color, stroke));
-        painter.setBrush(Qt::NoBrush);
+        outlined(painter, color, stroke);
         painter.drawEllipse(box.adjusted(stroke, stroke, -stroke, -stroke));
         painter.drawLine(box.center() + QPointF(0, -0.02 * side), box.center() + QPointF(0, 0.24 * side));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
+        filled(painter, color);
         painter.drawEllipse(box.center() + QPointF(0, -0.2 * side), stroke * 0.75, stroke * 0.75);
         return;
     }
@@ -422,8 +430,7 @@ void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor
         return;
     }
     case Symbol::xmarkCircleFill: {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
+        filled(painter, color);
         painter.drawEllipse(box.adjusted(0.06 * side, 0.06 * side, -0.06 * side, -0.06 * side));
         QPainterPath cross;
         const double a = 0.34 * side;
@@ -435,28 +442,23 @@ void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor
         return;
     }
     case Symbol::checkmarkSquareFill:
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
+        filled(painter, color);
         painter.drawPath(roundedSquare(box, 0.08 * side));
         cutOut(painter, checkmark(box), stroke * 1.4);
         return;
     case Symbol::square:
-        painter.setPen(line(color, stroke));
-        painter.setBrush(Qt::NoBrush);
+        outlined(painter, color, stroke);
         painter.drawPath(roundedSquare(box, 0.08 * side + stroke / 2));
         return;
     case Symbol::appFill:
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
+        filled(painter, color);
         painter.drawPath(roundedSquare(box, 0.04 * side));
         return;
     case Symbol::appBadgeCheckmark: {
-        painter.setPen(line(color, stroke));
-        painter.setBrush(Qt::NoBrush);
+        outlined(painter, color, stroke);
         painter.drawPath(roundedSquare(QRectF(box.topLeft(), box.size() * 0.86), 0.04 * side + stroke / 2));
         const QRectF badge(box.left() + 0.5 * side, box.top() + 0.5 * side, 0.5 * side, 0.5 * side);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
+        filled(painter, color);
         painter.drawEllipse(badge);
         cutOut(painter, checkmark(badge), stroke);
         return;

@@ -117,7 +117,7 @@ TEST_F(Manners, ASecondStartOpensTheRunningOnesSettingsOrSetup) {
         })) << "round "
             << round << ": " << first.output().toStdString();
         // A minimised window comes back the same way.
-        ASSERT_TRUE(probe.minimize(settings));
+        ASSERT_TRUE(minimiseOnceActive(settings)) << "round " << round;
         ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settings); }));
     }
     EXPECT_TRUE(first.running());

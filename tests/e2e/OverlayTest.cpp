@@ -107,20 +107,22 @@ TEST_F(Overlay, MotionOpacityShowsAsTranslucencyWithACompositor) {
         }
         return background >= 255 ? -1.0 : double(reddest - background) / (255 - background);
     };
-    // Kept moving, the clock fades to its moving opacity and stays there; a second after the last move it
+    // A window the compositor has not painted yet reads as invisible: start once the clock is drawn, at rest.
+    ASSERT_TRUE(X11Probe::waitFor([&] { return opacity() > 0.9; }, 5000))
+        << "at rest the clock is fully opaque";
+    // Kept moving, the clock fades to its moving opacity and stays there: two readings in a row are low, so
+    // a frame caught while the window was being redrawn does not count. A second after the last move it
     // fades back.
-    double moving = 1;
+    double moving = -1, previous = -1;
     QPoint at = nudge({400, 300});
     int step = 2;
     X11Probe::waitFor(
         [&] {
-            moving = std::min(moving, opacity());
+            previous = std::exchange(moving, opacity());
             at = nudge(at + QPoint(step = -step, 0));
-            return moving < 0.25;
+            return std::min(moving, previous) >= 0 && std::max(moving, previous) < 0.25;
         },
         10000);
-    EXPECT_TRUE(X11Probe::waitFor([&] { return opacity() > 0.9; }, 4000));
-    const double still = opacity();
-    EXPECT_GT(still, 0.9) << "at rest the clock is fully opaque";
     EXPECT_NEAR(moving, 0.2, 0.08) << "while moving it blends with what lies below";
+    EXPECT_TRUE(X11Probe::waitFor([&] { return opacity() > 0.9; }, 4000)) << "at rest again it is opaque";
 }

@@ -8,7 +8,6 @@
 #include "onboarding/OnboardingNavigationBar.h"
 #include "onboarding/OnboardingPermissionRow.h"
 #include "onboarding/OnboardingPermissionsView.h"
-#include "onboarding/OnboardingPlaceholderView.h"
 #include "onboarding/OnboardingProgressBar.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"

@@ -146,9 +146,9 @@ TEST(DesignValues, SizesOpacitiesAndTheClock) {
 }
 
 TEST(DesignLayoutTab, SizeTextsRoundAsPrintfAndShowTheDefaultForNoNumber) {
-    const std::pair<double, const char*> cases[] = {{1.0, "100%"},    {0.4, "40%"},   {1.6, "160%"},
-                                                    {0.555, "56%"},   {0.625, "62%"}, {notANumber, "40%"},
-                                                    {INFINITY, "40%"}};
+    const std::pair<double, const char*> cases[] = {
+        {1.0, "100%"},  {0.4, "40%"},        {1.6, "160%"},     {0.555, "56%"},
+        {0.625, "62%"}, {notANumber, "40%"}, {INFINITY, "40%"}, {1e300, "2147483647%"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(DesignLayoutTab::sizeText(value, 0.4), text) << value;
 }

@@ -221,6 +221,13 @@ TEST(HostileServer, AnEndlessAnswerIsNotReadAheadWhileTheProgramIsBusy) {
             server->setHandler([](const auto&) { return Response{200, {}, {}, {}, {}, 64 * 1024}; });
         },
         Qt::BlockingQueuedConnection);
+    // The server keeps its list on its own thread.
+    const auto received = [&] {
+        qsizetype count = 0;
+        QMetaObject::invokeMethod(
+            &inThread, [&] { count = server->requests.size(); }, Qt::BlockingQueuedConnection);
+        return count;
+    };
     for (const bool post : {true, false}) {
         SCOPED_TRACE(post ? "POST" : "GET");
         Http::Request request;
@@ -228,7 +235,7 @@ TEST(HostileServer, AnEndlessAnswerIsNotReadAheadWhileTheProgramIsBusy) {
         if (post) request.jsonBody = "{}";
         std::optional<Http::Answer> answer;
         Http::send(request, [&](const Http::Answer& a) { answer = a; });
-        runEventLoopFor(100);
+        ASSERT_TRUE(waitUntil([&] { return received() == (post ? 1 : 2); })) << "the request is under way";
         const double before = residentMiB();
         QThread::msleep(1500);
         EXPECT_LT(residentMiB() - before, 64) << "MiB read ahead while the main thread was busy";

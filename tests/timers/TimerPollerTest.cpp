@@ -173,6 +173,7 @@ TEST_F(ClockTimerPolling, TicksDoNotPileUpPollsBehindASlowStore) {
         return now;
     });
     slow.startPolling(0.005);
+    EXPECT_TRUE(waitUntil([&] { return polls == 1; })) << "the first poll is held";
     runEventLoopFor(200);
     slow.stopPolling();
     firstPollMayEnd.release();

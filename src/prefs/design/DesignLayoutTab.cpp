@@ -2,6 +2,7 @@
 
 #include "ui/ContinuousSlider.h"
 #include "ui/Look.h"
+#include "ui/PercentText.h"
 #include "ui/SegmentedControl.h"
 
 #include <QHBoxLayout>
@@ -9,7 +10,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cmath>
-#include <cstdio>
 
 DesignLayoutTab::DesignLayoutTab(StateStore& store, Values values, QWidget* parent)
     : QWidget(parent)
@@ -91,9 +91,7 @@ QWidget* DesignLayoutTab::row(QWidget* parent, const QString& title, QWidget* co
 }
 
 QString DesignLayoutTab::sizeText(double value, double fallback) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f%%", (std::isfinite(value) ? value : fallback) * 100);
-    return QString::fromLatin1(text);
+    return PercentText::rounded(std::isfinite(value) ? value : fallback);
 }
 
 void DesignLayoutTab::mirror() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "prefs/design/InteractiveLayoutConfigView.h"
 #include "settings/Enumerations.h"
 #include "ui/StateStore.h"
 
@@ -27,7 +28,9 @@ public:
 
     static constexpr int labelWidth = 90, controlSpacing = 10, segmentedWidth = 180, sliderWidth = 120,
                          valueWidth = 46, rowHeight = 34, rowSpacing = 12, columnSpacing = 16;
-    static constexpr double smallestSize = 0.4, largestSize = 1.6;
+    // The sliders' range is the drag preview's.
+    static constexpr double smallestSize = InteractiveLayoutConfigView::smallestSize,
+                            largestSize = InteractiveLayoutConfigView::largestSize;
 
     DesignLayoutTab(StateStore& store, Values values, QWidget* parent = nullptr);
 
@@ -38,7 +41,7 @@ public:
     QLabel* iconSizeText() const { return iconText; }
     QLabel* clockSizeText() const { return clockText; }
 
-    // A size factor as a whole percentage, rounded as printf rounds; one that is not finite shows the
+    // A size factor as a whole percentage, as PercentText writes it; one that is not finite shows the
     // fallback's text.
     static QString sizeText(double value, double fallback);
     // A row of the two columns: the title, right-aligned in a column of its own and naming the control,

@@ -20,8 +20,6 @@ constexpr double tileSide = 18;
 constexpr double tileRadius = 4;
 constexpr double clockPoints = 11;
 constexpr double placementScale = 0.4;
-constexpr qint64 glowLineWidth = 2;
-constexpr double outlineGlow = 3;
 constexpr double strokePercent = 2;
 
 double finiteOr(double value, double fallback) {
@@ -31,19 +29,6 @@ double finiteOr(double value, double fallback) {
 // Scales and sizes below a hundredth, or not numbers, draw at a hundredth.
 double positive(double value) {
     return std::max(finiteOr(value, 1), 0.01);
-}
-
-// The tiles' outline, and the clock's under its fill: the older glow or the pointer-style border.
-TimerBorder outline(const LayoutLivePreviewView::Fields& fields) {
-    TimerBorder border;
-    border.glowColor = fields.clockGlowColor;
-    border.useLegacyGlow = fields.legacyGlowEnabled;
-    border.legacyLineWidth = glowLineWidth;
-    border.outlineThickness = OutlineThickness::medium;
-    border.outlineGlow = outlineGlow;
-    border.applyOutline = true;
-    border.applyDropShadow = true;
-    return border;
 }
 
 double alignedLeft(Qt::Alignment alignment, double left, double room, double width) {
@@ -200,7 +185,8 @@ void LayoutLivePreviewView::drawPointer(QPainter& painter) const {
 void LayoutLivePreviewView::drawTiles(QPainter& painter, const Layout& laidOut) const {
     const QColor colours[] = {Look::blue(palette()), Look::green(palette()), Look::orange(palette())};
     const double radius = tileRadius * positive(shown.iconScale);
-    const TimerBorder border = outline(shown);
+    // The tiles' outline, and the clock's under its fill: the older glow or the pointer-style border.
+    const TimerBorder border = TimerBorder::sample(shown.clockGlowColor, shown.legacyGlowEnabled);
     for (int i = 0; i < 3; ++i) {
         const QRectF tile = laidOut.tiles[i];
         border.draw(painter, tile, [&](QPainter& inner) {
@@ -228,6 +214,7 @@ void LayoutLivePreviewView::drawClock(QPainter& painter, const QRectF& area) con
         on.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, clockText());
     };
     if (form == ClockForm::layered)
-        outline(shown).draw(painter, area, [&](QPainter& inner) { drawText(inner, shown.clockGlowColor); });
+        TimerBorder::sample(shown.clockGlowColor, shown.legacyGlowEnabled)
+            .draw(painter, area, [&](QPainter& inner) { drawText(inner, shown.clockGlowColor); });
     drawText(painter, fill);
 }
