@@ -4,7 +4,7 @@
 #include "settings/Settings.h"
 #include "ui/Motion.h"
 
-#include <QElapsedTimer>
+#include <chrono>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
@@ -46,6 +46,11 @@ public:
 
     // Offset (dx, dy) of the container's left-bottom corner from the pointer, y growing upwards.
     static QPointF placementOffset(const Settings& settings, double w, double h, double s, QSizeF arrow);
+    // The container's rectangle for the pointer at p; safe on any thread.
+    static QRect containerRect(QPoint p, QPointF offset, QSizeF size);
+    // Once a pointer event is handled: lets the following moves happen off the main thread while they
+    // need nothing but the window moved.
+    void followOffMain();
     static std::optional<int> clockTickInterval(ClockFormat format);
 
     double defaultOpacity = 1.0;
@@ -66,13 +71,14 @@ private:
     void armStillTimer();
     void stillTimerDue();
     void publishSizes(const Settings& from);
+    QPointF offsetNow() const;
 
     ViewModel& model;
     QPointer<CursorAppsWindow> window;
     QSizeF containerSize;
     QSizeF arrow;
     QTimer still;
-    QElapsedTimer lastMove;
+    std::chrono::steady_clock::time_point lastMove;
     QTimer clock;
     QVariantAnimation fade;
     NotificationCenter::Token layoutObserver;
