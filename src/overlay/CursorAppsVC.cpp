@@ -183,10 +183,9 @@ void CursorAppsVC::followOffMain() {
 void CursorAppsVC::stillTimerDue() {
     if (const auto offMain = window ? window->movedOffMainAt() : std::nullopt)
         lastMove = std::max(lastMove, *offMain);
-    const qint64 left =
-        stillDelayMs - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                             lastMove)
-                           .count();
+    const qint64 left = stillDelayMs - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - lastMove)
+                                           .count();
     if (left > 0) {
         still.start(int(left));
         return;

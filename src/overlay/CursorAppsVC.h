@@ -4,12 +4,12 @@
 #include "settings/Settings.h"
 #include "ui/Motion.h"
 
-#include <chrono>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <chrono>
 
 class CursorAppsWindow;
 class ViewModel;

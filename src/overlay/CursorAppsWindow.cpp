@@ -44,7 +44,8 @@ std::function<bool(QPoint)> CursorAppsWindow::follower() const {
 }
 
 void CursorAppsWindow::followOffMain(QPointF offset, QSizeF size) {
-    if (!surface || closed || contentPending || !isVisible() || shown.isEmpty() || !sinceRaise.isValid()) return;
+    if (!surface || closed || contentPending || !isVisible() || shown.isEmpty() || !sinceRaise.isValid())
+        return;
     shortcut->publish({offset, size, Screens::all(), Screens::changeCount(), frame, ink.topLeft() - origin,
                        ink.size(), shown.size(), recomposedAt,
                        FollowShortcut::Clock::now() - std::chrono::nanoseconds(sinceRaise.nsecsElapsed())});
@@ -106,7 +107,8 @@ void CursorAppsWindow::setContainerGeometry(const QRect& newContainer, const QRe
     placeWindow();
 }
 
-QRect CursorAppsWindow::shownRect(const QRect& container, QPoint inkShift, QSize inkSize, const QRect& frame) {
+QRect CursorAppsWindow::shownRect(const QRect& container, QPoint inkShift, QSize inkSize,
+                                  const QRect& frame) {
     return QRect(container.topLeft() + inkShift, inkSize).intersected(frame);
 }
 

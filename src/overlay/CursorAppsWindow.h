@@ -30,6 +30,11 @@ public:
     double containerOpacity() const { return opacity; }
     bool isVisible() const { return surface && surface->isShown(); }
     void hide();
+    // Where the window is, moves made off the main thread included.
+    QRect windowRect() {
+        catchUp();
+        return shown;
+    }
 
     // The window's part of a move: the container at offset and size from the pointer, clipped to frame.
     static QRect shownRect(const QRect& container, QPoint inkShift, QSize inkSize, const QRect& frame);

@@ -45,7 +45,8 @@ bool FollowShortcut::follow(QPoint p) {
     const auto screen = Screens::screenUnderPointer(placement->screens, p);
     const QRect frame = screen ? screen->visibleFrame : container;
     if (frame != placement->frame) return false;
-    const QRect shown = CursorAppsWindow::shownRect(container, placement->inkShift, placement->inkSize, frame);
+    const QRect shown =
+        CursorAppsWindow::shownRect(container, placement->inkShift, placement->inkSize, frame);
     if (shown.isEmpty() || shown.size() != placement->shownSize ||
         shown.topLeft() - container.topLeft() != placement->recomposedAt)
         return false;
