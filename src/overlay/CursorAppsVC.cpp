@@ -153,11 +153,13 @@ void CursorAppsVC::place(QPoint p) {
     model.update([&](OverlayState& state) { state.radialTimerCenterInContent = timerCenter; });
 }
 
+// At pointer rate the same fade is asked for again and again; the running one is let finish.
+bool CursorAppsVC::headingFor(double target) const {
+    return fading() ? fade.endValue().toDouble() == target : window->containerOpacity() == target;
+}
+
 void CursorAppsVC::animateOpacity(double target, const Motion::Timing& timing) {
-    if (!window) return;
-    // At pointer rate the same fade is asked for again and again; let the running one finish.
-    const bool running = fade.state() == QAbstractAnimation::Running;
-    if (running ? fade.endValue().toDouble() == target : window->containerOpacity() == target) return;
+    if (!window || headingFor(target)) return;
     fade.stop();
     fade.setStartValue(window->containerOpacity());
     fade.setEndValue(target);
@@ -172,11 +174,11 @@ void CursorAppsVC::armStillTimer() {
     if (!still.isActive()) still.start(stillDelayMs);
 }
 
-// Nothing but the window's position may change off the main thread: no fade to start, no typing to end,
-// the still timer running to see the moves made there.
+// Nothing but the window's position may change off the main thread: no fade to start (one to the moving
+// opacity may be under way), no typing to end, the still timer running to see the moves made there.
 void CursorAppsVC::followOffMain() {
-    if (!window || hiddenForTyping || fading()) return;
-    if (useMovingOpacity && (window->containerOpacity() != movingOpacity || !still.isActive())) return;
+    if (!window || hiddenForTyping) return;
+    if (useMovingOpacity && (!headingFor(movingOpacity) || !still.isActive())) return;
     window->followOffMain(offsetNow(), containerSize);
 }
 

@@ -67,6 +67,7 @@ public:
     int clockTimerInterval() const { return clock.interval(); }
 
 private:
+    bool headingFor(double target) const;
     void animateOpacity(double target, const Motion::Timing& timing);
     void armStillTimer();
     void stillTimerDue();
