@@ -12,7 +12,7 @@ CursorAppsWindow::CursorAppsWindow()
     : surface(OverlaySurface::create(QString::fromLatin1(title)))
     , shortcut(std::make_shared<FollowShortcut>(surface.get())) {
     // Any work of the main thread may change what a move depends on, so it first ends moves off it.
-    QCoreApplication::instance()->installEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
     ScreenshotExclusion::applySharingType();
     screenshotsObserver = NotificationCenter::defaultCenter().observe(
         NotificationNames::hideFromScreenshotsChanged, [] { ScreenshotExclusion::applySharingType(); });
