@@ -129,15 +129,22 @@ QPointF CursorAppsVC::placementOffset(const Settings& settings, double w, double
     return {s, byVertical[across]};
 }
 
+QRect CursorAppsVC::containerRect(QPoint p, QPointF offset, QSizeF size) {
+    // The offset is measured upwards from the pointer to the container's bottom edge.
+    const QPointF topLeft(p.x() + offset.x(), p.y() - offset.y() - size.height());
+    return {topLeft.toPoint(), QSize(int(std::ceil(size.width())), int(std::ceil(size.height())))};
+}
+
+QPointF CursorAppsVC::offsetNow() const {
+    return placementOffset(settings, containerSize.width(), containerSize.height(), overlayIconSize(settings),
+                           arrow);
+}
+
 void CursorAppsVC::place(QPoint p) {
     if (!window) return;
-    const double s = overlayIconSize(settings);
-    const double w = containerSize.width();
     const double h = containerSize.height();
-    const QPointF offset = placementOffset(settings, w, h, s, arrow);
-    // The offset is measured upwards from the pointer to the container's bottom edge.
-    const QPointF topLeft(p.x() + offset.x(), p.y() - offset.y() - h);
-    const QRect container(topLeft.toPoint(), QSize(int(std::ceil(w)), int(std::ceil(h))));
+    const QPointF offset = offsetNow();
+    const QRect container = containerRect(p, offset, containerSize);
     const auto screen = Screens::screenUnderPointer(p);
     window->setContainerGeometry(container, screen ? screen->visibleFrame : container);
     const QPointF timerCenter(0.8 * arrow.width() - offset.x(), h + offset.y() + 1.4 * arrow.height());
@@ -146,11 +153,13 @@ void CursorAppsVC::place(QPoint p) {
     model.update([&](OverlayState& state) { state.radialTimerCenterInContent = timerCenter; });
 }
 
+// At pointer rate the same fade is asked for again and again; the running one is let finish.
+bool CursorAppsVC::headingFor(double target) const {
+    return fading() ? fade.endValue().toDouble() == target : window->containerOpacity() == target;
+}
+
 void CursorAppsVC::animateOpacity(double target, const Motion::Timing& timing) {
-    if (!window) return;
-    // At pointer rate the same fade is asked for again and again; let the running one finish.
-    const bool running = fade.state() == QAbstractAnimation::Running;
-    if (running ? fade.endValue().toDouble() == target : window->containerOpacity() == target) return;
+    if (!window || headingFor(target)) return;
     fade.stop();
     fade.setStartValue(window->containerOpacity());
     fade.setEndValue(target);
@@ -161,12 +170,24 @@ void CursorAppsVC::animateOpacity(double target, const Motion::Timing& timing) {
 // At pointer rate, restarting the timer for every event would cost more than the rest of the move: the
 // timer keeps running and, when it comes due early, waits out the rest of the second.
 void CursorAppsVC::armStillTimer() {
-    lastMove.start();
+    lastMove = std::chrono::steady_clock::now();
     if (!still.isActive()) still.start(stillDelayMs);
 }
 
+// Nothing but the window's position may change off the main thread: no fade to start (one to the moving
+// opacity may be under way), no typing to end, the still timer running to see the moves made there.
+void CursorAppsVC::followOffMain() {
+    if (!window || hiddenForTyping) return;
+    if (useMovingOpacity && (!headingFor(movingOpacity) || !still.isActive())) return;
+    window->followOffMain(offsetNow(), containerSize);
+}
+
 void CursorAppsVC::stillTimerDue() {
-    const qint64 left = stillDelayMs - lastMove.elapsed();
+    if (const auto offMain = window ? window->movedOffMainAt() : std::nullopt)
+        lastMove = std::max(lastMove, *offMain);
+    const qint64 left = stillDelayMs - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - lastMove)
+                                           .count();
     if (left > 0) {
         still.start(int(left));
         return;

@@ -4,12 +4,12 @@
 #include "settings/Settings.h"
 #include "ui/Motion.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <chrono>
 
 class CursorAppsWindow;
 class ViewModel;
@@ -46,6 +46,11 @@ public:
 
     // Offset (dx, dy) of the container's left-bottom corner from the pointer, y growing upwards.
     static QPointF placementOffset(const Settings& settings, double w, double h, double s, QSizeF arrow);
+    // The container's rectangle for the pointer at p; safe on any thread.
+    static QRect containerRect(QPoint p, QPointF offset, QSizeF size);
+    // Once a pointer event is handled: lets the following moves happen off the main thread while they
+    // need nothing but the window moved.
+    void followOffMain();
     static std::optional<int> clockTickInterval(ClockFormat format);
 
     double defaultOpacity = 1.0;
@@ -62,17 +67,19 @@ public:
     int clockTimerInterval() const { return clock.interval(); }
 
 private:
+    bool headingFor(double target) const;
     void animateOpacity(double target, const Motion::Timing& timing);
     void armStillTimer();
     void stillTimerDue();
     void publishSizes(const Settings& from);
+    QPointF offsetNow() const;
 
     ViewModel& model;
     QPointer<CursorAppsWindow> window;
     QSizeF containerSize;
     QSizeF arrow;
     QTimer still;
-    QElapsedTimer lastMove;
+    std::chrono::steady_clock::time_point lastMove;
     QTimer clock;
     QVariantAnimation fade;
     NotificationCenter::Token layoutObserver;

@@ -4,11 +4,15 @@
 #include "platform/x11/Compositor.h"
 #include "settings/NotificationNames.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
 
 CursorAppsWindow::CursorAppsWindow()
-    : surface(OverlaySurface::create(QString::fromLatin1(title))) {
+    : surface(OverlaySurface::create(QString::fromLatin1(title)))
+    , shortcut(std::make_shared<FollowShortcut>(surface.get())) {
+    // Any work of the main thread may change what a move depends on, so it first ends moves off it.
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
     ScreenshotExclusion::applySharingType();
     screenshotsObserver = NotificationCenter::defaultCenter().observe(
         NotificationNames::hideFromScreenshotsChanged, [] { ScreenshotExclusion::applySharingType(); });
@@ -18,7 +22,34 @@ CursorAppsWindow::CursorAppsWindow()
     });
 }
 
-CursorAppsWindow::~CursorAppsWindow() = default;
+CursorAppsWindow::~CursorAppsWindow() {
+    shortcut->detach();
+}
+
+bool CursorAppsWindow::eventFilter(QObject*, QEvent*) {
+    if (shortcut->active()) catchUp();
+    return false;
+}
+
+void CursorAppsWindow::catchUp() {
+    const auto moved = shortcut->stop();
+    if (!moved) return;
+    container = moved->container;
+    shown = moved->shown;
+    lastMovedOffMain = moved->at;
+}
+
+std::function<bool(QPoint)> CursorAppsWindow::follower() const {
+    return [shortcut = shortcut](QPoint pointer) { return shortcut->follow(pointer); };
+}
+
+void CursorAppsWindow::followOffMain(QPointF offset, QSizeF size) {
+    if (!surface || closed || contentPending || !isVisible() || shown.isEmpty() || !sinceRaise.isValid())
+        return;
+    shortcut->publish({offset, size, Screens::all(), Screens::changeCount(), frame, ink.topLeft() - origin,
+                       ink.size(), shown.size(), recomposedAt,
+                       FollowShortcut::Clock::now() - std::chrono::nanoseconds(sinceRaise.nsecsElapsed())});
+}
 
 bool CursorAppsWindow::translucent() const {
     return surface && surface->hasAlpha() && Compositor::instance().isActive();
@@ -70,14 +101,20 @@ QImage faded(const QImage& content, QPoint offset, QSize size, double opacity) {
 } // namespace
 
 void CursorAppsWindow::setContainerGeometry(const QRect& newContainer, const QRect& visibleFrame) {
+    catchUp();
     container = newContainer;
     frame = visibleFrame;
     placeWindow();
 }
 
+QRect CursorAppsWindow::shownRect(const QRect& container, QPoint inkShift, QSize inkSize,
+                                  const QRect& frame) {
+    return QRect(container.topLeft() + inkShift, inkSize).intersected(frame);
+}
+
 void CursorAppsWindow::placeWindow() {
     const QRect previous = shown;
-    shown = QRect(container.topLeft() + ink.topLeft() - origin, ink.size()).intersected(frame);
+    shown = shownRect(container, ink.topLeft() - origin, ink.size(), frame);
     const bool recompose = contentPending || shown.size() != previous.size() ||
                            shown.topLeft() - container.topLeft() != recomposedAt;
     if (!shown.isEmpty() && surface) {
@@ -95,6 +132,7 @@ void CursorAppsWindow::placeWindow() {
 }
 
 void CursorAppsWindow::setContent(const QImage& image, const QRect& items) {
+    catchUp();
     content = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     origin = items.topLeft();
     ink = inkBounds(content);
@@ -111,6 +149,7 @@ void CursorAppsWindow::setContent(const QImage& image, const QRect& items) {
 }
 
 void CursorAppsWindow::showContent() {
+    catchUp();
     if (!contentPending) return;
     placeWindow();
     // Without a visible part there is nothing to draw; the next placement draws it.
@@ -118,6 +157,7 @@ void CursorAppsWindow::showContent() {
 }
 
 void CursorAppsWindow::setContainerOpacity(double newOpacity) {
+    catchUp();
     if (newOpacity == opacity) return;
     opacity = newOpacity;
     // The alpha is painted in rather than left to the compositor's window opacity, which not every
@@ -127,6 +167,7 @@ void CursorAppsWindow::setContainerOpacity(double newOpacity) {
 }
 
 void CursorAppsWindow::hide() {
+    catchUp();
     closed = true;
     applyVisibility();
 }
@@ -147,6 +188,7 @@ void CursorAppsWindow::applyVisibility() {
 
 // Draws the visible part of the content into a picture of the window's size.
 void CursorAppsWindow::upload() {
+    catchUp();
     contentPending = false;
     if (!surface || content.isNull() || shown.isEmpty()) return;
     const QPoint offset = container.topLeft() - origin - shown.topLeft();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overlay/FollowShortcut.h"
 #include "platform/common/NotificationCenter.h"
 #include "platform/x11/OverlaySurface.h"
 
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
+#include <functional>
 #include <memory>
 
 // The click-through window that carries the items beside the pointer. It is only as large as the
@@ -28,6 +30,28 @@ public:
     double containerOpacity() const { return opacity; }
     bool isVisible() const { return surface && surface->isShown(); }
     void hide();
+    // Where the window is, moves made off the main thread included.
+    QRect windowRect() {
+        catchUp();
+        return shown;
+    }
+
+    // The window's part of a move: the container at offset and size from the pointer, clipped to frame.
+    static QRect shownRect(const QRect& container, QPoint inkShift, QSize inkSize, const QRect& frame);
+    // Lets the next moves happen off the main thread while they would change nothing but the window's
+    // position, the container being at offset and of size from the pointer. Anything the main thread
+    // does next ends it.
+    void followOffMain(QPointF offset, QSizeF size);
+    // For the input monitor's thread; safe to call after the window is gone.
+    std::function<bool(QPoint)> follower() const;
+    // Ends the moves off the main thread; when the window last followed the pointer there.
+    std::optional<FollowShortcut::Clock::time_point> movedOffMainAt() {
+        catchUp();
+        return lastMovedOffMain;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // The window went on or off screen.
@@ -35,11 +59,15 @@ signals:
 
 private:
     bool translucent() const;
+    // Takes over the moves made off the main thread before anything else uses the window's place.
+    void catchUp();
     void upload();
     void showContent();
     void applyVisibility();
 
     std::unique_ptr<OverlaySurface> surface;
+    std::shared_ptr<FollowShortcut> shortcut;
+    std::optional<FollowShortcut::Clock::time_point> lastMovedOffMain;
     void placeWindow();
 
     QImage content;

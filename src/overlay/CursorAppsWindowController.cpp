@@ -17,6 +17,7 @@ CursorAppsWindowController::CursorAppsWindowController(GlobalInputMonitor* monit
                                                             *overlayWindow)) {}
 
 CursorAppsWindowController::~CursorAppsWindowController() {
+    if (monitor) monitor->setFollower(nullptr);
     disconnect(globalMouseMonitor);
     disconnect(globalKeyboardMonitor);
 }
@@ -36,6 +37,7 @@ void CursorAppsWindowController::showWindow() {
 
 void CursorAppsWindowController::close() {
     viewController->viewWillDisappear();
+    if (monitor) monitor->setFollower(nullptr);
     disconnect(globalMouseMonitor);
     disconnect(globalKeyboardMonitor);
     overlayWindow->hide();
@@ -47,6 +49,7 @@ void CursorAppsWindowController::windowDidLoad() {
                                      &CursorAppsWindowController::handlePointerEvent);
         globalKeyboardMonitor =
             connect(monitor, &GlobalInputMonitor::keyDown, this, &CursorAppsWindowController::handleKeyDown);
+        monitor->setFollower(overlayWindow->follower());
     }
     runOnMain([target = QPointer<CursorAppsVC>(viewController.get())] {
         if (!target) return;
@@ -60,10 +63,12 @@ void CursorAppsWindowController::handlePointerEvent(GlobalInputMonitor::PointerE
     using Kind = GlobalInputMonitor::PointerEventKind;
     if (kind == Kind::moved || kind == Kind::dragged) followPointerScreen(position);
     viewController->unhideAfterTyping();
+    viewController->followOffMain();
 }
 
 void CursorAppsWindowController::handleKeyDown(bool commandHeld) {
     if (!commandHeld) viewController->hideForTyping();
+    viewController->followOffMain();
 }
 
 void CursorAppsWindowController::followPointerScreen(QPoint pointer) {

@@ -4,13 +4,17 @@
 #include "common/TempEnv.h"
 #include "overlay/CursorAppsWindow.h"
 #include "overlay/ViewModel.h"
+#include "platform/common/Screens.h"
 #include "settings/AppConfig.h"
 #include "ui/TimeScale.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 class OverlayContent : public ::testing::Test {
@@ -143,4 +147,124 @@ TEST_F(OverlayContent, OnTheTestTimeScaleEachFadeEndsAsItStarts) {
         EXPECT_DOUBLE_EQ(window.containerOpacity(), step.opacity) << step.step;
     }
     TimeScale::setFactor(1);
+}
+
+namespace {
+// Items shown at the moving opacity with the still timer running: the state in which the input monitor's
+// thread may move the window. moveMain does what the window's controller does with a pointer event the
+// follower left to the main thread.
+class FollowingOffMain : public OverlayContent {
+protected:
+    void SetUp() override {
+        const auto screen = Screens::screenUnderPointer(QPoint(0, 0));
+        if (!screen) GTEST_SKIP() << "needs a screen";
+        frame = screen->visibleFrame;
+        start = frame.center();
+        QImage picture(40, 20, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::red);
+        window.setContent(picture, QRect(0, 0, 40, 20));
+        vc.setContainerSize({40, 20});
+        moveMain(start);
+        settle();
+        if (!window.isVisible()) GTEST_SKIP() << "needs an X display";
+        steady();
+    }
+    // A fade's last step may stop a hair off its end, and the next move fades that hair too.
+    void steady() {
+        for (int i = 0; i < 3 && !follower(start); ++i) {
+            moveMain(start);
+            settle();
+        }
+        ASSERT_TRUE(follower(start)) << "a steady state lets moves go off the main thread";
+    }
+    void moveMain(QPoint p) {
+        vc.place(p);
+        vc.pointerDidMove();
+        vc.unhideAfterTyping();
+        vc.followOffMain();
+    }
+    // Main-thread work always comes as an event.
+    void onMain(const std::function<void()>& work) {
+        bool done = false;
+        QMetaObject::invokeMethod(
+            &vc,
+            [&] {
+                work();
+                done = true;
+            },
+            Qt::QueuedConnection);
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+    }
+    bool followFromAnotherThread(QPoint p) {
+        bool taken = false;
+        std::thread([&] { taken = follower(p); }).join();
+        return taken;
+    }
+    QRect frame;
+    QPoint start;
+    std::function<bool(QPoint)> follower = window.follower();
+};
+} // namespace
+
+TEST_F(FollowingOffMain, AMoveOffTheMainThreadLandsWhereTheMainThreadWouldPutIt) {
+    for (const QPoint step : {QPoint(7, -3), QPoint(-40, 25), QPoint(1, 1)}) {
+        const QPoint p = start + step;
+        ASSERT_TRUE(followFromAnotherThread(p)) << step.x() << "," << step.y();
+        const QRect offMain = window.windowRect();
+        moveMain(p);
+        EXPECT_EQ(window.windowRect(), offMain) << step.x() << "," << step.y();
+        EXPECT_EQ(offMain.size(), QSize(40, 20));
+        vc.followOffMain();
+    }
+}
+
+TEST_F(FollowingOffMain, WhatNeedsTheMainThreadIsLeftToIt) {
+    const struct {
+        const char* reason;
+        std::function<void()> before;
+        QPoint at;
+    } cases[] = {
+        {"the screen's edge clips the window", [] {}, QPoint(frame.right() - 5, start.y())},
+        {"any work of the main thread", [this] { onMain([] {}); }, start + QPoint(2, 0)},
+        {"typing hid the items",
+         [this] {
+             onMain([this] {
+                 vc.hideForTyping();
+                 vc.followOffMain();
+             });
+         },
+         start + QPoint(2, 0)},
+        {"the screens changed", [] { Screens::setShared(nullptr); }, start + QPoint(2, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        steady();
+        c.before();
+        EXPECT_FALSE(follower(c.at)) << c.reason;
+    }
+}
+
+// The still timer sees the moves made off the main thread, however long they go on.
+TEST_F(FollowingOffMain, TheStillFadeWaitsASecondAfterTheLastMoveOffTheMainThread) {
+    QElapsedTimer moving, sinceMove;
+    moving.start();
+    sinceMove.start();
+    qint64 longestGap = 0;
+    int offMain = 0;
+    QPoint p = start;
+    // The event loop does not run meanwhile, so the still timer comes due with the moves made off it.
+    while (moving.elapsed() < 1500) {
+        longestGap = std::max(longestGap, sinceMove.restart());
+        p += QPoint(offMain % 2 ? 1 : -1, 0);
+        if (follower(p))
+            ++offMain;
+        else
+            moveMain(p);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const qint64 lastMove = moving.elapsed();
+    if (longestGap > 800) GTEST_SKIP() << "the machine stalled between two moves for " << longestGap << " ms";
+    EXPECT_GT(offMain, 20);
+    EXPECT_TRUE(waitUntil([this] { return window.containerOpacity() > 0.2; }, 4000));
+    EXPECT_GE(moving.elapsed() - lastMove, 900) << "the still fade starts a second after the last move";
 }

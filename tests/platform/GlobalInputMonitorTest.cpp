@@ -13,9 +13,13 @@
 #include <QProcess>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 // Xlib defines macros such as None and Bool that gtest uses as names, so it comes last.
 #include <X11/Xlib.h>
@@ -250,6 +254,70 @@ TEST_F(GlobalInput, InputReadWhileTheOverlayMovesIsStillReported) {
     surface->setGeometry(QRect(10, 10, 20, 20));
     ASSERT_TRUE(waitUntil([&] { return !pointer.isEmpty(); }, 2000));
     EXPECT_EQ(pointer.last(), (PointerRecord{Kind::moved, {405, 300}}));
+}
+
+// A follower takes motion alone on the monitor's thread. Motion that comes after a press the main thread
+// has not handled yet stays with the main thread, in order; the follower has motion again once the main
+// thread has caught up.
+TEST_F(GlobalInput, AFollowerTakesMotionAloneAndNothingOvertakesAPress) {
+    std::mutex lock;
+    std::condition_variable changed;
+    QList<QPoint> followed;
+    std::thread::id followerThread;
+    bool release = false;
+    monitor->setFollower([&](QPoint position) {
+        std::unique_lock guard(lock);
+        followed.append(position);
+        followerThread = std::this_thread::get_id();
+        changed.notify_all();
+        changed.wait(guard, [&] { return release; });
+        return true;
+    });
+    const auto followedCount = [&](qsizetype count, std::chrono::milliseconds timeout) {
+        std::unique_lock guard(lock);
+        return changed.wait_for(guard, timeout, [&] { return followed.size() >= count; });
+    };
+    moveBy(3, 0);
+    send();
+    // The follower holds the monitor's thread until the press is waiting; the main thread's loop does not
+    // run meanwhile, so the press stays unhandled.
+    ASSERT_TRUE(followedCount(1, std::chrono::seconds(5)));
+    button(1, true);
+    send();
+    {
+        const std::lock_guard guard(lock);
+        release = true;
+    }
+    changed.notify_all();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    moveBy(3, 0);
+    send();
+    EXPECT_FALSE(followedCount(2, std::chrono::milliseconds(300))) << "a motion overtook the press";
+    button(1, false);
+    send();
+    ASSERT_TRUE(waitUntil([&] { return count(Kind::dragged) > 0; }));
+    EXPECT_EQ(pointer, (QList<PointerRecord>{{Kind::buttonDown, {406, 300}}, {Kind::dragged, {406, 300}}}));
+    moveBy(3, 0);
+    send();
+    ASSERT_TRUE(followedCount(2, std::chrono::seconds(5)));
+    runEventLoopFor(50);
+    const std::lock_guard guard(lock);
+    EXPECT_EQ(followed, (QList<QPoint>{{403, 300}, {409, 300}}));
+    EXPECT_NE(followerThread, std::this_thread::get_id());
+    EXPECT_EQ(pointer.size(), 2) << "motion the follower took is not reported";
+}
+
+TEST_F(GlobalInput, MotionTheFollowerRefusesOrAfterItIsRemovedIsReported) {
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed);
+        monitor->setFollower([](QPoint) { return false; });
+        if (removed) monitor->setFollower(nullptr);
+        pointer.clear();
+        moveBy(4, 0);
+        send();
+        const QPoint expected = Pointer::location();
+        ASSERT_TRUE(waitUntil([&] { return !pointer.isEmpty() && pointer.last().position == expected; }));
+    }
 }
 
 // Xlib's stock handling ends the process when the server goes away.

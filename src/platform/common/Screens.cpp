@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <atomic>
 
 namespace {
 
@@ -26,6 +27,7 @@ public:
 private:
     void watch();
     void follow(QScreen* screen);
+    void changed();
     static QList<ScreenInfo> read();
 
     // Owned by the application, so the watch ends with it and starts afresh with the next one.
@@ -34,6 +36,11 @@ private:
 };
 
 Screens::Service* installed = nullptr;
+std::atomic<quint64> changes{0};
+
+void noteChange() {
+    changes.fetch_add(1, std::memory_order_release);
+}
 
 } // namespace
 
@@ -48,6 +55,11 @@ Screens::Service& Screens::shared() {
 
 void Screens::setShared(Service* service) {
     installed = service;
+    noteChange();
+}
+
+quint64 Screens::changeCount() {
+    return changes.load(std::memory_order_acquire);
 }
 
 QList<ScreenInfo> QtScreens::all() {
@@ -59,20 +71,25 @@ QList<ScreenInfo> QtScreens::all() {
 
 void QtScreens::watch() {
     watcher = new QObject(qGuiApp);
-    screens.reset();
+    changed();
     QObject::connect(qGuiApp, &QGuiApplication::screenAdded, watcher, [this](QScreen* screen) {
         follow(screen);
-        screens.reset();
+        changed();
     });
-    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, watcher, [this] { screens.reset(); });
-    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, watcher, [this] { screens.reset(); });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, watcher, [this] { changed(); });
+    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, watcher, [this] { changed(); });
     for (QScreen* screen : QGuiApplication::screens())
         follow(screen);
 }
 
 void QtScreens::follow(QScreen* screen) {
-    QObject::connect(screen, &QScreen::geometryChanged, watcher, [this] { screens.reset(); });
-    QObject::connect(screen, &QScreen::availableGeometryChanged, watcher, [this] { screens.reset(); });
+    QObject::connect(screen, &QScreen::geometryChanged, watcher, [this] { changed(); });
+    QObject::connect(screen, &QScreen::availableGeometryChanged, watcher, [this] { changed(); });
+}
+
+void QtScreens::changed() {
+    screens.reset();
+    noteChange();
 }
 
 QList<ScreenInfo> QtScreens::read() {
@@ -85,7 +102,10 @@ QList<ScreenInfo> QtScreens::read() {
 }
 
 std::optional<ScreenInfo> Screens::screenUnderPointer(QPoint globalPoint) {
-    const QList<ScreenInfo> screens = all();
+    return screenUnderPointer(all(), globalPoint);
+}
+
+std::optional<ScreenInfo> Screens::screenUnderPointer(const QList<ScreenInfo>& screens, QPoint globalPoint) {
     if (const auto index = indexContaining(screens, globalPoint)) return screens[*index];
     if (screens.isEmpty()) return std::nullopt;
     return screens.first();

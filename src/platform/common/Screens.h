@@ -22,6 +22,11 @@ public:
     // The first screen whose frame contains the point, else the primary screen, else none.
     static std::optional<ScreenInfo> screenUnderPointer(QPoint globalPoint);
     static std::optional<ScreenInfo> screenUnderPointer();
+    // The same choice among the given screens; safe on any thread.
+    static std::optional<ScreenInfo> screenUnderPointer(const QList<ScreenInfo>& screens, QPoint globalPoint);
+    // Counts the changes of all()'s answer that Qt reported; safe on any thread, so whoever keeps a copy of
+    // the list can tell it went stale.
+    static quint64 changeCount();
     // Integer centre of the frame, where a pointer warp lands.
     static QPoint screenCenterInGlobalCoordinates(const ScreenInfo& screen);
     // Index in all() of the screen containing the pointer; none when the pointer is off every screen.

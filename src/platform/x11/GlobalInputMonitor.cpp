@@ -1,6 +1,7 @@
 #include "platform/x11/GlobalInputMonitor.h"
 
 #include "platform/x11/PointerConnection.h"
+#include "platform/x11/RawInputReader.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -66,6 +67,7 @@ public:
     X11InputMonitor(std::shared_ptr<PointerConnection> connection, QObject* parent);
     ~X11InputMonitor() override;
     bool start();
+    void setFollower(Follower follower) override;
 
 private:
     xcb_connection_t* x() const { return connection->get(); }
@@ -91,9 +93,13 @@ private:
     };
     std::optional<PointerState> queryPointer();
     void scheduleRerun();
+    bool startReader();
+    void readHandedOver();
 
     std::shared_ptr<PointerConnection> connection;
-    ReadyNotifier notifier;
+    // Reads the connection when it could be started; the main thread then handles what it hands over.
+    std::unique_ptr<RawInputReader> reader;
+    std::unique_ptr<ReadyNotifier> notifier;
     uint8_t xiOpcode = 0;
     bool lost = false;
     bool busy = false;
@@ -111,19 +117,14 @@ private:
 
 X11InputMonitor::X11InputMonitor(std::shared_ptr<PointerConnection> shared, QObject* parent)
     : GlobalInputMonitor(parent)
-    , connection(std::move(shared))
-    , notifier(xcb_get_file_descriptor(connection->get()), [this] { processAvailable(); }) {
+    , connection(std::move(shared)) {
     presses.reserve(64);
-    connection->setEventReader([this] {
-        if (busy) return;
-        readQueued();
-        if (hasBatch()) scheduleRerun();
-    });
 }
 
 // The overlay window may keep the connection open; raw input nobody reads must not pile up there.
 X11InputMonitor::~X11InputMonitor() {
-    notifier.setEnabled(false);
+    if (notifier) notifier->setEnabled(false);
+    reader.reset();
     connection->setEventReader(nullptr);
     if (!connection->hasError() && xiOpcode) {
         selectRawEvents(0);
@@ -154,10 +155,32 @@ bool X11InputMonitor::start() {
     readKeyboardMap();
     readInitialState();
     if (connection->hasError()) return false;
-    // Events that came with the replies above are in xcb's queue, where the notifier does not see them.
+    // Events that came with the replies above are in xcb's queue; a reader thread starts with them.
+    if (startReader()) return true;
+    notifier = std::make_unique<ReadyNotifier>(xcb_get_file_descriptor(x()), [this] { processAvailable(); });
+    connection->setEventReader([this] {
+        if (busy) return;
+        readQueued();
+        if (hasBatch()) scheduleRerun();
+    });
     readQueued();
     if (hasBatch()) scheduleRerun();
     return true;
+}
+
+bool X11InputMonitor::startReader() {
+    reader = RawInputReader::start(connection, [opcode = xiOpcode](const xcb_generic_event_t& event) {
+        const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+        return (event.response_type & eventTypeMask) == XCB_GE_GENERIC && generic.extension == opcode &&
+               generic.event_type == XCB_INPUT_RAW_MOTION;
+    });
+    if (!reader) return false;
+    notifier = std::make_unique<ReadyNotifier>(reader->readyDescriptor(), [this] { processAvailable(); });
+    return true;
+}
+
+void X11InputMonitor::setFollower(Follower follower) {
+    if (reader) reader->setFollower(std::move(follower));
 }
 
 // Modifier keys are known by their keysym and by their place in the modifier map, which also
@@ -216,7 +239,7 @@ void X11InputMonitor::processAvailable() {
 // A slot that runs a nested event loop must not see this batch again; wait until it returns.
 bool X11InputMonitor::enterBatch() {
     if (!busy) return true;
-    notifier.setEnabled(false);
+    notifier->setEnabled(false);
     return false;
 }
 
@@ -232,14 +255,18 @@ void X11InputMonitor::processBatch() {
         busy = false;
         lost = lost || connection->hasError();
         if (lost) {
-            notifier.setEnabled(false);
+            notifier->setEnabled(false);
             return;
         }
         readQueued();
         if (!hasBatch()) break;
     }
-    if (!notifier.isEnabled()) notifier.setEnabled(true);
-    if (hasBatch()) scheduleRerun();
+    if (!notifier->isEnabled()) notifier->setEnabled(true);
+    if (hasBatch()) {
+        scheduleRerun();
+    } else if (reader) {
+        reader->caughtUp();
+    }
 }
 
 void X11InputMonitor::scheduleRerun() {
@@ -256,6 +283,10 @@ void X11InputMonitor::scheduleRerun() {
 
 // One read of the socket, then what it brought: asking again would cost a read that finds nothing.
 void X11InputMonitor::readSocket() {
+    if (reader) {
+        readHandedOver();
+        return;
+    }
     if (Event event{xcb_poll_for_event(x())}) {
         handle(*event);
         readQueued();
@@ -265,11 +296,21 @@ void X11InputMonitor::readSocket() {
 }
 
 void X11InputMonitor::readQueued() {
+    if (reader) {
+        readHandedOver();
+        return;
+    }
     for (int count = 0; count < maxEventsPerBatch; ++count) {
         const Event event{xcb_poll_for_queued_event(x())};
         if (!event) return;
         handle(*event);
     }
+}
+
+void X11InputMonitor::readHandedOver() {
+    for (const Event& event : reader->take())
+        handle(*event);
+    lost = lost || reader->connectionLost();
 }
 
 void X11InputMonitor::handle(const xcb_generic_event_t& event) {
@@ -370,6 +411,8 @@ std::optional<X11InputMonitor::PointerState> X11InputMonitor::queryPointer() {
 
 GlobalInputMonitor::GlobalInputMonitor(QObject* parent)
     : QObject(parent) {}
+
+void GlobalInputMonitor::setFollower(Follower) {}
 
 std::unique_ptr<GlobalInputMonitor> GlobalInputMonitor::create(QObject* parent) {
     auto connection = PointerConnection::acquireForReading();

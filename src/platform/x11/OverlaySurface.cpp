@@ -140,16 +140,30 @@ void OverlaySurface::setImage(const QImage& source) {
 }
 
 void OverlaySurface::setGeometry(const QRect& rect) {
-    if (rect == geometry || rect.isEmpty()) return;
-    const bool resized = rect.size() != geometry.size();
-    const uint32_t values[] = {uint32_t(rect.x()), uint32_t(rect.y()), uint32_t(rect.width()),
-                               uint32_t(rect.height())};
-    xcb_configure_window(connection, window,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
-                             (resized ? XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT : 0),
-                         values);
-    geometry = rect;
-    flush();
+    {
+        const std::lock_guard lock(geometryLock);
+        if (rect == geometry || rect.isEmpty()) return;
+        const bool resized = rect.size() != geometry.size();
+        const uint32_t values[] = {uint32_t(rect.x()), uint32_t(rect.y()), uint32_t(rect.width()),
+                                   uint32_t(rect.height())};
+        xcb_configure_window(connection, window,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
+                                 (resized ? XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT : 0),
+                             values);
+        geometry = rect;
+        xcb_flush(connection);
+    }
+    shared->afterIo();
+}
+
+// Called off the main thread, where only the connection is touched: xcb orders requests across threads.
+void OverlaySurface::moveTo(QPoint topLeft) {
+    const std::lock_guard lock(geometryLock);
+    if (topLeft == geometry.topLeft()) return;
+    const uint32_t values[] = {uint32_t(topLeft.x()), uint32_t(topLeft.y())};
+    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    geometry.moveTopLeft(topLeft);
+    xcb_flush(connection);
 }
 
 void OverlaySurface::setShape(const std::vector<QRect>& rectangles) {

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     // The picture, premultiplied ARGB, exactly the window's size.
     void setImage(const QImage& image);
     void setGeometry(const QRect& rect);
+    // Keeps the size; safe on any thread, and ordered with setGeometry as they were called.
+    void moveTo(QPoint topLeft);
     // The whole window is drawn.
     void clearShape();
     // For a display without blending: the window takes the shape of the picture's ink (the pixels at
@@ -54,6 +57,8 @@ private:
     quint32 colormap = 0;
     quint32 contentAtom = 0;
     quint8 depth = 24;
+    // Guards geometry and the requests that change it.
+    std::mutex geometryLock;
     QRect geometry;
     bool mapped = false;
     // The picture the window shows.

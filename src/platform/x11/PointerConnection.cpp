@@ -17,7 +17,7 @@ std::shared_ptr<PointerConnection> PointerConnection::acquire() {
 
 std::shared_ptr<PointerConnection> PointerConnection::acquireForReading() {
     auto connection = acquire();
-    if (connection && connection->wakeReader) return open(qgetenv("DISPLAY"));
+    if (connection && (connection->wakeReader || connection->readOnThread)) return open(qgetenv("DISPLAY"));
     return connection;
 }
 
@@ -42,6 +42,7 @@ void PointerConnection::setEventReader(std::function<void()> wake) {
 }
 
 void PointerConnection::afterIo() const {
+    if (readOnThread) return;
     if (wakeReader) {
         wakeReader();
         return;

@@ -29,6 +29,9 @@ public:
     // everyone else calls afterIo once they have flushed or waited on the connection. Without a reader
     // such events are dropped, so they cannot pile up.
     void setEventReader(std::function<void()> wake);
+    // A thread that waits in xcb for events needs no hand-over: xcb wakes it when another thread reads
+    // events along with a reply.
+    void setReadOnThread(bool onThread) { readOnThread = onThread; }
     void afterIo() const;
 
 private:
@@ -38,4 +41,5 @@ private:
     XcbPtr connection;
     xcb_window_t rootId = XCB_NONE;
     std::function<void()> wakeReader;
+    bool readOnThread = false;
 };
