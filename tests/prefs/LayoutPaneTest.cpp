@@ -5,7 +5,6 @@
 #include "ui/SegmentedControl.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
@@ -257,10 +256,6 @@ TEST_F(LayoutPane, ThePreviewShowsTheClockWhereTheItemsDo) {
 
 TEST_F(LayoutPane, TabReachesEveryControlInTurnByItsName) {
     auto pane = show();
-    QStringList reached;
-    for (QWidget* next = pane->nextInFocusChain(); next != pane.get(); next = next->nextInFocusChain())
-        if (next->isVisible() && (next->focusPolicy() & Qt::TabFocus))
-            reached << QAccessible::queryAccessibleInterface(next)->text(QAccessible::Name);
-    EXPECT_EQ(reached, QStringList({"Preview", "Horizontally", "Vertically", "Oldest First", "Newest First",
-                                    "Clock Size", "Icon Size"}));
+    EXPECT_EQ(tabOrder(pane.get()), QStringList({"Preview", "Horizontally", "Vertically", "Oldest First",
+                                                 "Newest First", "Clock Size", "Icon Size"}));
 }

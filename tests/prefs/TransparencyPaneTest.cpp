@@ -3,7 +3,6 @@
 #include "prefs/design/PrefsTransparencyView.h"
 #include "ui/ContinuousSlider.h"
 
-#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
@@ -193,10 +192,7 @@ TEST_F(TransparencyPane, ThePreviewTakesTheStoredLayoutAndClock) {
 
 TEST_F(TransparencyPane, TabReachesEveryControlInTurnByItsName) {
     auto pane = show();
-    QStringList reached;
-    for (QWidget* next = pane->nextInFocusChain(); next != pane.get(); next = next->nextInFocusChain())
-        if (next->isVisible() && (next->focusPolicy() & Qt::TabFocus))
-            reached << QAccessible::queryAccessibleInterface(next)->text(QAccessible::Name);
-    EXPECT_EQ(reached, QStringList({"Show items when mouse is still", "Show items when mouse is moving",
-                                    "Still Transparency", "Motion Transparency"}));
+    EXPECT_EQ(tabOrder(pane.get()),
+              QStringList({"Show items when mouse is still", "Show items when mouse is moving",
+                           "Still Transparency", "Motion Transparency"}));
 }

@@ -1,6 +1,7 @@
 #include "prefs/design/PrefsTransparencyView.h"
 
 #include "platform/x11/ArrowPointerImage.h"
+#include "prefs/design/DesignTransparencyTab.h"
 #include "prefs/design/DesignValues.h"
 #include "prefs/design/DesignWriters.h"
 #include "prefs/design/LayoutLivePreviewView.h"
@@ -19,9 +20,8 @@
 
 namespace {
 constexpr int topMargin = 24, sideMargin = 32, columnSpacing = 32, groupSpacing = 20, itemSpacing = 8,
-              sliderSpacing = 12, stillCaptionPadding = 4;
-constexpr qreal headlinePoints = 13, subheadlinePoints = 11, bodyPoints = 13, valuePoints = 11,
-                captionPoints = 10;
+              stillCaptionPadding = 4;
+constexpr qreal headlinePoints = 13, subheadlinePoints = 11, bodyPoints = 13, captionPoints = 10;
 constexpr double smallestOpacity = 0.1, largestOpacity = 1.0, opacityStep = 0.05;
 // What the pane shows while nothing is stored, also for a stored number that is not finite.
 constexpr double absentStillOpacity = 1.0, absentMotionOpacity = 0.2;
@@ -99,24 +99,12 @@ QWidget* PrefsTransparencyView::sliderGroup(const QString& title, const QString&
     Look::makeSecondary(caption);
     items->addWidget(caption);
 
-    auto* row = new QHBoxLayout;
-    row->setSpacing(sliderSpacing);
     slider = new ContinuousSlider(smallestOpacity, largestOpacity, group);
     // One press of an arrow key moves one step of the grid the value settles on.
     slider->setKeyStep(opacityStep);
-    slider->setFixedWidth(sliderWidth);
     slider->setAccessibleName(title);
     slider->setAccessibleDescription(description);
-    valueLabel = text(QString(), Look::relative(this, valuePoints), group);
-    valueLabel->setFixedWidth(valueWidth);
-    valueLabel->setAlignment(Qt::AlignCenter);
-    Look::makeSecondary(valueLabel);
-    row->addWidget(slider);
-    row->addWidget(valueLabel);
-    row->addStretch();
-    items->addLayout(row);
-    connect(slider, &ContinuousSlider::numberChanged, this,
-            [this, value](double number) { store.edit(value, number); });
+    items->addLayout(DesignTransparencyTab::sliderRow(store, value, slider, sliderWidth, valueLabel));
     return group;
 }
 

@@ -23,7 +23,7 @@ class PrefsTransparencyView : public PrefsPane {
     Q_OBJECT
 public:
     static constexpr int preferredWidth = 660, preferredHeight = 380;
-    static constexpr int controlsWidth = 320, sliderWidth = 180, valueWidth = 80, previewColumnWidth = 210;
+    static constexpr int controlsWidth = 320, sliderWidth = 180, previewColumnWidth = 210;
     static constexpr double previewSize = 200, hiddenPreviewOpacity = 0.3;
 
     explicit PrefsTransparencyView(QWidget* parent = nullptr);
