@@ -226,8 +226,7 @@ TEST_F(LayoutPane, APointerSizeChangeLoadsAgainAndPublishesTheSizes) {
     EXPECT_EQ(overlay.current.iconSize, 40);
     EXPECT_EQ(overlay.current.clockSize, 40) << "the clock takes the icon's override";
     EXPECT_EQ(pane->configView()->clockSizeText()->text(), "100%");
-    EXPECT_EQ(pane->sizeHint().width(), 660);
-    EXPECT_GE(pane->minimumHeight(), 820);
+    EXPECT_EQ(pane->sizeHint(), QSize(660, 820)) << "whatever the pointer size";
     EXPECT_EQ(stored().cursorAppIconSizeOverride, 1.0);
 }
 
