@@ -46,8 +46,11 @@ PrefsTransparencyView::PrefsTransparencyView(QWidget* parent)
     : PrefsPane(parent) {
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(sideMargin, topMargin, sideMargin, 0);
-    root->setSpacing(columnSpacing);
+    root->setSpacing(0);
+    // The two columns stand in the middle of a wider pane.
+    root->addStretch();
     root->addWidget(makeControls(), 0, Qt::AlignTop);
+    root->addSpacing(columnSpacing);
     root->addWidget(makePreviewColumn(), 0, Qt::AlignTop);
     root->addStretch();
     setMinimumSize(preferredWidth, std::max(preferredHeight, root->minimumSize().height()));
