@@ -26,3 +26,7 @@ void ContinuousSlider::setNumber(double number) {
     const QSignalBlocker quiet(this);
     setValue(int(std::lround(part * steps)));
 }
+
+void ContinuousSlider::setKeyStep(double step) {
+    setSingleStep(std::max(1, int(std::ceil(step / (maximum - minimum) * steps))));
+}

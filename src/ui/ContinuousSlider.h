@@ -12,6 +12,9 @@ public:
     double number() const;
     // Shows the number, within the range; says nothing.
     void setNumber(double value);
+    // The arrow keys move it by at least this much, so a slider whose numbers snap to a grid of that
+    // step still moves one grid step a press.
+    void setKeyStep(double step);
 
 signals:
     // The user moved the slider to this number.

@@ -7,6 +7,8 @@
 #include "settings/NotificationNames.h"
 #include "settings/SettingsCoder.h"
 
+#include <QAccessible>
+
 // A pane of the settings window as the window shows it: at a pinned pointer size and arrow (24 pixels, no
 // theme has it), with the overlay's model standing by and the postings of the change notifications counted.
 class PaneFixture : public PrefsFixture {
@@ -34,6 +36,14 @@ protected:
         AppConfig::shared().saveSettings(change);
     }
     static QByteArray file() { return SettingsCoder::toXml(stored()); }
+    // The names of the shown controls that Tab reaches, in turn.
+    static QStringList tabOrder(QWidget* pane) {
+        QStringList reached;
+        for (QWidget* next = pane->nextInFocusChain(); next != pane; next = next->nextInFocusChain())
+            if (next->isVisible() && (next->focusPolicy() & Qt::TabFocus))
+                reached << QAccessible::queryAccessibleInterface(next)->text(QAccessible::Name);
+        return reached;
+    }
 
     PointerSizeReading reading{PointerSizeReading::Kind::size, 1.0};
     std::unique_ptr<SystemPointerSize> replaced;

@@ -86,23 +86,29 @@ QWidget* DesignTransparencyTab::block(const QString& title, const QString& descr
     caption->setWordWrap(true);
     Look::makeSecondary(caption);
     stack->addWidget(caption);
+    slider = new ContinuousSlider(0, 1, widget);
+    slider->setAccessibleName(title);
+    stack->addLayout(sliderRow(store, value, slider, sliderControlWidth, valueLabel));
+    return widget;
+}
+
+QHBoxLayout* DesignTransparencyTab::sliderRow(StateStore& store, const StateStore::Value<double>& value,
+                                              ContinuousSlider* slider, int sliderWidth,
+                                              QLabel*& valueLabel) {
+    QWidget* parent = slider->parentWidget();
     auto* row = new QHBoxLayout;
     row->setSpacing(sliderSpacing);
-    slider = new ContinuousSlider(0, 1, widget);
-    slider->setFixedWidth(sliderControlWidth);
-    slider->setAccessibleName(title);
-    const QFont digits = Look::relative(this, valuePoints);
-    valueLabel = text(QString(), digits, widget);
+    slider->setFixedWidth(sliderWidth);
+    valueLabel = text(QString(), Look::relative(parent, valuePoints), parent);
     valueLabel->setFixedWidth(valueWidth);
     valueLabel->setAlignment(Qt::AlignCenter);
     Look::makeSecondary(valueLabel);
     row->addWidget(slider);
     row->addWidget(valueLabel);
     row->addStretch();
-    stack->addLayout(row);
-    connect(slider, &ContinuousSlider::numberChanged, this,
-            [this, value](double number) { store.edit(value, number); });
-    return widget;
+    QObject::connect(slider, &ContinuousSlider::numberChanged, slider,
+                     [&store, value](double number) { store.edit(value, number); });
+    return row;
 }
 
 QRadioButton* DesignTransparencyTab::presetButton(TransparencyPreset preset) const {

@@ -9,6 +9,7 @@
 
 class ContinuousSlider;
 class QButtonGroup;
+class QHBoxLayout;
 class QLabel;
 class QRadioButton;
 
@@ -45,6 +46,9 @@ public:
     QLabel* stillText() const { return stillValue; }
     QLabel* motionText() const { return motionValue; }
 
+    // A slider of that width handing its numbers to value, with a label beside it for the value's text.
+    static QHBoxLayout* sliderRow(StateStore& store, const StateStore::Value<double>& value,
+                                  ContinuousSlider* slider, int sliderWidth, QLabel*& valueLabel);
     // "70% visible" for 0.7: the hundredfold with its fraction dropped; one that is not finite shows the
     // fallback's text.
     static QString valueText(double value, double fallback);

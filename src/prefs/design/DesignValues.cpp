@@ -12,6 +12,10 @@ std::optional<double> finite(const std::optional<double>& value) {
 }
 } // namespace
 
+double DesignValues::finiteOr(const std::optional<double>& value, double absent) {
+    return finite(value).value_or(absent);
+}
+
 DesignValues DesignValues::fromSettings(const Settings& settings, double arrowWidth) {
     DesignValues values;
     const auto x = finite(settings.cursorAppsPlacementOffsetX);
@@ -37,8 +41,8 @@ DesignValues DesignValues::fromSettings(const Settings& settings, double arrowWi
 
     if (settings.clockColor) values.clockColor = settings.clockColor->color();
     if (settings.clockGlowColor) values.clockGlowColor = settings.clockGlowColor->color();
-    values.defaultOpacity = finite(settings.cursorAdditionsDefaultOpacity).value_or(1);
-    values.movingOpacity = finite(settings.cursorAdditionsMotionOpacity).value_or(1);
+    values.defaultOpacity = finiteOr(settings.cursorAdditionsDefaultOpacity, 1);
+    values.movingOpacity = finiteOr(settings.cursorAdditionsMotionOpacity, 1);
     values.preset = transparencyPreset(values.defaultOpacity, values.movingOpacity);
 
     if (settings.clockFormatEnum) values.clockFormat = fromRawValue<ClockFormat>(*settings.clockFormatEnum);

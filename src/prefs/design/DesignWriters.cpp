@@ -17,15 +17,19 @@ void updateOverlay(const std::function<void(OverlayState&)>& change) {
 void post(const QString& name) {
     NotificationCenter::defaultCenter().post(name);
 }
+
+void storeOffsets(Settings& settings, PlacementOffset offset) {
+    settings.cursorAppsPlacementOffsetX = offset.x;
+    settings.cursorAppsPlacementOffsetY = offset.y;
+    settings.cursorAppsPlacementAngle = placementAngle(offset);
+}
 } // namespace
 
 void DesignWriters::saveLayoutSettings(const Layout& layout) {
     AppConfig::shared().saveSettings([&layout](Settings& settings) {
-        settings.cursorAppsPlacementOffsetX = layout.offset.x;
-        settings.cursorAppsPlacementOffsetY = layout.offset.y;
+        storeOffsets(settings, layout.offset);
         settings.cursorAppsOrientation = layout.orientation;
         settings.cursorAppsStackOrder = layout.stackOrder;
-        settings.cursorAppsPlacementAngle = placementAngle(layout.offset);
         updateOverlay([&layout](OverlayState& state) {
             state.iconsAreHorizontal = layout.orientation == Orientation::horizontal;
         });
@@ -38,6 +42,23 @@ void DesignWriters::saveArrangement(const Layout& layout) {
     post(NotificationNames::prefsLayoutSettingsDidChange);
 }
 
+void DesignWriters::savePlacement(PlacementOffset offset) {
+    AppConfig::shared().saveSettings([offset](Settings& settings) { storeOffsets(settings, offset); });
+    post(NotificationNames::prefsLayoutSettingsDidChange);
+}
+
+void DesignWriters::saveOrientation(Orientation orientation) {
+    AppConfig::shared().saveSettings(
+        [orientation](Settings& settings) { settings.cursorAppsOrientation = orientation; });
+    post(NotificationNames::prefsLayoutSettingsDidChange);
+}
+
+void DesignWriters::saveStackOrder(StackOrder stackOrder) {
+    AppConfig::shared().saveSettings(
+        [stackOrder](Settings& settings) { settings.cursorAppsStackOrder = stackOrder; });
+    post(NotificationNames::prefsLayoutSettingsDidChange);
+}
+
 // Loading publishes the sizes stored before the change and applying publishes none, so the new one is
 // set here.
 void DesignWriters::saveIconSize(double value) {
@@ -47,20 +68,25 @@ void DesignWriters::saveIconSize(double value) {
     post(NotificationNames::prefsLayoutSettingsDidChange);
 }
 
-void DesignWriters::saveClockSize(double value) {
+void DesignWriters::saveClockSize(double value, ClockSizeShown shown) {
     AppConfig::shared().saveSettings(
         [value](Settings& settings) { settings.cursorClockSizeOverride = value; });
-    updateOverlay([value](OverlayState& state) { state.clockSize = value * pointsPerSizeFactor; });
+    if (shown == ClockSizeShown::atOnce)
+        updateOverlay([value](OverlayState& state) { state.clockSize = value * pointsPerSizeFactor; });
     post(NotificationNames::prefsLayoutSettingsDidChange);
 }
 
 void DesignWriters::saveTransparencySettings(double defaultOpacity, double movingOpacity) {
-    AppConfig::shared().saveSettings([=](Settings& settings) {
-        settings.cursorAdditionShowWhenStill = defaultOpacity > 0;
-        settings.cursorAdditionShowWhenMoving = movingOpacity > 0;
-        settings.cursorAdditionsDefaultOpacity = defaultOpacity;
-        settings.cursorAdditionsUseMotionOpacity = true;
-        settings.cursorAdditionsMotionOpacity = movingOpacity;
+    saveTransparency({defaultOpacity > 0, movingOpacity > 0, defaultOpacity, true, movingOpacity});
+}
+
+void DesignWriters::saveTransparency(const Transparency& transparency) {
+    AppConfig::shared().saveSettings([&transparency](Settings& settings) {
+        settings.cursorAdditionShowWhenStill = transparency.showWhenStill;
+        settings.cursorAdditionShowWhenMoving = transparency.showWhenMoving;
+        settings.cursorAdditionsDefaultOpacity = transparency.defaultOpacity;
+        settings.cursorAdditionsUseMotionOpacity = transparency.useMovingOpacity;
+        settings.cursorAdditionsMotionOpacity = transparency.movingOpacity;
     });
     post(NotificationNames::prefsTransparencySettingsDidChange);
 }

@@ -113,7 +113,8 @@ QSlider* InteractiveLayoutConfigView::makeSizeSlider(StateStore::Value<double> v
     slider->setFocusPolicy(Qt::StrongFocus);
     connect(slider, &QSlider::valueChanged, this, [this, value](int position) {
         const StateStore::Change change(store);
-        value.set(position * sizeStep);
+        // Divided, so seven tenths store as 0.7 rather than as 7 × 0.1.
+        value.set(position / std::round(1 / sizeStep));
     });
     return slider;
 }
