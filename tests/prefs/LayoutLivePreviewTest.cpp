@@ -1,3 +1,4 @@
+#include "common/DarkPalette.h"
 #include "platform/common/UserDefaults.h"
 #include "prefs/design/LayoutLivePreviewView.h"
 #include "ui/Look.h"
@@ -89,4 +90,24 @@ TEST_F(LivePreview, OpacityFadesOnlyTheItemsAndTheSquareClipsThem) {
     fields.placementOffsetX = 1000;
     view.setFields(fields);
     EXPECT_EQ(pixel(view, {178, 90}), green) << "a container far off the square is cut off";
+}
+
+// As beside the real pointer, a clock with no colour given is black, not the theme's text colour (white in
+// a dark theme, which the demonstration's white outline would swallow).
+TEST_F(LivePreview, AClockWithNoColourIsBlackInADarkThemeToo) {
+    const ScopedDarkPalette dark;
+    Fields fields;
+    fields.showClock = true;
+    fields.clockScale = 3;
+    fields.outlineStyle = OutlineStyle::off;
+    LayoutLivePreviewView view(fields);
+    const QImage image = view.picture().toImage();
+    const QRect clock = QRectF(view.clockRect()->topLeft() * image.devicePixelRatio(),
+                               view.clockRect()->size() * image.devicePixelRatio())
+                            .toRect();
+    int darkest = 255;
+    for (int x = clock.left(); x <= clock.right(); ++x)
+        for (int y = clock.top(); y <= clock.bottom(); ++y)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    EXPECT_LT(darkest, 40);
 }

@@ -215,7 +215,7 @@ void LayoutLivePreviewView::drawTiles(QPainter& painter, const Layout& laidOut) 
 void LayoutLivePreviewView::drawClock(QPainter& painter, const QRectF& area) const {
     const ClockForm form = clockForm();
     const QFont font = clockFont(form);
-    const QColor fill = shown.clockColor.value_or(Look::primary(palette()));
+    const QColor fill = shown.clockColor.value_or(QColor(Qt::black));
     if (form == ClockForm::stroked) {
         StrokedTextFieldView text;
         text.configure(clockText(), font, fill, shown.clockGlowColor, strokePercent, false);
