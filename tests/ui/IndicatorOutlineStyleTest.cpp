@@ -5,21 +5,37 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyleFactory>
-#include <QStyleOptionButton>
+#include <QStyleOption>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
-// An unticked box or unchosen radio button as the style draws it on the window's colour.
-QImage indicator(const QStyle& style, QStyle::PrimitiveElement element, const QPalette& palette) {
-    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+enum class Control { checkBox, radioButton, slider };
+
+// An unticked box, an unchosen radio button or a slider at its start, as the style draws it on the
+// window's colour.
+QImage drawn(const QStyle& style, Control control, const QPalette& palette) {
+    QImage image(60, 20, QImage::Format_ARGB32_Premultiplied);
     image.fill(palette.color(QPalette::Window));
+    QPainter painter(&image);
+    if (control == Control::slider) {
+        QStyleOptionSlider option;
+        option.rect = QRect(2, 2, 56, 16);
+        option.palette = palette;
+        option.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+        option.orientation = Qt::Horizontal;
+        option.maximum = 100;
+        option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+        style.drawComplexControl(QStyle::CC_Slider, &option, &painter);
+        return image;
+    }
     QStyleOptionButton option;
     option.rect = QRect(2, 2, 16, 16);
     option.palette = palette;
     option.state = QStyle::State_Enabled | QStyle::State_Off;
-    QPainter painter(&image);
-    style.drawPrimitive(element, &option, &painter);
+    style.drawPrimitive(control == Control::checkBox ? QStyle::PE_IndicatorCheckBox
+                                                     : QStyle::PE_IndicatorRadioButton,
+                        &option, &painter);
     return image;
 }
 
@@ -32,9 +48,9 @@ int strongestContrast(const QImage& image, const QColor& ground) {
 }
 } // namespace
 
-// In a dark palette Fusion's rim is as dark as the fill; the style rims the indicators in the palette's
-// grey there, and leaves light palettes and other styles exactly as their style draws them.
-TEST(IndicatorOutlineStyle, RimsUntickedIndicatorsOnlyInADarkFusionPalette) {
+// In a dark palette Fusion's rim is as dark as the fill; the style rims indicators and sliders in the
+// palette's grey there, and leaves light palettes and other styles exactly as their style draws them.
+TEST(IndicatorOutlineStyle, RimsIndicatorsAndSlidersOnlyInADarkFusionPalette) {
     const QPalette dark = adwaitaDarkPalette();
     const QPalette light = QStyleFactory::create("Fusion")->standardPalette();
     const struct {
@@ -46,12 +62,12 @@ TEST(IndicatorOutlineStyle, RimsUntickedIndicatorsOnlyInADarkFusionPalette) {
         const QPalette& palette = c.darkPalette ? dark : light;
         const std::unique_ptr<QStyle> plain(QStyleFactory::create(c.base));
         const IndicatorOutlineStyle style(QStyleFactory::create(c.base));
-        for (const auto element : {QStyle::PE_IndicatorCheckBox, QStyle::PE_IndicatorRadioButton}) {
-            const QImage drawn = indicator(style, element, palette);
+        for (const auto control : {Control::checkBox, Control::radioButton, Control::slider}) {
+            const QImage image = drawn(style, control, palette);
             if (c.rimmed)
-                EXPECT_GE(strongestContrast(drawn, palette.color(QPalette::Window)), 60) << int(element);
+                EXPECT_GE(strongestContrast(image, palette.color(QPalette::Window)), 60) << int(control);
             else
-                EXPECT_EQ(drawn, indicator(*plain, element, palette)) << c.base << " " << int(element);
+                EXPECT_EQ(image, drawn(*plain, control, palette)) << c.base << " " << int(control);
         }
     }
 }
