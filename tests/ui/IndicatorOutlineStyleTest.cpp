@@ -10,15 +10,15 @@
 #include <memory>
 
 namespace {
-enum class Control { checkBox, radioButton, slider };
+enum class StyledControl { checkBox, radioButton, slider };
 
 // An unticked box, an unchosen radio button or a slider at its start, as the style draws it on the
 // window's colour.
-QImage drawn(const QStyle& style, Control control, const QPalette& palette) {
+QImage styledControl(const QStyle& style, StyledControl control, const QPalette& palette) {
     QImage image(60, 20, QImage::Format_ARGB32_Premultiplied);
     image.fill(palette.color(QPalette::Window));
     QPainter painter(&image);
-    if (control == Control::slider) {
+    if (control == StyledControl::slider) {
         QStyleOptionSlider option;
         option.rect = QRect(2, 2, 56, 16);
         option.palette = palette;
@@ -33,8 +33,8 @@ QImage drawn(const QStyle& style, Control control, const QPalette& palette) {
     option.rect = QRect(2, 2, 16, 16);
     option.palette = palette;
     option.state = QStyle::State_Enabled | QStyle::State_Off;
-    style.drawPrimitive(control == Control::checkBox ? QStyle::PE_IndicatorCheckBox
-                                                     : QStyle::PE_IndicatorRadioButton,
+    style.drawPrimitive(control == StyledControl::checkBox ? QStyle::PE_IndicatorCheckBox
+                                                           : QStyle::PE_IndicatorRadioButton,
                         &option, &painter);
     return image;
 }
@@ -62,12 +62,13 @@ TEST(IndicatorOutlineStyle, RimsIndicatorsAndSlidersOnlyInADarkFusionPalette) {
         const QPalette& palette = c.darkPalette ? dark : light;
         const std::unique_ptr<QStyle> plain(QStyleFactory::create(c.base));
         const IndicatorOutlineStyle style(QStyleFactory::create(c.base));
-        for (const auto control : {Control::checkBox, Control::radioButton, Control::slider}) {
-            const QImage image = drawn(style, control, palette);
+        for (const auto control :
+             {StyledControl::checkBox, StyledControl::radioButton, StyledControl::slider}) {
+            const QImage image = styledControl(style, control, palette);
             if (c.rimmed)
                 EXPECT_GE(strongestContrast(image, palette.color(QPalette::Window)), 60) << int(control);
             else
-                EXPECT_EQ(image, drawn(*plain, control, palette)) << c.base << " " << int(control);
+                EXPECT_EQ(image, styledControl(*plain, control, palette)) << c.base << " " << int(control);
         }
     }
 }
