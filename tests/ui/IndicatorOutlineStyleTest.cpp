@@ -52,7 +52,7 @@ int strongestContrast(const QImage& image, const QColor& ground) {
 // palette's grey there, and leaves light palettes and other styles exactly as their style draws them.
 TEST(IndicatorOutlineStyle, RimsIndicatorsAndSlidersOnlyInADarkFusionPalette) {
     const QPalette dark = adwaitaDarkPalette();
-    const QPalette light = QStyleFactory::create("Fusion")->standardPalette();
+    const QPalette light = std::unique_ptr<QStyle>(QStyleFactory::create("Fusion"))->standardPalette();
     const struct {
         const char* base;
         bool darkPalette;
