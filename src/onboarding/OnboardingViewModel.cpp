@@ -10,8 +10,6 @@
 #include "settings/OverlaySizes.h"
 #include "settings/TransparencyPreset.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -43,7 +41,6 @@ OnboardingViewModel::OnboardingViewModel(OnboardingEnvironment environment, QObj
     : QObject(parent)
     , env(std::move(environment))
     , stepEnteredAt(env.now()) {
-    clockColor = QGuiApplication::palette().color(QPalette::WindowText);
     loadApps();
     loadSettings();
     refreshPermissions();

@@ -74,7 +74,8 @@ public:
     // Choices whose steps are not built yet keep what setup loaded; completion stores them.
     bool clockEnabled = false;
     ClockFormat clockFormat = ClockFormat::timeShort;
-    QColor clockColor;
+    // What the items beside the pointer draw when no colour is stored, whatever the theme.
+    QColor clockColor = Qt::black;
     QColor clockGlowColor = Qt::white;
     ClockFontOption clockFont;
     double clockSize = 1.0;

@@ -48,6 +48,9 @@ PrefsVC::PrefsVC(Actions actions, QWidget* parent)
     // Panes take the window's width; only a pane taller than the largest window scrolls.
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setFrameShape(QFrame::NoFrame);
+    // Tab goes from the toolbar straight to the pane's first control, not to a stop that shows no focus;
+    // the scroller still brings each control it reaches into view.
+    scroller->setFocusPolicy(Qt::NoFocus);
     toolbarHVC = new PrefsToolbarView(panels);
     connect(toolbarHVC, &PrefsToolbarView::itemSelected, this, &PrefsVC::showPanel);
     connect(&resize, &QVariantAnimation::valueChanged, this,

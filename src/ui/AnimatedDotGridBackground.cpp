@@ -1,9 +1,11 @@
 #include "ui/AnimatedDotGridBackground.h"
 
+#include "ui/Look.h"
 #include "ui/TimeScale.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <algorithm>
 #include <cmath>
 
@@ -46,7 +48,9 @@ QList<QPointF> AnimatedDotGridBackground::dotCentres(QSizeF canvas, double spaci
     return centres;
 }
 
-void AnimatedDotGridBackground::paint(QPainter& painter, const QRectF& area, qreal cornerRadius) const {
+void AnimatedDotGridBackground::paint(QPainter& painter, const QRectF& area, qreal cornerRadius,
+                                      const QPalette& palette) const {
+    const bool dark = Look::isDark(palette);
     const QRectF panel(area.topLeft(), QSizeF(revealedWidth(area.width(), progress), area.height()));
     QPainterPath clip;
     clip.addRoundedRect(area, cornerRadius, cornerRadius);
@@ -54,9 +58,9 @@ void AnimatedDotGridBackground::paint(QPainter& painter, const QRectF& area, qre
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipPath(clip, Qt::IntersectClip);
     painter.setClipRect(panel, Qt::IntersectClip);
-    painter.fillRect(panel, QColor::fromRgbF(0.92, 0.92, 0.92));
+    painter.fillRect(panel, dark ? Look::controlBackground(palette) : QColor::fromRgbF(0.92, 0.92, 0.92));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.7));
+    painter.setBrush(dark ? Look::withAlpha(Look::primary(palette), 0.45) : QColor::fromRgbF(0, 0, 0, 0.7));
     const double radius = dotDiameter / 2;
     for (const QPointF& centre : dotCentres(panel.size(), spacing))
         painter.drawEllipse(centre + panel.topLeft(), radius, radius);

@@ -8,10 +8,12 @@
 #include <QVariantAnimation>
 
 class QPainter;
+class QPalette;
 
 // A light panel covered with a regular grid of small dark dots, which uncovers itself from the leading
 // edge to the trailing edge each time it is revealed. A preview draws it behind its sample items and
-// repaints on progressed().
+// repaints on progressed(). In a dark theme the panel is dark and its dots light, so that it does not
+// glare out of the window and the sample items keep their contrast on it.
 class AnimatedDotGridBackground : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +26,7 @@ public:
     // The part of the width uncovered, 0 to 1.
     double revealProgress() const { return progress; }
     // The panel and its dots over area, as far as uncovered, clipped to corners of cornerRadius.
-    void paint(QPainter& painter, const QRectF& area, qreal cornerRadius) const;
+    void paint(QPainter& painter, const QRectF& area, qreal cornerRadius, const QPalette& palette) const;
 
     // The width uncovered at that progress: never less than one point.
     static double revealedWidth(double width, double progress);

@@ -26,7 +26,10 @@ FormRow::FormRow(const QString& title, QWidget* control, Qt::Alignment alignment
     label->setFixedWidth(labelWidth);
     label->setBuddy(control);
     row->addWidget(label, 0, alignment & Qt::AlignVertical_Mask);
-    row->addWidget(control, 1, Qt::AlignLeft | (alignment & Qt::AlignVertical_Mask));
+    // A control whose text wraps takes the column's width: left-aligned, it would be laid out at the width
+    // it asks for but get the height for the whole column, and its last lines would be cut.
+    const Qt::Alignment horizontal = control->hasHeightForWidth() ? Qt::Alignment() : Qt::AlignLeft;
+    row->addWidget(control, 1, horizontal | (alignment & Qt::AlignVertical_Mask));
     if (control->accessibleName().isEmpty()) control->setAccessibleName(QString(title).replace('\n', ' '));
     if (width > 0) {
         inner->setFixedWidth(width);

@@ -389,7 +389,7 @@ void InteractiveDragPreview::paintEvent(QPaintEvent* event) {
         painter.setClipPath(clip);
     }
     PreviewBackground::drawSurface(painter, card, cardRadius, cardStrokeOpacity, palette());
-    if (showsDots) dots.paint(painter, card, cardRadius);
+    if (showsDots) dots.paint(painter, card, cardRadius, palette());
     paintPointer(painter);
     paintExclusionIndicator(painter);
     paintContainer(painter);
@@ -496,6 +496,6 @@ void InteractiveDragPreview::paintIcons(QPainter& painter, const ContainerLayout
 // Outlined in the glow colour, then filled on top, so the outer half of the outline shows.
 void InteractiveDragPreview::paintClock(QPainter& painter, const QRectF& area) const {
     StrokedText::draw(painter, area.adjusted(-clockOverhang, 0, clockOverhang, 0), clockText(shown),
-                      clockFont(shown), shown.clockColor.value_or(Look::primary(palette())),
-                      shown.clockGlowColor, clockStrokePercent / 100 * drawnSize(shown.clockSize));
+                      clockFont(shown), shown.clockColor.value_or(QColor(Qt::black)), shown.clockGlowColor,
+                      clockStrokePercent / 100 * drawnSize(shown.clockSize));
 }

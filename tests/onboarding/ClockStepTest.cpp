@@ -1,4 +1,5 @@
 #include "SettingsStepsFixture.h"
+#include "common/DarkPalette.h"
 #include "common/NowText.h"
 #include "onboarding/OnboardingClockView.h"
 #include "prefs/clock/ClockPreviewText.h"
@@ -55,6 +56,20 @@ TEST_F(SettingsSteps, ClockChoicesGoToTheViewModelAndTheSampleFollows) {
     EXPECT_EQ(s.cursorAdditionShowClock, true);
     EXPECT_EQ(s.clockFormatEnum, "weekdayTime");
     EXPECT_EQ(s.clockFontOptionRaw, "Monospace");
+}
+
+// The colour setup stores unless one is picked is what the items beside the pointer draw for none, not the
+// theme's text colour: white in a dark theme, which would vanish in the white outline.
+TEST_F(SettingsSteps, AClockSwitchedOnInADarkThemeIsStoredBlackInItsWhiteOutline) {
+    const ScopedDarkPalette dark;
+    auto view = show<OnboardingClockView>();
+    view->enableClock->click();
+    EXPECT_EQ(view->textColorWell->color(), QColor(Qt::black));
+    ASSERT_TRUE(model().completeOnboarding());
+    const Settings s = FakeDesktop::stored();
+    ASSERT_TRUE(s.clockColor && s.clockGlowColor);
+    EXPECT_EQ(s.clockColor->color(), QColor(Qt::black));
+    EXPECT_EQ(s.clockGlowColor->color(), QColor(Qt::white));
 }
 
 TEST_F(SettingsSteps, ClockSampleTakesTheLoadedSizeAndOutline) {

@@ -1,3 +1,4 @@
+#include "common/DarkPalette.h"
 #include "common/EventLoopWait.h"
 #include "fakes/FakeDesktop.h"
 #include "onboarding/OnboardingAppSelectionView.h"
@@ -284,28 +285,7 @@ TEST_F(SetupWindow, NamesLoseEveryDotAppLikeTheAppsPane) {
 }
 
 TEST_F(SetupWindow, InADarkThemeTheDotsAndTheUntickedBoxesStandOut) {
-    const QPalette before = QApplication::palette();
-    // The palette Qt's GTK platform theme gives for Adwaita's dark variant.
-    QPalette dark;
-    const std::pair<QPalette::ColorRole, QColor> roles[] = {
-        {QPalette::Window, 0x323232},
-        {QPalette::WindowText, 0xf0f0f0},
-        {QPalette::Base, 0x242424},
-        {QPalette::AlternateBase, 0x2b2b2b},
-        {QPalette::Text, 0xf0f0f0},
-        {QPalette::Button, 0x323232},
-        {QPalette::ButtonText, 0xf0f0f0},
-        {QPalette::Light, 0x4b4b4b},
-        {QPalette::Midlight, 0x2a2a2a},
-        {QPalette::Mid, 0x262626},
-        {QPalette::Dark, 0x212121},
-        {QPalette::Shadow, 0x191919},
-        {QPalette::Highlight, 0x308cc6},
-        {QPalette::HighlightedText, 0xf0f0f0},
-        {QPalette::PlaceholderText, QColor(0xf0, 0xf0, 0xf0, 128)}};
-    for (const auto& [role, colour] : roles)
-        dark.setColor(role, colour);
-    QApplication::setPalette(dark);
+    const ScopedDarkPalette dark;
     model().setCurrentStep(OnboardingStep::appSelection);
     auto* view = stepView<OnboardingAppSelectionView>();
     ASSERT_NE(view, nullptr);
@@ -328,7 +308,6 @@ TEST_F(SetupWindow, InADarkThemeTheDotsAndTheUntickedBoxesStandOut) {
         for (int y = 0; y < row.height(); ++y)
             strongest = std::max(strongest, contrast(origin + QPoint(x, y), ground));
     EXPECT_GE(strongest, 60) << "the unticked box of the first row";
-    QApplication::setPalette(before);
 }
 
 // An application's name comes from its desktop entry, which anyone may write: it is shown as written.

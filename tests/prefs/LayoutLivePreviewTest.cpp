@@ -1,3 +1,4 @@
+#include "common/DarkPalette.h"
 #include "platform/common/UserDefaults.h"
 #include "prefs/design/LayoutLivePreviewView.h"
 #include "ui/Look.h"
@@ -89,4 +90,32 @@ TEST_F(LivePreview, OpacityFadesOnlyTheItemsAndTheSquareClipsThem) {
     fields.placementOffsetX = 1000;
     view.setFields(fields);
     EXPECT_EQ(pixel(view, {178, 90}), green) << "a container far off the square is cut off";
+}
+
+// As on the desktop, the pointer is black and a clock with no colour given is black, not the theme's text
+// colour (white in a dark theme: faint on the light backgrounds, swallowed by the clock's white outline).
+TEST_F(LivePreview, PointerAndAClockWithNoColourAreBlackInADarkThemeToo) {
+    const ScopedDarkPalette dark;
+    Fields fields;
+    fields.showClock = true;
+    fields.clockScale = 3;
+    fields.outlineStyle = OutlineStyle::off;
+    fields.placementOffsetY = 150;
+    LayoutLivePreviewView view(fields);
+    const QImage image = view.picture().toImage();
+    const auto darkest = [&image](const QRectF& area) {
+        const QRect pixels =
+            QRectF(area.topLeft() * image.devicePixelRatio(), area.size() * image.devicePixelRatio())
+                .toRect()
+                .intersected(image.rect());
+        int gray = 255;
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                gray = std::min(gray, qGray(image.pixel(x, y)));
+        return gray;
+    };
+    EXPECT_LT(darkest(*view.clockRect()), 40) << "the clock";
+    const double side = fields.cursorSize;
+    EXPECT_LT(darkest(QRectF(view.pointerPosition() - QPointF(side, side) / 2, QSizeF(side, side))), 40)
+        << "the pointer";
 }

@@ -232,3 +232,17 @@ TEST_F(PrefsWindow, ToolbarSymbolsAreFortyTwoAndAHalfHighThirtyBelowTheTop) {
     EXPECT_GE(bottom - top, 40) << "from " << top << " to " << bottom;
     EXPECT_LE(bottom - top, 46);
 }
+
+// From the toolbar's last button Tab lands on the pane's first control, with no stop that shows nothing.
+TEST_F(PrefsWindow, TabGoesFromTheToolbarStraightToThePane) {
+    auto controller = open(PrefsPanel::general);
+    QWidget* window = controller->window();
+    ToolbarItemView* last = controller->prefsVC()->toolbar()->toolbarItems().last();
+    last->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(window->focusWidget(), last);
+    QTest::keyClick(last, Qt::Key_Tab);
+    QWidget* next = window->focusWidget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(controller->prefsVC()->pane(PrefsPanel::general)->isAncestorOf(next))
+        << next->metaObject()->className();
+}

@@ -198,3 +198,13 @@ TEST_F(TimerPane, EveryControlIsNamedAndTheSlidersStoreEachStep) {
     pane->directionPicker()->segment(1)->click();
     EXPECT_EQ(stored().timerCountUp, true);
 }
+
+// The note under the detection switch wraps onto as many lines as it needs and is never cut.
+TEST_F(TimerPane, TheDetectionNoteShowsAllItsLines) {
+    auto pane = show();
+    QLabel* note = nullptr;
+    for (QLabel* label : pane->findChildren<QLabel*>())
+        if (label->text() == PrefsTimerView::detectionNote) note = label;
+    ASSERT_NE(note, nullptr);
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+}

@@ -1,5 +1,6 @@
 #include "ui/InteractiveDragPreview.h"
 
+#include "common/DarkPalette.h"
 #include "common/TempEnv.h"
 #include "fakes/FakePointerSize.h"
 #include "ui/PreviewBackground.h"
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -187,6 +189,29 @@ TEST_F(Preview, ThePointerPointsAtTheCentreAndItemsFade) {
     const QColor faded = preview->grab().toImage().pixelColor(tile);
     const QColor sky = PreviewBackground::skyBlue();
     EXPECT_NEAR(faded.red(), sky.red() + (opaque.red() - sky.red()) * 0.25, 2) << "drawn at 0.5 x 0.5";
+}
+
+// A clock with no stored colour is drawn black in its white outline, as beside the real pointer, also in a
+// dark theme (whose text colour, white, would vanish in the outline).
+TEST_F(Preview, AnUnsetClockColourIsDrawnAsThePointerDrawsItInEitherTheme) {
+    for (const bool dark : {false, true}) {
+        std::optional<ScopedDarkPalette> theme;
+        if (dark) theme.emplace();
+        auto preview = make();
+        preview->setPlacementOffset({0, 100});
+        InteractiveDragPreview::Sample sample;
+        sample.showClock = true;
+        sample.clockSize = 30;
+        preview->setSample(sample);
+        const QImage picture = preview->grab().toImage();
+        const QRect clock =
+            preview->containerLayout().clock->translated(preview->containerRect().topLeft()).toRect();
+        int darkest = 255;
+        for (int x = clock.left(); x <= clock.right(); ++x)
+            for (int y = clock.top(); y <= clock.bottom(); ++y)
+                darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+        EXPECT_LT(darkest, 40) << (dark ? "dark" : "light") << " theme: the text's fill";
+    }
 }
 
 TEST_F(Preview, TheDemonstrationMovesThePointerAndFadesTheItemsOnTheTimeScale) {

@@ -1,5 +1,6 @@
 #include "ui/PreviewBackground.h"
 
+#include "common/DarkPalette.h"
 #include "ui/AnimatedDotGridBackground.h"
 #include "ui/TimeScale.h"
 
@@ -76,12 +77,26 @@ TEST(DotGrid, RevealingUncoversFromTheLeadingEdge) {
     TimeScale::setFactor(0);
     AnimatedDotGridBackground grid;
     EXPECT_EQ(grid.revealProgress(), 0);
-    const QImage covered = painted([&](QPainter& p, const QRectF& r) { grid.paint(p, r, 12); });
+    const QPalette light;
+    const QImage covered = painted([&](QPainter& p, const QRectF& r) { grid.paint(p, r, 12, light); });
     EXPECT_EQ(covered.pixelColor(60, 40).alpha(), 0) << "nothing uncovered but the first point";
     grid.reveal();
     EXPECT_EQ(grid.revealProgress(), 1);
-    const QImage shown = painted([&](QPainter& p, const QRectF& r) { grid.paint(p, r, 12); });
+    const QImage shown = painted([&](QPainter& p, const QRectF& r) { grid.paint(p, r, 12, light); });
     EXPECT_NEAR(shown.pixelColor(60, 40).red(), 0.92 * 255, 1) << "the panel between dots";
     EXPECT_LT(qGray(shown.pixel(60, 36)), 100) << "a dot at (60, 36)";
+    TimeScale::setFactor(1);
+}
+
+// A light panel would glare out of a dark window; there the panel takes the palette's control colour
+// and the dots stand out light from it.
+TEST(DotGrid, InADarkThemeThePanelIsDarkAndItsDotsLight) {
+    TimeScale::setFactor(0);
+    AnimatedDotGridBackground grid;
+    grid.reveal();
+    const QPalette dark = adwaitaDarkPalette();
+    const QImage shown = painted([&](QPainter& p, const QRectF& r) { grid.paint(p, r, 12, dark); });
+    EXPECT_EQ(shown.pixelColor(60, 40), dark.color(QPalette::Base)) << "the panel between dots";
+    EXPECT_GE(qGray(shown.pixel(60, 36)) - qGray(shown.pixel(60, 40)), 40) << "a dot at (60, 36)";
     TimeScale::setFactor(1);
 }

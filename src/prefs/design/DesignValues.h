@@ -23,7 +23,7 @@ struct DesignValues {
     double sizeBase = 0.4;
     double iconSize = 0.4;
     double clockSize = 0.4;
-    // None: the text colour.
+    // None: no colour is stored (the clock is drawn black).
     std::optional<QColor> clockColor;
     QColor clockGlowColor = Qt::white;
     double defaultOpacity = 1;

@@ -34,7 +34,7 @@ public:
     struct Clock {
         bool showClock = false;
         QString clockText;
-        // None: the palette's text colour.
+        // None: black, as the items beside the pointer draw a clock with no stored colour.
         std::optional<QColor> clockColor;
         QColor clockGlowColor = Qt::white;
         ClockFontOption clockFontOption;

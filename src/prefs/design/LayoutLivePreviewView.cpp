@@ -173,13 +173,12 @@ void LayoutLivePreviewView::drawPicture(QPainter& painter) const {
 }
 
 // The symbol's box is the pointer size square, its tip at the box's top left part, the box centred where
-// the offset puts it.
+// the offset puts it. Black, as the desktop's pointer is in either theme.
 void LayoutLivePreviewView::drawPointer(QPainter& painter) const {
     const double size = positive(shown.cursorSize);
     const QPointF centre = pointerPosition();
     SymbolIcon::draw(painter, SymbolIcon::Symbol::cursorarrow,
-                     QRectF(centre.x() - size / 2, centre.y() - size / 2, size, size),
-                     Look::primary(palette()));
+                     QRectF(centre.x() - size / 2, centre.y() - size / 2, size, size), Qt::black);
 }
 
 void LayoutLivePreviewView::drawTiles(QPainter& painter, const Layout& laidOut) const {
@@ -201,7 +200,7 @@ void LayoutLivePreviewView::drawTiles(QPainter& painter, const Layout& laidOut) 
 void LayoutLivePreviewView::drawClock(QPainter& painter, const QRectF& area) const {
     const ClockForm form = clockForm();
     const QFont font = clockFont(form);
-    const QColor fill = shown.clockColor.value_or(Look::primary(palette()));
+    const QColor fill = shown.clockColor.value_or(QColor(Qt::black));
     if (form == ClockForm::stroked) {
         StrokedTextFieldView text;
         text.configure(clockText(), font, fill, shown.clockGlowColor, strokePercent, false);

@@ -24,7 +24,7 @@ public:
         bool showClock = false;
         // Empty draws "12:00".
         QString clockText;
-        // None: the palette's text colour.
+        // None: black, as the items beside the pointer draw a clock with no stored colour.
         std::optional<QColor> clockColor;
         QColor clockGlowColor = Qt::white;
         ClockFontOption clockFontOption;
