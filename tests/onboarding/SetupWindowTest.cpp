@@ -327,7 +327,9 @@ TEST_F(SetupWindow, AnApplicationsNameIsShownAsPlainText) {
     controller->window()->grab(); // laid out and painted, as on screen
     EXPECT_EQ(view->selectedList->model()->index(0, 0).data().toString(), hostile);
     for (QLabel* label : controller->window()->findChildren<QLabel*>())
-        if (label->text().contains("<img")) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        if (label->text().contains("<img")) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
 }
 
 // What setup says belongs to this desktop: no menu bar, no other system's permission panes or key

@@ -109,7 +109,9 @@ TEST_F(TimerPane, EachWriterStoresItsFieldUpdatesTheTimersAndRecordsItsKey) {
         const int posts = layoutPosts;
         c.write();
         EXPECT_TRUE(c.stored(stored())) << c.update;
-        if (c.shown) EXPECT_TRUE(c.shown(overlay.current)) << c.update;
+        if (c.shown) {
+            EXPECT_TRUE(c.shown(overlay.current)) << c.update;
+        }
         EXPECT_EQ(updates(), QStringList{c.update});
         const bool posted =
             QString(c.update).startsWith("timerDetection") || QString(c.update).startsWith("timerVisual");
