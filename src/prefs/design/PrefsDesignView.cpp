@@ -25,7 +25,6 @@ constexpr int belowPicker = 16;
 constexpr int belowTab = 24;
 constexpr int belowPreview = 20;
 constexpr int captionGap = 4;
-constexpr double pointsPerSizeFactor = 40;
 
 } // namespace
 
@@ -177,8 +176,8 @@ void PrefsDesignView::mirror() {
     sample.clockColor = clockColor.get();
     sample.clockGlowColor = clockGlowColor.get();
     sample.clockFontOption = clockFontOption.get();
-    sample.iconSize = iconSliderValue.get() * pointsPerSizeFactor;
-    sample.clockSize = clockSliderValue.get() * pointsPerSizeFactor;
+    sample.iconSize = iconSliderValue.get() * DesignWriters::pointsPerSizeFactor;
+    sample.clockSize = clockSliderValue.get() * DesignWriters::pointsPerSizeFactor;
     sample.defaultOpacity = defaultOpacity.get();
     dragPreview->setSample(sample);
 }

@@ -1,0 +1,70 @@
+#pragma once
+
+// The standard and Qt headers most sources include. Each target compiles them once (CMake's precompiled
+// headers) rather than once per source; a source still includes what it uses. The Qt module macros come
+// from the Qt targets a target links, so a target only sees the modules it links. No X11, xcb or libdbus
+// header belongs here: their macros would reach every source.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QVariant>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#ifdef QT_GUI_LIB
+#include <QColor>
+#include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPoint>
+#include <QRect>
+#endif
+
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+#endif
+
+#ifdef QT_TESTLIB_LIB
+#include <QSignalSpy>
+#include <QTest>
+#endif
