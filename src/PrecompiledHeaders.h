@@ -1,32 +1,10 @@
 #pragma once
 
-// The standard and Qt headers most sources include. Each target compiles them once (CMake's precompiled
-// headers) rather than once per source; a source still includes what it uses. The Qt module macros come
-// from the Qt targets a target links, so a target only sees the modules it links. No X11, xcb or libdbus
-// header belongs here: their macros would reach every source.
+// The standard and Qt headers most sources include, compiled once per target for the sources a unity build
+// compiles apart (see CMakeLists.txt); a source still includes what it uses. The Qt module macros come from
+// the Qt targets a target links, so a target only sees the modules it links. No X11, xcb or libdbus header
+// belongs here: their macros would reach every source.
 
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QList>
-#include <QObject>
-#include <QPointer>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSet>
-#include <QString>
-#include <QStringList>
-#include <QTimer>
-#include <QUrl>
-#include <QVariant>
 #include <algorithm>
 #include <array>
 #include <chrono>
