@@ -32,7 +32,7 @@ StatusItem::StatusItem(QObject* parent)
 void StatusItem::setUp(QMenu* menu) {
     this->menu = menu;
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        diagnostics().warning(
+        statusItemDiagnostics().warning(
             QStringLiteral("No system tray is available; Quillmere keeps running without its tray icon"));
     tray.setIcon(launchImage(QStringLiteral("StatusIconActive")));
     tray.setToolTip(QStringLiteral("Quillmere"));
