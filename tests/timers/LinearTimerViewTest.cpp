@@ -1,18 +1,12 @@
 #include "timers/LinearTimerView.h"
 
 #include "effects/ShadowLayer.h"
+#include "timers/TimerViewTesting.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
-
-const QColor running(0, 200, 0), warning(230, 200, 0), critical(220, 0, 0), complete(0, 0, 230);
-const QColor glow(255, 0, 255);
-
-TimerEntry timer(double total, double remaining, TimerState state = TimerState::running) {
-    return {"t", 0, std::nullopt, total, remaining, state, true};
-}
 
 LinearTimerView bars(const TimerEntries& timers, double width = 200, double height = 8) {
     LinearTimerView view{{running, warning, critical, complete, glow, OutlineThickness::off, 0, false, false},
@@ -36,11 +30,6 @@ QImage draw(const LinearTimerView& view) {
 QColor along(const QImage& image, const LinearTimerView& view, double share, int row = 0) {
     const QRectF bar = view.barRects(origin)[row];
     return image.pixelColor(int(bar.left() + share * bar.width()), int(bar.center().y()));
-}
-
-bool sameRgb(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 &&
-           std::abs(a.blue() - b.blue()) < 8;
 }
 
 } // namespace

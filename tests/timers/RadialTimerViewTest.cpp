@@ -1,18 +1,13 @@
 #include "timers/RadialTimerView.h"
 
+#include "timers/TimerViewTesting.h"
+
 #include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
 
 namespace {
-
-const QColor running(0, 200, 0), warning(230, 200, 0), critical(220, 0, 0), complete(0, 0, 230);
-const QColor glow(255, 0, 255);
-
-TimerEntry timer(double total, double remaining, TimerState state = TimerState::running) {
-    return {"t", 0, std::nullopt, total, remaining, state, true};
-}
 
 RadialTimerView view(const TimerEntries& timers) {
     return {{running, warning, critical, complete, glow, OutlineThickness::medium, 0, false, false},
@@ -39,11 +34,6 @@ QImage draw(const RadialTimerView& radial, double seconds = fullest) {
 QColor at(const QImage& image, double radius, double degrees) {
     const double a = degrees * std::numbers::pi / 180;
     return image.pixelColor(int(center.x() + radius * std::cos(a)), int(center.y() + radius * std::sin(a)));
-}
-
-bool sameRgb(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 &&
-           std::abs(a.blue() - b.blue()) < 8;
 }
 
 } // namespace

@@ -33,7 +33,7 @@ private:
     std::optional<QList<ScreenInfo>> screens;
 };
 
-Screens::Service* installed = nullptr;
+Screens::Service* installedScreens = nullptr;
 
 } // namespace
 
@@ -43,11 +43,11 @@ QList<ScreenInfo> Screens::all() {
 
 Screens::Service& Screens::shared() {
     static QtScreens screens;
-    return installed ? *installed : screens;
+    return installedScreens ? *installedScreens : screens;
 }
 
 void Screens::setShared(Service* service) {
-    installed = service;
+    installedScreens = service;
 }
 
 QList<ScreenInfo> QtScreens::all() {

@@ -8,8 +8,6 @@
 #include <functional>
 
 namespace {
-constexpr double pointsPerSizeFactor = 40;
-
 void updateOverlay(const std::function<void(OverlayState&)>& change) {
     if (OverlayModel* model = AppConfig::shared().overlay()) model->update(change);
 }

@@ -27,7 +27,6 @@ constexpr int belowPicker = 16;
 constexpr int belowTab = 24;
 constexpr int belowPreview = 20;
 constexpr int captionGap = 4;
-constexpr double pointsPerSizeFactor = 40;
 
 } // namespace
 
@@ -201,8 +200,8 @@ void PrefsDesignView::mirror() {
     sample.clockColor = clockColor.get();
     sample.clockGlowColor = clockGlowColor.get();
     sample.clockFontOption = clockFontOption.get();
-    sample.iconSize = iconSliderValue.get() * pointsPerSizeFactor;
-    sample.clockSize = clockSliderValue.get() * pointsPerSizeFactor;
+    sample.iconSize = iconSliderValue.get() * DesignWriters::pointsPerSizeFactor;
+    sample.clockSize = clockSliderValue.get() * DesignWriters::pointsPerSizeFactor;
     sample.defaultOpacity = defaultOpacity.get();
     sample.movingOpacity = movingOpacity.get();
     dragPreview->setSample(sample);
