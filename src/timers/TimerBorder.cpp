@@ -7,6 +7,13 @@
 #include <QPainter>
 #include <cmath>
 
+TimerBorder TimerBorder::preview(const QColor& glowColor, bool useLegacyGlow) {
+    constexpr double previewGlow = 3;
+    constexpr qint64 previewLegacyLineWidth = 2;
+    return {glowColor, OutlineThickness::medium, previewGlow, useLegacyGlow, previewLegacyLineWidth, true,
+            true};
+}
+
 QList<Shadow> TimerBorder::shadows() const {
     if (useLegacyGlow) return GlowBorder{glowColor, legacyLineWidth}.shadows();
     return PointerStyleBorder{glowColor, outlineThickness, outlineGlow, applyOutline, applyDropShadow}

@@ -18,8 +18,6 @@ constexpr qreal strokeWidth = 10;
 constexpr qreal symbolPoints = 24;
 constexpr qreal symbolOpacity = 0.5;
 constexpr qreal placeholderSpacing = 8;
-constexpr double outlineGlow = 3;
-constexpr qint64 legacyLineWidth = 2;
 } // namespace
 
 ClockPreviewText::ClockPreviewText(QWidget* parent)
@@ -60,13 +58,8 @@ void ClockPreviewText::paintEvent(QPaintEvent*) {
 
 // One line at its full width, centred; the card cuts off what stands out on either side.
 void ClockPreviewText::paintBordered(QPainter& painter, const QRectF& line) const {
-    const TimerBorder border{shown->outlineColor,
-                             OutlineThickness::medium,
-                             outlineGlow,
-                             shown->outline == Outline::legacyGlow,
-                             legacyLineWidth,
-                             true,
-                             true};
+    const TimerBorder border =
+        TimerBorder::preview(shown->outlineColor, shown->outline == Outline::legacyGlow);
     const QFont font = resolvedFont(shown->fontOption.fontFamilyName, shown->fontSize);
     border.draw(painter, line, [&](QPainter& canvas) {
         canvas.setFont(font);

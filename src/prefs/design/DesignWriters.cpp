@@ -4,14 +4,11 @@
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
 #include "settings/OverlayModel.h"
+#include "settings/OverlaySizes.h"
 
 #include <functional>
 
 namespace {
-void updateOverlay(const std::function<void(OverlayState&)>& change) {
-    if (OverlayModel* model = AppConfig::shared().overlay()) model->update(change);
-}
-
 void post(const QString& name) {
     NotificationCenter::defaultCenter().post(name);
 }
@@ -24,7 +21,7 @@ void DesignWriters::saveLayoutSettings(const Layout& layout) {
         settings.cursorAppsOrientation = layout.orientation;
         settings.cursorAppsStackOrder = layout.stackOrder;
         settings.cursorAppsPlacementAngle = placementAngle(layout.offset);
-        updateOverlay([&layout](OverlayState& state) {
+        AppConfig::shared().updateOverlay([&layout](OverlayState& state) {
             state.iconsAreHorizontal = layout.orientation == Orientation::horizontal;
         });
     });
@@ -41,14 +38,16 @@ void DesignWriters::saveArrangement(const Layout& layout) {
 void DesignWriters::saveIconSize(double value) {
     AppConfig::shared().saveSettings(
         [value](Settings& settings) { settings.cursorAppIconSizeOverride = value; });
-    updateOverlay([value](OverlayState& state) { state.iconSize = value * pointsPerSizeFactor; });
+    AppConfig::shared().updateOverlay(
+        [value](OverlayState& state) { state.iconSize = value * pointsPerSizeFactor; });
     post(NotificationNames::prefsLayoutSettingsDidChange);
 }
 
 void DesignWriters::saveClockSize(double value) {
     AppConfig::shared().saveSettings(
         [value](Settings& settings) { settings.cursorClockSizeOverride = value; });
-    updateOverlay([value](OverlayState& state) { state.clockSize = value * pointsPerSizeFactor; });
+    AppConfig::shared().updateOverlay(
+        [value](OverlayState& state) { state.clockSize = value * pointsPerSizeFactor; });
     post(NotificationNames::prefsLayoutSettingsDidChange);
 }
 

@@ -19,9 +19,6 @@ public:
     static void saveLayoutSettings(const Layout& layout);
     // The same, announced once more: the arrangement pickers' writer.
     static void saveArrangement(const Layout& layout);
-    // The size overrides are factors of this many points.
-    static constexpr double pointsPerSizeFactor = 40;
-
     // The size overrides, as given.
     static void saveIconSize(double value);
     static void saveClockSize(double value);

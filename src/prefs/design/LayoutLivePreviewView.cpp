@@ -20,8 +20,6 @@ constexpr double tileSide = 18;
 constexpr double tileRadius = 4;
 constexpr double clockPoints = 11;
 constexpr double placementScale = 0.4;
-constexpr qint64 glowLineWidth = 2;
-constexpr double outlineGlow = 3;
 constexpr double strokePercent = 2;
 
 double finiteOr(double value, double fallback) {
@@ -35,15 +33,7 @@ double positive(double value) {
 
 // The tiles' outline, and the clock's under its fill: the older glow or the pointer-style border.
 TimerBorder outline(const LayoutLivePreviewView::Fields& fields) {
-    TimerBorder border;
-    border.glowColor = fields.clockGlowColor;
-    border.useLegacyGlow = fields.legacyGlowEnabled;
-    border.legacyLineWidth = glowLineWidth;
-    border.outlineThickness = OutlineThickness::medium;
-    border.outlineGlow = outlineGlow;
-    border.applyOutline = true;
-    border.applyDropShadow = true;
-    return border;
+    return TimerBorder::preview(fields.clockGlowColor, fields.legacyGlowEnabled);
 }
 
 double alignedLeft(Qt::Alignment alignment, double left, double room, double width) {

@@ -8,6 +8,7 @@
 #include "prefs/design/DesignWriters.h"
 #include "settings/AppConfig.h"
 #include "settings/ClockFormatting.h"
+#include "settings/OverlaySizes.h"
 #include "settings/TransparencyPreset.h"
 #include "ui/InteractiveDragPreview.h"
 #include "ui/Look.h"
@@ -200,8 +201,8 @@ void PrefsDesignView::mirror() {
     sample.clockColor = clockColor.get();
     sample.clockGlowColor = clockGlowColor.get();
     sample.clockFontOption = clockFontOption.get();
-    sample.iconSize = iconSliderValue.get() * DesignWriters::pointsPerSizeFactor;
-    sample.clockSize = clockSliderValue.get() * DesignWriters::pointsPerSizeFactor;
+    sample.iconSize = iconSliderValue.get() * pointsPerSizeFactor;
+    sample.clockSize = clockSliderValue.get() * pointsPerSizeFactor;
     sample.defaultOpacity = defaultOpacity.get();
     sample.movingOpacity = movingOpacity.get();
     dragPreview->setSample(sample);
