@@ -18,7 +18,7 @@ LinearTimerView bars(const TimerEntries& timers, double width = 200, double heig
 
 constexpr QPointF origin(20, 20);
 
-QImage draw(const LinearTimerView& view) {
+QImage drawLinear(const LinearTimerView& view) {
     QImage image(260, 80, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -48,7 +48,7 @@ TEST(LinearTimerView, StacksAtMostThreeBarsOfTheGivenSize) {
 
 TEST(LinearTimerView, FillShowsTheShareLeftInTheUrgencyColour) {
     const LinearTimerView view = bars({timer(100, 50), timer(100, 20), timer(100, 0, TimerState::fired)});
-    const QImage image = draw(view);
+    const QImage image = drawLinear(view);
     EXPECT_TRUE(sameRgb(along(image, view, 0.25), running));
     EXPECT_EQ(along(image, view, 0.25).alpha(), 255);
     EXPECT_NEAR(along(image, view, 0.75).alpha(), 0.15 * 255, 3) << "the track past the fill is faint";
@@ -61,7 +61,7 @@ TEST(LinearTimerView, FillShowsTheShareLeftInTheUrgencyColour) {
 TEST(LinearTimerView, EmptyBarKeepsADotAtItsLeadingEnd) {
     for (const TimerEntry& entry : {timer(0, 0), timer(100, -5)}) {
         const LinearTimerView view = bars({entry});
-        const QImage image = draw(view);
+        const QImage image = drawLinear(view);
         const QRectF bar = view.barRects(origin)[0];
         const QColor dot = image.pixelColor(int(bar.left() + 4), int(bar.center().y()));
         EXPECT_TRUE(sameRgb(dot, critical));
@@ -72,7 +72,7 @@ TEST(LinearTimerView, EmptyBarKeepsADotAtItsLeadingEnd) {
 
 TEST(LinearTimerView, BarHigherThanWideStaysInsideItsTrack) {
     const LinearTimerView view = bars({timer(100, 100)}, 4, 12);
-    const QImage image = draw(view);
+    const QImage image = drawLinear(view);
     const QRectF bar = view.barRects(origin)[0];
     EXPECT_EQ(image.pixelColor(int(bar.center().x()), int(bar.center().y())).alpha(), 255);
     for (int x = int(bar.right()) + 1; x < int(bar.right()) + 8; ++x)
@@ -86,17 +86,17 @@ TEST(LinearTimerView, EachBarGetsTheOutlineOfItsThickness) {
     const auto above = [&](const QImage& image) {
         return image.pixelColor(int(bar.left() + 0.75 * bar.width()), int(bar.top()) - 1);
     };
-    const QColor outline = above(draw(view));
+    const QColor outline = above(drawLinear(view));
     EXPECT_GT(outline.alpha(), 100);
     EXPECT_GT(std::min(outline.red(), outline.blue()), outline.green() + 60) << "in the glow colour";
     EXPECT_GT(view.drawnRect(origin).height(), bar.height());
 
     view.outlineThickness = OutlineThickness::off;
-    EXPECT_EQ(above(draw(view)).alpha(), 0);
+    EXPECT_EQ(above(drawLinear(view)).alpha(), 0);
     EXPECT_EQ(view.drawnRect(origin), bar);
 
     view.useLegacyGlow = true;
-    EXPECT_GT(above(draw(view)).alpha(), 0) << "the legacy glow does not depend on the outline";
+    EXPECT_GT(above(drawLinear(view)).alpha(), 0) << "the legacy glow does not depend on the outline";
 }
 
 // The border blurs long stretches of a bar as a few columns; whatever the fill, style and scale, the
