@@ -1,4 +1,5 @@
 #include "SettingsStepsFixture.h"
+#include "common/NowText.h"
 #include "onboarding/OnboardingClockView.h"
 #include "prefs/clock/ClockPreviewText.h"
 #include "settings/ClockFormatting.h"
@@ -34,9 +35,10 @@ TEST_F(SettingsSteps, ClockChoicesGoToTheViewModelAndTheSampleFollows) {
     auto view = show<OnboardingClockView>();
     view->enableClock->click();
     EXPECT_TRUE(model().clockEnabled);
+    const NowText now(ClockFormat::weekdayTime);
     emit view->formatMenu->formatChosen(ClockFormat::weekdayTime);
     EXPECT_EQ(model().clockFormat, ClockFormat::weekdayTime);
-    EXPECT_EQ(view->sample->clock()->text, formattedNow(ClockFormat::weekdayTime));
+    EXPECT_TRUE(now.shownIn(view->sample->clock()->text));
     emit view->textColorWell->colorPicked(QColor(Qt::red));
     emit view->glowColorWell->colorPicked(QColor(Qt::blue));
     EXPECT_EQ(model().clockColor, QColor(Qt::red));

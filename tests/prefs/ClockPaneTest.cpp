@@ -1,4 +1,5 @@
 #include "PaneFixture.h"
+#include "common/NowText.h"
 #include "prefs/clock/ClockPreviewText.h"
 #include "prefs/clock/PrefsClockView.h"
 #include "settings/ClockFormatting.h"
@@ -20,6 +21,7 @@ protected:
 } // namespace
 
 TEST_F(ClockPane, TheFirstShowingOnAFreshProfileStoresTheShortTimeAndLeavesTheClockOff) {
+    const NowText now(ClockFormat::timeShort);
     auto pane = show();
     const Settings s = stored();
     EXPECT_EQ(s.clockFormatEnum, "timeShort");
@@ -27,7 +29,7 @@ TEST_F(ClockPane, TheFirstShowingOnAFreshProfileStoresTheShortTimeAndLeavesTheCl
     EXPECT_GE(layoutPosts, 1);
     EXPECT_EQ(overlay.current.clockSize, 16);
     EXPECT_FALSE(pane->enableSwitch()->isChecked());
-    EXPECT_EQ(pane->formatMenu()->currentText(), formattedNow(ClockFormat::timeShort));
+    EXPECT_TRUE(now.shownIn(pane->formatMenu()->currentText()));
     EXPECT_EQ(pane->fontMenu()->currentText(), "System (Bold)");
     EXPECT_EQ(pane->fillWell()->color(), QColor(Qt::black));
     EXPECT_EQ(pane->outlineWell()->color(), QColor(Qt::white));
@@ -46,6 +48,7 @@ TEST_F(ClockPane, TheFirstShowingOnAFreshProfileStoresTheShortTimeAndLeavesTheCl
 
 TEST_F(ClockPane, SwitchingOnWhileTheFormatIsOffChoosesTheShortTimeAndStoresItTwice) {
     // Not yet shown: the pane still holds its first values, format off.
+    const NowText now(ClockFormat::timeShort);
     PrefsClockView pane;
     pane.enableSwitch()->click();
     const Settings s = stored();
@@ -54,7 +57,7 @@ TEST_F(ClockPane, SwitchingOnWhileTheFormatIsOffChoosesTheShortTimeAndStoresItTw
     EXPECT_EQ(layoutPosts, 2) << "once by the switch, once by the format it changed";
     EXPECT_EQ(pane.formatMenu()->format(), ClockFormat::timeShort);
     ASSERT_TRUE(pane.preview()->clock());
-    EXPECT_EQ(pane.preview()->clock()->text, formattedNow(ClockFormat::timeShort));
+    EXPECT_TRUE(now.shownIn(pane.preview()->clock()->text));
 }
 
 TEST_F(ClockPane, TheSwitchStoresTheFormatShownAndSwitchingOffKeepsTheStoredOne) {
@@ -142,12 +145,13 @@ TEST_F(ClockPane, TheLoaderReadsFormatsAndSetsTheClockSize) {
             s = Settings();
             c.change(s);
         });
+        const NowText now(c.format);
         PrefsClockView pane;
         pane.loadSettings();
         EXPECT_EQ(pane.formatMenu()->format(), c.format) << c.what;
         EXPECT_EQ(pane.formatMenu()->currentIndex() >= 0, c.marked) << c.what;
-        EXPECT_EQ(c.marked ? pane.formatMenu()->currentText() : pane.formatMenu()->placeholderText(),
-                  formattedNow(c.format))
+        EXPECT_TRUE(
+            now.shownIn(c.marked ? pane.formatMenu()->currentText() : pane.formatMenu()->placeholderText()))
             << c.what;
         EXPECT_DOUBLE_EQ(overlay.current.clockSize, c.clockSize) << c.what;
     }

@@ -1,24 +1,29 @@
 #include "ui/ClockFormatMenu.h"
 
+#include "common/NowText.h"
 #include "settings/ClockFormatting.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(ClockFormatMenu, NineFormatsInThreeGroupsLabelledWithTheCurrentMoment) {
-    ClockFormatMenu menu;
-    ASSERT_EQ(menu.count(), 11);
     const ClockFormat expected[] = {
         ClockFormat::timeShort,   ClockFormat::timeMedium,    ClockFormat::timeLong,
         ClockFormat::dateShort,   ClockFormat::dateMedium,    ClockFormat::dateLong,
         ClockFormat::weekdayTime, ClockFormat::timeDateShort, ClockFormat::timeDateMedium};
+    std::vector<NowText> now;
+    for (ClockFormat format : expected)
+        now.emplace_back(format);
+    ClockFormatMenu menu;
+    ASSERT_EQ(menu.count(), 11);
     int next = 0;
     for (int i = 0; i < menu.count(); ++i) {
         const bool separator = menu.itemData(i, Qt::AccessibleDescriptionRole).toString() == "separator";
         EXPECT_EQ(separator, i == 3 || i == 7) << i;
         if (separator) continue;
         const ClockFormat format = ClockFormat(menu.itemData(i).toInt());
-        EXPECT_EQ(format, expected[next++]) << i;
-        EXPECT_EQ(menu.itemText(i), formattedNow(format)) << i;
+        EXPECT_EQ(format, expected[next]) << i;
+        EXPECT_TRUE(now[next++].shownIn(menu.itemText(i))) << i;
         EXPECT_FALSE(menu.itemText(i).isEmpty()) << i;
     }
 }
