@@ -7,11 +7,8 @@
 #include <QPainter>
 #include <cmath>
 
-TimerBorder TimerBorder::preview(const QColor& glowColor, bool useLegacyGlow) {
-    constexpr double previewGlow = 3;
-    constexpr qint64 previewLegacyLineWidth = 2;
-    return {glowColor, OutlineThickness::medium, previewGlow, useLegacyGlow, previewLegacyLineWidth, true,
-            true};
+TimerBorder TimerBorder::sample(const QColor& glowColor, bool useLegacyGlow) {
+    return {glowColor, OutlineThickness::medium, 3, useLegacyGlow, 2, true, true};
 }
 
 QList<Shadow> TimerBorder::shadows() const {

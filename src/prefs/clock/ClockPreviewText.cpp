@@ -59,7 +59,7 @@ void ClockPreviewText::paintEvent(QPaintEvent*) {
 // One line at its full width, centred; the card cuts off what stands out on either side.
 void ClockPreviewText::paintBordered(QPainter& painter, const QRectF& line) const {
     const TimerBorder border =
-        TimerBorder::preview(shown->outlineColor, shown->outline == Outline::legacyGlow);
+        TimerBorder::sample(shown->outlineColor, shown->outline == Outline::legacyGlow);
     const QFont font = resolvedFont(shown->fontOption.fontFamilyName, shown->fontSize);
     border.draw(painter, line, [&](QPainter& canvas) {
         canvas.setFont(font);

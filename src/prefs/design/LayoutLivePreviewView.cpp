@@ -31,11 +31,6 @@ double positive(double value) {
     return std::max(finiteOr(value, 1), 0.01);
 }
 
-// The tiles' outline, and the clock's under its fill: the older glow or the pointer-style border.
-TimerBorder outline(const LayoutLivePreviewView::Fields& fields) {
-    return TimerBorder::preview(fields.clockGlowColor, fields.legacyGlowEnabled);
-}
-
 double alignedLeft(Qt::Alignment alignment, double left, double room, double width) {
     if (alignment & Qt::AlignLeft) return left;
     if (alignment & Qt::AlignRight) return left + room - width;
@@ -190,7 +185,8 @@ void LayoutLivePreviewView::drawPointer(QPainter& painter) const {
 void LayoutLivePreviewView::drawTiles(QPainter& painter, const Layout& laidOut) const {
     const QColor colours[] = {Look::blue(palette()), Look::green(palette()), Look::orange(palette())};
     const double radius = tileRadius * positive(shown.iconScale);
-    const TimerBorder border = outline(shown);
+    // The tiles' outline, and the clock's under its fill: the older glow or the pointer-style border.
+    const TimerBorder border = TimerBorder::sample(shown.clockGlowColor, shown.legacyGlowEnabled);
     for (int i = 0; i < 3; ++i) {
         const QRectF tile = laidOut.tiles[i];
         border.draw(painter, tile, [&](QPainter& inner) {
@@ -218,6 +214,7 @@ void LayoutLivePreviewView::drawClock(QPainter& painter, const QRectF& area) con
         on.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, clockText());
     };
     if (form == ClockForm::layered)
-        outline(shown).draw(painter, area, [&](QPainter& inner) { drawText(inner, shown.clockGlowColor); });
+        TimerBorder::sample(shown.clockGlowColor, shown.legacyGlowEnabled)
+            .draw(painter, area, [&](QPainter& inner) { drawText(inner, shown.clockGlowColor); });
     drawText(painter, fill);
 }
