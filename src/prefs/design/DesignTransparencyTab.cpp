@@ -13,7 +13,7 @@
 
 namespace {
 constexpr double defaultOpacity = 1;
-constexpr int presetSpacing = 8, blockSpacing = 6, blocksSpacing = 12, opacitySliderSpacing = 12;
+constexpr int presetSpacing = 8, blockSpacing = 6, blocksSpacing = 12, sliderSpacing = 12;
 constexpr qreal headlinePoints = 13, subheadlinePoints = 11, valuePoints = 11, radioPoints = 13;
 
 QLabel* text(const QString& content, const QFont& font, QWidget* parent) {
@@ -87,7 +87,7 @@ QWidget* DesignTransparencyTab::block(const QString& title, const QString& descr
     Look::makeSecondary(caption);
     stack->addWidget(caption);
     auto* row = new QHBoxLayout;
-    row->setSpacing(opacitySliderSpacing);
+    row->setSpacing(sliderSpacing);
     slider = new ContinuousSlider(0, 1, widget);
     slider->setFixedWidth(sliderControlWidth);
     slider->setAccessibleName(title);

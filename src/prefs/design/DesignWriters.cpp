@@ -9,6 +9,10 @@
 #include <functional>
 
 namespace {
+void updateOverlay(const std::function<void(OverlayState&)>& change) {
+    if (OverlayModel* model = AppConfig::shared().overlay()) model->update(change);
+}
+
 void post(const QString& name) {
     NotificationCenter::defaultCenter().post(name);
 }
@@ -21,7 +25,7 @@ void DesignWriters::saveLayoutSettings(const Layout& layout) {
         settings.cursorAppsOrientation = layout.orientation;
         settings.cursorAppsStackOrder = layout.stackOrder;
         settings.cursorAppsPlacementAngle = placementAngle(layout.offset);
-        AppConfig::shared().updateOverlay([&layout](OverlayState& state) {
+        updateOverlay([&layout](OverlayState& state) {
             state.iconsAreHorizontal = layout.orientation == Orientation::horizontal;
         });
     });
@@ -38,16 +42,14 @@ void DesignWriters::saveArrangement(const Layout& layout) {
 void DesignWriters::saveIconSize(double value) {
     AppConfig::shared().saveSettings(
         [value](Settings& settings) { settings.cursorAppIconSizeOverride = value; });
-    AppConfig::shared().updateOverlay(
-        [value](OverlayState& state) { state.iconSize = value * pointsPerSizeFactor; });
+    updateOverlay([value](OverlayState& state) { state.iconSize = value * pointsPerSizeFactor; });
     post(NotificationNames::prefsLayoutSettingsDidChange);
 }
 
 void DesignWriters::saveClockSize(double value) {
     AppConfig::shared().saveSettings(
         [value](Settings& settings) { settings.cursorClockSizeOverride = value; });
-    AppConfig::shared().updateOverlay(
-        [value](OverlayState& state) { state.clockSize = value * pointsPerSizeFactor; });
+    updateOverlay([value](OverlayState& state) { state.clockSize = value * pointsPerSizeFactor; });
     post(NotificationNames::prefsLayoutSettingsDidChange);
 }
 
