@@ -86,6 +86,14 @@ std::optional<AccessibleNode> E2eFixture::openSettingsWindow() {
     return window;
 }
 
+bool E2eFixture::minimiseOnceActive(const QString& title) const {
+    const bool active = X11Probe::waitFor([&] {
+        const auto frame = programNode("frame", title);
+        return frame && frame->hasState("active");
+    });
+    return active && probe.minimize(title);
+}
+
 void E2eFixture::expectStderr(const QRegularExpression& line) {
     expectedStderr.append(line);
 }

@@ -60,6 +60,10 @@ protected:
     // Chooses "Settings…" in the tray menu (after startWithTrayIcon) and finds the window as a screen
     // reader does; none when it did not come up.
     std::optional<AccessibleNode> openSettingsWindow();
+    // Minimises the program's window of that title once the program itself sees it active: Qt asks the
+    // window manager to activate a window when it is mapped, and that request would undo a minimise sent
+    // before it. False when the window never became active.
+    bool minimiseOnceActive(const QString& title) const;
 
     // A problem line on standard error that this test provokes on purpose (say why where it is called).
     void expectStderr(const QRegularExpression& line);

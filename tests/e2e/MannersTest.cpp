@@ -116,15 +116,8 @@ TEST_F(Manners, ASecondStartOpensTheRunningOnesSettingsOrSetup) {
             return probe.shownWindow(settings) && probe.activeWindowTitle() == settings;
         })) << "round "
             << round << ": " << first.output().toStdString();
-        // A minimised window comes back the same way. Qt asks the window manager to activate a window once
-        // it is mapped, and that request would undo a minimise sent before it: minimise only once the
-        // program itself sees its window active, which is after it has asked.
-        ASSERT_TRUE(X11Probe::waitFor([&] {
-            const auto frame = programNode("frame", settings);
-            return frame && frame->hasState("active");
-        })) << "round "
-            << round;
-        ASSERT_TRUE(probe.minimize(settings));
+        // A minimised window comes back the same way.
+        ASSERT_TRUE(minimiseOnceActive(settings)) << "round " << round;
         ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settings); }));
     }
     EXPECT_TRUE(first.running());
