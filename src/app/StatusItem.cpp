@@ -14,7 +14,7 @@ QIcon imageAt(const QString& path) {
     return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 
-const Log& diagnostics() {
+const Log& statusItemDiagnostics() {
     static const Log log(Log::appSubsystem(), QStringLiteral("StatusItem"));
     return log;
 }
@@ -32,7 +32,7 @@ StatusItem::StatusItem(QObject* parent)
 void StatusItem::setUp(QMenu* menu) {
     this->menu = menu;
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        diagnostics().warning(
+        statusItemDiagnostics().warning(
             QStringLiteral("No system tray is available; Quillmere keeps running without its tray icon"));
     tray.setIcon(launchImage(QStringLiteral("StatusIconActive")));
     tray.setToolTip(QStringLiteral("Quillmere"));
@@ -50,19 +50,19 @@ QIcon StatusItem::namedImage(const QString& name) {
 
 QIcon StatusItem::launchImage(const QString& name) {
     if (QIcon icon = namedImage(name); !icon.isNull()) {
-        diagnostics().print(QStringLiteral("Found image using simple name"));
+        statusItemDiagnostics().print(QStringLiteral("Found image using simple name"));
         return icon;
     }
     const QString path = QStringLiteral("MenuBar/") + name;
     if (QIcon icon = namedImage(path); !icon.isNull()) {
-        diagnostics().print(QStringLiteral("Found image using path"));
+        statusItemDiagnostics().print(QStringLiteral("Found image using path"));
         return icon;
     }
     if (QIcon icon = installedImage(path); !icon.isNull()) {
-        diagnostics().print(QStringLiteral("Found image using bundle"));
+        statusItemDiagnostics().print(QStringLiteral("Found image using bundle"));
         return icon;
     }
-    diagnostics().print(QStringLiteral("Using fallback SF Symbol"));
+    statusItemDiagnostics().print(QStringLiteral("Using fallback SF Symbol"));
     return QIcon::fromTheme(QStringLiteral("input-mouse"));
 }
 

@@ -16,7 +16,7 @@ constexpr SymbolIcon::Symbol systemGlyphs[] = {SymbolIcon::Symbol::speakerWave2F
                                                SymbolIcon::Symbol::battery100};
 constexpr int glyphCount = int(std::size(systemGlyphs));
 constexpr int glyphWidth = 14;
-constexpr QSize iconBox(28, 18);
+constexpr QSize statusIconBox(28, 18);
 
 // The drawn arrow reaches below the screen part, into the spacing under it.
 constexpr int overhang = MenuBarScreenCornerMockup::menuBarHeight / 2 + MenuBarScreenCornerMockup::arrowGap;
@@ -31,7 +31,7 @@ MenuBarScreenCornerMockup::MenuBarScreenCornerMockup(QWidget* parent)
 
 double MenuBarScreenCornerMockup::iconMidX() const {
     const int glyphs = glyphCount * glyphWidth + glyphCount * itemSpacing;
-    return width() - rightPadding - glyphs - iconBox.width() / 2.0;
+    return width() - rightPadding - glyphs - statusIconBox.width() / 2.0;
 }
 
 void MenuBarScreenCornerMockup::paintEvent(QPaintEvent*) {
@@ -53,8 +53,8 @@ void MenuBarScreenCornerMockup::paintEvent(QPaintEvent*) {
     painter.fillRect(screen, skyBlue);
     painter.fillRect(QRectF(0, 0, width(), menuBarHeight), QColor(255, 255, 255, 110));
     const double midX = iconMidX();
-    const QRectF icon(midX - iconBox.width() / 2.0, (menuBarHeight - iconBox.height()) / 2.0, iconBox.width(),
-                      iconBox.height());
+    const QRectF icon(midX - statusIconBox.width() / 2.0, (menuBarHeight - statusIconBox.height()) / 2.0,
+                      statusIconBox.width(), statusIconBox.height());
     painter.setPen(Qt::NoPen);
     painter.setBrush(Look::withAlpha(Look::accent(palette()), 0.25));
     painter.drawRoundedRect(icon, 4, 4);
@@ -67,7 +67,7 @@ void MenuBarScreenCornerMockup::paintEvent(QPaintEvent*) {
                       statusIcon);
     // The desktop's own indicators: sound, network, battery.
     const QColor indicator = Look::withAlpha(Look::primary(palette()), 0.8);
-    double x = midX + iconBox.width() / 2.0 + itemSpacing;
+    double x = midX + statusIconBox.width() / 2.0 + itemSpacing;
     for (const SymbolIcon::Symbol glyph : systemGlyphs) {
         SymbolIcon::draw(painter, glyph,
                          QRectF(x, (menuBarHeight - glyphWidth) / 2.0, glyphWidth, glyphWidth), indicator);

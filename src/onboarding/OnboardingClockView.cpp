@@ -4,6 +4,7 @@
 #include "onboarding/OnboardingViewModel.h"
 #include "prefs/clock/ClockPreviewText.h"
 #include "settings/ClockFormatting.h"
+#include "settings/OverlaySizes.h"
 #include "ui/ClockFormatMenu.h"
 #include "ui/ColorWell.h"
 #include "ui/Divider.h"
@@ -13,10 +14,6 @@
 #include <QCheckBox>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-
-namespace {
-constexpr double pointsPerSizeFactor = 40;
-} // namespace
 
 OnboardingClockView::OnboardingClockView(OnboardingViewModel& viewModel, QWidget* parent)
     : OnboardingStepView(viewModel, parent)

@@ -7,6 +7,7 @@
 #include "prefs/design/DesignValues.h"
 #include "settings/AppConfig.h"
 #include "settings/ClockFormatting.h"
+#include "settings/OverlaySizes.h"
 #include "settings/TransparencyPreset.h"
 #include "ui/ContinuousSlider.h"
 #include "ui/InteractiveDragPreview.h"
@@ -32,8 +33,6 @@ constexpr std::array<PresetEntry, 4> presetEntries{{
     {TransparencyPreset::visibleWhenMoving, "Items are only visible when mouse is moving"},
     {TransparencyPreset::custom, "Custom"},
 }};
-
-constexpr double pointsPerSizeFactor = 40;
 
 QFont headline(const QWidget* widget) {
     return Look::relative(widget, 13, QFont::Bold);

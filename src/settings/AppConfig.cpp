@@ -48,6 +48,10 @@ AppConfig& AppConfig::shared() {
     return config;
 }
 
+void AppConfig::updateOverlay(const std::function<void(OverlayState&)>& change) const {
+    if (overlayModel) overlayModel->update(change);
+}
+
 std::unique_ptr<SystemPointerSize>
 AppConfig::replaceSystemPointerSize(std::unique_ptr<SystemPointerSize> reader) {
     std::swap(pointerSize, reader);

@@ -11,6 +11,7 @@
 #include <optional>
 
 class OverlayModel;
+struct OverlayState;
 
 // The one holder of the current settings. The settings file is the single source of truth: every
 // load reads it whole, and every change reloads, changes fields, writes it back and applies it.
@@ -59,6 +60,8 @@ public:
     void setOverlayModel(OverlayModel* model) { overlayModel = model; }
     // The overlay's model, for a change that must show at once; null while the overlay installed none.
     OverlayModel* overlay() const { return overlayModel; }
+    // Applies a change to the overlay's model at once; does nothing while the overlay installed none.
+    void updateOverlay(const std::function<void(OverlayState&)>& change) const;
     // The desktop's pointer size that loading follows; panes watch it for changes.
     SystemPointerSize& systemPointerSize() const { return *pointerSize; }
     // Puts another reader in its place (tests) and returns the one it replaces.

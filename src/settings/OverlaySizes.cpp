@@ -10,16 +10,19 @@ std::optional<double> usableSize(const std::optional<double>& value) {
 }
 
 double baseIconFraction(double pointerSizeFactor) {
-    return ((pointerSizeFactor - 1) / 3 * 24 + 16) / 40;
+    return ((pointerSizeFactor - 1) / 3 * 24 + 16) / pointsPerSizeFactor;
 }
 
 double overlayIconSize(const Settings& settings) {
-    if (const auto override = usableSize(settings.cursorAppIconSizeOverride)) return *override * 40;
-    if (const auto factor = usableSize(settings.cursorSizeFactor)) return baseIconFraction(*factor) * 40;
+    if (const auto override = usableSize(settings.cursorAppIconSizeOverride))
+        return *override * pointsPerSizeFactor;
+    if (const auto factor = usableSize(settings.cursorSizeFactor))
+        return baseIconFraction(*factor) * pointsPerSizeFactor;
     return 16;
 }
 
 double overlayClockSize(const Settings& settings) {
-    if (const auto override = usableSize(settings.cursorClockSizeOverride)) return *override * 40;
+    if (const auto override = usableSize(settings.cursorClockSizeOverride))
+        return *override * pointsPerSizeFactor;
     return overlayIconSize(settings);
 }

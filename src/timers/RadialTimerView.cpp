@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double trackOpacity = 0.15;
+constexpr double ringTrackOpacity = 0.15;
 constexpr double miterLimit = 10;
 
 QPen ringPen(const QColor& color, double width, Qt::PenCapStyle cap) {
@@ -99,7 +99,7 @@ void RadialTimerView::drawRings(QPainter& painter, QPointF center, double pulse,
             };
         };
         rings[i].track.draw(painter, area, stroke(1, Qt::FlatCap),
-                            TimerDrawing::withOpacity(color, trackOpacity).alphaF());
+                            TimerDrawing::withOpacity(color, ringTrackOpacity).alphaF());
         const double share = entry.state == TimerState::fired ? 1 : TimerDrawing::remainingFraction(entry);
         if (share > 0) rings[i].arc.draw(painter, area, stroke(share, Qt::RoundCap), color.alphaF());
     }

@@ -32,7 +32,7 @@ public:
     QStringList* log;
 };
 
-class FakePermissions : public PermissionsPanel {
+class FakePermissionsPanel : public PermissionsPanel {
 public:
     void setExclusive(bool value) override { exclusiveBeforeView = value && !viewMade; }
     QWidget* view() override {
@@ -207,9 +207,9 @@ TEST_F(Presentation, FeedbackOpensANewWindowEachTime) {
 }
 
 TEST_F(Presentation, ThePermissionsPanelShowsExclusiveInAPopoverUntilItClosesIt) {
-    FakePermissions* panel = nullptr;
+    FakePermissionsPanel* panel = nullptr;
     factories.permissions = [&panel] {
-        auto made = std::make_unique<FakePermissions>();
+        auto made = std::make_unique<FakePermissionsPanel>();
         panel = made.get();
         return made;
     };

@@ -22,6 +22,9 @@ public:
 
     QByteArray bytes(Encoding encoding) const;
 
+    // Fire times count seconds from the first moment of 2001 (UTC); this is that moment in Unix seconds.
+    static constexpr double referenceDate = 978307200;
+
     // A running timer's archive: MTTimerDate over an NSDate.
     static QByteArray date(double nsTime, Encoding encoding);
     // A paused timer's archive.

@@ -124,7 +124,6 @@ TEST_F(Analytics, ARefusingUsersSessionSendsNothing) {
 }
 
 namespace {
-const QString setupTitle = QStringLiteral("First Time Setup");
 
 // A new user whose first launch opens first-time setup, with the analytics host on the test's server.
 class AnalyticsDuringSetup : public Analytics {

@@ -1,7 +1,6 @@
 #include "e2e/E2eFixture.h"
 
 namespace {
-const QString settingsTitle = QStringLiteral("Settings");
 
 // A user with the items and their clock beside the pointer, the container stored 60 points below it,
 // who opens the settings window's Design pane from the tray.

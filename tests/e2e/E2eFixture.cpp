@@ -78,11 +78,11 @@ std::optional<AccessibleNode> E2eFixture::programNode(const QString& role, const
 }
 
 std::optional<AccessibleNode> E2eFixture::openSettingsWindow() {
-    const QString title = QStringLiteral("Settings");
     TrayHost::choose(*icon, {"Up", "Up", "Up", "Up", "Up", "Return"});
     std::optional<AccessibleNode> window;
-    X11Probe::waitFor([&] { return probe.shownWindow(title) && (window = programNode("frame", title)); },
-                      5000);
+    X11Probe::waitFor(
+        [&] { return probe.shownWindow(settingsTitle) && (window = programNode("frame", settingsTitle)); },
+        5000);
     return window;
 }
 

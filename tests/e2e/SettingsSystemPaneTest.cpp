@@ -8,7 +8,6 @@
 
 namespace {
 const QString popoverTitle = QStringLiteral("Quillmere Permissions");
-const QString settingsTitle = QStringLiteral("Settings");
 
 // Every button and check box has a name a screen reader can say.
 void expectNamedControls(const AccessibleNode& window) {
@@ -166,7 +165,7 @@ TEST_F(SettingsSystemPane, OpenStartsFirstTimeSetup) {
     const std::optional<AccessibleNode> window = openSystemPane();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     ASSERT_TRUE(press(*window, "Open…"));
-    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow("First Time Setup").has_value(); }, 5000))
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(setupTitle).has_value(); }, 5000))
         << quillmere.output().toStdString();
     EXPECT_TRUE(probe.shownWindow(settingsTitle)) << "the settings window stays";
 }

@@ -5,7 +5,6 @@
 #include <QFile>
 
 namespace {
-const QString settingsTitle = QStringLiteral("Settings");
 
 // A user who has finished setup and watches the app "Chat", with the items off so that only its
 // notification icon brings them up; the tray's "Settings…" opens the window.

@@ -3,8 +3,6 @@
 #include "e2e/NotifyClient.h"
 
 namespace {
-const QString setupTitle = QStringLiteral("First Time Setup");
-
 // A user who watches the app "Chat" opens setup again from the command line, on a step kept from an
 // earlier visit.
 class SetupChoices : public E2eFixture {

@@ -7,7 +7,6 @@
 #include <csignal>
 
 namespace {
-const QString setupTitle = QStringLiteral("First Time Setup");
 
 // A new user on a fresh profile with one installed app, "Chat", whose icon is plain red.
 class Setup : public E2eFixture {

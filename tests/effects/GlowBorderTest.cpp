@@ -1,19 +1,12 @@
 #include "effects/GlowBorder.h"
 
+#include "effects/SquareImage.h"
+
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <limits>
 
 namespace {
-
-constexpr QRect square(25, 25, 10, 10);
-
-QImage squareImage() {
-    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter(&image).fillRect(square, Qt::blue);
-    return image;
-}
 
 int alphaRightOfSquare(const QImage& image, int distance) {
     return qAlpha(image.pixel(square.right() + distance, square.center().y()));

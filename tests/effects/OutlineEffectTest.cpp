@@ -1,5 +1,7 @@
 #include "effects/OutlineEffect.h"
 
+#include "effects/SquareImage.h"
+
 #include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -7,16 +9,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int imageSize = 60;
-constexpr QRect square(25, 25, 10, 10);
-
-QImage squareImage(const QColor& color = Qt::blue) {
-    QImage image(imageSize, imageSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter(&image).fillRect(square, color);
-    return image;
-}
 
 // Distance from the square's right edge to the last pixel of the middle row with at least minAlpha.
 int reachRight(const QImage& image, int minAlpha) {

@@ -1,19 +1,11 @@
 #include "effects/PointerStyleBorder.h"
 
+#include "effects/SquareImage.h"
+
 #include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int imageSize = 60;
-constexpr QRect square(25, 25, 10, 10);
-
-QImage squareImage() {
-    QImage image(imageSize, imageSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter(&image).fillRect(square, Qt::blue);
-    return image;
-}
 
 // Alpha at (dx, dy) pixels beyond the square's nearest corner in that direction.
 int alphaOffCorner(const QImage& image, int dx, int dy) {

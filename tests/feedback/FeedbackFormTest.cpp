@@ -283,7 +283,7 @@ TEST(FeedbackForm, TheSupportAddressFromTheSettingsIsShownAsWritten) {
 TEST(FeedbackForm, WithoutAServiceItSaysSoAndNamesTheSupportAddress) {
     TempEnv env;
     FeedbackRateLimiter limiter;
-    for (const QString support : {QString(), QStringLiteral("help@example.org")}) {
+    for (const QString& support : {QString(), QStringLiteral("help@example.org")}) {
         UserDefaults::setValue(QStringLiteral("feedback/supportEmail"), support);
         FeedbackService nowhere(FeedbackServiceConfig{}, limiter, [] { return QString(); });
         QPointer<FeedbackWindowController> window =

@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <cmath>
 
-using Kind = PointerSizeReading::Kind;
+using ReadingKind = PointerSizeReading::Kind;
 
 TEST_F(SettingsSteps, LayoutOnAFreshProfileStoresTheOffsetsOfTheDefaultDirectionOnArrival) {
     FakeDesktop::stored(); // the file as a first start leaves it
@@ -60,7 +60,7 @@ TEST_F(SettingsSteps, LayoutArrivingAtAStoredLayoutWritesNothing) {
 }
 
 TEST_F(SettingsSteps, LayoutSizesWithoutOverridesFollowThePointerSize) {
-    reading = {Kind::size, 4.0};
+    reading = {ReadingKind::size, 4.0};
     auto view = show<OnboardingLayoutView>();
     EXPECT_EQ(view->iconSizeText()->text(), "100%");
     EXPECT_NEAR(view->iconSizeSlider()->number(), 1.0, 0.002);

@@ -18,7 +18,7 @@
 
 namespace {
 
-using Kind = FakeAnalyticsBackend::Record::Kind;
+using RecordKind = FakeAnalyticsBackend::Record::Kind;
 
 // The wrapper as the launch leaves it on a profile, with an in-memory client behind it.
 class SetupEvents : public ::testing::Test {
@@ -72,7 +72,7 @@ TEST_F(SetupEvents, OptedInTheIdentifyComesFirstThenTheEventsInTheOrderTheyHappe
     controller->finishOnboarding();
 
     ASSERT_FALSE(log->records.isEmpty());
-    EXPECT_EQ(log->records.first().kind, Kind::identify);
+    EXPECT_EQ(log->records.first().kind, RecordKind::identify);
     // How It Works' two later tabs are viewed on the way; leaving it from Control is no tab change.
     EXPECT_EQ(QStringList(log->eventNames()).join(' ').toStdString(),
               "onboarding_step_viewed onboarding_tab_viewed onboarding_tab_viewed " +

@@ -235,14 +235,15 @@ TEST(HoverView, AbsurdSizesFromAHandEditedFileStayBounded) {
 }
 
 namespace {
-TimerEntry timer(const char* id, double total, double remaining, TimerState state = TimerState::running) {
+TimerEntry namedTimer(const char* id, double total, double remaining,
+                      TimerState state = TimerState::running) {
     return {id, 0, std::nullopt, total, remaining, state, false};
 }
 
 TimerEntries timers(int count) {
     TimerEntries list;
     for (int i = 0; i < count; ++i)
-        list.append(timer(qPrintable(QString::number(i)), 600, 300));
+        list.append(namedTimer(qPrintable(QString::number(i)), 600, 300));
     return list;
 }
 
@@ -341,7 +342,7 @@ TEST(HoverViewTimers, RowsTakeTheirUrgencyColours) {
     state.timerColorWarning = QColor(250, 200, 0);
     state.timerTextColorWarning = QColor(10, 10, 10);
     state.timerColorComplete = QColor(0, 0, 250);
-    const TimerEntries list{timer("w", 100, 20), timer("d", 300, 0, TimerState::fired)};
+    const TimerEntries list{namedTimer("w", 100, 20), namedTimer("d", 300, 0, TimerState::fired)};
     const auto laid = view.layout(state, list);
     EXPECT_EQ(HoverView::timerTextColor(state, list[0]), QColor(10, 10, 10));
     EXPECT_EQ(laid.timerRows[1].view.text(), "5:00 Done");
@@ -356,7 +357,7 @@ TEST(HoverViewTimers, RowsTakeTheirUrgencyColours) {
 
 TEST(HoverViewTimers, PulsingContentAsksForFramesOnlyWhileItPulses) {
     HoverView view;
-    const TimerEntries critical{timer("c", 100, 5)};
+    const TimerEntries critical{namedTimer("c", 100, 5)};
     const auto text = view.layout(showing(TimerVisualizationType::text), critical);
     ASSERT_TRUE(text.frameInterval);
     EXPECT_EQ(*text.frameInterval, 67) << "no more than 15 frames a second";
@@ -364,7 +365,7 @@ TEST(HoverViewTimers, PulsingContentAsksForFramesOnlyWhileItPulses) {
     const auto radial = view.layout(showing(TimerVisualizationType::radial), critical);
     EXPECT_EQ(*radial.frameInterval, 34) << "no more than 30 frames a second";
     EXPECT_FALSE(view.layout(showing(TimerVisualizationType::linear), critical).frameInterval);
-    const TimerEntries paused{timer("p", 100, 5, TimerState::paused)};
+    const TimerEntries paused{namedTimer("p", 100, 5, TimerState::paused)};
     EXPECT_FALSE(view.layout(showing(TimerVisualizationType::text), paused).frameInterval);
     EXPECT_FALSE(view.layout(showing(TimerVisualizationType::radial), paused).frameInterval);
 }
@@ -386,7 +387,7 @@ TEST(HoverViewTimers, PictureReachesOutToArcsBeyondTheContent) {
 
     // A critical ring so far off that none of it could be shown neither grows the picture nor asks
     // for frames.
-    const TimerEntries critical{timer("c", 100, 5)};
+    const TimerEntries critical{namedTimer("c", 100, 5)};
     for (const QPointF far : {QPointF(3000, 0), QPointF(1e12, 1e12), QPointF(-1e300, 1e300)}) {
         state.radialTimerCenterInContent = far;
         const auto off = view.layout(state, critical);
@@ -419,8 +420,8 @@ TEST(HoverViewTimers, KeptPicturesFollowEveryChange) {
         {"time left", [](OverlayState&, TimerEntries& list, qreal&) { list[0].remainingSeconds = 120; }, all},
         {"colour", [](OverlayState& s, TimerEntries&, qreal&) { s.timerColorRunning = QColor(10, 20, 250); },
          all},
-        {"fourth timer", [](OverlayState&, TimerEntries& list, qreal&) { list.append(timer("x", 60, 30)); },
-         all},
+        {"fourth timer",
+         [](OverlayState&, TimerEntries& list, qreal&) { list.append(namedTimer("x", 60, 30)); }, all},
         {"dpr", [](OverlayState&, TimerEntries&, qreal& dpr) { dpr = 2; }, all},
         {"outline",
          [](OverlayState& s, TimerEntries&, qreal&) { s.outlineThickness = OutlineThickness::large; },
@@ -462,7 +463,7 @@ TEST(HoverViewTimers, KeptPicturesFollowEveryChange) {
 }
 
 TEST(HoverViewTimers, PulseFramesOfKeptRingsMatchFreshOnes) {
-    const TimerEntries critical{timer("c", 100, 5), timer("r", 100, 60)};
+    const TimerEntries critical{namedTimer("c", 100, 5), namedTimer("r", 100, 60)};
     const OverlayState state = showing(TimerVisualizationType::radial);
     HoverView kept;
     const auto laid = kept.layout(state, critical);

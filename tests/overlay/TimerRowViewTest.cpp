@@ -12,7 +12,7 @@
 
 namespace {
 
-TimerEntry timer(double total, double remaining, TimerState state = TimerState::running) {
+TimerEntry rowTimer(double total, double remaining, TimerState state = TimerState::running) {
     return {"t", 0, std::nullopt, total, remaining, state, false};
 }
 
@@ -37,15 +37,15 @@ TEST(TimerRowView, LabelTextFollowsStateAndCountDirection) {
         bool countUp;
         const char* text;
     } cases[] = {
-        {timer(300, 0, TimerState::fired), false, "5:00 Done"},
-        {timer(300, 0, TimerState::fired), true, "5:00 Done"},
-        {timer(300, 100), true, "3:20"},
-        {timer(300, 100), false, "1:40"},
-        {timer(300, -3), false, "0:00"},
-        {timer(300, nan), false, "0:00"},
-        {timer(300, 400), true, "0:00"},
-        {timer(300, 61, TimerState::paused), false, "1:01"},
-        {timer(300, 59.9, TimerState::dismissed), false, "0:59"},
+        {rowTimer(300, 0, TimerState::fired), false, "5:00 Done"},
+        {rowTimer(300, 0, TimerState::fired), true, "5:00 Done"},
+        {rowTimer(300, 100), true, "3:20"},
+        {rowTimer(300, 100), false, "1:40"},
+        {rowTimer(300, -3), false, "0:00"},
+        {rowTimer(300, nan), false, "0:00"},
+        {rowTimer(300, 400), true, "0:00"},
+        {rowTimer(300, 61, TimerState::paused), false, "1:01"},
+        {rowTimer(300, 59.9, TimerState::dismissed), false, "0:59"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TimerRowView::labelText(c.entry, c.countUp), c.text) << c.text;
@@ -56,7 +56,7 @@ TEST(TimerRowView, InsetsScaleWithTheTextSizeAndHaveAFloor) {
     for (const auto& c : cases) {
         OverlayState state;
         state.timerTextSize = c.size;
-        const TimerRowView view = row(timer(60, 30), state);
+        const TimerRowView view = row(rowTimer(60, 30), state);
         EXPECT_DOUBLE_EQ(view.horizontalInset(), c.horizontal);
         EXPECT_DOUBLE_EQ(view.verticalInset(), c.vertical);
     }
@@ -74,8 +74,8 @@ TEST(TimerRowView, UnknownFamilyFallsBackToTheBoldMonospacedFont) {
 }
 
 TEST(TimerRowView, PausedRowShowsThePauseSignAndHoldsStill) {
-    const TimerRowView paused = row(timer(100, 5, TimerState::paused));
-    const TimerRowView running = row(timer(100, 5));
+    const TimerRowView paused = row(rowTimer(100, 5, TimerState::paused));
+    const TimerRowView running = row(rowTimer(100, 5));
     EXPECT_FALSE(paused.pulses());
     EXPECT_TRUE(running.pulses());
     EXPECT_GT(paused.size().width(), running.size().width());
@@ -94,7 +94,7 @@ TEST(TimerRowView, PausedRowShowsThePauseSignAndHoldsStill) {
 }
 
 TEST(TimerRowView, CriticalRunningRowFadesAsOnePiece) {
-    const TimerRowView view = row(timer(100, 5));
+    const TimerRowView view = row(rowTimer(100, 5));
     const double fullest = std::numbers::pi / 6, faintest = std::numbers::pi / 2;
     const QImage full = draw(view, fullest);
     const QImage faint = draw(view, faintest);

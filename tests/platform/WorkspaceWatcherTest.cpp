@@ -1,37 +1,23 @@
 #include "platform/x11/WorkspaceWatcher.h"
 
+#include "common/EventLoopWait.h"
 #include "common/PrivateXServer.h"
 #include "common/TempEnv.h"
 #include "platform/x11/XcbHandles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-void runEventLoopFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && !elapsed.hasExpired(timeoutMs))
-        runEventLoopFor(10);
-    return done();
-}
+// The window manager and xdotool answer slowly on a busy machine.
+constexpr int windowWaitMs = 10000;
 
 xcb_atom_t atom(xcb_connection_t* connection, const QByteArray& name) {
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
@@ -120,7 +106,7 @@ protected:
             const xcb_window_t probe = open("probe\0Probe\0"_ba);
             const bool ready = waitUntil([&] { return managed(probe); }, 200);
             close(probe);
-            if (ready) return waitUntil([&] { return !managed(probe); });
+            if (ready) return waitUntil([&] { return !managed(probe); }, windowWaitMs);
         }
         return false;
     }
@@ -154,16 +140,16 @@ const QByteArray otherApp = "other\0OtherApp\0"_ba;
 TEST_F(WindowWatching, FirstWindowOfAnApplicationIsItsLaunch) {
     watch();
     const xcb_window_t first = open(testApp);
-    ASSERT_TRUE(waitUntil([this] { return launched.size() == 1; }));
+    ASSERT_TRUE(waitUntil([this] { return launched.size() == 1; }, windowWaitMs));
     const xcb_window_t second = open(testApp);
     open(otherApp);
-    ASSERT_TRUE(waitUntil([this] { return launched.size() == 2; }));
+    ASSERT_TRUE(waitUntil([this] { return launched.size() == 2; }, windowWaitMs));
     close(first);
     close(second);
     open("third\0Third\0"_ba);
-    ASSERT_TRUE(waitUntil([this] { return launched.size() == 3; }));
+    ASSERT_TRUE(waitUntil([this] { return launched.size() == 3; }, windowWaitMs));
     open(testApp);
-    ASSERT_TRUE(waitUntil([this] { return launched.size() == 4; }));
+    ASSERT_TRUE(waitUntil([this] { return launched.size() == 4; }, windowWaitMs));
     runEventLoopFor(100);
     EXPECT_EQ(launched, QStringList({"org.example.TestApp", "OtherApp", "Third", "org.example.TestApp"}))
         << qPrintable(launched.join(", "));
@@ -171,11 +157,11 @@ TEST_F(WindowWatching, FirstWindowOfAnApplicationIsItsLaunch) {
 
 TEST_F(WindowWatching, WindowsOpenBeforeWatchingAreNoLaunches) {
     const xcb_window_t earlier = open(testApp);
-    ASSERT_TRUE(waitUntil([&] { return managed(earlier); }));
+    ASSERT_TRUE(waitUntil([&] { return managed(earlier); }, windowWaitMs));
     watch();
     open(testApp);
     open(otherApp);
-    ASSERT_TRUE(waitUntil([this] { return !launched.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([this] { return !launched.isEmpty(); }, windowWaitMs));
     runEventLoopFor(100);
     EXPECT_EQ(launched, QStringList({"OtherApp"})) << qPrintable(launched.join(", "));
 }
@@ -186,7 +172,7 @@ TEST_F(WindowWatching, NamesApplicationsByWhatTheirWindowsSay) {
     open("unrelated\0Unrelated\0"_ba, "org.example.TestApp");
     open("huge\0" + QByteArray(64 * 1024, 'x') + '\0');
     open(otherApp);
-    ASSERT_TRUE(waitUntil([this] { return launched.size() == 2; }));
+    ASSERT_TRUE(waitUntil([this] { return launched.size() == 2; }, windowWaitMs));
     runEventLoopFor(100);
     EXPECT_EQ(launched, QStringList({"org.example.TestApp", "OtherApp"})) << qPrintable(launched.join(", "));
 }
@@ -197,16 +183,18 @@ TEST_F(WindowWatching, ActivationReportsTheApplicationNowInFront) {
     const xcb_window_t first = open(testApp);
     const xcb_window_t second = open(testApp);
     const xcb_window_t other = open(otherApp);
-    ASSERT_TRUE(waitUntil([&] { return managed(first) && managed(second) && managed(other); }));
+    ASSERT_TRUE(waitUntil([&] { return managed(first) && managed(second) && managed(other); }, windowWaitMs));
     ASSERT_TRUE(activate(first));
-    ASSERT_TRUE(waitUntil([this] { return activated.value(activated.size() - 1) == "org.example.TestApp"; }));
+    ASSERT_TRUE(waitUntil([this] { return activated.value(activated.size() - 1) == "org.example.TestApp"; },
+                          windowWaitMs));
     activated.clear();
     ASSERT_TRUE(activate(second));
     runEventLoopFor(200);
     ASSERT_TRUE(activate(other));
-    ASSERT_TRUE(waitUntil([this] { return !activated.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([this] { return !activated.isEmpty(); }, windowWaitMs));
     ASSERT_TRUE(activate(first));
-    EXPECT_TRUE(waitUntil([this] { return activated.value(activated.size() - 1) == "org.example.TestApp"; }))
+    EXPECT_TRUE(waitUntil([this] { return activated.value(activated.size() - 1) == "org.example.TestApp"; },
+                          windowWaitMs))
         << qPrintable(activated.join(", "));
     runEventLoopFor(100);
     EXPECT_EQ(activated, QStringList({"OtherApp", "org.example.TestApp"}))
@@ -216,10 +204,10 @@ TEST_F(WindowWatching, ActivationReportsTheApplicationNowInFront) {
 TEST_F(WindowWatching, SwitchingDesktopsChangesTheActiveSpace) {
     watch();
     ASSERT_TRUE(xdotool({"set_desktop", "1"}));
-    ASSERT_TRUE(waitUntil([this] { return spaceChanges == 1; }));
+    ASSERT_TRUE(waitUntil([this] { return spaceChanges == 1; }, windowWaitMs));
     ASSERT_TRUE(xdotool({"set_desktop", "1"}));
     ASSERT_TRUE(xdotool({"set_desktop", "0"}));
-    ASSERT_TRUE(waitUntil([this] { return spaceChanges == 2; }));
+    ASSERT_TRUE(waitUntil([this] { return spaceChanges == 2; }, windowWaitMs));
     runEventLoopFor(100);
     EXPECT_EQ(spaceChanges, 2);
 }
@@ -229,7 +217,7 @@ TEST_F(WindowWatching, ServerGoingAwayIsNotFatal) {
         GTEST_SKIP() << "Qt's xcb plugin ends the process when any X connection breaks";
     watch();
     open(testApp);
-    ASSERT_TRUE(waitUntil([this] { return launched.size() == 1; }));
+    ASSERT_TRUE(waitUntil([this] { return launched.size() == 1; }, windowWaitMs));
     server.kill();
     runEventLoopFor(200);
     EXPECT_EQ(launched.size(), 1);

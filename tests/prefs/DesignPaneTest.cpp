@@ -13,12 +13,10 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
-#include <limits>
 
 namespace {
 
 using Kind = PointerSizeReading::Kind;
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double r = 0.25 * 24 + 4; // the derived offsets' distance for the 24-pixel arrow
 
 // The reading of one settings record, for a 24-pixel arrow.

@@ -8,6 +8,7 @@
 #include "settings/SettingsCoder.h"
 
 #include <QAccessible>
+#include <limits>
 
 // A pane of the settings window as the window shows it: at a pinned pointer size and arrow (24 pixels, no
 // theme has it), with the overlay's model standing by and the postings of the change notifications counted.
@@ -55,3 +56,6 @@ protected:
     NotificationCenter::Token transparencyCount = NotificationCenter::defaultCenter().observe(
         NotificationNames::prefsTransparencySettingsDidChange, [this] { ++transparencyPosts; });
 };
+
+// A stored size or offset that is not a number, as a broken or hand-edited file may hold.
+inline constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();

@@ -14,12 +14,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
-#include <limits>
 
 namespace {
 using ColorSlot = TimerWriters::ColorSlot;
 using SizeSlot = TimerWriters::SizeSlot;
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 class TimerPane : public PaneFixture {
 protected:

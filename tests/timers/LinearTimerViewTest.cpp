@@ -1,18 +1,12 @@
 #include "timers/LinearTimerView.h"
 
 #include "effects/ShadowLayer.h"
+#include "timers/TimerViewTesting.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
-
-const QColor running(0, 200, 0), warning(230, 200, 0), critical(220, 0, 0), complete(0, 0, 230);
-const QColor glow(255, 0, 255);
-
-TimerEntry timer(double total, double remaining, TimerState state = TimerState::running) {
-    return {"t", 0, std::nullopt, total, remaining, state, true};
-}
 
 LinearTimerView bars(const TimerEntries& timers, double width = 200, double height = 8) {
     LinearTimerView view{{running, warning, critical, complete, glow, OutlineThickness::off, 0, false, false},
@@ -24,7 +18,7 @@ LinearTimerView bars(const TimerEntries& timers, double width = 200, double heig
 
 constexpr QPointF origin(20, 20);
 
-QImage draw(const LinearTimerView& view) {
+QImage drawLinear(const LinearTimerView& view) {
     QImage image(260, 80, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -36,11 +30,6 @@ QImage draw(const LinearTimerView& view) {
 QColor along(const QImage& image, const LinearTimerView& view, double share, int row = 0) {
     const QRectF bar = view.barRects(origin)[row];
     return image.pixelColor(int(bar.left() + share * bar.width()), int(bar.center().y()));
-}
-
-bool sameRgb(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 &&
-           std::abs(a.blue() - b.blue()) < 8;
 }
 
 } // namespace
@@ -59,7 +48,7 @@ TEST(LinearTimerView, StacksAtMostThreeBarsOfTheGivenSize) {
 
 TEST(LinearTimerView, FillShowsTheShareLeftInTheUrgencyColour) {
     const LinearTimerView view = bars({timer(100, 50), timer(100, 20), timer(100, 0, TimerState::fired)});
-    const QImage image = draw(view);
+    const QImage image = drawLinear(view);
     EXPECT_TRUE(sameRgb(along(image, view, 0.25), running));
     EXPECT_EQ(along(image, view, 0.25).alpha(), 255);
     EXPECT_NEAR(along(image, view, 0.75).alpha(), 0.15 * 255, 3) << "the track past the fill is faint";
@@ -72,7 +61,7 @@ TEST(LinearTimerView, FillShowsTheShareLeftInTheUrgencyColour) {
 TEST(LinearTimerView, EmptyBarKeepsADotAtItsLeadingEnd) {
     for (const TimerEntry& entry : {timer(0, 0), timer(100, -5)}) {
         const LinearTimerView view = bars({entry});
-        const QImage image = draw(view);
+        const QImage image = drawLinear(view);
         const QRectF bar = view.barRects(origin)[0];
         const QColor dot = image.pixelColor(int(bar.left() + 4), int(bar.center().y()));
         EXPECT_TRUE(sameRgb(dot, critical));
@@ -83,7 +72,7 @@ TEST(LinearTimerView, EmptyBarKeepsADotAtItsLeadingEnd) {
 
 TEST(LinearTimerView, BarHigherThanWideStaysInsideItsTrack) {
     const LinearTimerView view = bars({timer(100, 100)}, 4, 12);
-    const QImage image = draw(view);
+    const QImage image = drawLinear(view);
     const QRectF bar = view.barRects(origin)[0];
     EXPECT_EQ(image.pixelColor(int(bar.center().x()), int(bar.center().y())).alpha(), 255);
     for (int x = int(bar.right()) + 1; x < int(bar.right()) + 8; ++x)
@@ -97,17 +86,17 @@ TEST(LinearTimerView, EachBarGetsTheOutlineOfItsThickness) {
     const auto above = [&](const QImage& image) {
         return image.pixelColor(int(bar.left() + 0.75 * bar.width()), int(bar.top()) - 1);
     };
-    const QColor outline = above(draw(view));
+    const QColor outline = above(drawLinear(view));
     EXPECT_GT(outline.alpha(), 100);
     EXPECT_GT(std::min(outline.red(), outline.blue()), outline.green() + 60) << "in the glow colour";
     EXPECT_GT(view.drawnRect(origin).height(), bar.height());
 
     view.outlineThickness = OutlineThickness::off;
-    EXPECT_EQ(above(draw(view)).alpha(), 0);
+    EXPECT_EQ(above(drawLinear(view)).alpha(), 0);
     EXPECT_EQ(view.drawnRect(origin), bar);
 
     view.useLegacyGlow = true;
-    EXPECT_GT(above(draw(view)).alpha(), 0) << "the legacy glow does not depend on the outline";
+    EXPECT_GT(above(drawLinear(view)).alpha(), 0) << "the legacy glow does not depend on the outline";
 }
 
 // The border blurs long stretches of a bar as a few columns; whatever the fill, style and scale, the

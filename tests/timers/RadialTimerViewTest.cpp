@@ -1,18 +1,13 @@
 #include "timers/RadialTimerView.h"
 
+#include "timers/TimerViewTesting.h"
+
 #include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
 
 namespace {
-
-const QColor running(0, 200, 0), warning(230, 200, 0), critical(220, 0, 0), complete(0, 0, 230);
-const QColor glow(255, 0, 255);
-
-TimerEntry timer(double total, double remaining, TimerState state = TimerState::running) {
-    return {"t", 0, std::nullopt, total, remaining, state, true};
-}
 
 RadialTimerView view(const TimerEntries& timers) {
     return {{running, warning, critical, complete, glow, OutlineThickness::medium, 0, false, false},
@@ -27,7 +22,7 @@ const double fullest = std::numbers::pi / 2 / 3;
 
 constexpr QPointF center(100, 100);
 
-QImage draw(const RadialTimerView& radial, double seconds = fullest) {
+QImage drawRadial(const RadialTimerView& radial, double seconds = fullest) {
     QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -39,11 +34,6 @@ QImage draw(const RadialTimerView& radial, double seconds = fullest) {
 QColor at(const QImage& image, double radius, double degrees) {
     const double a = degrees * std::numbers::pi / 180;
     return image.pixelColor(int(center.x() + radius * std::cos(a)), int(center.y() + radius * std::sin(a)));
-}
-
-bool sameRgb(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 &&
-           std::abs(a.blue() - b.blue()) < 8;
 }
 
 } // namespace
@@ -66,7 +56,7 @@ TEST(RadialTimerView, FrameAndRingsGrowWithTheTimersUpToThree) {
 }
 
 TEST(RadialTimerView, HalfLeftRunsFromOneOClockToSix) {
-    const QImage image = draw(view({timer(60, 30)}));
+    const QImage image = drawRadial(view({timer(60, 30)}));
     for (double degrees : {-45.0, 0.0, 60.0}) {
         const QColor c = at(image, 26, degrees);
         EXPECT_TRUE(sameRgb(c, running)) << degrees;
@@ -83,7 +73,7 @@ TEST(RadialTimerView, HalfLeftRunsFromOneOClockToSix) {
 TEST(RadialTimerView, RingsTakeTheirUrgencyColourAndOnlyThreeAreDrawn) {
     const TimerEntries timers{timer(100, 50), timer(100, 20), timer(100, 0, TimerState::fired),
                               timer(100, 60)};
-    const QImage image = draw(view(timers));
+    const QImage image = drawRadial(view(timers));
     EXPECT_TRUE(sameRgb(at(image, 26, 0), running));
     EXPECT_TRUE(sameRgb(at(image, 40, -50), warning));
     // A fired timer's ring is full even though nothing is left.
@@ -98,33 +88,35 @@ TEST(RadialTimerView, RunningCriticalRingsPulseAndPausedOnesHoldStill) {
     EXPECT_EQ(*pulsing.frameInterval(), 34) << "no more than 30 frames a second";
     // A tenth left: the arc runs from one o'clock to half past one.
     // The arc at 0.6 over its track at 0.15 × 0.6.
-    EXPECT_NEAR(at(draw(pulsing, faintest), 26, -45).alpha(), (0.6 + 0.09 * 0.4) * 255, 3);
-    EXPECT_EQ(at(draw(pulsing, fullest), 26, -45).alpha(), 255);
-    EXPECT_NEAR(at(draw(pulsing, faintest), 26, 200).alpha(), 0.15 * 0.6 * 255, 3) << "the track pulses too";
+    EXPECT_NEAR(at(drawRadial(pulsing, faintest), 26, -45).alpha(), (0.6 + 0.09 * 0.4) * 255, 3);
+    EXPECT_EQ(at(drawRadial(pulsing, fullest), 26, -45).alpha(), 255);
+    EXPECT_NEAR(at(drawRadial(pulsing, faintest), 26, 200).alpha(), 0.15 * 0.6 * 255, 3)
+        << "the track pulses too";
 
     const RadialTimerView paused = view({timer(100, 10, TimerState::paused)});
     EXPECT_FALSE(paused.frameInterval());
-    EXPECT_EQ(draw(paused, faintest), draw(paused, fullest));
-    EXPECT_TRUE(sameRgb(at(draw(paused, faintest), 26, -45), critical));
-    EXPECT_EQ(at(draw(paused, faintest), 26, -45).alpha(), 255);
+    EXPECT_EQ(drawRadial(paused, faintest), drawRadial(paused, fullest));
+    EXPECT_TRUE(sameRgb(at(drawRadial(paused, faintest), 26, -45), critical));
+    EXPECT_EQ(at(drawRadial(paused, faintest), 26, -45).alpha(), 255);
     EXPECT_FALSE(view({timer(100, 50), timer(100, 0, TimerState::fired)}).frameInterval());
 }
 
 TEST(RadialTimerView, ZeroDurationShowsOnlyTheTrack) {
-    const QImage image = draw(view({timer(0, 0)}));
+    const QImage image = drawRadial(view({timer(0, 0)}));
     EXPECT_TRUE(sameRgb(at(image, 26, -55), critical));
     EXPECT_LT(at(image, 26, -55).alpha(), 0.15 * 255 + 3) << "no progress arc";
     QImage blank(200, 200, QImage::Format_ARGB32_Premultiplied);
     blank.fill(Qt::transparent);
-    EXPECT_EQ(draw(view({})), blank);
+    EXPECT_EQ(drawRadial(view({})), blank);
 }
 
 TEST(RadialTimerView, LegacyGlowHaloesTheRings) {
     RadialTimerView radial = view({timer(60, 60)});
-    EXPECT_EQ(at(draw(radial), 34, 0).alpha(), 0) << "the pointer-style border adds nothing to the rings";
+    EXPECT_EQ(at(drawRadial(radial), 34, 0).alpha(), 0)
+        << "the pointer-style border adds nothing to the rings";
     EXPECT_EQ(radial.drawnRect(center), QRectF(66, 66, 68, 68));
     radial.useLegacyGlow = true;
-    const QColor halo = at(draw(radial), 33, 0);
+    const QColor halo = at(drawRadial(radial), 33, 0);
     EXPECT_GT(halo.alpha(), 0);
     EXPECT_GT(halo.red(), 200);
     EXPECT_GT(halo.blue(), 200);

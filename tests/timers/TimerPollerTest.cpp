@@ -13,16 +13,15 @@
 
 namespace {
 
-constexpr double now = 1700000000;
-constexpr double referenceDate = 978307200;
+constexpr double pollerNow = 1700000000;
 // Long enough that only the poll at the start runs during a test.
 constexpr double interval = 600;
 
-TimerRow running(std::int64_t key, const char* url, double secondsLeft = 60) {
+TimerRow runningRow(std::int64_t key, const char* url, double secondsLeft = 60) {
     return {.primaryKey = key,
             .state = 3,
-            .fireTime =
-                FireTimeArchive::date(now + secondsLeft - referenceDate, FireTimeArchive::Encoding::binary),
+            .fireTime = FireTimeArchive::date(pollerNow + secondsLeft - FireTimeArchive::referenceDate,
+                                              FireTimeArchive::Encoding::binary),
             .url = url};
 }
 TimerRow paused(std::int64_t key, const char* url) {
@@ -65,13 +64,13 @@ protected:
     }
 
     TempEnv env;
-    TimerPoller poller{[] { return now; }};
+    TimerPoller poller{[] { return pollerNow; }};
     QStringList events;
     int updates = 0;
 };
 
 TEST_F(ClockTimerPolling, PublishesTheOrderedListAndEmptiesItOnStop) {
-    TimerStoreFixture::write({running(1, "a"), paused(2, "b"), fired(3, "c")});
+    TimerStoreFixture::write({runningRow(1, "a"), paused(2, "b"), fired(3, "c")});
     poller.startPolling(interval);
     ASSERT_TRUE(waitUntil([&] { return updates == 1; }));
     const TimerEntries& latest = poller.latestTimers();
@@ -88,24 +87,24 @@ TEST_F(ClockTimerPolling, PublishesTheOrderedListAndEmptiesItOnStop) {
 }
 
 TEST_F(ClockTimerPolling, ReportsEachTimerThatFiredSinceThePreviousPollBeforeTheList) {
-    TimerStoreFixture::write({running(1, "a"), paused(2, "b"), fired(3, "c"), running(4, "d")});
+    TimerStoreFixture::write({runningRow(1, "a"), paused(2, "b"), fired(3, "c"), runningRow(4, "d")});
     pollOnce();
     // a and b went off; c was already fired; d stays; e is new and already fired.
     TimerStoreFixture::write(
-        {running(1, "a", -1), fired(2, "b"), fired(3, "c"), running(4, "d"), fired(5, "e")});
+        {runningRow(1, "a", -1), fired(2, "b"), fired(3, "c"), runningRow(4, "d"), fired(5, "e")});
     pollOnce();
     pollOnce();
     EXPECT_EQ(events, QStringList({"update 4", "fired a", "fired b", "update 5", "update 5"}));
 }
 
 TEST_F(ClockTimerPolling, AStoreThatCannotBeReadPublishesNothingAndKeepsTheStates) {
-    QList<TimerRow> rows{running(1, "a")};
+    QList<TimerRow> rows{runningRow(1, "a")};
     for (int key = 2; key <= 60; ++key)
         rows.append({.primaryKey = key, .state = 1, .fired = true, .title = QString(400, QChar('t'))});
     TimerStoreFixture::write(rows);
     pollOnce();
 
-    rows[0] = running(1, "a", -1);
+    rows[0] = runningRow(1, "a", -1);
     TimerStoreFixture::write(rows);
     TimerStoreFixture::damageLastPage();
     poller.startPolling(interval);
@@ -119,9 +118,9 @@ TEST_F(ClockTimerPolling, AStoreThatCannotBeReadPublishesNothingAndKeepsTheState
 }
 
 TEST_F(ClockTimerPolling, APollThatEndsAfterStopPublishesNothing) {
-    TimerStoreFixture::write({running(1, "a")});
+    TimerStoreFixture::write({runningRow(1, "a")});
     pollOnce();
-    TimerStoreFixture::write({running(1, "a", -1)});
+    TimerStoreFixture::write({runningRow(1, "a", -1)});
     poller.startPolling(interval);
     poller.stopPolling();
     settle();
@@ -170,7 +169,7 @@ TEST_F(ClockTimerPolling, TicksDoNotPileUpPollsBehindASlowStore) {
     std::atomic<int> polls = 0;
     TimerPoller slow([&] {
         if (++polls == 1) firstPollMayEnd.acquire();
-        return now;
+        return pollerNow;
     });
     slow.startPolling(0.005);
     EXPECT_TRUE(waitUntil([&] { return polls == 1; })) << "the first poll is held";

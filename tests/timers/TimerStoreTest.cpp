@@ -13,10 +13,9 @@ namespace {
 
 using Encoding = FireTimeArchive::Encoding;
 constexpr double now = 1700000000;
-constexpr double referenceDate = 978307200;
 
 QByteArray firesIn(double seconds) {
-    return FireTimeArchive::date(now + seconds - referenceDate, Encoding::binary);
+    return FireTimeArchive::date(now + seconds - FireTimeArchive::referenceDate, Encoding::binary);
 }
 QByteArray left(double seconds) {
     return FireTimeArchive::interval(seconds, Encoding::binary);

@@ -10,7 +10,6 @@
 namespace {
 
 using Encoding = FireTimeArchive::Encoding;
-constexpr double referenceDate = 978307200;
 
 // The decoder's messages during one call.
 QStringList decoderLines(QByteArrayView blob, std::optional<ZFireTimeResult>* result) {
@@ -61,16 +60,18 @@ TEST(ZFireTimeDecoder, ReadsDatesAndIntervalsInBothEncodings) {
     };
     const Case cases[] = {
         {"reference date", [](Encoding e) { return FireTimeArchive::date(0, e); },
-         ZFireTimeResult::absoluteFireDate(referenceDate)},
+         ZFireTimeResult::absoluteFireDate(FireTimeArchive::referenceDate)},
         {"2023-03-08 20:26:40 UTC", [](Encoding e) { return FireTimeArchive::date(700000000, e); },
          ZFireTimeResult::absoluteFireDate(1678307200)},
         {"fraction kept", [](Encoding e) { return FireTimeArchive::date(12.75, e); },
-         ZFireTimeResult::absoluteFireDate(referenceDate + 12.75)},
+         ZFireTimeResult::absoluteFireDate(FireTimeArchive::referenceDate + 12.75)},
         {"integer time", integerTime, ZFireTimeResult::absoluteFireDate(1678307200)},
-        {"date wins over interval", bothClasses, ZFireTimeResult::absoluteFireDate(referenceDate + 100)},
+        {"date wins over interval", bothClasses,
+         ZFireTimeResult::absoluteFireDate(FireTimeArchive::referenceDate + 100)},
         {"class name contains the date class", wrappedClassName,
-         ZFireTimeResult::absoluteFireDate(referenceDate + 5)},
-        {"first numeric time", severalTimes, ZFireTimeResult::absoluteFireDate(referenceDate + 40)},
+         ZFireTimeResult::absoluteFireDate(FireTimeArchive::referenceDate + 5)},
+        {"first numeric time", severalTimes,
+         ZFireTimeResult::absoluteFireDate(FireTimeArchive::referenceDate + 40)},
         {"interval", [](Encoding e) { return FireTimeArchive::interval(125.5, e); },
          ZFireTimeResult::remainingInterval(125.5)},
         {"integer interval", integerInterval, ZFireTimeResult::remainingInterval(90)},

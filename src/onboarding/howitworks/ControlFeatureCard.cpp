@@ -11,7 +11,7 @@
 namespace {
 constexpr double padding = 12;
 constexpr double spacing = 8;
-constexpr double iconBox = 32;
+constexpr double featureIconSide = 32;
 constexpr int mostLines = 3;
 // Room around the card for it to grow into while raised.
 constexpr double raisedRoom = 4;
@@ -82,7 +82,7 @@ int ControlFeatureCard::descriptionLines() const {
 
 int ControlFeatureCard::heightForWidth(int width) const {
     const double inner = width - 2 * (raisedRoom + padding);
-    return int(std::ceil(2 * (raisedRoom + padding) + iconBox + spacing +
+    return int(std::ceil(2 * (raisedRoom + padding) + featureIconSide + spacing +
                          QFontMetricsF(titleFont()).height() + spacing + descriptionHeight(inner)));
 }
 
@@ -135,7 +135,7 @@ void ControlFeatureCard::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), Look::boxRadius, Look::boxRadius);
 
     const QRectF inner = card.adjusted(padding, padding, -padding, -padding);
-    const QRectF iconArea(inner.topLeft(), QSizeF(iconBox, iconBox));
+    const QRectF iconArea(inner.topLeft(), QSizeF(featureIconSide, featureIconSide));
     if (useCustomIcon) {
         ScreenPointerIcon::draw(painter, iconArea, iconColor(palette()));
     } else {

@@ -10,7 +10,7 @@
 
 namespace {
 constexpr int settleDelay = 50;
-constexpr double pointerSize = 28;
+constexpr double samplePointerSize = 28;
 
 using Fill = PreviewBackground::Fill;
 } // namespace
@@ -79,7 +79,7 @@ LayoutLivePreviewView::Fields CustomizeTabContent::previewFields(const LayoutCon
     fields.clockScale = config.clockScale;
     fields.cursorOffsetX = config.cursorOffsetX;
     fields.cursorOffsetY = config.cursorOffsetY;
-    fields.cursorSize = pointerSize;
+    fields.cursorSize = samplePointerSize;
     return fields;
 }
 

@@ -7,8 +7,8 @@
 #include <QPainter>
 
 namespace {
-constexpr double pointerSize = 32;
-constexpr DemoPainting::NotificationIcon notification{28, 6, 14, 3, 2};
+constexpr double arrivalPointerSize = 32;
+constexpr DemoPainting::NotificationIcon arrivalNotification{28, 6, 14, 3, 2};
 constexpr QPointF iconOffset(24, 32);
 } // namespace
 
@@ -38,10 +38,10 @@ void TrackAppsPanel1::stop() {
 
 void TrackAppsPanel1::paintScene(QPainter& painter, const QRectF& scene) const {
     const QPointF centre = scene.center();
-    DemoPainting::pointer(painter, centre, pointerSize, Look::primary(palette()));
+    DemoPainting::pointer(painter, centre, arrivalPointerSize, Look::primary(palette()));
     if (icon <= 0) return;
     const double base = painter.opacity();
     painter.setOpacity(base * std::min(icon, 1.0));
-    DemoPainting::notificationIcon(painter, notification, centre + iconOffset, Look::blue(palette()));
+    DemoPainting::notificationIcon(painter, arrivalNotification, centre + iconOffset, Look::blue(palette()));
     painter.setOpacity(base);
 }

@@ -8,8 +8,8 @@
 #include <QShowEvent>
 
 namespace {
-constexpr double pointerSize = 28;
-constexpr DemoPainting::NotificationIcon notification{22, 5, 11, 2, 1};
+constexpr double checkingPointerSize = 28;
+constexpr DemoPainting::NotificationIcon checkingNotification{22, 5, 11, 2, 1};
 // In the group, from its centre: the arrow above, the icon below it moved 16 right and 8 up.
 constexpr QPointF arrowInGroup(0, -11);
 constexpr QPointF iconInGroup(16, 6);
@@ -187,7 +187,7 @@ void TrackAppsPanel2::paintPointerGroup(QPainter& painter, QPointF centre) const
     painter.save();
     painter.translate(centre);
     painter.scale(pressScale, pressScale);
-    DemoPainting::pointer(painter, arrowInGroup, pointerSize, Look::primary(palette()));
-    DemoPainting::notificationIcon(painter, notification, iconInGroup, Look::blue(palette()));
+    DemoPainting::pointer(painter, arrowInGroup, checkingPointerSize, Look::primary(palette()));
+    DemoPainting::notificationIcon(painter, checkingNotification, iconInGroup, Look::blue(palette()));
     painter.restore();
 }

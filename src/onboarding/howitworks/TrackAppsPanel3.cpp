@@ -13,8 +13,8 @@ constexpr Motion::Spring windowSpring{0.5, 0.7};
 constexpr QSizeF windowSize(185, 210);
 constexpr QPointF windowPlace(20, 12);
 constexpr QPointF pointerPlace(105, 95);
-constexpr double pointerSize = 24;
-constexpr DemoPainting::NotificationIcon notification{20, 5, 10, 2, 1};
+constexpr double leavingPointerSize = 24;
+constexpr DemoPainting::NotificationIcon leavingNotification{20, 5, 10, 2, 1};
 const Shadow windowShadow{QColor::fromRgbF(0, 0, 0, 0.3), 10, QPointF(0, 5)};
 
 struct Message {
@@ -88,14 +88,14 @@ void TrackAppsPanel3::paintScene(QPainter& painter, const QRectF& scene) const {
     }
     // The group's top-left corner: the arrow above, the icon below it moved 14 right and 6 up.
     const QPointF group = origin + pointerPlace;
-    DemoPainting::pointer(painter, group + QPointF(pointerSize / 2 + 2, pointerSize / 2), pointerSize,
-                          Look::primary(palette()));
+    DemoPainting::pointer(painter, group + QPointF(leavingPointerSize / 2 + 2, leavingPointerSize / 2),
+                          leavingPointerSize, Look::primary(palette()));
     if (icon <= 0) return;
     const double base = painter.opacity();
     painter.setOpacity(base * icon);
-    DemoPainting::notificationIcon(painter, notification,
-                                   group + QPointF(pointerSize / 2 + 2 + 14, pointerSize + 10 - 6),
-                                   Look::blue(palette()));
+    DemoPainting::notificationIcon(
+        painter, leavingNotification,
+        group + QPointF(leavingPointerSize / 2 + 2 + 14, leavingPointerSize + 10 - 6), Look::blue(palette()));
     painter.setOpacity(base);
 }
 

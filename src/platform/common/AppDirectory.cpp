@@ -31,7 +31,7 @@ QStringList withoutEarlierDuplicates(const QStringList& dirs) {
     return unique;
 }
 
-std::optional<DesktopEntry> readEntry(const QDir& root, const QFileInfo& file) {
+std::optional<DesktopEntry> readAppEntry(const QDir& root, const QFileInfo& file) {
     if (!file.isFile() || file.size() > DesktopEntry::maxFileSize) return std::nullopt;
     QFile input(file.filePath());
     if (!input.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -47,7 +47,7 @@ void collect(const QDir& root, const QDir& dir, int depth, QList<DesktopEntry>& 
     const auto files = dir.entryInfoList({QString("*") + suffix},
                                          QDir::Files | QDir::Readable | QDir::CaseSensitive, QDir::Name);
     for (const QFileInfo& file : files)
-        if (auto entry = readEntry(root, file)) entries.append(std::move(*entry));
+        if (auto entry = readAppEntry(root, file)) entries.append(std::move(*entry));
     if (depth == AppDirectory::maxDepth) return;
     // Symlinked folders are not entered, so a link loop cannot recurse.
     const auto subdirs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);

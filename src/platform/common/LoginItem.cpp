@@ -18,7 +18,7 @@ std::optional<QString> entryPath() {
     return *folder + QStringLiteral("/autostart/") + entryName;
 }
 
-std::optional<DesktopEntry> readEntry(const QString& path) {
+std::optional<DesktopEntry> readDesktopFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return DesktopEntry::parse(QStringLiteral("quillmere"), path, file.read(DesktopEntry::maxFileSize + 1));
@@ -28,13 +28,13 @@ std::optional<DesktopEntry> readEntry(const QString& path) {
 std::optional<DesktopEntry> installedEntry() {
     const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entryName);
     if (path.isEmpty()) return std::nullopt;
-    auto entry = readEntry(path);
+    auto entry = readDesktopFile(path);
     if (entry && entry->hidden) return std::nullopt;
     return entry;
 }
 
 // A string value as a desktop entry stores it: one line, whatever the text holds.
-QByteArray escaped(const QString& value) {
+QByteArray escapedEntryValue(const QString& value) {
     QByteArray out;
     const QByteArray utf8 = value.toUtf8();
     for (qsizetype i = 0; i < utf8.size(); ++i) {
@@ -64,7 +64,7 @@ QByteArray execArgument(const QString& program) {
         quoted += c;
     }
     quoted += u'"';
-    return escaped(quoted).replace('%', "%%");
+    return escapedEntryValue(quoted).replace('%', "%%");
 }
 class AutostartEntry : public LoginItem::Service {
 public:
@@ -101,7 +101,7 @@ void LoginItem::setShared(Service* service) {
 bool AutostartEntry::isEnabled() {
     const auto path = entryPath();
     if (!path) return false;
-    const auto entry = readEntry(*path);
+    const auto entry = readDesktopFile(*path);
     return entry && !entry->hidden;
 }
 
@@ -109,10 +109,11 @@ std::optional<QByteArray> LoginItem::entryContents(const QString& program) {
     if (program.isEmpty()) return std::nullopt;
     const auto installed = installedEntry();
     QByteArray contents = "[Desktop Entry]\nType=Application\nName=";
-    contents += escaped(installed ? installed->name : QStringLiteral("Quillmere")) + '\n';
+    contents += escapedEntryValue(installed ? installed->name : QStringLiteral("Quillmere")) + '\n';
     if (installed && !installed->comment.isEmpty())
-        contents += "Comment=" + escaped(installed->comment) + '\n';
-    if (installed && !installed->icon.isEmpty()) contents += "Icon=" + escaped(installed->icon) + '\n';
+        contents += "Comment=" + escapedEntryValue(installed->comment) + '\n';
+    if (installed && !installed->icon.isEmpty())
+        contents += "Icon=" + escapedEntryValue(installed->icon) + '\n';
     contents += "Exec=" + execArgument(program) + '\n';
     contents += "Terminal=false\n";
     return contents;

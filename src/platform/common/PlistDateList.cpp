@@ -16,10 +16,10 @@ constexpr std::size_t maxDates = 4096;
 // millisecond count and QDateTime hold.
 constexpr double farthestSeconds = 1e11;
 
-struct PlistFree {
+struct PlistNodeFree {
     void operator()(plist_t node) const { plist_free(node); }
 };
-using PlistNode = std::unique_ptr<void, PlistFree>;
+using PlistNode = std::unique_ptr<void, PlistNodeFree>;
 
 void appendBigEndian(QByteArray& out, quint64 value, int size) {
     for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)

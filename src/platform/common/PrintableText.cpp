@@ -11,7 +11,7 @@ bool needsEscape(QChar c) {
            category == QChar::Separator_Paragraph;
 }
 
-QString escaped(QChar c) {
+QString escapeSequence(QChar c) {
     switch (c.unicode()) {
     case u'\\':
         return QStringLiteral("\\\\");
@@ -33,6 +33,6 @@ QString printableText(const QString& text) {
     QString result;
     result.reserve(text.size() + 8);
     for (const QChar c : text)
-        result += needsEscape(c) ? escaped(c) : QString(c);
+        result += needsEscape(c) ? escapeSequence(c) : QString(c);
     return result;
 }

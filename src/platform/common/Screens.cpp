@@ -35,7 +35,7 @@ private:
     std::optional<QList<ScreenInfo>> screens;
 };
 
-Screens::Service* installed = nullptr;
+Screens::Service* installedScreens = nullptr;
 std::atomic<quint64> changes{0};
 
 void noteChange() {
@@ -50,11 +50,11 @@ QList<ScreenInfo> Screens::all() {
 
 Screens::Service& Screens::shared() {
     static QtScreens screens;
-    return installed ? *installed : screens;
+    return installedScreens ? *installedScreens : screens;
 }
 
 void Screens::setShared(Service* service) {
-    installed = service;
+    installedScreens = service;
     noteChange();
 }
 

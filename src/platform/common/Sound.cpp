@@ -21,7 +21,7 @@ public:
     void play(const QString& eventID) override;
 };
 
-Sound::Service* installed = nullptr;
+Sound::Service* installedSound = nullptr;
 
 } // namespace
 
@@ -31,11 +31,11 @@ void Sound::play(const QString& eventID) {
 
 Sound::Service& Sound::shared() {
     static CanberraSound sound;
-    return installed ? *installed : sound;
+    return installedSound ? *installedSound : sound;
 }
 
 void Sound::setShared(Service* service) {
-    installed = service;
+    installedSound = service;
 }
 
 void CanberraSound::play(const QString& eventID) {

@@ -15,7 +15,6 @@ namespace {
 constexpr uint32_t ownerChanges = XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                   XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                   XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE;
-constexpr uint8_t eventTypeMask = 0x7f;
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name) {
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(

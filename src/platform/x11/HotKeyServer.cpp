@@ -8,13 +8,13 @@
 namespace {
 
 // Guarded, so a server deleted by its owner is never handed out again.
-QPointer<HotKeyServer> installed;
+QPointer<HotKeyServer> installedServer;
 QPointer<HotKeyServer> created;
 
 } // namespace
 
 HotKeyServer* HotKeyServer::shared() {
-    if (installed) return installed;
+    if (installedServer) return installedServer;
     if (!created) {
         // Parented to the application so its socket notifier goes before the event dispatcher does.
         if (auto server = X11HotKeyServer::create(QCoreApplication::instance())) created = server.release();
@@ -23,5 +23,5 @@ HotKeyServer* HotKeyServer::shared() {
 }
 
 void HotKeyServer::setShared(HotKeyServer* server) {
-    installed = server;
+    installedServer = server;
 }

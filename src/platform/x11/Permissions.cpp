@@ -35,7 +35,7 @@ private:
     }
 };
 
-Permissions::Service* installed = nullptr;
+Permissions::Service* installedPermissions = nullptr;
 
 } // namespace
 
@@ -54,12 +54,12 @@ bool Permissions::screenCaptureAllowed() {
 Permissions::Service& Permissions::shared() {
     static DesktopPermissions desktop;
     static FilePermissions testFile;
-    if (installed) return *installed;
+    if (installedPermissions) return *installedPermissions;
     return FilePermissions::path().isEmpty() ? static_cast<Permissions::Service&>(desktop) : testFile;
 }
 
 void Permissions::setShared(Service* service) {
-    installed = service;
+    installedPermissions = service;
 }
 
 bool DesktopPermissions::accessibilityTrusted() {

@@ -58,7 +58,7 @@ public:
     void warp(QPoint globalPoint) override;
 };
 
-Pointer::Service* installed = nullptr;
+Pointer::Service* installedPointer = nullptr;
 
 } // namespace
 
@@ -72,11 +72,11 @@ void Pointer::warp(QPoint globalPoint) {
 
 Pointer::Service& Pointer::shared() {
     static X11Pointer server;
-    return installed ? *installed : server;
+    return installedPointer ? *installedPointer : server;
 }
 
 void Pointer::setShared(Service* service) {
-    installed = service;
+    installedPointer = service;
 }
 
 QPoint X11Pointer::location() {

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint8_t eventTypeMask = 0x7f;
 // Far more windows than anyone keeps open; a longer list is read only this far.
 constexpr uint32_t maxClients = 4096;
 

@@ -26,8 +26,7 @@
 
 namespace {
 
-constexpr uint8_t eventTypeMask = 0x7f;
-constexpr quint16 rawKeycodeFlag = 0x8000;
+constexpr quint16 rawKeycodeBit = 0x8000;
 // The eight core modifiers; higher state bits are pointer buttons and the layout group.
 constexpr uint16_t coreModifiers = 0xff;
 
@@ -149,8 +148,8 @@ uint16_t X11HotKeyServer::findNumLockMask() const {
 
 xcb_keycode_t X11HotKeyServer::keycodeFor(quint16 keyCode) const {
     xkb_keycode_t keycode = XKB_KEYCODE_INVALID;
-    if (keyCode & rawKeycodeFlag) {
-        keycode = keyCode & ~rawKeycodeFlag;
+    if (keyCode & rawKeycodeBit) {
+        keycode = keyCode & ~rawKeycodeBit;
     } else if (const auto name = VirtualKeyTable::xkbKeyName(keyCode)) {
         keycode = xkb_keymap_key_by_name(keymap.get(), name->constData());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <xcb/xcb.h>
@@ -14,6 +15,9 @@ struct Free {
     void operator()(void* pointer) const { std::free(pointer); }
 };
 template <typename T> using Reply = std::unique_ptr<T, Free>;
+
+// An event's response_type without the bit that marks events another client sent.
+constexpr uint8_t eventTypeMask = 0x7f;
 
 // The root window of the given screen, or XCB_NONE.
 inline xcb_window_t rootWindow(xcb_connection_t* connection, int screenNumber) {

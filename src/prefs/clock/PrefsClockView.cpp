@@ -21,11 +21,7 @@
 namespace {
 constexpr int formSpacing = 12;
 
-void updateOverlay(const std::function<void(OverlayState&)>& change) {
-    if (OverlayModel* model = AppConfig::shared().overlay()) model->update(change);
-}
-
-void announce() {
+void announceClockChange() {
     NotificationCenter::defaultCenter().post(NotificationNames::prefsLayoutSettingsDidChange);
 }
 
@@ -105,7 +101,8 @@ void PrefsClockView::loadSettings() {
     clockFontOption.set(ClockFontOption::fromRaw(settings.clockFontOptionRaw));
     sharedFillColor.set(storedColor(settings.clockColor, Qt::black));
     sharedOutlineColor.set(storedColor(settings.clockGlowColor, Qt::white));
-    updateOverlay([&settings](OverlayState& state) { state.clockSize = overlayClockSize(settings); });
+    AppConfig::shared().updateOverlay(
+        [&settings](OverlayState& state) { state.clockSize = overlayClockSize(settings); });
 }
 
 void PrefsClockView::saveClockEnabled(bool enabled) {
@@ -116,34 +113,34 @@ void PrefsClockView::saveClockEnabled(bool enabled) {
         settings.cursorAdditionShowClock = enabled;
         if (enabled) settings.clockFormatEnum = rawValue(format);
     });
-    announce();
+    announceClockChange();
 }
 
 void PrefsClockView::saveClockFormat(ClockFormat format) {
     AppConfig::shared().saveSettings(
         [format](Settings& settings) { settings.clockFormatEnum = rawValue(format); });
-    announce();
+    announceClockChange();
 }
 
 void PrefsClockView::saveClockFont(const ClockFontOption& option) {
     AppConfig::shared().saveSettings(
         [&option](Settings& settings) { settings.clockFontOptionRaw = option.id(); });
-    announce();
+    announceClockChange();
 }
 
 // Applying sets the colour rebuilt from what was stored; the overlay shows the one picked.
 void PrefsClockView::saveFillColor(const QColor& color) {
     AppConfig::shared().saveSettings(
         [&color](Settings& settings) { settings.clockColor = CodableColor::fromColor(color); });
-    updateOverlay([&color](OverlayState& state) { state.clockColor = color; });
-    announce();
+    AppConfig::shared().updateOverlay([&color](OverlayState& state) { state.clockColor = color; });
+    announceClockChange();
 }
 
 void PrefsClockView::saveOutlineColor(const QColor& color) {
     AppConfig::shared().saveSettings(
         [&color](Settings& settings) { settings.clockGlowColor = CodableColor::fromColor(color); });
-    updateOverlay([&color](OverlayState& state) { state.clockGlowColor = color; });
-    announce();
+    AppConfig::shared().updateOverlay([&color](OverlayState& state) { state.clockGlowColor = color; });
+    announceClockChange();
 }
 
 bool PrefsClockView::showsClockPreview() const {

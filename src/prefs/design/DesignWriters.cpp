@@ -4,12 +4,11 @@
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
 #include "settings/OverlayModel.h"
+#include "settings/OverlaySizes.h"
 
 #include <functional>
 
 namespace {
-constexpr double pointsPerSizeFactor = 40;
-
 void updateOverlay(const std::function<void(OverlayState&)>& change) {
     if (OverlayModel* model = AppConfig::shared().overlay()) model->update(change);
 }

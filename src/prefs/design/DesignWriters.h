@@ -35,7 +35,7 @@ public:
     // One field alone.
     static void saveOrientation(Orientation orientation);
     static void saveStackOrder(StackOrder stackOrder);
-    // The size overrides, as given: factors of 40 points.
+    // The size overrides, as given.
     static void saveIconSize(double value);
     static void saveClockSize(double value, ClockSizeShown shown = ClockSizeShown::atOnce);
     // The Design pane's two sliders: a value above 0 shows the items.

@@ -1,6 +1,7 @@
 #include "prefs/design/InteractiveLayoutConfigView.h"
 
 #include "settings/AppConfig.h"
+#include "settings/OverlaySizes.h"
 #include "ui/InteractiveDragPreview.h"
 #include "ui/Look.h"
 #include "ui/PercentText.h"
@@ -14,7 +15,6 @@
 #include <cmath>
 
 namespace {
-constexpr double pointsPerSizeFactor = 40;
 constexpr int captionSpacing = 8;
 constexpr int sliderTextSpacing = 12;
 

@@ -8,6 +8,7 @@
 #include "prefs/design/DesignWriters.h"
 #include "settings/AppConfig.h"
 #include "settings/ClockFormatting.h"
+#include "settings/OverlaySizes.h"
 #include "settings/TransparencyPreset.h"
 #include "ui/InteractiveDragPreview.h"
 #include "ui/Look.h"
@@ -27,7 +28,6 @@ constexpr int belowPicker = 16;
 constexpr int belowTab = 24;
 constexpr int belowPreview = 20;
 constexpr int captionGap = 4;
-constexpr double pointsPerSizeFactor = 40;
 
 } // namespace
 

@@ -24,7 +24,7 @@ const QString PrefsTimerView::detectionNote =
                    "this computer.");
 
 namespace {
-constexpr int rowSpacing = 12, sliderSpacing = 8, sliderWidth = 120, sliderTextWidth = 30,
+constexpr int rowSpacing = 12, sizeSliderSpacing = 8, sliderWidth = 120, sliderTextWidth = 30,
               fontMenuWidth = 200, wellSpacing = 24, captionMinimumWidth = 44, directionWidth = 180,
               noteSpacing = 6;
 constexpr qreal captionPoints = 11, notePoints = 11;
@@ -124,7 +124,7 @@ QWidget* PrefsTimerView::makeSlider(SizeSlot slot, const QString& title, double 
     auto* control = new QWidget(this);
     auto* row = new QHBoxLayout(control);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(sliderSpacing);
+    row->setSpacing(sizeSliderSpacing);
     auto* slider = new ContinuousSlider(minimum, maximum, control);
     slider->setFixedWidth(sliderWidth);
     slider->setAccessibleName(title);

@@ -11,12 +11,8 @@
 #include <functional>
 
 namespace {
-void updateOverlay(const std::function<void(OverlayState&)>& change) {
-    if (OverlayModel* model = AppConfig::shared().overlay()) model->update(change);
-}
-
 // Applying pushes the stored timer settings, style and detection included; the overlay reloads on the post.
-void announce() {
+void announceTimerChange() {
     NotificationCenter::defaultCenter().post(NotificationNames::prefsLayoutSettingsDidChange);
 }
 } // namespace
@@ -56,14 +52,14 @@ const std::array<TimerWriters::SizeField, 4>& TimerWriters::sizeFields() {
 void TimerWriters::saveDetectionEnabled(bool enabled) {
     AppConfig::shared().saveSettings(
         [enabled](Settings& settings) { settings.timerDetectionEnabled = enabled; });
-    announce();
+    announceTimerChange();
     trackPrefUpdate(QStringLiteral("timerDetectionEnabled"), enabled);
 }
 
 void TimerWriters::saveVisualizationType(TimerVisualizationType type) {
     const QString name = rawValue(type);
     AppConfig::shared().saveSettings([&name](Settings& settings) { settings.timerVisualizationType = name; });
-    announce();
+    announceTimerChange();
     trackPrefUpdate(QStringLiteral("timerVisualizationType"), name);
 }
 
@@ -71,13 +67,13 @@ void TimerWriters::saveVisualizationType(TimerVisualizationType type) {
 void TimerWriters::saveFontOption(const ClockFontOption& option) {
     const QString raw = option.id();
     AppConfig::shared().saveSettings([&raw](Settings& settings) { settings.timerFontOptionRaw = raw; });
-    updateOverlay([&option](OverlayState& state) { state.timerFontOption = option; });
+    AppConfig::shared().updateOverlay([&option](OverlayState& state) { state.timerFontOption = option; });
     trackPrefUpdate(QStringLiteral("timerFontOption"), raw);
 }
 
 void TimerWriters::saveCountUp(bool countUp) {
     AppConfig::shared().saveSettings([countUp](Settings& settings) { settings.timerCountUp = countUp; });
-    updateOverlay([countUp](OverlayState& state) { state.timerCountUp = countUp; });
+    AppConfig::shared().updateOverlay([countUp](OverlayState& state) { state.timerCountUp = countUp; });
     trackPrefUpdate(QStringLiteral("timerCountUp"), countUp);
 }
 
@@ -85,7 +81,7 @@ void TimerWriters::saveColor(ColorSlot slot, const QColor& color) {
     const ColorField& f = field(slot);
     AppConfig::shared().saveSettings(
         [&f, &color](Settings& settings) { settings.*f.stored = CodableColor::fromColor(color); });
-    updateOverlay([&f, &color](OverlayState& state) { state.*f.shown = color; });
+    AppConfig::shared().updateOverlay([&f, &color](OverlayState& state) { state.*f.shown = color; });
     trackPrefUpdate(QString::fromUtf8(f.key), std::nullopt);
 }
 
@@ -94,7 +90,7 @@ void TimerWriters::saveSize(SizeSlot slot, double value) {
     // std::round rounds halves away from zero.
     const double stored = slot == SizeSlot::textSize ? std::round(value) : value;
     AppConfig::shared().saveSettings([&f, stored](Settings& settings) { settings.*f.stored = stored; });
-    updateOverlay([&f, stored](OverlayState& state) { state.*f.shown = stored; });
+    AppConfig::shared().updateOverlay([&f, stored](OverlayState& state) { state.*f.shown = stored; });
     trackPrefUpdate(QString::fromUtf8(f.key), stored);
 }
 
