@@ -17,7 +17,6 @@
 namespace {
 
 using Kind = PointerSizeReading::Kind;
-constexpr double r = 0.25 * 24 + 4; // the derived offsets' distance for the 24-pixel arrow
 
 // The reading of one settings record, for a 24-pixel arrow.
 DesignValues read(const std::function<void(Settings&)>& change) {
@@ -57,7 +56,7 @@ TEST(DesignValues, OffsetsAreStoredOnesOrWorkedOutFromTheDirection) {
     } cases[] = {
         {"nothing stored: the anchor of bottom trailing, 150",
          [](Settings&) {},
-         {0.5 * r, 0.8660254 * r},
+         {0.5 * arrowDistance, 0.8660254 * arrowDistance},
          true},
         {"both stored",
          [](Settings& s) { s.cursorAppsPlacementOffsetX = 10, s.cursorAppsPlacementOffsetY = -20; },
@@ -70,18 +69,21 @@ TEST(DesignValues, OffsetsAreStoredOnesOrWorkedOutFromTheDirection) {
          },
          {16, 0},
          true},
-        {"no side: straight below", [](Settings& s) { s.cursorAppsPlacement.reset(); }, {0, r}, true},
+        {"no side: straight below",
+         [](Settings& s) { s.cursorAppsPlacement.reset(); },
+         {0, arrowDistance},
+         true},
         {"x not a number",
          [](Settings& s) { s.cursorAppsPlacementOffsetX = notANumber, s.cursorAppsPlacementOffsetY = 3; },
-         {0.5 * r, 0.8660254 * r},
+         {0.5 * arrowDistance, 0.8660254 * arrowDistance},
          true},
         {"y infinite",
          [](Settings& s) { s.cursorAppsPlacementOffsetX = 3, s.cursorAppsPlacementOffsetY = INFINITY; },
-         {0.5 * r, 0.8660254 * r},
+         {0.5 * arrowDistance, 0.8660254 * arrowDistance},
          true},
         {"angle not a number: the anchor angle",
          [](Settings& s) { s.cursorAppsPlacementAngle = notANumber; },
-         {0, r},
+         {0, arrowDistance},
          true},
     };
     for (const auto& c : cases) {

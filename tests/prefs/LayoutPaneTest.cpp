@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double r = 0.25 * 24 + 4; // the derived offsets' distance for the 24-pixel arrow
-
 class LayoutPane : public PaneFixture {
 protected:
     std::unique_ptr<PrefsLayoutView> show() { return PaneFixture::show<PrefsLayoutView>({660, 820}); }
@@ -36,8 +33,9 @@ TEST_F(LayoutPane, AFreshPaneStoresTheWorkedOutOffsetsAndTheIconSizeButNotTheClo
     EXPECT_FALSE(config->preview()->sample().showClock);
 
     const Settings s = stored();
-    EXPECT_NEAR(*s.cursorAppsPlacementOffsetX, 0.5 * r, 1e-9) << "the anchor of bottom trailing, 150";
-    EXPECT_NEAR(*s.cursorAppsPlacementOffsetY, 0.8660254 * r, 1e-6);
+    EXPECT_NEAR(*s.cursorAppsPlacementOffsetX, 0.5 * arrowDistance, 1e-9)
+        << "the anchor of bottom trailing, 150";
+    EXPECT_NEAR(*s.cursorAppsPlacementOffsetY, 0.8660254 * arrowDistance, 1e-6);
     EXPECT_NEAR(*s.cursorAppsPlacementAngle, 150, 1e-9);
     EXPECT_EQ(s.cursorAppIconSizeOverride, 0.4);
     EXPECT_FALSE(s.cursorClockSizeOverride) << "the clock slider kept its 1.0, so nothing ran";

@@ -59,3 +59,5 @@ protected:
 
 // A stored size or offset that is not a number, as a broken or hand-edited file may hold.
 inline constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+// The distance of offsets derived from an angle, for the pinned 24-pixel arrow.
+inline constexpr double arrowDistance = 0.25 * 24 + 4;

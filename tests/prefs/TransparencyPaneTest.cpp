@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double r = 0.25 * 24 + 4; // the derived offsets' distance for the 24-pixel arrow
-
 class TransparencyPane : public PaneFixture {
 protected:
     std::unique_ptr<PrefsTransparencyView> show() {
@@ -72,8 +69,9 @@ TEST_F(TransparencyPane, TheDefaultsShowBothItemsAndStoreNothingOnOpening) {
     EXPECT_EQ(f.cursorSize, 28);
     EXPECT_EQ(f.outlineStyle, OutlineStyle::solid);
     EXPECT_EQ(f.background, PreviewBackground::Fill::blueSolid);
-    EXPECT_NEAR(f.placementOffsetX, 0.5 * r, 1e-9) << "worked out from the anchor of bottom trailing";
-    EXPECT_NEAR(f.placementOffsetY, 0.8660254 * r, 1e-6);
+    EXPECT_NEAR(f.placementOffsetX, 0.5 * arrowDistance, 1e-9)
+        << "worked out from the anchor of bottom trailing";
+    EXPECT_NEAR(f.placementOffsetY, 0.8660254 * arrowDistance, 1e-6);
     EXPECT_FALSE(stored().cursorAppsPlacementOffsetX) << "and not stored";
 }
 

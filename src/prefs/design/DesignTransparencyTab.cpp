@@ -14,15 +14,15 @@
 namespace {
 constexpr double defaultOpacity = 1;
 constexpr int presetSpacing = 8, blockSpacing = 6, blocksSpacing = 12, sliderSpacing = 12;
-constexpr qreal headlinePoints = 13, subheadlinePoints = 11, valuePoints = 11, radioPoints = 13;
+constexpr qreal valuePoints = 11, radioPoints = 13;
+} // namespace
 
-QLabel* text(const QString& content, const QFont& font, QWidget* parent) {
+QLabel* DesignTransparencyTab::plainText(const QString& content, const QFont& font, QWidget* parent) {
     auto* label = new QLabel(content, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     return label;
 }
-} // namespace
 
 DesignTransparencyTab::DesignTransparencyTab(StateStore& store, Values values, QWidget* parent)
     : QWidget(parent)
@@ -55,7 +55,7 @@ QWidget* DesignTransparencyTab::presetsColumn() {
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(presetSpacing);
     stack->addWidget(
-        text(QStringLiteral("Presets"), Look::relative(this, headlinePoints, QFont::Bold), column));
+        plainText(QStringLiteral("Presets"), Look::relative(this, headlinePoints, QFont::Bold), column));
     group = new QButtonGroup(column);
     for (const Preset& preset : presets) {
         auto* button = new QRadioButton(QString::fromUtf8(preset.title), column);
@@ -80,8 +80,8 @@ QWidget* DesignTransparencyTab::block(const QString& title, const QString& descr
     auto* stack = new QVBoxLayout(widget);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(blockSpacing);
-    stack->addWidget(text(title, Look::relative(this, headlinePoints, QFont::Bold), widget));
-    QLabel* caption = text(description, Look::relative(this, subheadlinePoints), widget);
+    stack->addWidget(plainText(title, Look::relative(this, headlinePoints, QFont::Bold), widget));
+    QLabel* caption = plainText(description, Look::relative(this, subheadlinePoints), widget);
     // Wrapped, so the presets beside keep the width their texts need.
     caption->setWordWrap(true);
     Look::makeSecondary(caption);
@@ -99,7 +99,7 @@ QHBoxLayout* DesignTransparencyTab::sliderRow(StateStore& store, const StateStor
     auto* row = new QHBoxLayout;
     row->setSpacing(sliderSpacing);
     slider->setFixedWidth(sliderWidth);
-    valueLabel = text(QString(), Look::relative(parent, valuePoints), parent);
+    valueLabel = plainText(QString(), Look::relative(parent, valuePoints), parent);
     valueLabel->setFixedWidth(valueWidth);
     valueLabel->setAlignment(Qt::AlignCenter);
     Look::makeSecondary(valueLabel);

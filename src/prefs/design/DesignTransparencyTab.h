@@ -52,6 +52,10 @@ public:
     // "70% visible" for 0.7: the hundredfold with its fraction dropped; one that is not finite shows the
     // fallback's text.
     static QString valueText(double value, double fallback);
+    // A transparency group's headline and its description, in points.
+    static constexpr qreal headlinePoints = 13, subheadlinePoints = 11;
+    // A label that shows its text as given, never as markup.
+    static QLabel* plainText(const QString& content, const QFont& font, QWidget* parent);
 
 private:
     QWidget* presetsColumn();

@@ -6,13 +6,7 @@
 #include "settings/OverlayModel.h"
 #include "settings/OverlaySizes.h"
 
-#include <functional>
-
 namespace {
-void updateOverlay(const std::function<void(OverlayState&)>& change) {
-    if (OverlayModel* model = AppConfig::shared().overlay()) model->update(change);
-}
-
 void post(const QString& name) {
     NotificationCenter::defaultCenter().post(name);
 }
@@ -29,7 +23,7 @@ void DesignWriters::saveLayoutSettings(const Layout& layout) {
         storeOffsets(settings, layout.offset);
         settings.cursorAppsOrientation = layout.orientation;
         settings.cursorAppsStackOrder = layout.stackOrder;
-        updateOverlay([&layout](OverlayState& state) {
+        AppConfig::shared().updateOverlay([&layout](OverlayState& state) {
             state.iconsAreHorizontal = layout.orientation == Orientation::horizontal;
         });
     });
@@ -63,7 +57,8 @@ void DesignWriters::saveStackOrder(StackOrder stackOrder) {
 void DesignWriters::saveIconSize(double value) {
     AppConfig::shared().saveSettings(
         [value](Settings& settings) { settings.cursorAppIconSizeOverride = value; });
-    updateOverlay([value](OverlayState& state) { state.iconSize = value * pointsPerSizeFactor; });
+    AppConfig::shared().updateOverlay(
+        [value](OverlayState& state) { state.iconSize = value * pointsPerSizeFactor; });
     post(NotificationNames::prefsLayoutSettingsDidChange);
 }
 
@@ -71,7 +66,8 @@ void DesignWriters::saveClockSize(double value, ClockSizeShown shown) {
     AppConfig::shared().saveSettings(
         [value](Settings& settings) { settings.cursorClockSizeOverride = value; });
     if (shown == ClockSizeShown::atOnce)
-        updateOverlay([value](OverlayState& state) { state.clockSize = value * pointsPerSizeFactor; });
+        AppConfig::shared().updateOverlay(
+            [value](OverlayState& state) { state.clockSize = value * pointsPerSizeFactor; });
     post(NotificationNames::prefsLayoutSettingsDidChange);
 }
 

@@ -11,14 +11,14 @@
 #include <algorithm>
 
 namespace {
-constexpr int topMargin = 24;
-constexpr int sideMargin = 28;
+constexpr int layoutPaneTopMargin = 24;
+constexpr int layoutPaneSideMargin = 28;
 } // namespace
 
 PrefsLayoutView::PrefsLayoutView(QWidget* parent)
     : PrefsPane(parent) {
     page = new QVBoxLayout(this);
-    page->setContentsMargins(sideMargin, topMargin, sideMargin, 0);
+    page->setContentsMargins(layoutPaneSideMargin, layoutPaneTopMargin, layoutPaneSideMargin, 0);
     page->setSpacing(0);
     config = new InteractiveLayoutConfigView(
         store, {placementOffset, orientation, stackOrder, iconSliderValue, clockSliderValue}, true, false, 32,

@@ -19,20 +19,13 @@
 #include <cmath>
 
 namespace {
-constexpr int topMargin = 24, sideMargin = 32, columnSpacing = 32, groupSpacing = 20, itemSpacing = 8,
-              stillCaptionPadding = 4;
-constexpr qreal headlinePoints = 13, subheadlinePoints = 11, bodyPoints = 13, captionPoints = 10;
+constexpr int transparencyPaneTopMargin = 24, transparencyPaneSideMargin = 32, columnSpacing = 32,
+              groupSpacing = 20, itemSpacing = 8, stillCaptionPadding = 4;
+constexpr qreal bodyPoints = 13, stateCaptionPoints = 10;
 constexpr double smallestOpacity = 0.1, largestOpacity = 1.0, opacityStep = 0.05;
 // What the pane shows while nothing is stored, also for a stored number that is not finite.
 constexpr double absentStillOpacity = 1.0, absentMotionOpacity = 0.2;
 constexpr double pointerOffsetX = -6, pointerOffsetY = -8, pointerSize = 28;
-
-QLabel* text(const QString& content, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(content, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
 
 QVBoxLayout* stack(int spacing) {
     auto* layout = new QVBoxLayout;
@@ -45,7 +38,8 @@ QVBoxLayout* stack(int spacing) {
 PrefsTransparencyView::PrefsTransparencyView(QWidget* parent)
     : PrefsPane(parent) {
     auto* root = new QHBoxLayout(this);
-    root->setContentsMargins(sideMargin, topMargin, sideMargin, 0);
+    root->setContentsMargins(transparencyPaneSideMargin, transparencyPaneTopMargin,
+                             transparencyPaneSideMargin, 0);
     root->setSpacing(0);
     // The two columns stand in the middle of a wider pane.
     root->addStretch();
@@ -69,8 +63,9 @@ QWidget* PrefsTransparencyView::makeControls() {
     column->setLayout(groups);
 
     auto* visibility = stack(itemSpacing);
-    visibility->addWidget(
-        text(QStringLiteral("Visibility"), Look::relative(this, headlinePoints, QFont::Bold), column));
+    visibility->addWidget(DesignTransparencyTab::plainText(
+        QStringLiteral("Visibility"),
+        Look::relative(this, DesignTransparencyTab::headlinePoints, QFont::Bold), column));
     stillBox = new QCheckBox(QStringLiteral("Show items when mouse is still"), column);
     movingBox = new QCheckBox(QStringLiteral("Show items when mouse is moving"), column);
     for (QCheckBox* box : {stillBox, movingBox}) {
@@ -96,8 +91,10 @@ QWidget* PrefsTransparencyView::sliderGroup(const QString& title, const QString&
     auto* group = new QWidget(parent);
     auto* items = stack(itemSpacing);
     group->setLayout(items);
-    items->addWidget(text(title, Look::relative(this, headlinePoints, QFont::Bold), group));
-    QLabel* caption = text(description, Look::relative(this, subheadlinePoints), group);
+    items->addWidget(DesignTransparencyTab::plainText(
+        title, Look::relative(this, DesignTransparencyTab::headlinePoints, QFont::Bold), group));
+    QLabel* caption = DesignTransparencyTab::plainText(
+        description, Look::relative(this, DesignTransparencyTab::subheadlinePoints), group);
     caption->setWordWrap(true);
     Look::makeSecondary(caption);
     items->addWidget(caption);
@@ -116,10 +113,12 @@ QWidget* PrefsTransparencyView::makePreviewColumn() {
     column->setFixedWidth(previewColumnWidth);
     auto* items = stack(itemSpacing);
     column->setLayout(items);
-    QLabel* title = text(QStringLiteral("Preview"), Look::caption(this, QFont::DemiBold), column);
+    QLabel* title = DesignTransparencyTab::plainText(QStringLiteral("Preview"),
+                                                     Look::caption(this, QFont::DemiBold), column);
     Look::makeSecondary(title);
     livePreview = new LayoutLivePreviewView({}, column);
-    QLabel* state = text(QStringLiteral("Cursor still"), Look::relative(this, captionPoints), column);
+    QLabel* state = DesignTransparencyTab::plainText(QStringLiteral("Cursor still"),
+                                                     Look::relative(this, stateCaptionPoints), column);
     Look::makeSecondary(state);
     state->setContentsMargins(0, stillCaptionPadding, 0, 0);
     items->addWidget(title);
