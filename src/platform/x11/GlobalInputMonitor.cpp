@@ -2,6 +2,7 @@
 
 #include "platform/x11/PointerConnection.h"
 #include "platform/x11/RawInputReader.h"
+#include "platform/x11/XcbHandles.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -23,7 +24,6 @@ constexpr int maxEventsPerBatch = 4096;
 constexpr int maxBatchesInARow = 4;
 constexpr unsigned int heldButtonMask = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 8) | (1u << 9);
 constexpr unsigned int scrollButtonMask = (1u << 4) | (1u << 5) | (1u << 6) | (1u << 7);
-constexpr uint8_t eventTypeMask = 0x7f;
 
 unsigned int buttonBit(uint32_t button) {
     return button > 0 && button < 32 ? 1u << button : 0;

@@ -7,10 +7,6 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-namespace {
-constexpr uint8_t eventTypeMask = 0x7f;
-} // namespace
-
 std::unique_ptr<RawInputReader> RawInputReader::start(std::shared_ptr<PointerConnection> connection,
                                                       MotionTest isMotion) {
     std::unique_ptr<RawInputReader> reader(new RawInputReader(std::move(connection), std::move(isMotion)));

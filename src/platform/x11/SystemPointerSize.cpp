@@ -135,7 +135,6 @@ void X11PointerSize::watch() {
 
 // The database changes for many reasons (a dpi, a theme); only a different reading is announced.
 void X11PointerSize::readEvents() {
-    constexpr uint8_t eventTypeMask = 0x7f;
     bool databaseChanged = false;
     while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(watchConnection.get())}) {
         if ((event->response_type & eventTypeMask) != XCB_PROPERTY_NOTIFY) continue;
