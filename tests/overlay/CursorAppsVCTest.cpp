@@ -260,6 +260,7 @@ TEST_F(FollowingOffMain, TheStillFadeWaitsASecondAfterTheLastMoveOffTheMainThrea
             ++offMain;
         else
             moveMain(p);
+        // A hand's pace: the one-second still timer runs on real time, which has to pass while moving.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const qint64 lastMove = moving.elapsed();

@@ -247,13 +247,12 @@ TEST_F(GlobalInput, ReceiverMayDeleteTheMonitorMidBatch) {
 TEST_F(GlobalInput, InputReadWhileTheOverlayMovesIsStillReported) {
     const auto surface = OverlaySurface::create(QStringLiteral("moved while input waits"));
     ASSERT_NE(surface, nullptr);
-    runEventLoopFor(50);
-    pointer.clear();
     moveBy(5, 0);
     send();
     surface->setGeometry(QRect(10, 10, 20, 20));
-    ASSERT_TRUE(waitUntil([&] { return !pointer.isEmpty(); }, 2000));
-    EXPECT_EQ(pointer.last(), (PointerRecord{Kind::moved, {405, 300}}));
+    // Whatever the surface's creation reported comes first; the move must follow without more input.
+    const PointerRecord moved{Kind::moved, {405, 300}};
+    EXPECT_TRUE(waitUntil([&] { return pointer.contains(moved); }, 2000));
 }
 
 // A follower takes motion alone on the monitor's thread. Motion that comes after a press the main thread
@@ -289,6 +288,8 @@ TEST_F(GlobalInput, AFollowerTakesMotionAloneAndNothingOvertakesAPress) {
         release = true;
     }
     changed.notify_all();
+    // Gives the thread time to take the press in a read of its own, so the motion comes in a later one;
+    // no state shows that without the main loop running. Read together, they stay in order too.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     moveBy(3, 0);
     send();
@@ -300,6 +301,7 @@ TEST_F(GlobalInput, AFollowerTakesMotionAloneAndNothingOvertakesAPress) {
     moveBy(3, 0);
     send();
     ASSERT_TRUE(followedCount(2, std::chrono::seconds(5)));
+    // A motion wrongly reported as well would arrive now: the absence is what is checked.
     runEventLoopFor(50);
     const std::lock_guard guard(lock);
     EXPECT_EQ(followed, (QList<QPoint>{{403, 300}, {409, 300}}));
