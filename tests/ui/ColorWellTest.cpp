@@ -46,10 +46,10 @@ TEST(ColorWell, CancelGivesBackTheShownColourAfterPointingAtOthers) {
     QObject::connect(&well, &ColorWell::colorPicked, [&picked](const QColor& c) { picked << c; });
     QTest::mouseClick(&well, Qt::LeftButton);
     ASSERT_TRUE(well.dialog());
-    well.dialog()->setCurrentColor(Qt::red);
+    well.dialog()->setCurrentColor(QColor(255, 0, 0, 200));
+    EXPECT_EQ(well.color(), QColor(255, 0, 0, 200)) << "the well follows the dialog while it is open";
     well.dialog()->reject();
     ASSERT_FALSE(picked.isEmpty());
-    EXPECT_EQ(picked.front(), QColor(Qt::red));
     EXPECT_EQ(picked.back(), QColor(10, 20, 30, 40));
     EXPECT_EQ(well.color(), QColor(10, 20, 30, 40));
 }
