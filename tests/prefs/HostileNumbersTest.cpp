@@ -186,3 +186,19 @@ TEST_F(HostileNumbers, TheItemsEveryPaneAndSetupShowOneReadingAndWriteNothingEls
         expectItemsShow(c, "setup", c.still, c.motion);
     }
 }
+
+// Get Started stores the clock colours setup shows; those it shows as stored keep their stored components.
+TEST_F(HostileNumbers, GetStartedWritesAStoredClockColourBackExactly) {
+    const CodableColor exact{0.3, 0.6, 0.123456789, 0.5};
+    writeFile({.what = "exact clock colour", .change = [&exact](Settings& s) {
+                   s.cursorAdditionShowClock = true, s.clockFormatEnum = "timeShort", s.clockColor = exact;
+               }});
+    OnboardingViewModel setup(setupEnvironment());
+    ASSERT_TRUE(setup.clockEnabled);
+    ASSERT_TRUE(setup.completeOnboarding());
+    const Settings s = stored();
+    ASSERT_TRUE(s.clockColor);
+    EXPECT_EQ(s.clockColor->red, exact.red);
+    EXPECT_EQ(s.clockColor->blue, exact.blue);
+    EXPECT_EQ(s.clockColor->alpha, exact.alpha);
+}
