@@ -8,6 +8,7 @@
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
 #include "settings/OverlaySizes.h"
+#include "settings/StoredNumbers.h"
 #include "settings/TransparencyPreset.h"
 
 #include <QPointer>
@@ -190,10 +191,9 @@ void OnboardingViewModel::loadSettings() {
     clockSize = overlayClockSize(settings) / 40;
     clockSliderValue = clockSize;
     useLegacyGlowBorder = settings.cursorUseLegacyGlowBorder.value_or(false);
-    stillTransparency = finite(settings.cursorAdditionsDefaultOpacity)
-                            .value_or(finite(settings.cursorAdditionStillOpacity).value_or(1.0));
-    motionTransparency = finite(settings.cursorAdditionsMotionOpacity)
-                             .value_or(finite(settings.cursorAdditionMotionOpacity).value_or(1.0));
+    // What the items beside the pointer show, so setup offers and stores no other opacity.
+    stillTransparency = StoredNumbers::defaultOpacity(settings);
+    motionTransparency = StoredNumbers::motionOpacity(settings);
     setLaunchAtStartup(env.launchAtLoginEnabled());
     analyticsOptedIn = settings.analyticsOptedIn.value_or(true);
     experimentalFeaturesOptedIn = settings.experimentalFeaturesOptedIn.value_or(false);
@@ -268,8 +268,8 @@ bool OnboardingViewModel::completeOnboarding() {
         settings.cursorAdditionShowClock = clockEnabled;
         if (clockEnabled) {
             settings.clockFormatEnum = rawValue(clockFormat);
-            settings.clockColor = CodableColor::fromColor(clockColor);
-            settings.clockGlowColor = CodableColor::fromColor(clockGlowColor);
+            settings.clockColor = CodableColor::fromColor(clockColor, settings.clockColor);
+            settings.clockGlowColor = CodableColor::fromColor(clockGlowColor, settings.clockGlowColor);
             settings.clockFontOptionRaw = clockFont.id();
         }
         settings.cursorUseLegacyGlowBorder = useLegacyGlowBorder;

@@ -9,6 +9,7 @@
 #include "settings/NotificationNames.h"
 #include "settings/OverlaySizes.h"
 #include "settings/Placement.h"
+#include "settings/StoredNumbers.h"
 #include "ui/TimeScale.h"
 
 #include <cmath>
@@ -222,9 +223,10 @@ void CursorAppsVC::unhideAfterTyping() {
 
 void CursorAppsVC::reloadTransparencySettings() {
     const Settings fresh = AppConfig::shared().loadSettings();
-    if (fresh.cursorAdditionsDefaultOpacity) defaultOpacity = *fresh.cursorAdditionsDefaultOpacity;
+    // The panes and setup read the same opacities, absent ones included.
+    defaultOpacity = StoredNumbers::defaultOpacity(fresh);
     if (fresh.cursorAdditionsUseMotionOpacity) useMovingOpacity = *fresh.cursorAdditionsUseMotionOpacity;
-    if (fresh.cursorAdditionsMotionOpacity) movingOpacity = *fresh.cursorAdditionsMotionOpacity;
+    movingOpacity = StoredNumbers::motionOpacity(fresh);
     if (fresh.hideItemsDuringTyping == false) {
         if (hiddenForTyping) {
             hiddenForTyping = false;

@@ -10,6 +10,7 @@
 #include "settings/OverlaySizes.h"
 #include "settings/SettingsCoder.h"
 #include "settings/SettingsFile.h"
+#include "settings/StoredNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,7 @@ bool AppConfig::reloadFromFile() {
         if (file.status == SettingsFile::ReadStatus::unreadable) throw PlistError(file.error.toStdString());
         if (file.bytes.size() > SettingsFile::maxSize) throw PlistError("The settings file is too large.");
         settings = SettingsCoder::fromXml(file.bytes);
+        StoredNumbers::read(settings);
         settings.normalizePlacement();
         fileBytes = file.bytes;
         return true;

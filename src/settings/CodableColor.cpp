@@ -2,10 +2,22 @@
 
 #include "settings/Decoding.h"
 
+#include <algorithm>
+#include <cmath>
+
 CodableColor CodableColor::fromColor(const QColor& color) {
     if (!color.isValid()) return {};
     const QColor rgb = color.toRgb();
     return {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()};
+}
+
+CodableColor CodableColor::fromColor(const QColor& color, const std::optional<CodableColor>& stored) {
+    if (stored && stored->isFinite() && stored->color() == color) return *stored;
+    return fromColor(color);
+}
+
+bool CodableColor::isFinite() const {
+    return std::isfinite(red) && std::isfinite(green) && std::isfinite(blue) && std::isfinite(alpha);
 }
 
 QColor CodableColor::color() const {

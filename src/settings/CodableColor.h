@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <optional>
 
 class PlistValue;
 
@@ -14,6 +15,11 @@ struct CodableColor {
 
     // Any valid colour is converted to sRGB first, so greys and other models keep their look.
     static CodableColor fromColor(const QColor& color);
+    // The stored colour when it shows as color, else color: a colour written back as it was shown keeps its
+    // stored components exactly rather than passing through 16-bit channels.
+    static CodableColor fromColor(const QColor& color, const std::optional<CodableColor>& stored);
+    // Whether every component is a number: one that is not reads as no colour stored.
+    bool isFinite() const;
     QColor color() const;
     // " R:(1.000) G:(0.500) B:(0.250) A:(1.000)": also what stored colours are compared by.
     QString description() const;

@@ -40,10 +40,12 @@ void ColorWell::openDialog() {
         open->activateWindow();
         return;
     }
-    auto* dialog = new QColorDialog(shown, this);
+    auto* dialog = new QColorDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // Qt's own dialog: a desktop's dialog may tell of no colour before it closes.
+    // Qt's own dialog: a desktop's dialog may tell of no colour before it closes. The colour is given after
+    // the options: given before, it goes to the desktop's dialog, and without the alpha channel.
     dialog->setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
+    dialog->setCurrentColor(shown);
     dialog->setWindowTitle(accessibleName().isEmpty() ? QStringLiteral("Colors") : accessibleName());
     const QColor before = shown;
     connect(dialog, &QColorDialog::currentColorChanged, this, &ColorWell::pick);

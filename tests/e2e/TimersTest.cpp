@@ -4,6 +4,8 @@
 #include "platform/common/UserDefaults.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
 #include <csignal>
 
 namespace {
@@ -176,4 +178,59 @@ TEST_F(TimersPane, ChoosingLinearStoresItAndTurnsTheRunningTimerIntoABar) {
     nudge({400, 300});
     EXPECT_TRUE(X11Probe::waitFor([&] { return widestRunningRow() >= 150; }, 5000))
         << "a bar, without a restart; widest run " << widestRunningRow();
+}
+
+namespace {
+// The same user, whose settings file holds colours no 16-bit channel holds.
+class ExactStoredColours : public TimersPane {
+protected:
+    void SetUp() override {
+        TimersPane::SetUp();
+        if (IsSkipped()) return;
+        std::optional<Settings> settings = stored.read();
+        ASSERT_TRUE(settings);
+        settings->clockColor = CodableColor{0.3, 0.6, 0.123456789, 0.5};
+        settings->clockGlowColor = CodableColor{0.7, 0.1, 0.987654321, 0.25};
+        settings->timerColorRunning = CodableColor{0.2, 0.8, 0.55555555, 1};
+        settings->timerTextColorWarning = CodableColor{0.01, 0.02, 0.03, 0.9};
+        ASSERT_TRUE(stored.write(*settings));
+        written = colourForms();
+        startWithTrayIcon();
+    }
+    // Each colour key of the clock and the timers with its stored form, as the file holds it.
+    QStringList colourForms() const {
+        QFile file(stored.path());
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        const QString text = QString::fromUtf8(file.readAll());
+        const QRegularExpression form(
+            QStringLiteral("<key>(clock|timer)\\w*Color\\w*</key>\\s*<dict>.*?</dict>"),
+            QRegularExpression::DotMatchesEverythingOption);
+        QStringList forms;
+        for (auto match = form.globalMatch(text); match.hasNext();)
+            forms << match.next().captured();
+        return forms;
+    }
+    // As the test wrote them, before the program started.
+    QStringList written;
+};
+} // namespace
+
+TEST_F(ExactStoredColours, OpeningTheClockAndTimersPanesLeavesThemByteForByte) {
+    ASSERT_EQ(written.size(), 10);
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const auto clock = control(*window, "push button", "Clock");
+    ASSERT_TRUE(clock && clock->doAction("Press"));
+    ASSERT_TRUE(control(*window, "push button", "Fill")) << quillmere.output().toStdString();
+    const auto timers = control(*window, "push button", "Timers");
+    ASSERT_TRUE(timers && timers->doAction("Press"));
+    ASSERT_TRUE(control(*window, "label", "Display Style")) << quillmere.output().toStdString();
+    // Back to the Clock pane: its loader runs again.
+    ASSERT_TRUE(clock->doAction("Press"));
+    ASSERT_TRUE(control(*window, "push button", "Fill"));
+
+    const QStringList now = colourForms();
+    ASSERT_EQ(now.size(), written.size());
+    for (qsizetype i = 0; i < written.size(); ++i)
+        EXPECT_EQ(now[i].toStdString(), written[i].toStdString());
 }

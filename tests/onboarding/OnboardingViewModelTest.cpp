@@ -209,7 +209,8 @@ TEST_F(SetupSteps, StoredChoicesAreLoaded) {
         << "an installed app takes the stored one's place; one that is gone stays";
     EXPECT_EQ(model->clockFormat, ClockFormat::timeLong);
     EXPECT_DOUBLE_EQ(model->stillTransparency, 0.3);
-    EXPECT_DOUBLE_EQ(model->motionTransparency, 0.6);
+    EXPECT_DOUBLE_EQ(model->motionTransparency, 0.2)
+        << "what the items show without a motion opacity; the older key is not theirs";
     EXPECT_TRUE(model->analyticsOptedIn);
     EXPECT_TRUE(model->launchAtStartup());
     EXPECT_NEAR(model->clockSize, 0.7, 1e-9);

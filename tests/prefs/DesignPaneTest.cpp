@@ -122,7 +122,7 @@ TEST(DesignValues, SizesOpacitiesAndTheClock) {
          [](Settings& s) {
              s.cursorAdditionsDefaultOpacity = notANumber, s.cursorAdditionsMotionOpacity = notANumber;
          },
-         0.4, 0.4, TransparencyPreset::alwaysVisible, false},
+         0.4, 0.4, TransparencyPreset::custom, false},
         {"clock on", [](Settings& s) { s.cursorAdditionShowClock = true, s.clockFormatEnum = "timeShort"; },
          0.4, 0.4, TransparencyPreset::custom, true},
         {"clock switched off",

@@ -130,15 +130,17 @@ void PrefsClockView::saveClockFont(const ClockFontOption& option) {
 
 // Applying sets the colour rebuilt from what was stored; the overlay shows the one picked.
 void PrefsClockView::saveFillColor(const QColor& color) {
-    AppConfig::shared().saveSettings(
-        [&color](Settings& settings) { settings.clockColor = CodableColor::fromColor(color); });
+    AppConfig::shared().saveSettings([&color](Settings& settings) {
+        settings.clockColor = CodableColor::fromColor(color, settings.clockColor);
+    });
     AppConfig::shared().updateOverlay([&color](OverlayState& state) { state.clockColor = color; });
     announceClockChange();
 }
 
 void PrefsClockView::saveOutlineColor(const QColor& color) {
-    AppConfig::shared().saveSettings(
-        [&color](Settings& settings) { settings.clockGlowColor = CodableColor::fromColor(color); });
+    AppConfig::shared().saveSettings([&color](Settings& settings) {
+        settings.clockGlowColor = CodableColor::fromColor(color, settings.clockGlowColor);
+    });
     AppConfig::shared().updateOverlay([&color](OverlayState& state) { state.clockGlowColor = color; });
     announceClockChange();
 }

@@ -2,6 +2,7 @@
 
 #include "settings/OverlaySizes.h"
 #include "settings/Settings.h"
+#include "settings/StoredNumbers.h"
 #include "settings/TransparencyPreset.h"
 
 #include <cmath>
@@ -11,10 +12,6 @@ std::optional<double> finite(const std::optional<double>& value) {
     return value && std::isfinite(*value) ? value : std::nullopt;
 }
 } // namespace
-
-double DesignValues::finiteOr(const std::optional<double>& value, double absent) {
-    return finite(value).value_or(absent);
-}
 
 DesignValues DesignValues::fromSettings(const Settings& settings, double arrowWidth) {
     DesignValues values;
@@ -41,8 +38,8 @@ DesignValues DesignValues::fromSettings(const Settings& settings, double arrowWi
 
     if (settings.clockColor) values.clockColor = settings.clockColor->color();
     if (settings.clockGlowColor) values.clockGlowColor = settings.clockGlowColor->color();
-    values.defaultOpacity = finiteOr(settings.cursorAdditionsDefaultOpacity, 1);
-    values.movingOpacity = finiteOr(settings.cursorAdditionsMotionOpacity, 1);
+    values.defaultOpacity = StoredNumbers::defaultOpacity(settings);
+    values.movingOpacity = StoredNumbers::motionOpacity(settings);
     values.preset = transparencyPreset(values.defaultOpacity, values.movingOpacity);
 
     if (settings.clockFormatEnum) values.clockFormat = fromRawValue<ClockFormat>(*settings.clockFormatEnum);

@@ -35,9 +35,6 @@ struct DesignValues {
     bool clockShown = false;
     ClockFontOption clockFontOption;
 
-    // The stored number when it is there and finite, else the absent value.
-    static double finiteOr(const std::optional<double>& value, double absent);
-
     // arrowWidth: the width of the desktop's arrow pointer image, which sets the derived offsets' distance.
     static DesignValues fromSettings(const Settings& settings, double arrowWidth);
 };

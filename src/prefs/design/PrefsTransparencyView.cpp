@@ -6,6 +6,7 @@
 #include "prefs/design/DesignWriters.h"
 #include "prefs/design/LayoutLivePreviewView.h"
 #include "settings/AppConfig.h"
+#include "settings/StoredNumbers.h"
 #include "ui/ContinuousSlider.h"
 #include "ui/Look.h"
 #include "ui/ValueText.h"
@@ -23,8 +24,6 @@ constexpr int transparencyPaneTopMargin = 24, transparencyPaneSideMargin = 32, c
               groupSpacing = 20, itemSpacing = 8, stillCaptionPadding = 4;
 constexpr qreal bodyPoints = 13, stateCaptionPoints = 10;
 constexpr double smallestOpacity = 0.1, largestOpacity = 1.0, opacityStep = 0.05;
-// What the pane shows while nothing is stored, also for a stored number that is not finite.
-constexpr double absentStillOpacity = 1.0, absentMotionOpacity = 0.2;
 constexpr double pointerOffsetX = -6, pointerOffsetY = -8, pointerSize = 28;
 
 QVBoxLayout* stack(int spacing) {
@@ -168,9 +167,9 @@ void PrefsTransparencyView::loadSettings() {
     const Settings settings = AppConfig::shared().loadSettings();
     showWhenStill.set(settings.cursorAdditionShowWhenStill.value_or(true));
     showWhenMoving.set(settings.cursorAdditionShowWhenMoving.value_or(true));
-    defaultOpacity.set(DesignValues::finiteOr(settings.cursorAdditionsDefaultOpacity, absentStillOpacity));
+    defaultOpacity.set(StoredNumbers::defaultOpacity(settings));
     useMovingOpacity.set(settings.cursorAdditionsUseMotionOpacity.value_or(true));
-    movingOpacity.set(DesignValues::finiteOr(settings.cursorAdditionsMotionOpacity, absentMotionOpacity));
+    movingOpacity.set(StoredNumbers::motionOpacity(settings));
     // Offsets worked out from the direction are only shown: this pane stores no placement.
     const DesignValues values = DesignValues::fromSettings(settings, ArrowPointerImage::size().width());
     placementOffset.set(values.offset);

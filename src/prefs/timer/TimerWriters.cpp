@@ -79,8 +79,9 @@ void TimerWriters::saveCountUp(bool countUp) {
 
 void TimerWriters::saveColor(ColorSlot slot, const QColor& color) {
     const ColorField& f = field(slot);
-    AppConfig::shared().saveSettings(
-        [&f, &color](Settings& settings) { settings.*f.stored = CodableColor::fromColor(color); });
+    AppConfig::shared().saveSettings([&f, &color](Settings& settings) {
+        settings.*f.stored = CodableColor::fromColor(color, settings.*f.stored);
+    });
     AppConfig::shared().updateOverlay([&f, &color](OverlayState& state) { state.*f.shown = color; });
     trackPrefUpdate(QString::fromUtf8(f.key), std::nullopt);
 }
