@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -39,11 +38,6 @@ protected:
             QTimer::singleShot(0, this, [this] { quitting = false; });
         }
         return QWidget::eventFilter(watched, event);
-    }
-
-    void mousePressEvent(QMouseEvent* event) override {
-        if (WindowManners::moveByBackground(this, *event)) return;
-        QWidget::mousePressEvent(event);
     }
 
     void closeEvent(QCloseEvent* event) override {
@@ -101,6 +95,7 @@ OnboardingWindowControllerImpl::OnboardingWindowControllerImpl(OnboardingEnviron
     // The window manager shows a title; it is the name the close question uses.
     window->setWindowTitle(QStringLiteral("First Time Setup"));
     window->setAccessibleName(window->windowTitle());
+    WindowManners::moveByBackground(window);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(hosting->view());
