@@ -39,7 +39,9 @@ public:
         viewMade = true;
         return new QWidget;
     }
+    void requestClose() override { ++closeRequests; }
     bool viewMade = false;
+    int closeRequests = 0;
     bool exclusiveBeforeView = false;
 };
 
@@ -219,6 +221,9 @@ TEST_F(Presentation, ThePermissionsPanelShowsExclusiveInAPopoverUntilItClosesIt)
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->exclusiveBeforeView);
     ASSERT_TRUE(bool(panel->closePopover));
+    windows.popover()->close(); // what the window manager's close and its keys come to
+    EXPECT_EQ(panel->closeRequests, 1) << "the panel is asked";
+    EXPECT_TRUE(windows.popover() && windows.popover()->isVisible()) << "and only the panel closes it";
     panel->closePopover();
     EXPECT_FALSE(windows.popover() && windows.popover()->isVisible());
 }
