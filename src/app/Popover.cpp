@@ -33,7 +33,9 @@ void Popover::performClose() {
 void Popover::closeEvent(QCloseEvent* event) {
     if (closing || quitting || !onCloseRequest) return event->accept();
     event->ignore();
-    onCloseRequest();
+    // After this close has ended: a content that closes at once would find a close still under way.
+    QMetaObject::invokeMethod(
+        this, [this] { onCloseRequest(); }, Qt::QueuedConnection);
 }
 
 bool Popover::eventFilter(QObject* watched, QEvent* event) {

@@ -39,9 +39,13 @@ public:
         viewMade = true;
         return new QWidget;
     }
-    void requestClose() override { ++closeRequests; }
+    void requestClose() override {
+        ++closeRequests;
+        if (closesAtOnce) closePopover();
+    }
     bool viewMade = false;
     int closeRequests = 0;
+    bool closesAtOnce = false;
     bool exclusiveBeforeView = false;
 };
 
@@ -222,9 +226,12 @@ TEST_F(Presentation, ThePermissionsPanelShowsExclusiveInAPopoverUntilItClosesIt)
     EXPECT_TRUE(panel->exclusiveBeforeView);
     ASSERT_TRUE(bool(panel->closePopover));
     windows.popover()->close(); // what the window manager's close and its keys come to
-    EXPECT_EQ(panel->closeRequests, 1) << "the panel is asked";
+    ASSERT_TRUE(waitUntil([&] { return panel->closeRequests == 1; })) << "the panel is asked";
     EXPECT_TRUE(windows.popover() && windows.popover()->isVisible()) << "and only the panel closes it";
-    panel->closePopover();
+    panel->closesAtOnce = true; // nothing is missing any more
+    windows.popover()->close();
+    EXPECT_TRUE(waitUntil([&] { return !(windows.popover() && windows.popover()->isVisible()); }))
+        << "a panel that closes at once while asked closes it";
     EXPECT_FALSE(windows.popover() && windows.popover()->isVisible());
 }
 
