@@ -137,7 +137,7 @@ void FeedbackViewController::setupUI() {
     connect(cancelButton, &QPushButton::clicked, this, [this] { window()->close(); });
     updateSubmitButtonState();
     // Said before anything is typed: without a service nothing typed here could be sent.
-    if (!service.isConfigured()) showStatus(FeedbackError::notConfigured().userMessage(), true);
+    if (!service.isConfigured()) showStatus(FeedbackError::notConfigured().userMessage(), false);
 }
 
 FeedbackViewController::Validation FeedbackViewController::validate(const QString& message,
