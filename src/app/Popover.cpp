@@ -2,6 +2,9 @@
 
 #include "platform/common/Screens.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -18,6 +21,30 @@ Popover::Popover(QWidget* content)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
+    qApp->installEventFilter(this);
+}
+
+void Popover::performClose() {
+    closing = true;
+    close();
+    closing = false;
+}
+
+void Popover::closeEvent(QCloseEvent* event) {
+    if (closing || quitting || !onCloseRequest) return event->accept();
+    event->ignore();
+    // After this close has ended: a content that closes at once would find a close still under way.
+    QMetaObject::invokeMethod(
+        this, [this] { onCloseRequest(); }, Qt::QueuedConnection);
+}
+
+bool Popover::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::Quit) {
+        quitting = true;
+        // A quit that another window refused leaves the popover as it was.
+        QTimer::singleShot(0, this, [this] { quitting = false; });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QPoint Popover::origin(QSize size, const std::optional<QRect>& anchor, const QRect& screen) {

@@ -115,6 +115,7 @@ void WindowPresenter::presentPermissionsPanel() {
     owned->closePopover = [shown = permissionsPopover] {
         if (shown) shown->performClose();
     };
+    permissionsPopover->onCloseRequest = [owned] { owned->requestClose(); };
     permissionsPopover->showRelativeTo(statusItem.buttonGeometry());
 }
 

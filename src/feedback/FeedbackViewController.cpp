@@ -85,10 +85,10 @@ void FeedbackViewController::setupUI() {
     emailTextField = new QLineEdit(this);
     emailTextField->setPlaceholderText(QStringLiteral("Optional, for a reply"));
     emailTextField->setAccessibleName(QStringLiteral("Email"));
-    auto* message = new BoundedTextEdit(messageCapacity, this);
+    auto* message = new BoundedTextEdit(longestMessage, this);
     connect(message, &BoundedTextEdit::truncated, this, [this] {
         showStatus(QStringLiteral("A message holds at most %1 characters; the rest was left out.")
-                       .arg(messageCapacity),
+                       .arg(longestMessage),
                    true);
     });
     messageTextView = message;
@@ -100,6 +100,7 @@ void FeedbackViewController::setupUI() {
     includeDiagnosticsCheckbox->setChecked(true);
     statusLabel = new QLabel(this);
     statusLabel->setTextFormat(Qt::PlainText);
+    statusLabel->setWordWrap(true);
     statusLabel->setAccessibleName(QStringLiteral("Status"));
     progressIndicator = new QProgressBar(this);
     progressIndicator->setRange(0, 0);
@@ -135,6 +136,8 @@ void FeedbackViewController::setupUI() {
     connect(submitButton, &QPushButton::clicked, this, &FeedbackViewController::submitFeedback);
     connect(cancelButton, &QPushButton::clicked, this, [this] { window()->close(); });
     updateSubmitButtonState();
+    // Said before anything is typed: without a service nothing typed here could be sent.
+    if (!service.isConfigured()) showStatus(FeedbackError::notConfigured().userMessage(), false);
 }
 
 FeedbackViewController::Validation FeedbackViewController::validate(const QString& message,
@@ -170,7 +173,7 @@ FeedbackViewController::Validation FeedbackViewController::validateForm() const 
 }
 
 void FeedbackViewController::updateSubmitButtonState() {
-    submitButton->setEnabled(validateForm().valid && !isSubmitting);
+    submitButton->setEnabled(validateForm().valid && !isSubmitting && service.isConfigured());
     const QString address = emailTextField->text().trimmed();
     const bool badAddress = !address.isEmpty() && !isValidEmail(address);
     setTextColour(emailTextField, QPalette::Text, badAddress ? systemRed : palette().color(QPalette::Text));
@@ -224,7 +227,7 @@ void FeedbackViewController::handleSubmissionFailure(const FeedbackError& error,
     QMAnalytics::shared().capture(AnalyticsEvent::feedbackSubmissionFailed, properties);
     showProgress(false);
     isSubmitting = false;
-    submitButton->setEnabled(validateForm().valid);
+    updateSubmitButtonState();
     showStatus(QStringLiteral("Submission failed"), true);
     showErrorAlert(error);
 }

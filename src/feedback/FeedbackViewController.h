@@ -33,10 +33,9 @@ public:
                            std::function<QString()> distinctIdentifier, QWidget* parent = nullptr);
 
     static constexpr int shortestMessage = 3;
+    // Also what the message field holds (in code units, so never more characters than Submit takes): a
+    // paste of any size cannot freeze the program, and what the field holds can be sent.
     static constexpr int longestMessage = 5000;
-    // What the message field holds at most, so that a paste of any size cannot freeze the program; room
-    // enough to paste an overlong message and shorten it.
-    static constexpr int messageCapacity = 10240;
 
     static Validation validate(const QString& message, const QString& email);
     static bool isValidEmail(const QString& email);

@@ -8,7 +8,6 @@
 #include "ui/WindowManners.h"
 
 #include <QLayout>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 FeedbackWindowController::FeedbackWindowController(FeedbackViewController* content)
@@ -22,6 +21,7 @@ FeedbackWindowController::FeedbackWindowController(FeedbackViewController* conte
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
     WindowManners::closeWithKeys(this);
+    WindowManners::moveByBackground(this);
 }
 
 FeedbackWindowController* FeedbackWindowController::loadFromStoryboard() {
@@ -32,13 +32,4 @@ FeedbackWindowController* FeedbackWindowController::loadFromStoryboard() {
     if (const auto screen = Screens::screenUnderPointer())
         window->move(screen->visibleFrame.center() - window->rect().center());
     return window;
-}
-
-void FeedbackWindowController::mousePressEvent(QMouseEvent* event) {
-    // Dragging the window's background moves it.
-    if (WindowManners::moveByBackground(this, *event)) {
-        event->accept();
-        return;
-    }
-    QDialog::mousePressEvent(event);
 }

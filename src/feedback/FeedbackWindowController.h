@@ -15,9 +15,6 @@ public:
     static FeedbackWindowController* loadFromStoryboard();
     FeedbackViewController* contentViewController() const { return content; }
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-
 private:
     FeedbackViewController* content;
 };

@@ -3,6 +3,7 @@
 #include "onboarding/OnboardingContainerView.h"
 #include "onboarding/OnboardingHostingController.h"
 #include "onboarding/OnboardingViewModel.h"
+#include "platform/common/Screens.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -39,11 +39,6 @@ protected:
             QTimer::singleShot(0, this, [this] { quitting = false; });
         }
         return QWidget::eventFilter(watched, event);
-    }
-
-    void mousePressEvent(QMouseEvent* event) override {
-        if (WindowManners::moveByBackground(this, *event)) return;
-        QWidget::mousePressEvent(event);
     }
 
     void closeEvent(QCloseEvent* event) override {
@@ -101,6 +96,7 @@ OnboardingWindowControllerImpl::OnboardingWindowControllerImpl(OnboardingEnviron
     // The window manager shows a title; it is the name the close question uses.
     window->setWindowTitle(QStringLiteral("First Time Setup"));
     window->setAccessibleName(window->windowTitle());
+    WindowManners::moveByBackground(window);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(hosting->view());
@@ -134,14 +130,20 @@ int OnboardingWindowControllerImpl::keptTop(int top, int frameHeight, const QRec
     return std::max(available.top(), available.bottom() + 1 - frameHeight);
 }
 
-// A step's controls stay reachable on a screen too short for the window at its place.
+// A step's controls stay reachable on a screen too short for the window at its place. The place is where
+// the window stood before a taller step moved it up (or where the user put it since), so that it comes
+// back there when the step is short again.
 void OnboardingWindowControllerImpl::resizeKeepingTop(int height) {
     QWidget* window = windowWidget.get();
     const int decoration = window->frameGeometry().height() - window->height();
+    const int current = window->pos().y();
+    if (!placedTop || *placedTop != current) homeTop = current;
     window->setFixedHeight(height);
-    if (!window->screen()) return;
-    const int top = keptTop(window->pos().y(), height + decoration, window->screen()->availableGeometry());
-    if (top != window->pos().y()) window->move(window->pos().x(), top);
+    const auto screen = Screens::screenUnderPointer(window->frameGeometry().center());
+    if (!screen) return;
+    const int top = keptTop(homeTop, height + decoration, screen->visibleFrame);
+    if (top != current) window->move(window->pos().x(), top);
+    placedTop = top;
 }
 
 void OnboardingWindowControllerImpl::setContentHeight(double height) {

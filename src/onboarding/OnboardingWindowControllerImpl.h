@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class OnboardingHostingController;
 
@@ -28,7 +29,8 @@ public:
     QWidget* window() override { return windowWidget.get(); }
     OnboardingHostingController& hostingController() { return *hosting; }
 
-    // Moves the bottom edge to the height (clamped to 700...1200); the top edge stays.
+    // Moves the bottom edge to the height (clamped to 700...1200); the top edge stays, or comes back to
+    // where it stood once a taller step no longer needs it moved up.
     void setContentHeight(double height);
     // Marks setup completed, forgets a stored step and closes the window without asking.
     void finishOnboarding();
@@ -52,4 +54,8 @@ private:
     std::unique_ptr<OnboardingHostingController> hosting;
     std::function<void()> onClosed;
     QVariantAnimation heightAnimation;
+    // The top the window keeps when it fits, and the top it was last given here: a window found elsewhere
+    // was moved by the user, whose place becomes the one to keep.
+    int homeTop = 0;
+    std::optional<int> placedTop;
 };

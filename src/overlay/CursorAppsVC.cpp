@@ -30,9 +30,12 @@ std::optional<double> finite(const std::optional<double>& value) {
 }
 } // namespace
 
-CursorAppsVC::CursorAppsVC(ViewModel& model, CursorAppsWindow& window)
+CursorAppsVC::CursorAppsVC(ViewModel& model, CursorAppsWindow& window,
+                           std::unique_ptr<WallClockAlarm> wallClock)
     : model(model)
-    , window(&window) {
+    , window(&window)
+    , wallClock(wallClock ? std::move(wallClock) : std::make_unique<WallClockAlarm>()) {
+    connect(this->wallClock.get(), &WallClockAlarm::rang, this, &CursorAppsVC::clockTickDue);
     still.setSingleShot(true);
     connect(&still, &QTimer::timeout, this, &CursorAppsVC::stillTimerDue);
     connect(&fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -75,7 +78,8 @@ void CursorAppsVC::viewDidAppear() {
 
 void CursorAppsVC::viewWillDisappear() {
     still.stop();
-    clock.stop();
+    tickingFormat.reset();
+    wallClock->cancel();
     fade.stop();
 }
 
@@ -260,25 +264,33 @@ std::optional<int> CursorAppsVC::clockTickInterval(ClockFormat format) {
     return 60;
 }
 
+// Each tick is armed afresh from the wall clock's time, so after a sleep or a set clock the next one still
+// falls where the shown unit changes.
 void CursorAppsVC::startClockTimer() {
-    clock.stop();
-    clock.disconnect(this);
-    const auto format = knownClockFormat(settings);
-    if (!format) return;
-    clock.setInterval(*clockTickInterval(*format) * 1000);
-    connect(&clock, &QTimer::timeout, this, [this, format = *format] { updateClockString(format); });
-    clock.start();
+    tickingFormat = knownClockFormat(settings);
+    if (!tickingFormat) return wallClock->cancel();
+    armClockTick();
+}
+
+void CursorAppsVC::armClockTick() {
+    wallClock->arm(nextLocalBoundary(wallClock->now(), *clockTickInterval(*tickingFormat)));
+}
+
+void CursorAppsVC::clockTickDue() {
+    if (!tickingFormat) return;
+    updateClockString(*tickingFormat);
+    armClockTick();
 }
 
 void CursorAppsVC::updateClockString(ClockFormat format) {
-    const QString text = formattedNow(format);
+    const QString text = formattedLocal(format, wallClock->now());
     model.update([&text](OverlayState& state) { state.clockString = text; });
 }
 
 void CursorAppsVC::reloadClockSettings() {
     if (settings.cursorAdditionShowClock.value_or(false)) {
         if (const auto format = knownClockFormat(settings)) {
-            const QString text = formattedNow(*format);
+            const QString text = formattedLocal(*format, wallClock->now());
             model.update([&](OverlayState& state) {
                 state.clockFormat = *format;
                 state.clockString = text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/common/NotificationCenter.h"
+#include "platform/common/WallClockAlarm.h"
 #include "settings/Settings.h"
 #include "ui/Motion.h"
 
@@ -10,6 +11,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <chrono>
+#include <memory>
+#include <optional>
 
 class CursorAppsWindow;
 class ViewModel;
@@ -19,7 +22,8 @@ class ViewModel;
 class CursorAppsVC : public QObject {
     Q_OBJECT
 public:
-    CursorAppsVC(ViewModel& model, CursorAppsWindow& window);
+    // wallClock: the clock's time and tick; the system's when none is given.
+    CursorAppsVC(ViewModel& model, CursorAppsWindow& window, std::unique_ptr<WallClockAlarm> wallClock = {});
     ~CursorAppsVC() override;
 
     void viewWillAppear();
@@ -63,8 +67,9 @@ public:
 
     bool stillTimerActive() const { return still.isActive(); }
     bool fading() const { return fade.state() == QAbstractAnimation::Running; }
-    bool clockTimerActive() const { return clock.isActive(); }
-    int clockTimerInterval() const { return clock.interval(); }
+    bool clockTimerActive() const { return wallClock->armed(); }
+    // The wall-clock moment of the next clock tick (milliseconds since the epoch).
+    qint64 nextClockTick() const { return wallClock->armedFor(); }
 
 private:
     bool headingFor(double target) const;
@@ -73,6 +78,8 @@ private:
     void stillTimerDue();
     void publishSizes(const Settings& from);
     QPointF offsetNow() const;
+    void armClockTick();
+    void clockTickDue();
 
     ViewModel& model;
     QPointer<CursorAppsWindow> window;
@@ -80,7 +87,9 @@ private:
     QSizeF arrow;
     QTimer still;
     std::chrono::steady_clock::time_point lastMove;
-    QTimer clock;
+    // Ticks at the start of each second, minute or hour that the clock's format shows.
+    std::unique_ptr<WallClockAlarm> wallClock;
+    std::optional<ClockFormat> tickingFormat;
     QVariantAnimation fade;
     NotificationCenter::Token layoutObserver;
     NotificationCenter::Token transparencyObserver;

@@ -14,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QMainWindow>
-#include <QMouseEvent>
 
 SettingsWindowController::SettingsWindowController(PrefsVC::Actions actions)
     : windowWidget(std::make_unique<QMainWindow>(
@@ -29,6 +28,7 @@ SettingsWindowController::SettingsWindowController(PrefsVC::Actions actions)
     window->setCentralWidget(content);
     window->installEventFilter(this);
     WindowManners::closeWithKeys(window);
+    WindowManners::moveByBackground(window);
 }
 
 SettingsWindowController::~SettingsWindowController() = default;
@@ -45,10 +45,6 @@ bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event) {
     if (watched != windowWidget.get()) return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::Close && event->isAccepted())
         QMetaObject::invokeMethod(this, &SettingsWindowController::windowWillClose, Qt::QueuedConnection);
-    // A press that no control under the pointer took reaches the window: its background was pressed.
-    if (event->type() == QEvent::MouseButtonPress &&
-        WindowManners::moveByBackground(windowWidget.get(), *static_cast<QMouseEvent*>(event)))
-        return true;
     return QObject::eventFilter(watched, event);
 }
 

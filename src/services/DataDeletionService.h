@@ -40,6 +40,8 @@ public:
                        "saved. Analytics stay off until Quillmere quits.");
 
     QUrl endpoint() const;
+    // False when this build names no deletion service (or an unusable address).
+    bool isConfigured() const { return endpoint().isValid(); }
     // Done runs on the main thread once the request has ended, so a caller that may go first guards it.
     // The service itself must outlive its requests, as the shared one does.
     void requestDataDeletion(Completion done);

@@ -84,8 +84,12 @@ QUrl FeedbackService::mailEndpoint() const {
     return WebAddress::serviceURL(config.mailApiHost, QStringLiteral("/v3.1/send"));
 }
 
+bool FeedbackService::isConfigured() const {
+    return config.hasRoad();
+}
+
 void FeedbackService::submitFeedback(const FeedbackData& data, Completion done) {
-    if (!config.hasRoad()) return finish(FeedbackError::notConfigured(), done);
+    if (!isConfigured()) return finish(FeedbackError::notConfigured(), done);
     const QString diagnosticsText = data.includeDiagnostics ? diagnostics() : QString();
     if (!config.servicesHost.isEmpty()) {
         const QUrl url = proxyEndpoint();

@@ -33,6 +33,8 @@ public:
     std::chrono::milliseconds timeout{timeoutMilliseconds};
 
     void submitFeedback(const FeedbackData& data, Completion done);
+    // False when this build names neither a feedback service nor a complete e-mail relay.
+    bool isConfigured() const;
 
     static QString collectDiagnostics(const DiagnosticFacts& facts, const Settings& settings);
     static QString settingsSummary(const Settings& settings);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unicode/dtptngen.h>
@@ -107,15 +108,36 @@ QString formatMoment(ClockFormat format, qint64 msecsSinceEpoch, const icu::Loca
     return U_FAILURE(status) ? QString() : toQString(text);
 }
 
+// ICU's default zone is cached on first use; detecting the host zone each time follows a changed $TZ.
+std::unique_ptr<icu::TimeZone> hostZone() {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
+    if (!zone) zone.reset(icu::TimeZone::getUnknown().clone());
+    return zone;
+}
+
 } // namespace
 
 QString formattedNow(ClockFormat format) {
+    return formattedLocal(format, QDateTime::currentMSecsSinceEpoch());
+}
+
+QString formattedLocal(ClockFormat format, qint64 msecsSinceEpoch) {
     if (format == ClockFormat::off) return {};
-    // ICU's default zone is cached on first use; detecting the host zone each time follows a changed $TZ.
-    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
-    const icu::TimeZone& effectiveZone = zone ? *zone : icu::TimeZone::getUnknown();
-    return formatMoment(format, QDateTime::currentMSecsSinceEpoch(), icuLocale(timeLocaleName()),
-                        effectiveZone);
+    const std::unique_ptr<icu::TimeZone> zone(hostZone());
+    return formatMoment(format, msecsSinceEpoch, icuLocale(timeLocaleName()), *zone);
+}
+
+qint64 nextLocalBoundary(qint64 msecsSinceEpoch, int unitSeconds) {
+    const std::unique_ptr<icu::TimeZone> zone(hostZone());
+    int32_t raw = 0;
+    int32_t dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone->getOffset(static_cast<UDate>(msecsSinceEpoch), false, raw, dst, status);
+    const qint64 offset = U_FAILURE(status) ? 0 : qint64(raw) + dst;
+    const qint64 unit = qint64(std::max(unitSeconds, 1)) * 1000;
+    const qint64 local = msecsSinceEpoch + offset;
+    const qint64 floored = local >= 0 ? local / unit * unit : (local - unit + 1) / unit * unit;
+    return floored + unit - offset;
 }
 
 QString formattedAt(ClockFormat format, qint64 msecsSinceEpoch, const QString& localeName,

@@ -1,10 +1,10 @@
 #include "ui/WindowManners.h"
 
+#include "ui/BackgroundDrag.h"
+
 #include <QKeySequence>
-#include <QMouseEvent>
 #include <QShortcut>
 #include <QWidget>
-#include <QWindow>
 
 void WindowManners::closeWithKeys(QWidget* window) {
     QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
@@ -18,7 +18,6 @@ void WindowManners::closeWithKeys(QWidget* window) {
     }
 }
 
-bool WindowManners::moveByBackground(QWidget* window, const QMouseEvent& press) {
-    if (press.button() != Qt::LeftButton || !window->windowHandle()) return false;
-    return window->windowHandle()->startSystemMove();
+void WindowManners::moveByBackground(QWidget* window) {
+    new BackgroundDrag(window);
 }

@@ -34,6 +34,9 @@ public:
     // Must be set before view() is first asked for.
     virtual void setExclusive(bool exclusive) = 0;
     virtual QWidget* view() = 0;
+    // The user asked to close the popover some other way than the panel's controls (the window manager's
+    // close, its keys): the panel answers as its own Close button does.
+    virtual void requestClose() = 0;
     // Asked by the shell for the popover, which the panel closes when it is finished.
     std::function<void()> closePopover;
 };

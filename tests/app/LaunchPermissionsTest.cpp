@@ -14,6 +14,7 @@ class Panel : public PermissionsPanel {
 public:
     void setExclusive(bool) override {}
     QWidget* view() override { return new QWidget; }
+    void requestClose() override {}
 };
 
 // A desktop that refuses the bus monitor or global input: set up and switched on as the items are, the

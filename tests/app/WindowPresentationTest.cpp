@@ -39,7 +39,13 @@ public:
         viewMade = true;
         return new QWidget;
     }
+    void requestClose() override {
+        ++closeRequests;
+        if (closesAtOnce) closePopover();
+    }
     bool viewMade = false;
+    int closeRequests = 0;
+    bool closesAtOnce = false;
     bool exclusiveBeforeView = false;
 };
 
@@ -219,7 +225,13 @@ TEST_F(Presentation, ThePermissionsPanelShowsExclusiveInAPopoverUntilItClosesIt)
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->exclusiveBeforeView);
     ASSERT_TRUE(bool(panel->closePopover));
-    panel->closePopover();
+    windows.popover()->close(); // what the window manager's close and its keys come to
+    ASSERT_TRUE(waitUntil([&] { return panel->closeRequests == 1; })) << "the panel is asked";
+    EXPECT_TRUE(windows.popover() && windows.popover()->isVisible()) << "and only the panel closes it";
+    panel->closesAtOnce = true; // nothing is missing any more
+    windows.popover()->close();
+    EXPECT_TRUE(waitUntil([&] { return !(windows.popover() && windows.popover()->isVisible()); }))
+        << "a panel that closes at once while asked closes it";
     EXPECT_FALSE(windows.popover() && windows.popover()->isVisible());
 }
 

@@ -125,6 +125,30 @@ TEST_F(PermissionsPopover, ItComesUpByTheTrayIconAndAsksBeforeClosing) {
     EXPECT_TRUE(X11Probe::waitFor([&] { return !popover(); }, 5000));
 }
 
+// Alt+F4 and the window manager's close go through the same question as the Close button.
+TEST_F(PermissionsPopover, EveryWayOfClosingItAsksFirst) {
+    ASSERT_TRUE(waitForPopover()) << quillmere.output().toStdString();
+    const auto asked = [] { return shown("Quillmere is not fully configured"); };
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] { return probe.activate(popoverTitle) && probe.activeWindowTitle() == popoverTitle; }));
+    X11Probe::xdotool({"key", "alt+F4"});
+    std::optional<AccessibleNode> alert = asked();
+    ASSERT_TRUE(alert) << "Alt+F4 asks";
+    ASSERT_TRUE(press(*alert, "Continue Configuring"));
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto app = AccessibleNode::application("Quillmere");
+        return app && !app->find("", "Quillmere is not fully configured");
+    }));
+    EXPECT_TRUE(popover()) << "continuing keeps the popover";
+
+    ASSERT_TRUE(probe.closeWindow(popoverTitle));
+    alert = asked();
+    ASSERT_TRUE(alert) << "the window manager's close asks";
+    EXPECT_TRUE(popover());
+    ASSERT_TRUE(press(*alert, "Configure Later in Quillmere Settings"));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !popover(); }, 5000));
+}
+
 TEST_F(PermissionsPopover, ItClosesByItselfOnceBothAreGranted) {
     ASSERT_TRUE(waitForPopover()) << quillmere.output().toStdString();
     answer("granted");

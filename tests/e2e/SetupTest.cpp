@@ -233,3 +233,42 @@ TEST_F(Setup, TheWindowMovesByItsBackgroundAndIsNeitherResizedNorMaximised) {
         return after && after->topLeft() - before.topLeft() == QPoint(-60, -48);
     })) << "dragging its background moves the window";
 }
+
+// A quick click on a shortcut recorder that holds a combination does nothing (the recorder lets the press
+// pass): the window must not then follow the pointer. A background drag afterwards moves it by exactly the
+// drag, which it would not if the click had left it stuck to the pointer.
+TEST_F(Setup, AQuickClickOnAShortcutRecorderLeavesTheWindowWhereItIs) {
+    Settings settings;
+    settings.lastOnboardingStep = 7; // the shortcuts step, whose recorders hold the default combinations
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
+    std::optional<AccessibleNode> recorder;
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] {
+            const std::optional<AccessibleNode> window = setupNode();
+            if (!window) return false;
+            for (const AccessibleNode& node : window->descendants())
+                if (node.role() == "push button" && node.description().contains("record a new shortcut") &&
+                    node.name() != "none" && node.hasState("showing"))
+                    recorder = node;
+            return recorder.has_value();
+        },
+        10000))
+        << "a recorder that holds a combination";
+    const QRect before = *setupWindow();
+    const QString held = recorder->name();
+    const QPoint onRecorder = recorder->extents().center();
+    X11Probe::xdotool({"mousemove", QString::number(onRecorder.x()), QString::number(onRecorder.y())});
+    X11Probe::xdotool({"click", "1"});
+    for (int step = 0; step < 4; ++step)
+        X11Probe::xdotool({"mousemove_relative", "--", "20", "15"});
+    EXPECT_EQ(recorder->name(), held) << "the click leaves the recorder as it was";
+
+    // The title stands above the step's content, on the background.
+    const QPoint background = before.topLeft() + QPoint(before.width() / 2, 40);
+    X11Probe::drag(background, {-60, -48});
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto after = setupWindow();
+        return after && after->topLeft() - before.topLeft() == QPoint(-60, -48);
+    })) << "the window moved only with the drag";
+}

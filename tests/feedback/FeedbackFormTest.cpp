@@ -242,28 +242,29 @@ TEST_F(Form, EveryControlHasAnAccessibleName) {
 }
 
 // Laid out as one line, a pasted megabyte kept the form, and the whole program, busy for over a minute.
+// The field holds what Submit accepts, so a cut paste can be sent as it stands.
 TEST_F(Form, APasteOfAnySizeIsCutToWhatTheFieldHoldsAndTheFormSaysSo) {
-    const QString cutNote = "A message holds at most 10240 characters; the rest was left out.";
+    const QString cutNote = "A message holds at most 5000 characters; the rest was left out.";
     QApplication::clipboard()->setText(QString(1 << 20, 'x'));
     form->messageTextView->paste();
-    EXPECT_EQ(form->messageTextView->toPlainText().size(), FeedbackViewController::messageCapacity);
+    EXPECT_EQ(form->messageTextView->toPlainText().size(), FeedbackViewController::longestMessage);
     EXPECT_EQ(form->statusLabel->text(), cutNote);
-    EXPECT_FALSE(form->submitButton->isEnabled()) << "still longer than a message may be";
+    EXPECT_TRUE(form->submitButton->isEnabled()) << "what the field holds is a message Submit takes";
 
     QTest::keyClick(form->messageTextView, Qt::Key_A);
-    EXPECT_EQ(form->messageTextView->toPlainText().size(), FeedbackViewController::messageCapacity)
+    EXPECT_EQ(form->messageTextView->toPlainText().size(), FeedbackViewController::longestMessage)
         << "typing at the limit adds nothing";
 
     // A character of two code units that does not fit whole is left out whole.
     form->messageTextView->clear();
     form->statusLabel->clear();
-    QApplication::clipboard()->setText(QString(10239, 'y') + QString::fromUtf8("👍") + "more");
+    QApplication::clipboard()->setText(QString(4999, 'y') + QString::fromUtf8("👍") + "more");
     form->messageTextView->paste();
-    EXPECT_EQ(form->messageTextView->toPlainText(), QString(10239, 'y'));
+    EXPECT_EQ(form->messageTextView->toPlainText(), QString(4999, 'y'));
     EXPECT_EQ(form->statusLabel->text(), cutNote);
 
     form->messageTextView->setPlainText(QString(20000, 'z'));
-    EXPECT_EQ(form->messageTextView->toPlainText().size(), FeedbackViewController::messageCapacity)
+    EXPECT_EQ(form->messageTextView->toPlainText().size(), FeedbackViewController::longestMessage)
         << "however the text comes in";
 }
 
@@ -279,7 +280,8 @@ TEST(FeedbackForm, TheSupportAddressFromTheSettingsIsShownAsWritten) {
     EXPECT_TRUE(form.supportEmailLabel->text().contains(address));
 }
 
-// A build that names no feedback service says so plainly and points to the support address.
+// A build that names no feedback service says so plainly as the form opens, with Submit off, and points
+// to the support address.
 TEST(FeedbackForm, WithoutAServiceItSaysSoAndNamesTheSupportAddress) {
     TempEnv env;
     FeedbackRateLimiter limiter;
@@ -289,18 +291,22 @@ TEST(FeedbackForm, WithoutAServiceItSaysSoAndNamesTheSupportAddress) {
         QPointer<FeedbackWindowController> window =
             new FeedbackWindowController(new FeedbackViewController(nowhere, limiter, {}));
         window->show();
-        window->contentViewController()->messageTextView->setPlainText("Where does this go?");
-        window->contentViewController()->submitButton->click();
+        FeedbackViewController* form = window->contentViewController();
+        const QString plain =
+            "This build of Quillmere has no feedback service, so feedback cannot be sent from here.";
+        const QString said = support.isEmpty() ? plain : plain + " Please write to help@example.org instead.";
+        EXPECT_EQ(form->statusLabel->text(), said) << "before anything is typed";
+        form->messageTextView->setPlainText("Where does this go?");
+        EXPECT_FALSE(form->submitButton->isEnabled());
+        // A send that comes some other way is answered with the same words.
+        form->submitFeedback();
         QMessageBox* alert = nullptr;
         ASSERT_TRUE(waitUntil([&] {
             const auto boxes = window->findChildren<QMessageBox*>();
             alert = boxes.isEmpty() ? nullptr : boxes.first();
             return alert && alert->isVisible();
         }));
-        const QString plain =
-            "This build of Quillmere has no feedback service, so feedback cannot be sent from here.";
-        EXPECT_EQ(alert->informativeText(),
-                  support.isEmpty() ? plain : plain + " Please write to help@example.org instead.");
+        EXPECT_EQ(alert->informativeText(), said);
         // Its whole title fits beside the icon and buttons a title bar adds.
         QFont bold = alert->font();
         bold.setBold(true);

@@ -1,6 +1,7 @@
 #include "common/EventLoopWait.h"
 #include "common/SmallFileSystem.h"
 #include "fakes/FakeDesktop.h"
+#include "fakes/FakeScreens.h"
 #include "onboarding/OnboardingContainerView.h"
 #include "onboarding/OnboardingHostingController.h"
 #include "onboarding/OnboardingNavigationBar.h"
@@ -151,6 +152,28 @@ TEST_F(SetupCompletion, TheTopEdgeStaysUnlessTheBottomWouldLeaveTheScreen) {
         EXPECT_EQ(OnboardingWindowControllerImpl::keptTop(c.top, c.frameHeight, available), c.kept)
             << c.top << " " << c.frameHeight;
     }
+}
+
+// A taller step moves the window up to stay on screen; a shorter one brings it back to where it stood,
+// or to where the user has put it meanwhile.
+TEST_F(SetupCompletion, AWindowMovedUpForATallStepComesBackWhenItShrinks) {
+    FakeScreens screens({{QRect(0, 0, 1440, 900), QRect(0, 30, 1440, 870), nullptr}});
+    auto controller = window();
+    QWidget* shown = controller->window();
+    const int decoration = shown->frameGeometry().height() - shown->height();
+    shown->move(300, 150);
+    const auto resizedTo = [&](double height) {
+        controller->setContentHeight(height);
+        return waitUntil([&] { return shown->height() == int(height); });
+    };
+    ASSERT_TRUE(resizedTo(850));
+    EXPECT_EQ(shown->pos().y(), 900 - 850 - decoration) << "moved up to keep its bottom on screen";
+    ASSERT_TRUE(resizedTo(700));
+    EXPECT_EQ(shown->pos(), QPoint(300, 150)) << "back where it was";
+    ASSERT_TRUE(resizedTo(850));
+    shown->move(280, 40);
+    ASSERT_TRUE(resizedTo(700));
+    EXPECT_EQ(shown->pos(), QPoint(280, 40)) << "where the user put it";
 }
 
 TEST_F(SetupCompletion, AResumedTallStepOpensAtItsOwnHeight) {

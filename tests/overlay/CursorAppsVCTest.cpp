@@ -2,12 +2,15 @@
 
 #include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
+#include "fakes/FakeWallClock.h"
 #include "overlay/CursorAppsWindow.h"
 #include "overlay/ViewModel.h"
 #include "platform/common/Screens.h"
 #include "settings/AppConfig.h"
+#include "settings/ClockFormatting.h"
 #include "ui/TimeScale.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
@@ -95,14 +98,14 @@ TEST_F(OverlayContent, TransparencySettingsReload) {
 }
 
 TEST_F(OverlayContent, ClockTimerFollowsTheFormat) {
-    const std::pair<const char*, int> cases[] = {
-        {"timeMedium", 1000}, {"dateLong", 3600000}, {"weekdayTime", 60000}};
-    for (const auto& [format, interval] : cases) {
+    const std::pair<const char*, int> cases[] = {{"timeMedium", 1}, {"dateLong", 3600}, {"weekdayTime", 60}};
+    for (const auto& [format, unit] : cases) {
         vc.settings.clockFormatEnum = format;
         vc.settings.cursorAdditionShowClock = false;
         vc.reloadClockSettings();
         EXPECT_TRUE(vc.clockTimerActive()) << format;
-        EXPECT_EQ(vc.clockTimerInterval(), interval) << format;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        EXPECT_EQ(vc.nextClockTick(), nextLocalBoundary(now, unit)) << format;
         EXPECT_EQ(model.state().clockFormat, ClockFormat::off) << "the clock is off but its text stays fresh";
     }
     vc.settings.clockFormatEnum = "off";
@@ -115,6 +118,55 @@ TEST_F(OverlayContent, ClockTimerFollowsTheFormat) {
     EXPECT_EQ(model.state().clockFormat, ClockFormat::dateShort) << "unknown text leaves the clock as it was";
     vc.viewWillDisappear();
     EXPECT_FALSE(vc.clockTimerActive());
+}
+
+qint64 utcClock(int hour, int minute, int second) {
+    return QDateTime(QDate(2026, 12, 12), QTime(hour, minute, second), Qt::UTC).toMSecsSinceEpoch();
+}
+
+// The clock changes when the minute (second, hour) it shows changes, not a whole unit after it started;
+// one tick per unit; a set clock or a wake-up past the tick lands on the next boundary again.
+TEST(OverlayClock, TicksWhereTheShownUnitChanges) {
+    TempEnv env;
+    env.set("TZ", "UTC");
+    env.set("LC_ALL", "en_US.UTF-8");
+    AppConfig::shared().saveSettings([](Settings& s) {
+        s.cursorAdditionShowClock = true;
+        s.clockFormatEnum = QStringLiteral("timeShort");
+    });
+    ViewModel model;
+    CursorAppsWindow window;
+    auto owned = std::make_unique<FakeWallClock>(utcClock(17, 34, 12));
+    FakeWallClock& clock = *owned;
+    int ticks = 0;
+    QObject::connect(&clock, &WallClockAlarm::rang, [&ticks] { ++ticks; });
+    CursorAppsVC vc(model, window, std::move(owned));
+    vc.viewWillAppear();
+    vc.viewDidAppear();
+    const auto shown = [&model] { return model.state().clockString.toStdString(); };
+    EXPECT_EQ(shown(), "5:34\u202FPM");
+    clock.advanceTo(utcClock(17, 34, 59) + 999);
+    EXPECT_EQ(shown(), "5:34\u202FPM");
+    clock.advanceTo(utcClock(17, 35, 0));
+    EXPECT_EQ(shown(), "5:35\u202FPM");
+    clock.advanceTo(utcClock(17, 45, 30));
+    EXPECT_EQ(shown(), "5:45\u202FPM");
+    EXPECT_EQ(ticks, 11) << "one tick per minute";
+    EXPECT_EQ(vc.nextClockTick(), utcClock(17, 46, 0));
+
+    clock.set(utcClock(17, 50, 30)); // set forward by five minutes, between two ticks
+    EXPECT_EQ(shown(), "5:50\u202FPM");
+    EXPECT_EQ(vc.nextClockTick(), utcClock(17, 51, 0));
+    clock.sleepUntil(utcClock(19, 12, 40)); // asleep across many boundaries: one tick on waking
+    EXPECT_EQ(shown(), "7:12\u202FPM");
+    EXPECT_EQ(vc.nextClockTick(), utcClock(19, 13, 0));
+
+    vc.settings.clockFormatEnum = QStringLiteral("dateShort");
+    clock.sleepUntil(utcClock(23, 34, 12));
+    vc.reloadClockSettings();
+    EXPECT_EQ(shown(), "12/12/2026");
+    clock.advanceTo(utcClock(23, 59, 59) + 1001);
+    EXPECT_EQ(shown(), "12/13/2026") << "a date clock turns over at midnight";
 }
 
 TEST_F(OverlayContent, AddingAnAppTwiceRecordsItOnceAndPublishesSizes) {

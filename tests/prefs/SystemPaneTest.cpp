@@ -368,6 +368,17 @@ TEST_F(SystemPane, DeletionOutcomesAreShownInTheirWords) {
     }
 }
 
+// Like every control whose address is not configured, deletion without a service is left out rather
+// than answering that there is nothing to delete.
+TEST_F(SystemPane, WithoutADeletionServiceItsButtonIsLeftOut) {
+    DataDeletionService nowhere{QString(), [] { return QStringLiteral("id-7"); }};
+    PrefsSystemView pane(nowhere, {});
+    pane.show();
+    EXPECT_FALSE(pane.deleteButton->isVisibleTo(&pane));
+    const auto served = makePane();
+    EXPECT_TRUE(served->deleteButton->isVisibleTo(served.get())) << "with a service it is there";
+}
+
 TEST_F(SystemPane, FiveRequestsWithinTheHourMakeItWait) {
     QList<QDateTime> dates;
     for (int ago : {600, 60, 50, 40, 30})

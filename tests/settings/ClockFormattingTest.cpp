@@ -96,6 +96,39 @@ TEST(ClockFormatting, NowFollowsEnvironmentLocaleAndZone) {
     }
 }
 
+qint64 utcMs(const char* iso) {
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs).toMSecsSinceEpoch();
+}
+
+// The next moment at which the local second, minute or hour starts, in whole-hour, half-hour and
+// changing offsets.
+TEST(ClockFormatting, NextLocalBoundaryIsWhereTheShownUnitChanges) {
+    const struct {
+        const char* zone;
+        const char* from;
+        int unit;
+        const char* expected;
+    } boundaryCases[] = {
+        {"UTC", "2026-12-12T17:34:12.500Z", 60, "2026-12-12T17:35:00.000Z"},
+        {"UTC", "2026-12-12T17:35:00.000Z", 60, "2026-12-12T17:36:00.000Z"},
+        {"UTC", "2026-12-12T17:34:12.500Z", 1, "2026-12-12T17:34:13.000Z"},
+        {"UTC", "2026-12-12T23:34:12.000Z", 3600, "2026-12-13T00:00:00.000Z"},
+        {"Asia/Kolkata", "2026-12-12T17:34:12.000Z", 3600, "2026-12-12T18:30:00.000Z"},
+        {"Asia/Kolkata", "2026-12-12T17:34:12.000Z", 60, "2026-12-12T17:35:00.000Z"},
+        // 01:30 EST, half an hour before the clocks go forward to 03:00 EDT.
+        {"America/New_York", "2026-03-08T06:30:00.000Z", 3600, "2026-03-08T07:00:00.000Z"},
+        {"America/New_York", "2026-11-01T05:30:00.000Z", 3600, "2026-11-01T06:00:00.000Z"},
+    };
+    for (const auto& c : boundaryCases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.from + " unit " + std::to_string(c.unit));
+        TempEnv env;
+        env.set("TZ", c.zone);
+        const qint64 next = nextLocalBoundary(utcMs(c.from), c.unit);
+        EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(next, Qt::UTC).toString(Qt::ISODateWithMs).toStdString(),
+                  c.expected);
+    }
+}
+
 TEST(ClockFormatting, OffIsEmptyNow) {
     EXPECT_TRUE(formattedNow(ClockFormat::off).isEmpty());
 }

@@ -31,6 +31,7 @@ public:
     void setExclusive(bool exclusive) override;
     bool isExclusive() const { return exclusive; }
     QWidget* view() override;
+    void requestClose() override { closeAction(); }
 
     void fixAccessibilityAction();
     void fixInputMonitoringAction();

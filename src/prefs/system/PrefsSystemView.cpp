@@ -236,6 +236,7 @@ void PrefsSystemView::paneWillAppear() {
     // An address that is missing or unusable leaves its control out rather than doing nothing.
     learnMoreButton->setVisible(ServiceConfig::supportURL().isValid());
     privacyPolicyButton->setVisible(ServiceConfig::privacyPolicyURL().isValid());
+    deleteButton->setVisible(deletion.isConfigured());
     permissionPoll.start();
 }
 
