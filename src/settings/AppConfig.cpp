@@ -1,10 +1,12 @@
 #include "settings/AppConfig.h"
 
 #include "platform/common/Log.h"
+#include "platform/common/NotificationCenter.h"
 #include "platform/common/SettingsFolder.h"
 #include "platform/x11/SystemPointerSize.h"
 #include "settings/ClockFormatting.h"
 #include "settings/Decoding.h"
+#include "settings/NotificationNames.h"
 #include "settings/OverlayAlignment.h"
 #include "settings/OverlayModel.h"
 #include "settings/OverlaySizes.h"
@@ -64,9 +66,13 @@ std::optional<QString> AppConfig::settingsFileURL() {
 
 Settings AppConfig::loadSettings() {
     const PointerSizeReading reading = pointerSize->read();
-    if (takeLastLoad(reading)) return settings;
-    const bool fromFile = reloadFromFile();
-    if (!fromFile) writeSettings();
+    if (unsaved && unsavedFile != settingsFileURL()) setUnsaved(std::nullopt);
+    // What a writer set and the file could not take stays in force: the file is older.
+    const bool keepMemory = unsaved.has_value();
+    if (!keepMemory && takeLastLoad(reading)) return settings;
+    const bool fromFile = !keepMemory && reloadFromFile();
+    // Kept settings are written below, as the file does not hold them.
+    if (!fromFile && !keepMemory) writeSettings();
     syncSystemCursorSize(reading);
     applyDefaultShortcuts();
     lastReading = reading;
@@ -116,8 +122,20 @@ AppConfig::WriteError AppConfig::saveSettings(const std::function<void(Settings&
     WriteError error = writeSettings();
     // Loading what was just written, normalised and at the same pointer size, gives these settings back.
     if (!error) lastLoad = Load{fileBytes, lastReading, settings};
+    if (error) setUnsaved(error);
     applySettings();
     return error;
+}
+
+void AppConfig::setUnsaved(WriteError reason) {
+    if (reason == unsaved) return;
+    unsaved = std::move(reason);
+    unsavedFile = settingsFileURL();
+    NotificationCenter::defaultCenter().post(NotificationNames::unsavedSettingsDidChange);
+}
+
+void AppConfig::writeBeforeQuit() {
+    if (unsaved || !reloadFromFile()) writeSettings();
 }
 
 AppConfig::WriteError AppConfig::writeSettings() {
@@ -125,12 +143,15 @@ AppConfig::WriteError AppConfig::writeSettings() {
     if (!path) {
         const QString error = QStringLiteral("There is no settings folder: set HOME or XDG_CONFIG_HOME.");
         printLine(error);
+        if (unsaved) setUnsaved(error);
         return error;
     }
     const QByteArray bytes = SettingsCoder::toXml(settings);
     WriteError error = SettingsFile::write(*path, bytes);
     if (error) printLine(*error);
     fileBytes = error ? QByteArray() : bytes;
+    // A write that succeeds stores every change made before it; one that fails keeps the latest reason.
+    if (!error || unsaved) setUnsaved(error);
     return error;
 }
 

@@ -1,0 +1,23 @@
+#include "ui/SaveErrorLabel.h"
+
+#include "settings/AppConfig.h"
+#include "settings/NotificationNames.h"
+
+SaveErrorLabel::SaveErrorLabel(QWidget* parent)
+    : TintedLabel(Look::red, parent)
+    , watching(NotificationCenter::defaultCenter().observe(NotificationNames::unsavedSettingsDidChange,
+                                                           [this] { follow(); })) {
+    setFont(Look::caption(parent, QFont::Normal));
+    setWordWrap(true);
+    follow();
+}
+
+QString SaveErrorLabel::message(const QString& reason) {
+    return QStringLiteral("Your choice could not be saved: ") + reason;
+}
+
+void SaveErrorLabel::follow() {
+    const AppConfig::WriteError& reason = AppConfig::shared().unsavedReason();
+    setText(reason ? message(*reason) : QString());
+    setVisible(reason.has_value());
+}
