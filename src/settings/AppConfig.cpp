@@ -66,13 +66,10 @@ std::optional<QString> AppConfig::settingsFileURL() {
 
 Settings AppConfig::loadSettings() {
     const PointerSizeReading reading = pointerSize->read();
-    if (unsaved && unsavedFile != settingsFileURL()) setUnsaved(std::nullopt);
-    // What a writer set and the file could not take stays in force: the file is older.
-    const bool keepMemory = unsaved.has_value();
-    if (!keepMemory && takeLastLoad(reading)) return settings;
-    const bool fromFile = !keepMemory && reloadFromFile();
-    // Kept settings are written below, as the file does not hold them.
-    if (!fromFile && !keepMemory) writeSettings();
+    if (!unsaved && takeLastLoad(reading)) return settings;
+    const bool fromFile = reloadFromFile();
+    // Settings kept over the file are written below, as the file does not hold them.
+    if (!fromFile && !unsaved) writeSettings();
     syncSystemCursorSize(reading);
     applyDefaultShortcuts();
     lastReading = reading;
@@ -96,6 +93,17 @@ bool AppConfig::takeLastLoad(const PointerSizeReading& reading) {
 }
 
 bool AppConfig::reloadFromFile() {
+    if (unsaved && unsavedFile != settingsFileURL()) setUnsaved(std::nullopt);
+    if (!unsaved) return readFile();
+    // What a writer set and the file could not take is newer than the file: it stays in force, and a file
+    // that does not read is still moved aside before the write that stores it.
+    const Settings kept = settings;
+    readFile();
+    settings = kept;
+    return false;
+}
+
+bool AppConfig::readFile() {
     fileBytes.clear();
     const auto path = settingsFileURL();
     if (!path) return false;
@@ -135,7 +143,7 @@ void AppConfig::setUnsaved(WriteError reason) {
 }
 
 void AppConfig::writeBeforeQuit() {
-    if (unsaved || !reloadFromFile()) writeSettings();
+    if (!reloadFromFile()) writeSettings();
 }
 
 AppConfig::WriteError AppConfig::writeSettings() {

@@ -33,7 +33,8 @@ public:
     // again: that load's settings are taken.
     Settings loadSettings();
     // Takes over the file and returns true when it reads and decodes cleanly; a file that is there but does
-    // not read is moved aside (saying why), so that the next write loses nothing of it.
+    // not read is moved aside (saying why), so that the next write loses nothing of it. While a saved change
+    // is not in the file, the settings in memory stay and the result is false.
     bool reloadFromFile();
     // Why a write failed, in one line; none when the file took the settings.
     using WriteError = std::optional<QString>;
@@ -87,6 +88,7 @@ public:
     void setTimerHooks(TimerHooks hooks) { timerHooks = std::move(hooks); }
 
 private:
+    bool readFile();
     // Writes unless the file already holds exactly these settings.
     void writeIfChanged();
     void syncSystemCursorSize(const PointerSizeReading& reading);

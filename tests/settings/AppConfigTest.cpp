@@ -254,6 +254,8 @@ TEST_F(SettingsStorage, AChangeTheFileCouldNotTakeIsWrittenLater) {
     EXPECT_TRUE(error->contains("No space left on device")) << error->toStdString();
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(config.loadSettings().spotlightDiameter, 456) << "a load keeps what the file could not take";
+    EXPECT_FALSE(config.reloadFromFile()) << "nor does the file replace it";
+    EXPECT_EQ(config.settings.spotlightDiameter, 456);
     EXPECT_TRUE(config.saveSettings([](Settings& s) { s.mouseMoveTolerance = 7; }));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(posts, 1) << "the same reason, said once";
