@@ -9,6 +9,8 @@ SaveErrorLabel::SaveErrorLabel(QWidget* parent)
                                                            [this] { follow(); })) {
     setFont(Look::caption(parent, QFont::Normal));
     setWordWrap(true);
+    // Apart from the controls above it in panes that set no spacing.
+    setContentsMargins(0, 4, 0, 0);
     follow();
 }
 

@@ -48,7 +48,7 @@ PrefsAppsView::PrefsAppsView(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(appPicker);
     auto* saveError = new SaveErrorLabel(this);
-    saveError->setContentsMargins(24, 0, 24, 12);
+    saveError->setContentsMargins(24, 4, 24, 12);
     layout->addWidget(saveError);
     connect(apps.get(), &AppsViewModel::searchTextChanged, appPicker, &AppPicker::showSearch);
     connect(apps.get(), &AppsViewModel::allAppsChanged, appPicker, &AppPicker::showSearch);
