@@ -1,7 +1,10 @@
 #include "PaneFixture.h"
 #include "prefs/clock/PrefsClockView.h"
 #include "prefs/design/DesignLayoutTab.h"
+#include "prefs/design/InteractiveLayoutConfigView.h"
 #include "prefs/design/PrefsDesignView.h"
+#include "prefs/design/PrefsLayoutView.h"
+#include "prefs/design/PrefsTransparencyView.h"
 #include "prefs/general/PrefsGeneralView.h"
 #include "prefs/timer/PrefsTimerView.h"
 #include "ui/SaveErrorLabel.h"
@@ -43,6 +46,14 @@ TEST_F(UnsavedChoice, EveryPaneSaysWhyAChangeIsNotStoredUntilAWriteStoresIt) {
              static_cast<PrefsDesignView*>(pane)->layoutTab()->arrangeIcons()->segment(1)->click();
          },
          [](const Settings& s) { return s.cursorAppsOrientation == Orientation::vertical; }},
+        {"Layout", shown<PrefsLayoutView>({660, 820}),
+         [](QWidget* pane) {
+             static_cast<PrefsLayoutView*>(pane)->configView()->stackIcons()->segment(1)->click();
+         },
+         [](const Settings& s) { return s.cursorAppsStackOrder == StackOrder::newestFirst; }},
+        {"Transparency", shown<PrefsTransparencyView>({660, 380}),
+         [](QWidget* pane) { static_cast<PrefsTransparencyView*>(pane)->stillCheckBox()->click(); },
+         [](const Settings& s) { return s.cursorAdditionShowWhenStill == false; }},
         {"Timers", shown<PrefsTimerView>({520, 640}),
          [](QWidget* pane) { static_cast<PrefsTimerView*>(pane)->directionPicker()->segment(1)->click(); },
          [](const Settings& s) { return s.timerCountUp == true; }},
@@ -57,6 +68,8 @@ TEST_F(UnsavedChoice, EveryPaneSaysWhyAChangeIsNotStoredUntilAWriteStoresIt) {
         SCOPED_TRACE(c.pane);
         store([](Settings& s) {
             s.cursorAppsOrientation = Orientation::horizontal;
+            s.cursorAppsStackOrder = StackOrder::oldestFirst;
+            s.cursorAdditionShowWhenStill = true;
             s.timerCountUp = false;
             s.cursorAdditionShowClock = false;
             s.hideItemsDuringTyping = true;
