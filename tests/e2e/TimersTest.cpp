@@ -177,3 +177,24 @@ TEST_F(TimersPane, ChoosingLinearStoresItAndTurnsTheRunningTimerIntoABar) {
     EXPECT_TRUE(X11Probe::waitFor([&] { return widestRunningRow() >= 150; }, 5000))
         << "a bar, without a restart; widest run " << widestRunningRow();
 }
+
+// Every change in a pane stores and applies the settings; with the Clock store missing, the reader says so
+// once for the whole run, not once a change.
+TEST_F(TimersPane, ChangesInAPaneSayNothingMoreOfTheMissingStore) {
+    startWithTrayIcon();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const auto pane = control(*window, "push button", "Timers");
+    ASSERT_TRUE(pane && pane->doAction("Press"));
+    for (const bool up : {true, false, true, false}) {
+        const auto segment = control(*window, "", up ? "Count Up" : "Count Down");
+        ASSERT_TRUE(segment && (segment->doAction("Toggle") || segment->doAction("Press")));
+        ASSERT_TRUE(X11Probe::waitFor([&] {
+            const auto settings = stored.read();
+            return settings && settings->timerCountUp == up;
+        })) << quillmere.output().toStdString();
+    }
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    EXPECT_EQ(quillmere.errors().count("Failed to open timer database: unable to open database file"), 1)
+        << quillmere.errors().toStdString();
+}
