@@ -14,12 +14,8 @@ SaveErrorLabel::SaveErrorLabel(QWidget* parent)
     follow();
 }
 
-QString SaveErrorLabel::message(const QString& reason) {
-    return QStringLiteral("Your choice could not be saved: ") + reason;
-}
-
 void SaveErrorLabel::follow() {
     const AppConfig::WriteError& reason = AppConfig::shared().unsavedReason();
-    setText(reason ? message(*reason) : QString());
+    setText(reason ? QStringLiteral("Your choice could not be saved: ") + *reason : QString());
     setVisible(reason.has_value());
 }

@@ -11,8 +11,6 @@ class SaveErrorLabel : public TintedLabel {
 public:
     explicit SaveErrorLabel(QWidget* parent);
 
-    static QString message(const QString& reason);
-
 private:
     void follow();
     NotificationCenter::Token watching;
