@@ -116,9 +116,7 @@ void AppDelegate::resumeLaunch() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-    // Every change was written when it was made, so a file that reads cleanly is left as the user may
-    // have edited it; only a missing or unreadable one is written from memory.
-    if (!parts.config.reloadFromFile()) parts.config.writeSettings();
+    parts.config.writeBeforeQuit();
     parts.analytics.capture(AnalyticsEvent::appQuit);
     parts.analytics.backend().flushBeforeQuit();
 }

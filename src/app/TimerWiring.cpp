@@ -46,7 +46,8 @@ void TimerWiring::wire(bool detection, bool sound) {
         poller.onUpdate = [this, show](const TimerEntries& clockTimers) {
             later([show, clockTimers] { show(clockTimers); });
         };
-        poller.startPolling(pollInterval);
+        // Every stored change wires again; polling depends on nothing but detection being on.
+        if (!poller.isPolling()) poller.startPolling(pollInterval);
     } else {
         poller.stopPolling();
         model.setActiveTimers(creator.entries());

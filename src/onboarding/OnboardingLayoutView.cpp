@@ -12,6 +12,7 @@
 #include "ui/ContinuousSlider.h"
 #include "ui/Look.h"
 #include "ui/PercentText.h"
+#include "ui/SaveErrorLabel.h"
 #include "ui/SegmentedControl.h"
 
 #include <QHBoxLayout>
@@ -38,6 +39,7 @@ OnboardingLayoutView::OnboardingLayoutView(OnboardingViewModel& viewModel, QWidg
     column->addWidget(preview);
     column->addSpacing(15);
     column->addWidget(makeControls());
+    column->addWidget(new SaveErrorLabel(this));
     column->addStretch(1);
 
     const bool clockOn = viewModel.clockEnabled && viewModel.clockFormat != ClockFormat::off;

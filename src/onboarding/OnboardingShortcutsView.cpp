@@ -3,6 +3,7 @@
 #include "onboarding/OnboardingShortcutItem.h"
 #include "onboarding/OnboardingStepTitle.h"
 #include "ui/Divider.h"
+#include "ui/SaveErrorLabel.h"
 
 #include <QVBoxLayout>
 
@@ -52,5 +53,6 @@ OnboardingShortcutsView::OnboardingShortcutsView(OnboardingViewModel& viewModel,
         list->addWidget(rows[i]);
     }
     column->addLayout(list);
+    column->addWidget(new SaveErrorLabel(this));
     column->addStretch(1);
 }

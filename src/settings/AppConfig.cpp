@@ -1,10 +1,12 @@
 #include "settings/AppConfig.h"
 
 #include "platform/common/Log.h"
+#include "platform/common/NotificationCenter.h"
 #include "platform/common/SettingsFolder.h"
 #include "platform/x11/SystemPointerSize.h"
 #include "settings/ClockFormatting.h"
 #include "settings/Decoding.h"
+#include "settings/NotificationNames.h"
 #include "settings/OverlayAlignment.h"
 #include "settings/OverlayModel.h"
 #include "settings/OverlaySizes.h"
@@ -65,9 +67,10 @@ std::optional<QString> AppConfig::settingsFileURL() {
 
 Settings AppConfig::loadSettings() {
     const PointerSizeReading reading = pointerSize->read();
-    if (takeLastLoad(reading)) return settings;
+    if (!unsaved && takeLastLoad(reading)) return settings;
     const bool fromFile = reloadFromFile();
-    if (!fromFile) writeSettings();
+    // Settings kept over the file are written below, as the file does not hold them.
+    if (!fromFile && !unsaved) writeSettings();
     syncSystemCursorSize(reading);
     applyDefaultShortcuts();
     lastReading = reading;
@@ -91,6 +94,17 @@ bool AppConfig::takeLastLoad(const PointerSizeReading& reading) {
 }
 
 bool AppConfig::reloadFromFile() {
+    if (unsaved && unsavedFile != settingsFileURL()) setUnsaved(std::nullopt);
+    if (!unsaved) return readFile();
+    // What a writer set and the file could not take is newer than the file: it stays in force, and a file
+    // that does not read is still moved aside before the write that stores it.
+    const Settings kept = settings;
+    readFile();
+    settings = kept;
+    return false;
+}
+
+bool AppConfig::readFile() {
     fileBytes.clear();
     const auto path = settingsFileURL();
     if (!path) return false;
@@ -118,8 +132,20 @@ AppConfig::WriteError AppConfig::saveSettings(const std::function<void(Settings&
     WriteError error = writeSettings();
     // Loading what was just written, normalised and at the same pointer size, gives these settings back.
     if (!error) lastLoad = Load{fileBytes, lastReading, settings};
+    if (error) setUnsaved(error);
     applySettings();
     return error;
+}
+
+void AppConfig::setUnsaved(WriteError reason) {
+    if (reason == unsaved) return;
+    unsaved = std::move(reason);
+    unsavedFile = settingsFileURL();
+    NotificationCenter::defaultCenter().post(NotificationNames::unsavedSettingsDidChange);
+}
+
+void AppConfig::writeBeforeQuit() {
+    if (!reloadFromFile()) writeSettings();
 }
 
 AppConfig::WriteError AppConfig::writeSettings() {
@@ -127,12 +153,15 @@ AppConfig::WriteError AppConfig::writeSettings() {
     if (!path) {
         const QString error = QStringLiteral("There is no settings folder: set HOME or XDG_CONFIG_HOME.");
         printLine(error);
+        if (unsaved) setUnsaved(error);
         return error;
     }
     const QByteArray bytes = SettingsCoder::toXml(settings);
     WriteError error = SettingsFile::write(*path, bytes);
     if (error) printLine(*error);
     fileBytes = error ? QByteArray() : bytes;
+    // A write that succeeds stores every change made before it; one that fails keeps the latest reason.
+    if (!error || unsaved) setUnsaved(error);
     return error;
 }
 

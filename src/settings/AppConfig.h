@@ -33,15 +33,24 @@ public:
     // again: that load's settings are taken.
     Settings loadSettings();
     // Takes over the file and returns true when it reads and decodes cleanly; a file that is there but does
-    // not read is moved aside (saying why), so that the next write loses nothing of it.
+    // not read is moved aside (saying why), so that the next write loses nothing of it. While a saved change
+    // is not in the file, the settings in memory stay and the result is false.
     bool reloadFromFile();
     // Why a write failed, in one line; none when the file took the settings.
     using WriteError = std::optional<QString>;
     // The write pattern of every settings writer: reload, change, normalise, write, apply. The change
     // stays in memory and is applied even when the write fails; the result says why it was not written.
+    // Until a write succeeds, loads keep the settings in memory in place of the file, so the next write
+    // that succeeds stores the change.
     WriteError saveSettings(const std::function<void(Settings&)>& change);
     // Writes the in-memory settings as they are; errors are printed and returned.
     WriteError writeSettings();
+    // Why a change saved by a writer is not in the file yet; none once every change is stored. Each
+    // change of it posts NotificationNames::unsavedSettingsDidChange.
+    const WriteError& unsavedReason() const { return unsaved; }
+    // At quit: writes what is not stored yet, or a file that is missing or unreadable from memory; a file
+    // that holds every change is left as the user may have edited it.
+    void writeBeforeQuit();
 
     void syncSystemCursorSize();
     void applyDefaultShortcuts();
@@ -79,9 +88,11 @@ public:
     void setTimerHooks(TimerHooks hooks) { timerHooks = std::move(hooks); }
 
 private:
+    bool readFile();
     // Writes unless the file already holds exactly these settings.
     void writeIfChanged();
     void syncSystemCursorSize(const PointerSizeReading& reading);
+    void setUnsaved(WriteError reason);
     void publishSizes();
     bool takeLastLoad(const PointerSizeReading& reading);
 
@@ -100,4 +111,7 @@ private:
     OverlayModel* overlayModel = nullptr;
     std::function<void(const Settings&)> shortcutApplier;
     TimerHooks timerHooks;
+    WriteError unsaved;
+    // The file that the unsaved change belongs in: a load from another settings folder forgets it.
+    std::optional<QString> unsavedFile;
 };

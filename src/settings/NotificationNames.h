@@ -11,4 +11,6 @@ inline const QString prefsLayoutSettingsDidChange = QStringLiteral("prefsLayoutS
 inline const QString prefsTransparencySettingsDidChange =
     QStringLiteral("prefsTransparencySettingsDidChange");
 inline const QString timerContentDidChange = QStringLiteral("timerContentDidChange");
+// Posted by AppConfig when whether (or why) a saved change is not in the settings file changes.
+inline const QString unsavedSettingsDidChange = QStringLiteral("unsavedSettingsDidChange");
 } // namespace NotificationNames

@@ -4,6 +4,7 @@
 #include "settings/KeySymbols.h"
 #include "shortcuts/KeyboardShortcutViewAccessible.h"
 #include "shortcuts/KeyboardShortcutViewDelegate.h"
+#include "shortcuts/ShortcutManager.h"
 #include "shortcuts/ShortcutSpelling.h"
 
 #include <QAccessible>
@@ -513,6 +514,7 @@ void KeyboardShortcutView::resumeHotKeys() {
     savedOperatingMode.reset();
     suspended = false;
     if (HotKeyServer* server = HotKeyServer::shared()) server->setOperatingMode(mode);
+    if (mode == HotKeyServer::OperatingMode::enabled) ShortcutManager::shared().hotKeysCameBackOn();
     emit hotKeySuspensionChanged(false);
 }
 

@@ -1,6 +1,7 @@
 #include "shortcuts/ShortcutApplier.h"
 
 #include "platform/common/Log.h"
+#include "platform/common/NotificationCenter.h"
 #include "platform/x11/HotKeyServer.h"
 #include "services/FeatureFlags.h"
 #include "settings/MenuKeyEquivalents.h"
@@ -8,6 +9,7 @@
 #include "shortcuts/ShortcutManager.h"
 
 #include <array>
+#include <utility>
 
 // Where a command's definition is stored, which field holds its handler, and what a press does.
 struct ShortcutApplier::Command {
@@ -86,7 +88,9 @@ const std::array<ShortcutApplier::Command, 5> commands{{
 } // namespace
 
 ShortcutApplier::ShortcutApplier(ShortcutActions& actions)
-    : actions(actions) {}
+    : actions(actions)
+    , backOn(NotificationCenter::defaultCenter().observe(ShortcutManager::hotKeysBackOn,
+                                                         [this] { retryRefused(); })) {}
 
 void ShortcutApplier::install(const Command& command, const CGSKeyboardShortcutDefinition& definition) {
     const QString name = QString::fromLatin1(command.name);
@@ -100,8 +104,7 @@ void ShortcutApplier::install(const Command& command, const CGSKeyboardShortcutD
         this->*command.handler = std::make_unique<ShortcutHandler>(
             CGSKeyboardShortcut::create(definition), [run = command.run, &target = actions] { run(target); });
     } catch (const CGError& error) {
-        if (error.code == HotKeyServer::refused)
-            ShortcutManager::shared().refusedIdentifiers.insert(definition.identifier);
+        if (error.code == HotKeyServer::refused) refusals.insert(name, definition);
         reportFailure(command, definition, error);
         return;
     }
@@ -138,8 +141,6 @@ bool holds(const ShortcutHandler& handler, const CGSKeyboardShortcutDefinition& 
 } // namespace
 
 void ShortcutApplier::apply(const Settings& settings) {
-    // A refused hot key holds no handler, so it is tried again below and its refusal noted afresh.
-    ShortcutManager::shared().refusedIdentifiers.clear();
     const bool timerFeature = FeatureFlags::timerFeatureOn();
     const auto wanted = [&](const Command& command) {
         return timerFeature || !command.timerCommand ? settings.*command.definition : std::nullopt;
@@ -153,11 +154,34 @@ void ShortcutApplier::apply(const Settings& settings) {
             handler.reset();
         }
     }
+    // A pane applies at every change it stores: a combination refused as it stands would cost a
+    // registration per change and get nothing.
     for (const Command& command : commands) {
+        const QString name = QString::fromLatin1(command.name);
         const Settings::Shortcut definition = wanted(command);
+        const auto refusal = refusals.constFind(name);
+        const bool stillRefused = refusal != refusals.cend() && definition == *refusal;
+        if (!stillRefused) refusals.remove(name);
         if (!definition)
-            reportedFailures.remove(QString::fromLatin1(command.name));
-        else if (!(this->*command.handler))
+            reportedFailures.remove(name);
+        else if (!(this->*command.handler) && !stillRefused)
             install(command, *definition);
     }
+    publishRefusals();
+}
+
+void ShortcutApplier::retryRefused() {
+    const auto refused = std::exchange(refusals, {});
+    for (const Command& command : commands) {
+        const auto definition = refused.constFind(QString::fromLatin1(command.name));
+        if (definition != refused.cend() && !(this->*command.handler)) install(command, *definition);
+    }
+    publishRefusals();
+}
+
+void ShortcutApplier::publishRefusals() const {
+    QSet<std::int64_t>& identifiers = ShortcutManager::shared().refusedIdentifiers;
+    identifiers.clear();
+    for (const CGSKeyboardShortcutDefinition& definition : refusals)
+        identifiers.insert(definition.identifier);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/common/NotificationCenter.h"
 #include "settings/Settings.h"
 #include "shortcuts/ShortcutActions.h"
 #include "shortcuts/ShortcutHandler.h"
@@ -11,14 +12,17 @@
 struct CGError;
 
 // Turns the stored shortcuts into registered hot keys whose presses run the given actions. Each apply of
-// the settings registers again only what changed: a command whose definition is new, gone or was refused
-// before; the hot keys of the others stay as they are (paused ones too).
+// the settings registers again only what changed: a command whose definition is new or gone; the hot keys
+// of the others stay as they are (paused ones too). A refused combination is tried again when it changes or
+// when the hot keys come back on, never at an apply that leaves it as it was.
 class ShortcutApplier {
 public:
     explicit ShortcutApplier(ShortcutActions& actions);
     ShortcutApplier(const ShortcutApplier&) = delete;
     ShortcutApplier& operator=(const ShortcutApplier&) = delete;
     void apply(const Settings& settings);
+    // Registers the refused combinations once more.
+    void retryRefused();
 
     std::unique_ptr<ShortcutHandler> appListHandler;
     std::unique_ptr<ShortcutHandler> centerCursorHandler;
@@ -33,7 +37,11 @@ private:
     void install(const Command& command, const CGSKeyboardShortcutDefinition& definition);
     void reportFailure(const Command& command, const CGSKeyboardShortcutDefinition& definition,
                        const CGError& error);
+    void publishRefusals() const;
     ShortcutActions& actions;
+    // The definition each refused command asked for, by the command's name.
+    QHash<QString, CGSKeyboardShortcutDefinition> refusals;
+    NotificationCenter::Token backOn;
     // The failure last reported for each command, by its name: the same one again says nothing new.
     QHash<QString, QString> reportedFailures;
 };

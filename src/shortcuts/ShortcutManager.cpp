@@ -1,5 +1,6 @@
 #include "shortcuts/ShortcutManager.h"
 
+#include "platform/common/NotificationCenter.h"
 #include "platform/x11/HotKeyServer.h"
 #include "shortcuts/CGSKeyboardShortcut.h"
 #include "shortcuts/ShortcutHandler.h"
@@ -35,6 +36,11 @@ void ShortcutManager::resumeAll() {
     log.info(QStringLiteral("Resuming keyboard shortcuts"));
     isPaused = false;
     setAllEnabled(true);
+    hotKeysCameBackOn();
+}
+
+void ShortcutManager::hotKeysCameBackOn() {
+    NotificationCenter::defaultCenter().post(hotKeysBackOn);
 }
 
 bool ShortcutManager::isRefused(std::int64_t identifier) const {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QSet>
+#include <QString>
 #include <cstdint>
 
 class ShortcutHandler;
@@ -23,7 +24,12 @@ public:
     bool isRefused(std::int64_t identifier) const;
 
     QList<ShortcutHandler*> activeHandlers;
-    // The shortcuts whose registration another program's hold refused at the last apply.
+    // Posts hotKeysBackOn: the hot keys are on again after a pause or a recording, so refused ones may
+    // be free now.
+    void hotKeysCameBackOn();
+    static inline const QString hotKeysBackOn = QStringLiteral("hotKeysBackOn");
+
+    // The shortcuts whose registration another program's hold refused, as the applier last tried them.
     QSet<std::int64_t> refusedIdentifiers;
     bool isPaused = false;
 

@@ -32,6 +32,7 @@ public:
     const TimerEntries& latestTimers() const { return latest; }
     void startPolling(double intervalSeconds);
     void stopPolling();
+    bool isPolling() const { return pollTimer != nullptr; }
 
     // Blocks until the poll queue has run everything queued so far; its publications are then waiting
     // on the main thread's event queue.

@@ -109,7 +109,6 @@ bool TimerStore::openTimerStore() {
 
 void TimerStore::closeTimerStore() {
     closeConnection();
-    reportedProblem.reset();
     undecodableRows.clear();
 }
 

@@ -31,7 +31,7 @@ public:
 
     // True when the connection is open afterwards.
     bool openTimerStore();
-    // Also forgets which problems were reported, so that the next start reports them again.
+    // A problem reported before stays reported: a store that is missing is said once while it stays so.
     void closeTimerStore();
     // One poll: opens the store when needed, reads every timer against a single current time and orders
     // them. Nothing when the store cannot be opened or read to its end. A store that was replaced or

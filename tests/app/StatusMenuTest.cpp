@@ -7,6 +7,7 @@
 #include "platform/common/SuperKeyTranslator.h"
 #include "platform/common/UserDefaults.h"
 #include "settings/AppConfig.h"
+#include "shortcuts/ShortcutManager.h"
 #include "timers/TimerCreator.h"
 
 #include <QApplication>
@@ -135,7 +136,7 @@ TEST_F(TrayMenu, ARefusedShortcutIsNoKeyEquivalent) {
     EXPECT_FALSE(menu.centerCursorMenuItem->shortcut().isEmpty()) << "a working one is offered";
 
     server.faults.refusedKeys.clear();
-    shell.shortcuts.apply(AppConfig::shared().settings);
+    ShortcutManager::shared().hotKeysCameBackOn();
     menu.validateMenuItem(menu.clearAppIconsMenuItem);
     EXPECT_EQ(menu.clearAppIconsMenuItem->shortcut(), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Down));
     Settings none;

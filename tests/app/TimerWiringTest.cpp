@@ -1,6 +1,7 @@
 #include "app/TimerWiring.h"
 
 #include "Shell.h"
+#include "common/CapturedLog.h"
 #include "common/EventLoopWait.h"
 #include "common/FireTimeArchive.h"
 #include "common/TempEnv.h"
@@ -83,6 +84,25 @@ TEST_F(Wiring, WithoutDetectionOnlyTheTimersStartedHereShow) {
     EXPECT_TRUE(shownIds().isEmpty()) << "turning detection off drops the Clock timers at once";
     const QString native = creator.createTimer(std::nullopt, 60);
     ASSERT_TRUE(waitUntil([&] { return shownIds() == QStringList{native}; }));
+}
+
+// Every stored change of any setting wires the timers again; a Clock store that is not there is said once.
+TEST_F(Wiring, WiringAgainKeepsPollingAndAMissingStoreIsSaidOnce) {
+    const QStringList lines = capturedLog([&] {
+        for (const bool sound : {false, true, true, false}) {
+            wiring.wire(true, sound);
+            poller.waitUntilIdle();
+        }
+        wiring.wire(false, false);
+        wiring.wire(true, false);
+        poller.waitUntilIdle();
+    });
+    EXPECT_EQ(lines.filter("Starting timer poller").size(), 2)
+        << "started, and again after detection was off";
+    EXPECT_EQ(lines.filter(" error: "),
+              QStringList{"TimerPoller error: Failed to open timer database: unable to open database file"})
+        << lines.join('\n').toStdString();
+    poller.stopPolling();
 }
 
 TEST_F(Wiring, AFinishedTimerSoundsOnlyWhenWanted) {

@@ -25,3 +25,7 @@ void SmallFileSystem::fill() const {
     while (filler.write(block) == block.size() && filler.flush()) {
     }
 }
+
+void SmallFileSystem::makeRoom() const {
+    QFile::remove(folder + "/filler");
+}

@@ -13,6 +13,8 @@ public:
 
     // Takes every free block.
     void fill() const;
+    // Gives back what fill took.
+    void makeRoom() const;
 
     QString folder;
     bool mounted = false;

@@ -1,4 +1,8 @@
+#include "common/SmallFileSystem.h"
 #include "e2e/E2eFixture.h"
+
+#include <csignal>
+#include <memory>
 
 namespace {
 
@@ -28,6 +32,17 @@ protected:
         return window;
     }
     static QString number(double value) { return QString::number(qRound(value)); }
+};
+
+// The same user with the settings folder on a small disk that fills up while the pane is open.
+class DesignPaneOnASmallDisk : public DesignPane {
+protected:
+    void SetUp() override {
+        disk = std::make_unique<SmallFileSystem>(env.configHome());
+        if (!disk->mounted) GTEST_SKIP() << disk->why.toStdString();
+        DesignPane::SetUp();
+    }
+    std::unique_ptr<SmallFileSystem> disk;
 };
 } // namespace
 
@@ -111,4 +126,29 @@ TEST_F(DesignPane, EveryControlHasANameAndTheTabsSwitch) {
         return settings && settings->cursorAdditionsDefaultOpacity == 1 &&
                settings->cursorAdditionsMotionOpacity == 0;
     }));
+}
+
+TEST_F(DesignPaneOnASmallDisk, AChangeTheFullDiskRefusedSaysWhyAndIsStoredOnceThereIsRoom) {
+    const std::optional<AccessibleNode> window = openDesignPane();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    disk->fill();
+    const std::optional<AccessibleNode> vertically = control(*window, "", "Vertically");
+    ASSERT_TRUE(vertically && vertically->doAction("Toggle"));
+    std::optional<AccessibleNode> message;
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        for (const AccessibleNode& node : window->descendants())
+            if (node.name().startsWith("Your choice could not be saved: ") && node.hasState("showing"))
+                message = node;
+        return message.has_value();
+    })) << quillmere.output().toStdString();
+    if (message) {
+        EXPECT_TRUE(message->name().contains("No space left on device")) << message->name().toStdString();
+    }
+    EXPECT_NE(stored.read()->cursorAppsOrientation, Orientation::vertical) << "the full disk took nothing";
+
+    disk->makeRoom();
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    const std::optional<Settings> settings = stored.read();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->cursorAppsOrientation, Orientation::vertical) << "written at quit";
 }

@@ -234,3 +234,24 @@ TEST_F(ExactStoredColours, OpeningTheClockAndTimersPanesLeavesThemByteForByte) {
     for (qsizetype i = 0; i < written.size(); ++i)
         EXPECT_EQ(now[i].toStdString(), written[i].toStdString());
 }
+
+// Every change in a pane stores and applies the settings; with the Clock store missing, the reader says so
+// once for the whole run, not once a change.
+TEST_F(TimersPane, ChangesInAPaneSayNothingMoreOfTheMissingStore) {
+    startWithTrayIcon();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const auto pane = control(*window, "push button", "Timers");
+    ASSERT_TRUE(pane && pane->doAction("Press"));
+    for (const bool up : {true, false, true, false}) {
+        const auto segment = control(*window, "", up ? "Count Up" : "Count Down");
+        ASSERT_TRUE(segment && (segment->doAction("Toggle") || segment->doAction("Press")));
+        ASSERT_TRUE(X11Probe::waitFor([&] {
+            const auto settings = stored.read();
+            return settings && settings->timerCountUp == up;
+        })) << quillmere.output().toStdString();
+    }
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    EXPECT_EQ(quillmere.errors().count("Failed to open timer database: unable to open database file"), 1)
+        << quillmere.errors().toStdString();
+}

@@ -1,19 +1,23 @@
 #include "SettingsStepsFixture.h"
+#include "common/SmallFileSystem.h"
 #include "onboarding/OnboardingLayoutView.h"
 #include "onboarding/OnboardingPrivacyView.h"
 #include "onboarding/OnboardingShortcutItem.h"
 #include "onboarding/OnboardingShortcutsView.h"
 #include "platform/common/UserDefaults.h"
 #include "prefs/design/InteractiveLayoutConfigView.h"
+#include "settings/SettingsCoder.h"
 #include "shortcuts/KeyboardShortcutView.h"
 #include "ui/ContinuousSlider.h"
 #include "ui/InteractiveDragPreview.h"
+#include "ui/SaveErrorLabel.h"
 #include "ui/ScreenPointerIcon.h"
 #include "ui/SegmentedControl.h"
 #include "ui/SymbolView.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
@@ -196,4 +200,45 @@ TEST_F(SettingsSteps, ShortcutRowsShowTheStoredDefaultsWithTheirIcons) {
     OnboardingShortcutsView preview(model(), nullptr, true);
     EXPECT_EQ(preview.rows[1]->recorder(), nullptr);
     EXPECT_EQ(preview.rows[1]->findChildren<QLabel*>().last()->text(), "Click to record");
+}
+
+// A full disk: each step that stores at once says why under its controls, and the next write that
+// succeeds stores what was set.
+TEST_F(SettingsSteps, LayoutAndShortcutsSayWhyAChangeIsNotStoredUntilAWriteStoresIt) {
+    const SmallFileSystem disk(desktop.env.configHome());
+    if (!disk.mounted) GTEST_SKIP() << disk.why.toStdString();
+    auto layout = show<OnboardingLayoutView>();
+    auto shortcuts = show<OnboardingShortcutsView>();
+    auto* layoutMessage = layout->findChild<SaveErrorLabel*>();
+    auto* shortcutsMessage = shortcuts->findChild<SaveErrorLabel*>();
+    ASSERT_TRUE(layoutMessage && shortcutsMessage);
+    EXPECT_FALSE(layoutMessage->isVisibleTo(layout.get()));
+    disk.fill();
+
+    testing::internal::CaptureStdout();
+    layout->arrangeIcons()->segment(1)->click();
+    KeyboardShortcutView* wipe = shortcuts->rows[1]->recorder();
+    wipe->setShortcut(KeyboardShortcutView::Shortcut{40, 0x40000 | 0x80000});
+    wipe->endRecording();
+    testing::internal::GetCapturedStdout();
+    for (const auto& [message, step] : {std::pair<QLabel*, QWidget*>{layoutMessage, layout.get()},
+                                        std::pair<QLabel*, QWidget*>{shortcutsMessage, shortcuts.get()}}) {
+        EXPECT_TRUE(message->isVisibleTo(step));
+        EXPECT_TRUE(message->text().startsWith("Your choice could not be saved: "))
+            << message->text().toStdString();
+        EXPECT_TRUE(message->text().contains("No space left on device")) << message->text().toStdString();
+    }
+
+    disk.makeRoom();
+    layout->stackIcons()->segment(1)->click();
+    EXPECT_FALSE(layoutMessage->isVisibleTo(layout.get()));
+    EXPECT_FALSE(shortcutsMessage->isVisibleTo(shortcuts.get()));
+    const Settings s = SettingsCoder::fromXml([this] {
+        QFile file(desktop.env.configHome() + "/Quillmere.plist");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }());
+    EXPECT_EQ(s.cursorAppsOrientation, Orientation::vertical);
+    EXPECT_EQ(s.cursorAppsStackOrder, StackOrder::newestFirst);
+    ASSERT_TRUE(s.clearAppIconsShortcut);
+    EXPECT_EQ(s.clearAppIconsShortcut->keyCode, 40);
 }

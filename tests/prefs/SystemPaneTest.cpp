@@ -11,6 +11,8 @@
 #include "services/DataDeletionService.h"
 #include "services/StoredDates.h"
 #include "settings/NotificationNames.h"
+#include "settings/SettingsCoder.h"
+#include "ui/SaveErrorLabel.h"
 #include "ui/SymbolView.h"
 #include "ui/SystemSettingsLink.h"
 #include "ui/TintedLabel.h"
@@ -316,7 +318,11 @@ TEST_F(SystemPane, ARefusalThatCouldNotBeWrittenKeepsAnalyticsOff) {
     EXPECT_TRUE(pane->saveErrorLabel->isVisibleTo(pane.get()));
     EXPECT_TRUE(pane->saveErrorLabel->text().contains("No space left on device"))
         << pane->saveErrorLabel->text().toStdString();
-    EXPECT_EQ(storedChoices().analytics, true) << "the file could not take the refusal";
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(SettingsCoder::fromXml(file.readAll()).analyticsOptedIn, true)
+        << "the file could not take the refusal";
+    EXPECT_EQ(storedChoices().analytics, false) << "what the user chose stays in force";
     analytics.capture(QStringLiteral("prefs_closed"));
     EXPECT_FALSE(this->analytics->capturing);
     EXPECT_TRUE(this->analytics->eventNames().isEmpty());

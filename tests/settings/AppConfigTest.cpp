@@ -4,7 +4,9 @@
 #include "common/TempEnv.h"
 #include "fakes/FakeOverlayModel.h"
 #include "fakes/FakePointerSize.h"
+#include "platform/common/NotificationCenter.h"
 #include "platform/common/PlistValue.h"
+#include "settings/NotificationNames.h"
 #include "settings/OverlaySizes.h"
 #include "settings/SettingsCoder.h"
 #include "settings/SettingsFile.h"
@@ -228,8 +230,60 @@ TEST_F(SettingsStorage, AFullDiskLeavesTheFileAsItWasAndSaysSo) {
         << "no temporary file is left behind";
     EXPECT_EQ(config.settings.spotlightDiameter, 456) << "the change stays in memory";
 
-    EXPECT_EQ(config.loadSettings().spotlightDiameter, 123) << "the next start reads the old file";
+    AppConfig nextStart(std::make_unique<FakePointerSize>(&pointer));
+    EXPECT_EQ(nextStart.loadSettings().spotlightDiameter, 123) << "the next start reads the old file";
     EXPECT_TRUE(brokenCopies().isEmpty());
+}
+
+// What the user set while the disk was full is stored by the next write that succeeds, whatever it
+// stores, or at quit; until then every load keeps it and says why it is not stored.
+TEST_F(SettingsStorage, AChangeTheFileCouldNotTakeIsWrittenLater) {
+    const SmallFileSystem disk(env.configHome());
+    if (!disk.mounted) GTEST_SKIP() << disk.why.toStdString();
+    int posts = 0;
+    const auto watching = NotificationCenter::defaultCenter().observe(
+        NotificationNames::unsavedSettingsDidChange, [&posts] { ++posts; });
+    config.saveSettings([](Settings& s) { s.spotlightDiameter = 123; });
+    EXPECT_FALSE(config.unsavedReason());
+    disk.fill();
+
+    testing::internal::CaptureStdout();
+    const AppConfig::WriteError error = config.saveSettings([](Settings& s) { s.spotlightDiameter = 456; });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(config.unsavedReason(), error);
+    EXPECT_TRUE(error->contains("No space left on device")) << error->toStdString();
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(config.loadSettings().spotlightDiameter, 456) << "a load keeps what the file could not take";
+    EXPECT_FALSE(config.reloadFromFile()) << "nor does the file replace it";
+    EXPECT_EQ(config.settings.spotlightDiameter, 456);
+    EXPECT_TRUE(config.saveSettings([](Settings& s) { s.mouseMoveTolerance = 7; }));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(posts, 1) << "the same reason, said once";
+
+    disk.makeRoom();
+    EXPECT_FALSE(config.saveSettings([](Settings& s) { s.cursorAdditionShowClock = true; }));
+    EXPECT_FALSE(config.unsavedReason());
+    EXPECT_EQ(posts, 2);
+    const Settings stored = SettingsCoder::fromXml(fileBytes());
+    EXPECT_EQ(stored.spotlightDiameter, 456);
+    EXPECT_EQ(stored.mouseMoveTolerance, 7);
+    EXPECT_EQ(stored.cursorAdditionShowClock, true);
+
+    disk.fill();
+    testing::internal::CaptureStdout();
+    config.saveSettings([](Settings& s) { s.spotlightDiameter = 789; });
+    testing::internal::GetCapturedStdout();
+    disk.makeRoom();
+    config.writeBeforeQuit();
+    EXPECT_EQ(SettingsCoder::fromXml(fileBytes()).spotlightDiameter, 789) << "written at quit";
+    EXPECT_FALSE(config.unsavedReason());
+
+    Settings edited = config.settings;
+    edited.spotlightDiameter = 222;
+    writeSettings(edited);
+    config.writeBeforeQuit();
+    EXPECT_EQ(SettingsCoder::fromXml(fileBytes()).spotlightDiameter, 222)
+        << "with every change stored, a person's edit stays";
 }
 
 TEST_F(SettingsStorage, AFolderInPlaceOfTheFileReportsWriteErrors) {

@@ -103,8 +103,8 @@ TEST_F(Applier, AFailingShortcutLeavesTheOthersWorking) {
     applier.apply(settings);
     EXPECT_FALSE(applier.centerCursorHandler);
     server.faults.refusedKeys.clear();
-    applier.apply(settings);
-    EXPECT_TRUE(applier.centerCursorHandler) << "a refused one is tried again at the next apply";
+    ShortcutManager::shared().resumeAll();
+    EXPECT_TRUE(applier.centerCursorHandler) << "a refused one is tried again when the hot keys come back on";
     ASSERT_TRUE(applier.clearAppIconsHandler);
     emit server.pressed(3);
     EXPECT_EQ(actions.calls, QStringList{"clearActiveAppIcons(shortcut)"});
@@ -143,6 +143,41 @@ TEST_F(Applier, ARefusalIsReportedOnceUntilItsCombinationOrOutcomeChanges) {
     applier.apply(settings);
     EXPECT_FALSE(ShortcutManager::shared().isRefused(3)) << "a removed shortcut is not refused";
     EXPECT_TRUE(ShortcutManager::shared().refusedIdentifiers.isEmpty());
+}
+
+// A pane applies at every step of a drag: a refusal that stands costs no registration.
+TEST_F(Applier, ARefusedCombinationIsTriedAgainOnlyWhenItChangesOrTheHotKeysComeBackOn) {
+    server.faults.refusedKeys = {126, 125};
+    applier.apply(settings);
+    const auto registrations = [&] { return server.calls.size(); };
+    ASSERT_EQ(registrations(), 3);
+    for (int step = 0; step < 5; ++step) {
+        settings.cursorAppsPlacementOffsetX = step;
+        applier.apply(settings);
+    }
+    EXPECT_EQ(registrations(), 3) << "nothing changed, refused or not";
+    EXPECT_TRUE(ShortcutManager::shared().isRefused(0));
+    EXPECT_TRUE(ShortcutManager::shared().isRefused(3));
+
+    settings.cursorAppListShortcut = definition(0, 40);
+    applier.apply(settings);
+    ASSERT_EQ(registrations(), 4) << "a changed combination is tried";
+    EXPECT_EQ(server.calls.last().keyCode, 40);
+    EXPECT_FALSE(ShortcutManager::shared().isRefused(0));
+    EXPECT_TRUE(ShortcutManager::shared().isRefused(3)) << "the other refusal stands";
+
+    server.faults.refusedKeys.clear();
+    ShortcutManager::shared().pauseAll();
+    applier.apply(settings);
+    EXPECT_EQ(registrations(), 4);
+    ShortcutManager::shared().resumeAll();
+    ASSERT_EQ(registrations(), 5) << "the hot keys came back on";
+    EXPECT_EQ(server.calls.last().keyCode, 125);
+    EXPECT_TRUE(applier.clearAppIconsHandler);
+    EXPECT_TRUE(ShortcutManager::shared().refusedIdentifiers.isEmpty());
+    ShortcutManager::shared().resumeAll();
+    applier.apply(settings);
+    EXPECT_EQ(registrations(), 5) << "nothing refused, nothing tried";
 }
 
 TEST_F(Applier, PauseAndResumeToggleEveryActiveHotKey) {

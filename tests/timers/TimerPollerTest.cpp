@@ -131,7 +131,7 @@ TEST_F(ClockTimerPolling, APollThatEndsAfterStopPublishesNothing) {
     EXPECT_EQ(events, QStringList({"update 1", "fired a", "update 1"})) << "the dropped poll saw nothing";
 }
 
-TEST_F(ClockTimerPolling, AMissingStoreIsReportedOncePerStart) {
+TEST_F(ClockTimerPolling, AMissingStoreIsReportedOnceNotAtEveryStart) {
     const QStringList lines = capturedLog([&] {
         for (int start = 0; start < 2; ++start) {
             poller.startPolling(0.01);
@@ -143,7 +143,7 @@ TEST_F(ClockTimerPolling, AMissingStoreIsReportedOncePerStart) {
     });
     const QString starting = "TimerPoller info: Starting timer poller with interval 0.010000s";
     const QString failure = "TimerPoller error: Failed to open timer database: unable to open database file";
-    EXPECT_EQ(lines, QStringList({starting, failure, starting, failure}));
+    EXPECT_EQ(lines, QStringList({starting, failure, starting}));
     EXPECT_EQ(updates, 0);
 }
 

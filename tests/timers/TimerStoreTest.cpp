@@ -209,7 +209,12 @@ TEST_F(ClockTimerStore, APersistingProblemIsReportedOnceUntilItChangesOrClears) 
     ASSERT_TRUE(QFile::remove(TimerStoreFixture::path()));
     EXPECT_EQ(errorsOfPolls(2), QStringList{missing}) << "the store went after it had been read";
     store.closeTimerStore();
-    EXPECT_EQ(errorsOfPolls(2), QStringList{missing}) << "a new start reports what persists";
+    EXPECT_TRUE(errorsOfPolls(2).isEmpty()) << "a new start says nothing of what persists";
+    TimerStoreFixture::write({good});
+    EXPECT_TRUE(errorsOfPolls(1).isEmpty());
+    store.closeTimerStore();
+    ASSERT_TRUE(QFile::remove(TimerStoreFixture::path()));
+    EXPECT_EQ(errorsOfPolls(2), QStringList{missing}) << "there and gone again";
 }
 
 TEST_F(ClockTimerStore, LogsOpeningAndClosing) {

@@ -3,10 +3,11 @@
 #include "prefs/apps/AppsViewModel.h"
 #include "ui/AppPicker.h"
 #include "ui/CountBadge.h"
+#include "ui/SaveErrorLabel.h"
 #include "ui/SearchField.h"
 #include "ui/SymbolButton.h"
 
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace {
 // Two columns with a divider between them, each with its header over a rule.
@@ -43,9 +44,12 @@ PrefsAppsView::PrefsAppsView(QWidget* parent)
     , appPicker(new AppPicker(*apps, paneStyle(), this)) {
     // The window keeps its panel width (584); the two columns share what it gives.
     setMinimumHeight(minimumPaneSize.height());
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(appPicker);
+    auto* saveError = new SaveErrorLabel(this);
+    saveError->setContentsMargins(24, 4, 24, 12);
+    layout->addWidget(saveError);
     connect(apps.get(), &AppsViewModel::searchTextChanged, appPicker, &AppPicker::showSearch);
     connect(apps.get(), &AppsViewModel::allAppsChanged, appPicker, &AppPicker::showSearch);
     connect(apps.get(), &AppsViewModel::selectedAppsChanged, appPicker, &AppPicker::showSelection);

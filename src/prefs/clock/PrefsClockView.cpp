@@ -13,6 +13,7 @@
 #include "ui/FontOptionMenu.h"
 #include "ui/FormRow.h"
 #include "ui/Look.h"
+#include "ui/SaveErrorLabel.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>
@@ -57,6 +58,7 @@ PrefsClockView::PrefsClockView(QWidget* parent)
                                    formContentWidth, this));
         page->addWidget(rows.back());
     }
+    page->addWidget(new SaveErrorLabel(this));
     page->addStretch();
 
     connect(enableBox, &QCheckBox::toggled, this, [this](bool on) { store.edit(clockEnabled, on); });

@@ -5,8 +5,8 @@
 
 // The settings writers of the Design pane and of the standalone Layout and Transparency panes. Each
 // stores its fields through the settings write (reload, change, normalise, write, apply; a failed write is
-// printed and the change still applies), shows a change on the items beside the pointer at once where the
-// reload would not, and announces it.
+// printed, shown under the pane's controls and made good by the next write), shows a change on the items
+// beside the pointer at once where the reload would not, and announces it.
 class DesignWriters {
 public:
     struct Layout {

@@ -12,6 +12,7 @@
 #include "settings/TransparencyPreset.h"
 #include "ui/InteractiveDragPreview.h"
 #include "ui/Look.h"
+#include "ui/SaveErrorLabel.h"
 #include "ui/SegmentedControl.h"
 
 #include <QLabel>
@@ -51,6 +52,7 @@ PrefsDesignView::PrefsDesignView(QWidget* parent)
     page->addWidget(transparencyContent);
     page->addSpacing(belowTab);
     page->addWidget(makePreviewSection());
+    page->addWidget(new SaveErrorLabel(this));
     page->addSpacing(belowPreview);
     page->addStretch();
 

@@ -6,6 +6,7 @@
 #include "prefs/design/InteractiveLayoutConfigView.h"
 #include "settings/AppConfig.h"
 #include "settings/OverlaySizes.h"
+#include "ui/SaveErrorLabel.h"
 
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,6 +25,7 @@ PrefsLayoutView::PrefsLayoutView(QWidget* parent)
         store, {placementOffset, orientation, stackOrder, iconSliderValue, clockSliderValue}, true, false, 32,
         6, 20, 220, this);
     page->addWidget(config);
+    page->addWidget(new SaveErrorLabel(this));
     page->addStretch();
 
     connect(&store, &StateStore::valueChanged, this, &PrefsLayoutView::mirror);

@@ -9,6 +9,7 @@
 #include "settings/StoredNumbers.h"
 #include "ui/ContinuousSlider.h"
 #include "ui/Look.h"
+#include "ui/SaveErrorLabel.h"
 #include "ui/ValueText.h"
 
 #include <QCheckBox>
@@ -81,6 +82,7 @@ QWidget* PrefsTransparencyView::makeControls() {
     groups->addWidget(sliderGroup(QStringLiteral("Motion Transparency"),
                                   QStringLiteral("Different transparency when your mouse pointer is moving"),
                                   motion, motionValue, movingOpacity, column));
+    groups->addWidget(new SaveErrorLabel(column));
     return column;
 }
 

@@ -7,6 +7,7 @@
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
 #include "ui/Look.h"
+#include "ui/SaveErrorLabel.h"
 #include "ui/SectionHeader.h"
 
 #include <QCheckBox>
@@ -31,6 +32,7 @@ PrefsGeneralView::PrefsGeneralView(QWidget* parent)
     column->setSpacing(Look::paneMargin);
     column->addWidget(makeShortcutsSection());
     column->addWidget(makeSystemSection());
+    column->addWidget(new SaveErrorLabel(this));
     column->addStretch();
 }
 

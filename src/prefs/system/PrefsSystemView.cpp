@@ -5,6 +5,7 @@
 #include "services/DataDeletionService.h"
 #include "services/ServiceConfig.h"
 #include "settings/NotificationNames.h"
+#include "ui/SaveErrorLabel.h"
 #include "ui/SectionHeader.h"
 #include "ui/SystemSettingsLink.h"
 #include "ui/TintedLabel.h"
@@ -123,10 +124,7 @@ QWidget* PrefsSystemView::makePrivacySection() {
     // Shown once the stored choices are loaded.
     emailBox->hide();
     emailNoteLabel->hide();
-    saveErrorLabel = new TintedLabel(Look::red, section);
-    saveErrorLabel->setFont(Look::caption(this, QFont::Normal));
-    saveErrorLabel->setWordWrap(true);
-    saveErrorLabel->hide();
+    saveErrorLabel = new SaveErrorLabel(section);
     connectBox(analyticsBox, analyticsOptedIn);
     connectBox(experimentalBox, experimentalFeaturesOptedIn);
     connectBox(emailBox, emailMarketingOptedIn);
@@ -144,7 +142,6 @@ QWidget* PrefsSystemView::makePrivacySection() {
 // A click is one edit: its handler, and those of the choices it changes, have run when it returns.
 void PrefsSystemView::connectBox(QCheckBox* box, StateStore::Value<bool> choice) {
     connect(box, &QCheckBox::toggled, this, [this, choice](bool checked) {
-        firstSaveOfEdit = true;
         const StateStore::Change edit(privacy);
         choice.set(checked);
     });
@@ -286,7 +283,7 @@ void PrefsSystemView::saveAnalyticsOptIn(bool optedIn) {
         emailMarketingOptedIn.set(false);
     }
     const QString stamp = consentStamp();
-    savePrivacy([&](Settings& settings) {
+    AppConfig::shared().saveSettings([&](Settings& settings) {
         settings.analyticsOptedIn = optedIn;
         settings.privacyConsentDate = stamp;
         if (optedIn) return;
@@ -299,7 +296,7 @@ void PrefsSystemView::saveAnalyticsOptIn(bool optedIn) {
 void PrefsSystemView::saveExperimentalFeaturesOptIn(bool optedIn) {
     if (optedIn) analyticsOptedIn.set(true);
     const QString stamp = consentStamp();
-    savePrivacy([&](Settings& settings) {
+    AppConfig::shared().saveSettings([&](Settings& settings) {
         settings.experimentalFeaturesOptedIn = optedIn;
         settings.privacyConsentDate = stamp;
         if (optedIn) settings.analyticsOptedIn = true;
@@ -308,17 +305,8 @@ void PrefsSystemView::saveExperimentalFeaturesOptIn(bool optedIn) {
 }
 
 void PrefsSystemView::saveEmailMarketingOptIn(bool optedIn) {
-    savePrivacy([optedIn](Settings& settings) { settings.emailMarketingOptedIn = optedIn; });
-}
-
-void PrefsSystemView::savePrivacy(const std::function<void(Settings&)>& change) {
-    const AppConfig::WriteError error = AppConfig::shared().saveSettings(change);
-    // A save that follows another leaves the earlier failure on view: what that one could not store still is
-    // not.
-    const bool first = std::exchange(firstSaveOfEdit, false);
-    if (!error && !first) return;
-    saveErrorLabel->setText(error ? QStringLiteral("Your choice could not be saved: ") + *error : QString());
-    saveErrorLabel->setVisible(error.has_value());
+    AppConfig::shared().saveSettings(
+        [optedIn](Settings& settings) { settings.emailMarketingOptedIn = optedIn; });
 }
 
 void PrefsSystemView::refreshDeletionAvailability() {

@@ -15,6 +15,7 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class SaveErrorLabel;
 class TintedLabel;
 
 // The System pane: whether the two permissions are granted (checked when the pane comes on screen and
@@ -66,7 +67,7 @@ public:
     QCheckBox* experimentalBox = nullptr;
     QCheckBox* emailBox = nullptr;
     QLabel* emailNoteLabel = nullptr;
-    TintedLabel* saveErrorLabel = nullptr;
+    SaveErrorLabel* saveErrorLabel = nullptr;
     QPushButton* privacyPolicyButton = nullptr;
     QPushButton* deleteButton = nullptr;
     QProgressBar* deletionProgress = nullptr;
@@ -85,7 +86,6 @@ private:
     void attachPrivacyHandlers();
     void connectBox(QCheckBox* box, StateStore::Value<bool> choice);
     void mirrorPrivacy();
-    void savePrivacy(const std::function<void(Settings&)>& change);
     void showDeletionState();
     void deletionEnded(const std::optional<QString>& error, bool optOutSaved);
 
@@ -100,8 +100,6 @@ private:
     StateStore::Value<bool> experimentalFeaturesOptedIn = privacy.value(false);
     StateStore::Value<bool> emailMarketingOptedIn = privacy.value(true);
     std::vector<StateStore::Handler> privacyHandlers;
-    // The next save is the first of a user's edit; those its handlers' changes make follow it.
-    bool firstSaveOfEdit = false;
     bool deleting = false;
     bool completed = false;
     bool optOutSaved = true;

@@ -7,6 +7,7 @@
 #include "ui/FontOptionMenu.h"
 #include "ui/FormRow.h"
 #include "ui/Look.h"
+#include "ui/SaveErrorLabel.h"
 #include "ui/SegmentedControl.h"
 #include "ui/ValueText.h"
 
@@ -100,6 +101,7 @@ PrefsTimerView::PrefsTimerView(QWidget* parent)
     page->addWidget(new FormRow(QStringLiteral("Direction"), direction, Qt::AlignTop, 0, this));
     page->addWidget(divider(this));
     page->addWidget(new FormRow(detectionTitle, makeDetectionControl(), Qt::AlignTop, 0, this));
+    page->addWidget(new SaveErrorLabel(this));
     page->addStretch();
 
     connect(style, &QComboBox::activated, this,

@@ -14,7 +14,8 @@ struct Settings;
 struct CodableColor;
 
 // The Timers pane's settings writers. Each stores its field through the settings write (reload, change,
-// normalise, write, apply; a failed write is printed and the change still applies), brings the timers
+// normalise, write, apply; a failed write is printed, shown under the pane's controls and made good by the
+// next write), brings the timers
 // beside the pointer up to date, and records "prefs_updated" with the setting's key and, except for the
 // colours, its new value.
 class TimerWriters {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/common/NotificationCenter.h"
+#include "ui/TintedLabel.h"
+
+// Says under the controls of a pane or setup step that stores at once why a change is not in the settings
+// file; hidden while every change is stored. It follows the settings writes of every window, so a write
+// that succeeds anywhere (which stores the earlier change too) clears it.
+class SaveErrorLabel : public TintedLabel {
+    Q_OBJECT
+public:
+    explicit SaveErrorLabel(QWidget* parent);
+
+private:
+    void follow();
+    NotificationCenter::Token watching;
+};
