@@ -1,8 +1,15 @@
 #include "overlay/ZoomBlur.h"
 
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -48,36 +55,98 @@ struct Samples {
     }
 };
 
-// target = the average of source and source scaled by `scale` about the centre. Each row first mixes
-// the two source rows it samples, over the columns it samples, then mixes along the row.
-void pass(const QImage& source, QImage& target, QPointF centre, double scale, bool roundUp, Samples& columns,
-          Samples& rows, std::vector<std::uint32_t>& mixedRow) {
-    const int width = source.width();
-    const int height = source.height();
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(source.constBits());
-    const qsizetype stride = source.bytesPerLine() / 4;
-    columns.place(width, centre.x(), scale);
-    rows.place(height, centre.y(), scale);
-    mixedRow.resize(width + 1);
-    const int from = columns.first.front();
-    const int to = std::min(columns.first.back() + 1, width - 1);
-    for (int y = 0; y < height; ++y) {
-        const std::uint32_t* upper = pixels + rows.first[y] * stride;
-        const std::uint32_t* lower = pixels + std::min(rows.first[y] + 1, height - 1) * stride;
-        const std::uint32_t weightY = rows.weight[y];
-        for (int x = from; x <= to; ++x)
-            mixedRow[x] = mix(upper[x], lower[x], weightY);
-        mixedRow[to + 1] = mixedRow[to];
-        const std::uint32_t* here = pixels + y * stride;
-        auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
-        const int* first = columns.first.data();
-        const std::uint32_t* weightX = columns.weight.data();
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t sample = mix(mixedRow[first[x]], mixedRow[first[x] + 1], weightX[x]);
-            out[x] = halfway(here[x], sample, roundUp);
+// One pass: target = the average of source and source scaled by `scale` about the centre. Each row first
+// mixes the two source rows it samples, over the columns it samples, then mixes along the row.
+struct Pass {
+    const QImage& source;
+    QImage& target;
+    bool roundUp;
+    Samples columns;
+    Samples rows;
+
+    Pass(const QImage& source, QImage& target, QPointF centre, double scale, bool roundUp)
+        : source(source)
+        , target(target)
+        , roundUp(roundUp) {
+        columns.place(source.width(), centre.x(), scale);
+        rows.place(source.height(), centre.y(), scale);
+    }
+
+    void mixRows(int fromRow, int toRow, std::vector<std::uint32_t>& mixedRow) const {
+        const int width = source.width();
+        const int height = source.height();
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(source.constBits());
+        const qsizetype stride = source.bytesPerLine() / 4;
+        mixedRow.resize(width + 1);
+        const int from = columns.first.front();
+        const int to = std::min(columns.first.back() + 1, width - 1);
+        for (int y = fromRow; y < toRow; ++y) {
+            const std::uint32_t* upper = pixels + rows.first[y] * stride;
+            const std::uint32_t* lower = pixels + std::min(rows.first[y] + 1, height - 1) * stride;
+            const std::uint32_t weightY = rows.weight[y];
+            for (int x = from; x <= to; ++x)
+                mixedRow[x] = mix(upper[x], lower[x], weightY);
+            mixedRow[to + 1] = mixedRow[to];
+            const std::uint32_t* here = pixels + y * stride;
+            auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+            const int* first = columns.first.data();
+            const std::uint32_t* weightX = columns.weight.data();
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t sample = mix(mixedRow[first[x]], mixedRow[first[x] + 1], weightX[x]);
+                out[x] = halfway(here[x], sample, roundUp);
+            }
         }
     }
-}
+};
+
+// Rows of a picture that are made independently of each other: bands of them run side by side, the
+// calling thread and a few of the pool's threads taking the next band until none is left. The caller
+// never waits for a band that has not started, so a busy machine costs no more than doing it alone.
+class Bands {
+public:
+    using Rows = std::function<void(int from, int to, std::vector<std::uint32_t>& scratch)>;
+    static constexpr int rowsPerBand = 24;
+    static constexpr int mostThreads = 4;
+
+    static void run(int height, const Rows& rows, std::vector<std::uint32_t>& scratch) {
+        const int count = (height + rowsPerBand - 1) / rowsPerBand;
+        const int helpers = std::min({count, QThread::idealThreadCount(), mostThreads}) - 1;
+        if (helpers <= 0) return rows(0, height, scratch);
+        const auto bands = std::make_shared<Bands>(height, rows, count);
+        for (int i = 0; i < helpers; ++i)
+            QThreadPool::globalInstance()->start([bands] {
+                std::vector<std::uint32_t> own;
+                bands->work(own);
+            });
+        bands->work(scratch);
+        std::unique_lock lock(bands->mutex);
+        bands->allDone.wait(lock, [&] { return bands->done == count; });
+    }
+
+    Bands(int height, const Rows& rows, int count)
+        : height(height)
+        , rows(rows)
+        , count(count) {}
+
+private:
+    void work(std::vector<std::uint32_t>& scratch) {
+        for (int band = next++; band < count; band = next++) {
+            const int from = band * rowsPerBand;
+            rows(from, std::min(from + rowsPerBand, height), scratch);
+            std::lock_guard lock(mutex);
+            if (++done == count) allDone.notify_one();
+        }
+    }
+
+    const int height;
+    // Only called while a band is left, which the caller waits for.
+    const Rows& rows;
+    const int count;
+    std::atomic<int> next{0};
+    std::mutex mutex;
+    std::condition_variable allDone;
+    int done = 0;
+};
 
 // The farthest any pixel lies from the centre.
 double reach(QSize size, QPointF centre) {
@@ -117,14 +186,14 @@ const QImage& ZoomBlur::render(QPointF centre, double amount) {
     // The samples lie at scales ratio^0 … ratio^(samples - 1), the last at 1 - length; pass i pairs
     // each pixel with the one at ratio^(2^i), so all pairs together reach every one of them once.
     const double ratio = std::pow(1 - length, 1.0 / (samples - 1));
-    Samples columns;
-    Samples rows;
-    std::vector<std::uint32_t> mixedRow;
     const QImage* from = &small;
     double scale = ratio;
     for (int i = 0; i < passes; ++i, scale *= scale) {
         QImage& to = buffers[i % 2];
-        pass(*from, to, at, scale, i % 2 == 1, columns, rows, mixedRow);
+        const Pass pass(*from, to, at, scale, i % 2 == 1);
+        Bands::run(
+            from->height(), [&](int first, int last, auto& row) { pass.mixRows(first, last, row); },
+            mixedRow);
         from = &to;
     }
     return *from;

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QPointF>
+#include <cstdint>
+#include <vector>
 
 // A zoom blur: every pixel is streaked along the line towards a centre, as if the picture were zoomed
 // into that point while it was taken. It works on a copy of the picture a few times smaller than the
@@ -10,7 +12,8 @@
 // The streak at a point covers `amount` per cent of its distance from the centre (at most 95 per cent),
 // so the picture stays sharp near the centre and runs out in long streaks towards the edges. It is made
 // of a few passes, each averaging every pixel with the one a little nearer the centre; every pass doubles
-// the number of samples along the streak.
+// the number of samples along the streak. The rows of a pass are shared out between the calling thread and
+// a few of Qt's pool threads.
 class ZoomBlur {
 public:
     // The picture to blur, made smaller as the screen's size asks; taken once per opening.
@@ -30,5 +33,6 @@ public:
 private:
     QImage small;
     QImage buffers[2];
+    std::vector<std::uint32_t> mixedRow;
     int shrink = 1;
 };

@@ -14,6 +14,8 @@ public:
     QByteArray display() const { return name; }
     void stop();
     void kill();
+    // What the server wrote to its error output (its audit lines with "-audit 4"); all of it once stopped.
+    QByteArray errorOutput() { return server.readAllStandardError(); }
 
 private:
     QProcess server;

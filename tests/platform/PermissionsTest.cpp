@@ -1,11 +1,26 @@
 #include "platform/x11/Permissions.h"
 
+#include "common/PrivateXServer.h"
 #include "common/TempEnv.h"
+#include "platform/dbus/NotificationCentreObserver.h"
+#include "platform/x11/PointerConnection.h"
 
 #include <QFile>
+#include <dbus/dbus.h>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The bus numbers the unique names of its connections in turn, so the difference between two probes is
+// one more than the number of connections made between them.
+int busConnectionSerial() {
+    DBusConnection* probe = dbus_bus_get_private(DBUS_BUS_SESSION, nullptr);
+    if (!probe) return -1;
+    const int serial = QByteArray(dbus_bus_get_unique_name(probe)).split('.').last().toInt();
+    dbus_connection_close(probe);
+    dbus_connection_unref(probe);
+    return serial;
+}
 
 TEST(Permissions, SessionBusAcceptsAMonitor) {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
@@ -34,6 +49,39 @@ TEST(Permissions, NoReachableSessionBusIsNotTrusted) {
         env.set("DBUS_SESSION_BUS_ADDRESS", address);
         EXPECT_FALSE(Permissions::accessibilityTrusted()) << address;
     }
+}
+
+// The checks repeat every few seconds while a permission is shown; the live notification monitor
+// already shows that the bus accepts one.
+TEST(Permissions, TheLiveMonitorAnswersTheBusCheckWithoutANewConnection) {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
+    NotificationCentreObserver observer;
+    ASSERT_TRUE(observer.start());
+    const int before = busConnectionSerial();
+    for (int check = 0; check < 5; ++check)
+        EXPECT_TRUE(Permissions::accessibilityTrusted());
+    EXPECT_EQ(busConnectionSerial() - before, 1) << "connections made by the checks, plus one";
+}
+
+// The server logs every connection it accepts; the checks ask on the pointer connection the program holds,
+// and open one of their own only when there is none.
+TEST(Permissions, TheHeldPointerConnectionAnswersTheXChecks) {
+    PrivateXServer server;
+    if (!server.start({"-screen", "0", "64x64x24", "-audit", "4"})) GTEST_SKIP() << "needs Xvfb";
+    TempEnv env;
+    env.set("DISPLAY", server.display());
+    {
+        const auto held = PointerConnection::acquire();
+        ASSERT_TRUE(held);
+        for (int check = 0; check < 5; ++check) {
+            EXPECT_TRUE(Permissions::inputMonitoringGranted());
+            EXPECT_TRUE(Permissions::screenCaptureAllowed());
+        }
+    }
+    EXPECT_TRUE(Permissions::inputMonitoringGranted()) << "with no connection held";
+    server.stop();
+    EXPECT_EQ(server.errorOutput().count("connected from"), 2) << "the held one and the one after it";
 }
 
 TEST(Permissions, XServerChecksNeedAReachableDisplay) {

@@ -1,7 +1,8 @@
 #include "platform/x11/Permissions.h"
 
+#include "platform/dbus/NotificationCentreObserver.h"
 #include "platform/dbus/SessionBus.h"
-#include "platform/x11/XcbHandles.h"
+#include "platform/x11/PointerConnection.h"
 
 #include <QFile>
 #include <cstdlib>
@@ -62,31 +63,36 @@ void Permissions::setShared(Service* service) {
     installedPermissions = service;
 }
 
+// The checks run every few seconds while a permission is shown: they ask on the connections the program
+// holds and open one of their own only when there is none.
 bool DesktopPermissions::accessibilityTrusted() {
+    if (NotificationCentreObserver::monitorsBusAt(SessionBus::address())) return true;
     const SessionBus::Connection connection = SessionBus::connect();
     return connection && SessionBus::becomeMonitor(connection.get(), {notificationsRule});
 }
 
 // xcb hands errors back with the reply, so no Xlib error handler can end the process here.
 bool DesktopPermissions::inputMonitoringGranted() {
-    const XcbPtr connection(xcb_connect(nullptr, nullptr));
-    if (xcb_connection_has_error(connection.get())) return false;
-    const xcb_query_extension_reply_t* input = xcb_get_extension_data(connection.get(), &xcb_input_id);
+    const auto connection = PointerConnection::acquire();
+    if (!connection) return false;
+    xcb_connection_t* x = connection->get();
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(x, &xcb_input_id);
     if (!input || !input->present) return false;
-    const Reply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
-        connection.get(), xcb_input_xi_query_version(connection.get(), 2, 2), nullptr));
+    // The version the input monitor announced; asking for it again changes nothing.
+    const Reply<xcb_input_xi_query_version_reply_t> version(
+        xcb_input_xi_query_version_reply(x, xcb_input_xi_query_version(x, 2, 2), nullptr));
+    connection->afterIo();
     return version && version->major_version >= 2;
 }
 
 bool DesktopPermissions::screenCaptureAllowed() {
-    int screenNumber = 0;
-    const XcbPtr connection(xcb_connect(nullptr, &screenNumber));
-    if (xcb_connection_has_error(connection.get())) return false;
-    const xcb_window_t root = rootWindow(connection.get(), screenNumber);
-    if (root == XCB_NONE) return false;
-    const auto cookie = xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, 1, 1, ~0u);
+    const auto connection = PointerConnection::acquire();
+    if (!connection) return false;
+    xcb_connection_t* x = connection->get();
+    const auto cookie = xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, connection->root(), 0, 0, 1, 1, ~0u);
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(connection.get(), cookie, &error));
+    const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(x, cookie, &error));
     free(error);
+    connection->afterIo();
     return bool(image);
 }
