@@ -3,8 +3,10 @@
 // 1000 Hz pointer. They take turns, several rounds, a different one starting each round, and each
 // ratio is the median of the rounds' ratios, so that a change of load on the machine falls on all.
 // Further programs (another build, or a script that execs one with other settings) are measured in the
-// same turns and compared with the reference too. Run inside scripts/session:
-//   bench_follow_ratio [--rounds N] PROGRAM REFERENCE [PROGRAM...]
+// same turns and compared with the reference too. Another pointer follower can stand in for the
+// reference: REFERENCE is then its command line and --peer-title the title of its window (for instance
+// --peer-title highlight-pointer). Run inside scripts/session:
+//   bench_follow_ratio [--rounds N] [--peer-title TITLE] PROGRAM REFERENCE [PROGRAM...]
 #include "BenchSession.h"
 #include "PointerFollow.h"
 
@@ -62,14 +64,15 @@ std::string loadAverage() {
 struct Contender {
     QString name;
     QString program;
-    bool isReference;
+    // Empty for Quillmere.
+    QString peerTitle;
     Figures figures;
 };
 
 bool measureRound(Display* dpy, const Contender& who, std::optional<pid_t> server, int round, Figures& into) {
     QTemporaryDir dir;
     QProcess process;
-    const auto window = startFollower(dpy, process, who.program, who.isReference, dir);
+    const auto window = startFollower(dpy, process, who.program, who.peerTitle, dir);
     if (!window) return false;
     const pid_t pid = pid_t(process.processId());
     FollowWatch watch = watchWindow(dpy, *window);
@@ -146,7 +149,7 @@ int run(std::vector<Contender>& contenders, int rounds) {
         printMedians(who.name, who.figures);
     const Contender& reference = contenders[1];
     for (const Contender& who : contenders)
-        if (!who.isReference) printRatios(who, reference, compositor);
+        if (who.peerTitle.isEmpty()) printRatios(who, reference, compositor);
     std::printf("load_average_end=%s\n", loadAverage().c_str());
     return 0;
 }
@@ -157,12 +160,20 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int rounds = defaultRounds;
-    if (args.size() >= 2 && args[0] == "--rounds") {
-        rounds = args[1].toInt();
-        args = args.mid(2);
+    QString peerTitle = QString::fromLatin1(referenceTitle);
+    bool understood = true;
+    while (understood && args.size() >= 2 && args[0].startsWith("--")) {
+        if (args[0] == "--rounds")
+            rounds = args[1].toInt();
+        else if (args[0] == "--peer-title")
+            peerTitle = args[1];
+        else
+            understood = false;
+        if (understood) args = args.mid(2);
     }
-    if (args.size() < 2 || rounds < 1) {
-        std::fprintf(stderr, "usage: %s [--rounds N] PROGRAM REFERENCE [PROGRAM...]\n", argv[0]);
+    if (!understood || args.size() < 2 || rounds < 1 || peerTitle.isEmpty()) {
+        std::fprintf(stderr, "usage: %s [--rounds N] [--peer-title TITLE] PROGRAM REFERENCE [PROGRAM...]\n",
+                     argv[0]);
         return 2;
     }
     std::vector<Contender> contenders;
@@ -171,7 +182,8 @@ int main(int argc, char** argv) {
         const QString name = reference ? QStringLiteral("reference")
                              : i == 0  ? QStringLiteral("quillmere")
                                        : QStringLiteral("quillmere%1").arg(i);
-        contenders.push_back({name, args[i], reference, {}});
+        contenders.push_back({name, args[i], reference ? peerTitle : QString(), {}});
     }
+    std::printf("reference=\"%s\" window=\"%s\"\n", qPrintable(args[1]), qPrintable(peerTitle));
     return run(contenders, rounds);
 }
