@@ -9,14 +9,16 @@
 #include <algorithm>
 
 CursorAppsWindow::CursorAppsWindow()
-    : surface(OverlaySurface::create(QString::fromLatin1(title)))
+    : surface(OverlaySurface::create(QString::fromLatin1(title), Compositor::instance().isActive()))
     , shortcut(std::make_shared<FollowShortcut>(surface.get())) {
     // Any work of the main thread may change what a move depends on, so it first ends moves off it.
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
     ScreenshotExclusion::applySharingType();
     screenshotsObserver = NotificationCenter::defaultCenter().observe(
         NotificationNames::hideFromScreenshotsChanged, [] { ScreenshotExclusion::applySharingType(); });
-    connect(&Compositor::instance(), &Compositor::activeChanged, this, [this] {
+    connect(&Compositor::instance(), &Compositor::activeChanged, this, [this](bool active) {
+        catchUp();
+        if (surface) surface->setAlpha(active);
         upload();
         applyVisibility();
     });
