@@ -36,6 +36,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+QString clockFormat;
+
 constexpr auto moveTimeout = 200ms;
 // Leaves the previous move fully handled before the next injection, so measurements never overlap.
 constexpr auto injectionGap = 2ms;
@@ -262,11 +264,19 @@ std::optional<pid_t> serverProcess(Display* dpy) {
     return peer.pid;
 }
 
+void showClockAs(const QString& format) {
+    clockFormat = format;
+}
+
 std::optional<Window> startFollower(Display* dpy, QProcess& process, const QString& command,
                                     const QString& peerTitle, const QTemporaryDir& dir,
                                     std::chrono::seconds wait) {
-    if (peerTitle.isEmpty())
-        return startWithOverlay(dpy, process, command, dir, settingsPlist(clockBesidePointerKeys), wait);
+    if (peerTitle.isEmpty()) {
+        QByteArray settings = settingsPlist(clockBesidePointerKeys);
+        if (!clockFormat.isEmpty())
+            settings.replace("<string>timeShort</string>", "<string>" + clockFormat.toUtf8() + "</string>");
+        return startWithOverlay(dpy, process, command, dir, settings, wait);
+    }
     QStringList words = QProcess::splitCommand(command);
     const QString program = words.isEmpty() ? QString() : words.takeFirst();
     if (!dir.isValid() || !startProgram(process, program, dir, privateEnvironment(dir.path()), {}, words)) {

@@ -16,6 +16,10 @@ namespace bench {
 // right of the pointer.
 extern const char* const clockBesidePointerKeys;
 
+// Quillmere's clock shows this format (a settings value of clockFormatEnum) instead of the time: its
+// shape, and with it the X server's work per move, then stays the same for every program measured.
+void showClockAs(const QString& format);
+
 // The title of bench_pointer_reference's window.
 extern const char* const referenceTitle;
 

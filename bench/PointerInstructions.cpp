@@ -5,9 +5,11 @@
 // QUILLMERE_SESSION_XSERVER_WRAPPER="valgrind --tool=callgrind --callgrind-out-file=FILE"), its
 // instructions over the same sweep are counted as well. With --profiles DIR each sweep's profile is kept
 // there for callgrind_annotate. As in bench_follow_ratio, REFERENCE may be another pointer follower's
-// command line, with --peer-title naming its window. Run inside scripts/session:
-//   bench_pointer_instructions [--events N] [--profiles DIR] [--peer-title TITLE] PROGRAM REFERENCE
-//                              [PROGRAM...]
+// command line, with --peer-title naming its window. The X server's count depends on the clock's shape;
+// --clock dateShort (any clock format) keeps it the same across programs measured minutes apart. Run
+// inside scripts/session:
+//   bench_pointer_instructions [--events N] [--profiles DIR] [--peer-title TITLE] [--clock FORMAT]
+//                              PROGRAM REFERENCE [PROGRAM...]
 #include "BenchSession.h"
 #include "PointerFollow.h"
 
@@ -181,6 +183,8 @@ std::optional<Options> parse(QStringList args) {
             options.profiles = QFileInfo(args[1]).absoluteFilePath();
         else if (args[0] == "--peer-title")
             options.peerTitle = args[1];
+        else if (args[0] == "--clock")
+            showClockAs(args[1]);
         else
             return std::nullopt;
         args = args.mid(2);
@@ -197,8 +201,8 @@ int main(int argc, char** argv) {
     const auto options = parse(app.arguments().mid(1));
     if (!options) {
         std::fprintf(stderr,
-                     "usage: %s [--events N] [--profiles DIR] [--peer-title TITLE] PROGRAM REFERENCE "
-                     "[PROGRAM...]\n",
+                     "usage: %s [--events N] [--profiles DIR] [--peer-title TITLE] [--clock FORMAT] PROGRAM "
+                     "REFERENCE [PROGRAM...]\n",
                      argv[0]);
         return 2;
     }
