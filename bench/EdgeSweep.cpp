@@ -30,14 +30,6 @@ constexpr int edgeDistance = 140;
 constexpr auto warmup = 1s;
 constexpr auto sweepLength = 3s;
 
-double middle(std::vector<double> values) {
-    std::erase_if(values, [](double value) { return value < 0; });
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 struct Place {
     const char* name;
     int startX;
@@ -70,10 +62,8 @@ int run(const QString& program, const QString& peerTitle, int rounds) {
                       {"edge", width - edgeDistance, {}, {}, {}}};
     const auto server = findXvfb(dpy);
     if (!server) std::fprintf(stderr, "note: no Xvfb process found for DISPLAY\n");
-    double load[3] = {};
-    getloadavg(load, 3);
-    std::printf("compositor=%s rounds=%d load_average_start=%.2f %.2f %.2f\n", composited(dpy) ? "on" : "off",
-                rounds, load[0], load[1], load[2]);
+    std::printf("compositor=%s rounds=%d load_average_start=%s\n", composited(dpy) ? "on" : "off", rounds,
+                loadAverage().c_str());
     QTemporaryDir dir;
     QProcess process;
     const auto window = startFollower(dpy, process, program, peerTitle, dir);
@@ -89,11 +79,11 @@ int run(const QString& program, const QString& peerTitle, int rounds) {
             ratios.push_back(places[1].total[i] / places[0].total[i]);
     for (const Place& place : places)
         std::printf("median %-6s cpu_program=%s cpu_xserver=%s total=%s\n", place.name,
-                    formatPercent(middle(place.program)).c_str(), formatPercent(middle(place.server)).c_str(),
-                    formatPercent(middle(place.total)).c_str());
-    getloadavg(load, 3);
-    std::printf("ratio edge/middle total=%.2f (target <= 1.3)\nload_average_end=%.2f %.2f %.2f\n",
-                middle(ratios), load[0], load[1], load[2]);
+                    formatPercent(medianOfKnown(place.program)).c_str(),
+                    formatPercent(medianOfKnown(place.server)).c_str(),
+                    formatPercent(medianOfKnown(place.total)).c_str());
+    std::printf("ratio edge/middle total=%.2f (target <= 1.3)\nload_average_end=%s\n", medianOfKnown(ratios),
+                loadAverage().c_str());
     return 0;
 }
 
@@ -104,17 +94,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     int rounds = defaultRounds;
     QString peerTitle;
-    bool understood = true;
-    while (understood && args.size() >= 2 && args[0].startsWith("--")) {
-        if (args[0] == "--rounds")
-            rounds = args[1].toInt();
-        else if (args[0] == "--peer-title")
-            peerTitle = args[1];
-        else
-            understood = false;
-        if (understood) args = args.mid(2);
-    }
-    if (!understood || args.size() != 1 || rounds < 1) {
+    if (!takeRoundsAndPeer(args, rounds, peerTitle) || args.size() != 1 || rounds < 1) {
         std::fprintf(stderr, "usage: %s [--rounds N] [--peer-title TITLE] PROGRAM\n", argv[0]);
         return 2;
     }

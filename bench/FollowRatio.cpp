@@ -40,25 +40,8 @@ struct Figures {
     std::vector<double> moved, shown, program, server, syscalls;
 };
 
-// Of the values known; -1 marks one that is not.
-double median(std::vector<double> values) {
-    std::erase_if(values, [](double value) { return value < 0; });
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 double medianMs(const Latencies& latencies) {
-    return median(latencies.ms);
-}
-
-std::string loadAverage() {
-    double load[3] = {};
-    if (getloadavg(load, 3) != 3) return "n/a";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
-    return text;
+    return medianOfKnown(latencies.ms);
 }
 
 struct Contender {
@@ -99,8 +82,9 @@ bool measureRound(Display* dpy, const Contender& who, std::optional<pid_t> serve
 void printMedians(const QString& name, const Figures& f) {
     std::printf(
         "median %-12s moved_ms=%.3f shown_ms=%.3f cpu_program=%s cpu_xserver=%s syscalls_per_event=%.1f\n",
-        qPrintable(name), median(f.moved), median(f.shown), formatPercent(median(f.program)).c_str(),
-        formatPercent(median(f.server)).c_str(), median(f.syscalls));
+        qPrintable(name), medianOfKnown(f.moved), medianOfKnown(f.shown),
+        formatPercent(medianOfKnown(f.program)).c_str(), formatPercent(medianOfKnown(f.server)).c_str(),
+        medianOfKnown(f.syscalls));
 }
 
 // The median of the rounds' own ratios: each pair ran within seconds of each other, under about the
@@ -109,7 +93,7 @@ double ratio(const std::vector<double>& ours, const std::vector<double>& theirs)
     std::vector<double> ratios;
     for (size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i)
         if (ours[i] >= 0 && theirs[i] > 0) ratios.push_back(ours[i] / theirs[i]);
-    return median(ratios);
+    return medianOfKnown(ratios);
 }
 
 std::vector<double> sums(const std::vector<double>& a, const std::vector<double>& b) {
@@ -161,17 +145,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     int rounds = defaultRounds;
     QString peerTitle = QString::fromLatin1(referenceTitle);
-    bool understood = true;
-    while (understood && args.size() >= 2 && args[0].startsWith("--")) {
-        if (args[0] == "--rounds")
-            rounds = args[1].toInt();
-        else if (args[0] == "--peer-title")
-            peerTitle = args[1];
-        else
-            understood = false;
-        if (understood) args = args.mid(2);
-    }
-    if (!understood || args.size() < 2 || rounds < 1 || peerTitle.isEmpty()) {
+    if (!takeRoundsAndPeer(args, rounds, peerTitle) || args.size() < 2 || rounds < 1 || peerTitle.isEmpty()) {
         std::fprintf(stderr, "usage: %s [--rounds N] [--peer-title TITLE] PROGRAM REFERENCE [PROGRAM...]\n",
                      argv[0]);
         return 2;

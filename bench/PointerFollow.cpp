@@ -405,4 +405,33 @@ std::string formatPercent(double percent) {
     return text;
 }
 
+double medianOfKnown(std::vector<double> values) {
+    std::erase_if(values, [](double value) { return value < 0; });
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+std::string loadAverage() {
+    double load[3] = {};
+    if (getloadavg(load, 3) != 3) return "n/a";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
+bool takeRoundsAndPeer(QStringList& args, int& rounds, QString& peerTitle) {
+    while (args.size() >= 2 && args[0].startsWith("--")) {
+        if (args[0] == "--rounds")
+            rounds = args[1].toInt();
+        else if (args[0] == "--peer-title")
+            peerTitle = args[1];
+        else
+            return false;
+        args = args.mid(2);
+    }
+    return true;
+}
+
 } // namespace bench

@@ -5,10 +5,12 @@
 
 #include "BenchSession.h"
 
+#include <QStringList>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace bench {
 
@@ -90,5 +92,14 @@ std::optional<pid_t> findXvfb(Display* dpy);
 std::optional<double> cpuSeconds(pid_t pid);
 
 std::string formatPercent(double percent);
+
+// The median of the values known; -1 marks one that is not, and is the answer when none is.
+double medianOfKnown(std::vector<double> values);
+
+// "1.00 0.80 0.50": the load averages over 1, 5 and 15 minutes.
+std::string loadAverage();
+
+// Takes --rounds N and --peer-title TITLE off the front of args; false at an option it does not know.
+bool takeRoundsAndPeer(QStringList& args, int& rounds, QString& peerTitle);
 
 } // namespace bench
