@@ -30,7 +30,9 @@ using namespace bench;
 using namespace std::chrono_literals;
 
 constexpr int defaultRounds = 7;
-constexpr int warmupInjections = 50;
+// About a second: it outlasts the items' half-second fade to their moving opacity, during which moves
+// go through Quillmere's main thread.
+constexpr int warmupInjections = 450;
 constexpr int latencyInjections = 400;
 constexpr int syscallInjections = 200;
 constexpr auto cpuPhase = 3s;
