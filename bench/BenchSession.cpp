@@ -98,13 +98,14 @@ QProcessEnvironment privateEnvironment(const QString& root) {
 }
 
 bool startProgram(QProcess& process, const QString& program, const QTemporaryDir& dir,
-                  const QProcessEnvironment& environment, const QByteArray& settings) {
+                  const QProcessEnvironment& environment, const QByteArray& settings,
+                  const QStringList& arguments) {
     process.setProcessEnvironment(environment);
     if (!settings.isEmpty() && !writeSettings(environment.value("XDG_CONFIG_HOME"), settings)) return false;
     // A file, not a pipe: nobody reads a pipe during the run and a full one would stall the program.
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardOutputFile(dir.filePath("output.log"));
-    process.start(program, {});
+    process.start(program, arguments);
     return process.waitForStarted(5000);
 }
 

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
 #include <dbus/dbus.h>
@@ -37,7 +38,8 @@ QProcessEnvironment privateEnvironment(const QString& root);
 // Writes the settings, unless empty, into the environment's XDG_CONFIG_HOME; the output goes to
 // output.log in dir.
 bool startProgram(QProcess& process, const QString& program, const QTemporaryDir& dir,
-                  const QProcessEnvironment& environment, const QByteArray& settings);
+                  const QProcessEnvironment& environment, const QByteArray& settings,
+                  const QStringList& arguments = {});
 
 void stopProgram(QProcess& process);
 void printOutput(const QTemporaryDir& dir);

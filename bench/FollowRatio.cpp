@@ -3,8 +3,10 @@
 // 1000 Hz pointer. They take turns, several rounds, a different one starting each round, and each
 // ratio is the median of the rounds' ratios, so that a change of load on the machine falls on all.
 // Further programs (another build, or a script that execs one with other settings) are measured in the
-// same turns and compared with the reference too. Run inside scripts/session:
-//   bench_follow_ratio [--rounds N] PROGRAM REFERENCE [PROGRAM...]
+// same turns and compared with the reference too. Another pointer follower can stand in for the
+// reference: REFERENCE is then its command line and --peer-title the title of its window (for instance
+// --peer-title highlight-pointer). Run inside scripts/session:
+//   bench_follow_ratio [--rounds N] [--peer-title TITLE] PROGRAM REFERENCE [PROGRAM...]
 #include "BenchSession.h"
 #include "PointerFollow.h"
 
@@ -28,7 +30,9 @@ using namespace bench;
 using namespace std::chrono_literals;
 
 constexpr int defaultRounds = 7;
-constexpr int warmupInjections = 50;
+// About a second: it outlasts the items' half-second fade to their moving opacity, during which moves
+// go through Quillmere's main thread.
+constexpr int warmupInjections = 450;
 constexpr int latencyInjections = 400;
 constexpr int syscallInjections = 200;
 constexpr auto cpuPhase = 3s;
@@ -38,38 +42,22 @@ struct Figures {
     std::vector<double> moved, shown, program, server, syscalls;
 };
 
-// Of the values known; -1 marks one that is not.
-double median(std::vector<double> values) {
-    std::erase_if(values, [](double value) { return value < 0; });
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 double medianMs(const Latencies& latencies) {
-    return median(latencies.ms);
-}
-
-std::string loadAverage() {
-    double load[3] = {};
-    if (getloadavg(load, 3) != 3) return "n/a";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
-    return text;
+    return medianOfKnown(latencies.ms);
 }
 
 struct Contender {
     QString name;
     QString program;
-    bool isReference;
+    // Empty for Quillmere.
+    QString peerTitle;
     Figures figures;
 };
 
 bool measureRound(Display* dpy, const Contender& who, std::optional<pid_t> server, int round, Figures& into) {
     QTemporaryDir dir;
     QProcess process;
-    const auto window = startFollower(dpy, process, who.program, who.isReference, dir);
+    const auto window = startFollower(dpy, process, who.program, who.peerTitle, dir);
     if (!window) return false;
     const pid_t pid = pid_t(process.processId());
     FollowWatch watch = watchWindow(dpy, *window);
@@ -96,8 +84,9 @@ bool measureRound(Display* dpy, const Contender& who, std::optional<pid_t> serve
 void printMedians(const QString& name, const Figures& f) {
     std::printf(
         "median %-12s moved_ms=%.3f shown_ms=%.3f cpu_program=%s cpu_xserver=%s syscalls_per_event=%.1f\n",
-        qPrintable(name), median(f.moved), median(f.shown), formatPercent(median(f.program)).c_str(),
-        formatPercent(median(f.server)).c_str(), median(f.syscalls));
+        qPrintable(name), medianOfKnown(f.moved), medianOfKnown(f.shown),
+        formatPercent(medianOfKnown(f.program)).c_str(), formatPercent(medianOfKnown(f.server)).c_str(),
+        medianOfKnown(f.syscalls));
 }
 
 // The median of the rounds' own ratios: each pair ran within seconds of each other, under about the
@@ -106,7 +95,7 @@ double ratio(const std::vector<double>& ours, const std::vector<double>& theirs)
     std::vector<double> ratios;
     for (size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i)
         if (ours[i] >= 0 && theirs[i] > 0) ratios.push_back(ours[i] / theirs[i]);
-    return median(ratios);
+    return medianOfKnown(ratios);
 }
 
 std::vector<double> sums(const std::vector<double>& a, const std::vector<double>& b) {
@@ -146,7 +135,7 @@ int run(std::vector<Contender>& contenders, int rounds) {
         printMedians(who.name, who.figures);
     const Contender& reference = contenders[1];
     for (const Contender& who : contenders)
-        if (!who.isReference) printRatios(who, reference, compositor);
+        if (who.peerTitle.isEmpty()) printRatios(who, reference, compositor);
     std::printf("load_average_end=%s\n", loadAverage().c_str());
     return 0;
 }
@@ -157,12 +146,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int rounds = defaultRounds;
-    if (args.size() >= 2 && args[0] == "--rounds") {
-        rounds = args[1].toInt();
-        args = args.mid(2);
-    }
-    if (args.size() < 2 || rounds < 1) {
-        std::fprintf(stderr, "usage: %s [--rounds N] PROGRAM REFERENCE [PROGRAM...]\n", argv[0]);
+    QString peerTitle = QString::fromLatin1(referenceTitle);
+    if (!takeRoundsAndPeer(args, rounds, peerTitle) || args.size() < 2 || rounds < 1 || peerTitle.isEmpty()) {
+        std::fprintf(stderr, "usage: %s [--rounds N] [--peer-title TITLE] PROGRAM REFERENCE [PROGRAM...]\n",
+                     argv[0]);
         return 2;
     }
     std::vector<Contender> contenders;
@@ -171,7 +158,8 @@ int main(int argc, char** argv) {
         const QString name = reference ? QStringLiteral("reference")
                              : i == 0  ? QStringLiteral("quillmere")
                                        : QStringLiteral("quillmere%1").arg(i);
-        contenders.push_back({name, args[i], reference, {}});
+        contenders.push_back({name, args[i], reference ? peerTitle : QString(), {}});
     }
+    std::printf("reference=\"%s\" window=\"%s\"\n", qPrintable(args[1]), qPrintable(peerTitle));
     return run(contenders, rounds);
 }

@@ -22,6 +22,8 @@
 
 namespace bench {
 
+const char* const referenceTitle = "pointer reference";
+
 const char* const clockBesidePointerKeys = R"(	<key>hasCompletedOnboarding</key><true/>
 	<key>cursorAppListActive</key><true/>
 	<key>cursorAdditionShowClock</key><true/>
@@ -34,13 +36,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+QString clockFormat;
+
 constexpr auto moveTimeout = 200ms;
 // Leaves the previous move fully handled before the next injection, so measurements never overlap.
 constexpr auto injectionGap = 2ms;
 constexpr int motionStep = 3;
 constexpr long fastPeriodNs = 1'000'000;
-const char* const referenceTitle = "pointer reference";
-
 void inject(Display* dpy, int dx) {
     XTestFakeRelativeMotionEvent(dpy, dx, 0, CurrentTime);
     XFlush(dpy);
@@ -212,8 +214,13 @@ void advance(timespec& deadline, long ns) {
     }
 }
 
+long stepsPerWay(int span) {
+    return std::max(1, span / motionStep);
+}
+
 // Absolute deadlines keep the rate from drifting when one tick runs late.
-long injectAtFixedRate(FollowWatch& watch, Clock::duration length) {
+long injectAtFixedRate(FollowWatch& watch, Clock::duration length, int span) {
+    const long steps = stepsPerWay(span);
     timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     const auto end = Clock::now() + length;
@@ -221,11 +228,19 @@ long injectAtFixedRate(FollowWatch& watch, Clock::duration length) {
     while (Clock::now() < end) {
         advance(deadline, fastPeriodNs);
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
-        inject(watch.dpy, count % 2 == 0 ? motionStep : -motionStep);
+        inject(watch.dpy, (count / steps) % 2 == 0 ? motionStep : -motionStep);
         readMoves(watch);
         ++count;
     }
     return count;
+}
+
+// Back where the sweep started, so that the next one starts there too.
+void returnToStart(FollowWatch& watch, long injections, int span) {
+    const long steps = stepsPerWay(span);
+    const long phase = injections % (2 * steps);
+    for (long right = phase <= steps ? phase : 2 * steps - phase; right > 0; --right)
+        inject(watch.dpy, -motionStep);
 }
 
 // The "calls name" table of strace -c -U calls,name ends with the total.
@@ -249,15 +264,26 @@ std::optional<pid_t> serverProcess(Display* dpy) {
     return peer.pid;
 }
 
-std::optional<Window> startFollower(Display* dpy, QProcess& process, const QString& program, bool isReference,
-                                    const QTemporaryDir& dir, std::chrono::seconds wait) {
-    if (!isReference)
-        return startWithOverlay(dpy, process, program, dir, settingsPlist(clockBesidePointerKeys), wait);
-    if (!dir.isValid() || !startProgram(process, program, dir, privateEnvironment(dir.path()), {})) {
-        std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
+void showClockAs(const QString& format) {
+    clockFormat = format;
+}
+
+std::optional<Window> startFollower(Display* dpy, QProcess& process, const QString& command,
+                                    const QString& peerTitle, const QTemporaryDir& dir,
+                                    std::chrono::seconds wait) {
+    if (peerTitle.isEmpty()) {
+        QByteArray settings = settingsPlist(clockBesidePointerKeys);
+        if (!clockFormat.isEmpty())
+            settings.replace("<string>timeShort</string>", "<string>" + clockFormat.toUtf8() + "</string>");
+        return startWithOverlay(dpy, process, command, dir, settings, wait);
+    }
+    QStringList words = QProcess::splitCommand(command);
+    const QString program = words.isEmpty() ? QString() : words.takeFirst();
+    if (!dir.isValid() || !startProgram(process, program, dir, privateEnvironment(dir.path()), {}, words)) {
+        std::fprintf(stderr, "cannot start %s\n", qPrintable(command));
         return std::nullopt;
     }
-    return waitForWindow(dpy, process, dir, referenceTitle, wait);
+    return waitForWindow(dpy, process, dir, peerTitle.toUtf8().constData(), wait);
 }
 
 void readMoves(FollowWatch& watch) {
@@ -265,7 +291,7 @@ void readMoves(FollowWatch& watch) {
     readEvents(reader);
 }
 
-FollowWatch watchWindow(Display* dpy, Window window) {
+FollowWatch watchWindow(Display* dpy, Window window, std::optional<int> startX) {
     FollowWatch watch{dpy, window};
     XSelectInput(dpy, window, StructureNotifyMask);
     XWindowAttributes attributes;
@@ -275,7 +301,8 @@ FollowWatch watchWindow(Display* dpy, Window window) {
     watch.width = attributes.width;
     watch.height = attributes.height;
     Screen* screen = DefaultScreenOfDisplay(dpy);
-    XWarpPointer(dpy, None, RootWindowOfScreen(screen), 0, 0, 0, 0, screen->width / 2, screen->height / 2);
+    XWarpPointer(dpy, None, RootWindowOfScreen(screen), 0, 0, 0, 0, startX.value_or(screen->width / 2),
+                 screen->height / 2);
     inject(dpy, motionStep);
     Reader reader{watch};
     drainUntilQuiet(reader);
@@ -309,11 +336,12 @@ bool composited(Display* dpy) {
 }
 
 CpuShare measureCpuAtPointerRate(FollowWatch& watch, pid_t program, std::optional<pid_t> server,
-                                 std::chrono::seconds length) {
+                                 std::chrono::seconds length, int span) {
     const long movesBefore = watch.moves;
     const CpuMark start = markCpu(program, server);
-    const long injections = injectAtFixedRate(watch, length);
+    const long injections = injectAtFixedRate(watch, length, span);
     const CpuMark end = markCpu(program, server);
+    returnToStart(watch, injections, span);
     readMoves(watch);
     const double wall = std::chrono::duration<double>(end.at - start.at).count();
     return {percentOfCore(start.program, end.program, wall), percentOfCore(start.server, end.server, wall),
@@ -375,6 +403,35 @@ std::string formatPercent(double percent) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f%%", percent);
     return text;
+}
+
+double medianOfKnown(std::vector<double> values) {
+    std::erase_if(values, [](double value) { return value < 0; });
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+std::string loadAverage() {
+    double load[3] = {};
+    if (getloadavg(load, 3) != 3) return "n/a";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
+bool takeRoundsAndPeer(QStringList& args, int& rounds, QString& peerTitle) {
+    while (args.size() >= 2 && args[0].startsWith("--")) {
+        if (args[0] == "--rounds")
+            rounds = args[1].toInt();
+        else if (args[0] == "--peer-title")
+            peerTitle = args[1];
+        else
+            return false;
+        args = args.mid(2);
+    }
+    return true;
 }
 
 } // namespace bench

@@ -5,10 +5,12 @@
 
 #include "BenchSession.h"
 
+#include <QStringList>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace bench {
 
@@ -16,10 +18,17 @@ namespace bench {
 // right of the pointer.
 extern const char* const clockBesidePointerKeys;
 
-// Starts bench_pointer_reference, or Quillmere with the clock beside the pointer, and waits up to wait for
-// the window that follows the pointer.
-std::optional<Window> startFollower(Display* dpy, QProcess& process, const QString& program, bool isReference,
-                                    const QTemporaryDir& dir,
+// Quillmere's clock shows this format (a settings value of clockFormatEnum) instead of the time: its
+// shape, and with it the X server's work per move, then stays the same for every program measured.
+void showClockAs(const QString& format);
+
+// The title of bench_pointer_reference's window.
+extern const char* const referenceTitle;
+
+// Starts Quillmere with the clock beside the pointer (peerTitle empty), or a peer: a command line, run
+// as given, whose pointer-following window has that title; waits up to wait for the window.
+std::optional<Window> startFollower(Display* dpy, QProcess& process, const QString& command,
+                                    const QString& peerTitle, const QTemporaryDir& dir,
                                     std::chrono::seconds wait = std::chrono::seconds(5));
 
 // Follows the window through the ConfigureNotify events the server sends us.
@@ -30,9 +39,9 @@ struct FollowWatch {
     long moves = 0;
 };
 
-// Starts reading the window's moves and puts the pointer mid-screen, where the motions never meet an
-// edge, once the window has settled there.
-FollowWatch watchWindow(Display* dpy, Window window);
+// Starts reading the window's moves and puts the pointer at startX, half-way down the screen (by
+// default mid-screen, where the motions never meet an edge), once the window has settled there.
+FollowWatch watchWindow(Display* dpy, Window window, std::optional<int> startX = std::nullopt);
 
 // Reads the moves that have arrived.
 void readMoves(FollowWatch& watch);
@@ -66,9 +75,10 @@ struct CpuShare {
     long moves = 0;
 };
 
-// The pointer moves at 1000 Hz for the given time.
+// The pointer moves at 1000 Hz for the given time, 3 pixels a motion, to and fro over span pixels to the
+// right of where it is.
 CpuShare measureCpuAtPointerRate(FollowWatch& watch, pid_t program, std::optional<pid_t> server,
-                                 std::chrono::seconds length);
+                                 std::chrono::seconds length, int span = 3);
 
 // Counts the system calls of every thread of the program (with strace) over that many motions, one
 // at a time; nullopt when strace cannot attach.
@@ -82,5 +92,14 @@ std::optional<pid_t> findXvfb(Display* dpy);
 std::optional<double> cpuSeconds(pid_t pid);
 
 std::string formatPercent(double percent);
+
+// The median of the values known; -1 marks one that is not, and is the answer when none is.
+double medianOfKnown(std::vector<double> values);
+
+// "1.00 0.80 0.50": the load averages over 1, 5 and 15 minutes.
+std::string loadAverage();
+
+// Takes --rounds N and --peer-title TITLE off the front of args; false at an option it does not know.
+bool takeRoundsAndPeer(QStringList& args, int& rounds, QString& peerTitle);
 
 } // namespace bench

@@ -4,8 +4,12 @@
 // divided by the moves. When the X server runs under callgrind too (scripts/session with
 // QUILLMERE_SESSION_XSERVER_WRAPPER="valgrind --tool=callgrind --callgrind-out-file=FILE"), its
 // instructions over the same sweep are counted as well. With --profiles DIR each sweep's profile is kept
-// there for callgrind_annotate. Run inside scripts/session:
-//   bench_pointer_instructions [--events N] [--profiles DIR] PROGRAM REFERENCE [PROGRAM...]
+// there for callgrind_annotate. As in bench_follow_ratio, REFERENCE may be another pointer follower's
+// command line, with --peer-title naming its window. The X server's count depends on the clock's shape;
+// --clock dateShort (any clock format) keeps it the same across programs measured minutes apart. Run
+// inside scripts/session:
+//   bench_pointer_instructions [--events N] [--profiles DIR] [--peer-title TITLE] [--clock FORMAT]
+//                              PROGRAM REFERENCE [PROGRAM...]
 #include "BenchSession.h"
 #include "PointerFollow.h"
 
@@ -38,6 +42,7 @@ const char* const outOption = "--callgrind-out-file=";
 struct Options {
     int events = defaultEvents;
     QString profiles;
+    QString peerTitle = QString::fromLatin1(referenceTitle);
     QStringList programs;
 };
 
@@ -100,13 +105,16 @@ std::optional<double> dumpInstructions(const Profiled& target, const QString& ke
     return instructions(newest);
 }
 
-// A script that starts the program under callgrind, with the instrumentation off until the window is up.
-QString wrapped(const QString& program, const QTemporaryDir& dir) {
+// A script that starts the command under callgrind, with the instrumentation off until the window is up.
+QString wrapped(const QString& command, const QTemporaryDir& dir) {
     const QString script = dir.filePath("under-callgrind.sh");
     QFile file(script);
     if (!file.open(QIODevice::WriteOnly)) return {};
+    QStringList words = QProcess::splitCommand(command);
+    if (words.isEmpty()) return {};
+    words[0] = QFileInfo(words[0]).absoluteFilePath();
     file.write(QStringLiteral("#!/bin/sh\nexec valgrind --tool=callgrind --instr-atstart=no %1%2 '%3'\n")
-                   .arg(outOption, dir.filePath("callgrind.out"), QFileInfo(program).absoluteFilePath())
+                   .arg(outOption, dir.filePath("callgrind.out"), words.join("' '"))
                    .toLocal8Bit());
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -118,12 +126,12 @@ struct Sweep {
     std::optional<double> program, server;
 };
 
-Sweep measure(Display* dpy, const QString& name, const QString& program, bool isReference,
+Sweep measure(Display* dpy, const QString& name, const QString& program, const QString& peerTitle,
               const Options& options) {
     QTemporaryDir dir;
     QProcess process;
     Sweep sweep;
-    const auto window = startFollower(dpy, process, wrapped(program, dir), isReference, dir, startWait);
+    const auto window = startFollower(dpy, process, wrapped(program, dir), peerTitle, dir, startWait);
     if (!window) return sweep;
     const auto target = profiled(pid_t(process.processId()));
     const auto server = profiled(serverProcess(dpy).value_or(0));
@@ -173,11 +181,15 @@ std::optional<Options> parse(QStringList args) {
             options.events = args[1].toInt();
         else if (args[0] == "--profiles")
             options.profiles = QFileInfo(args[1]).absoluteFilePath();
+        else if (args[0] == "--peer-title")
+            options.peerTitle = args[1];
+        else if (args[0] == "--clock")
+            showClockAs(args[1]);
         else
             return std::nullopt;
         args = args.mid(2);
     }
-    if (args.size() < 2 || options.events < 1) return std::nullopt;
+    if (args.size() < 2 || options.events < 1 || options.peerTitle.isEmpty()) return std::nullopt;
     options.programs = args;
     return options;
 }
@@ -188,21 +200,23 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const auto options = parse(app.arguments().mid(1));
     if (!options) {
-        std::fprintf(stderr, "usage: %s [--events N] [--profiles DIR] PROGRAM REFERENCE [PROGRAM...]\n",
+        std::fprintf(stderr,
+                     "usage: %s [--events N] [--profiles DIR] [--peer-title TITLE] [--clock FORMAT] PROGRAM "
+                     "REFERENCE [PROGRAM...]\n",
                      argv[0]);
         return 2;
     }
     const DisplayConnection connection = openDisplay();
     if (!connection) return 2;
     const QStringList& programs = options->programs;
-    const Sweep reference = measure(connection.get(), "reference", programs[1], true, *options);
+    const Sweep reference = measure(connection.get(), "reference", programs[1], options->peerTitle, *options);
     // Asked once a program has run: a compositing manager beside a slow X server may still be starting.
     std::printf("compositor=%s events=%d\n", composited(connection.get()) ? "on" : "off", options->events);
     print("reference", reference, nullptr);
     for (qsizetype i = 0; i < programs.size(); ++i) {
         if (i == 1) continue;
         const QString name = i == 0 ? QStringLiteral("quillmere") : QStringLiteral("quillmere%1").arg(i);
-        print(name, measure(connection.get(), name, programs[i], false, *options), &reference);
+        print(name, measure(connection.get(), name, programs[i], QString(), *options), &reference);
     }
     return reference.program ? 0 : 1;
 }

@@ -9,14 +9,16 @@
 #include <algorithm>
 
 CursorAppsWindow::CursorAppsWindow()
-    : surface(OverlaySurface::create(QString::fromLatin1(title)))
+    : surface(OverlaySurface::create(QString::fromLatin1(title), Compositor::instance().isActive()))
     , shortcut(std::make_shared<FollowShortcut>(surface.get())) {
     // Any work of the main thread may change what a move depends on, so it first ends moves off it.
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
     ScreenshotExclusion::applySharingType();
     screenshotsObserver = NotificationCenter::defaultCenter().observe(
         NotificationNames::hideFromScreenshotsChanged, [] { ScreenshotExclusion::applySharingType(); });
-    connect(&Compositor::instance(), &Compositor::activeChanged, this, [this] {
+    connect(&Compositor::instance(), &Compositor::activeChanged, this, [this](bool active) {
+        catchUp();
+        if (surface) surface->setAlpha(active);
         upload();
         applyVisibility();
     });
@@ -46,8 +48,8 @@ std::function<bool(QPoint)> CursorAppsWindow::follower() const {
 void CursorAppsWindow::followOffMain(QPointF offset, QSizeF size) {
     if (!surface || closed || contentPending || !isVisible() || shown.isEmpty() || !sinceRaise.isValid())
         return;
-    shortcut->publish({offset, size, Screens::all(), Screens::changeCount(), frame, ink.topLeft() - origin,
-                       ink.size(), shown.size(), recomposedAt,
+    shortcut->publish({offset, size, Screens::all(), Screens::changeCount(), frame, desktop,
+                       ink.topLeft() - origin, ink.size(), shown.size(), recomposedAt,
                        FollowShortcut::Clock::now() - std::chrono::nanoseconds(sinceRaise.nsecsElapsed())});
 }
 
@@ -100,21 +102,33 @@ QImage faded(const QImage& content, QPoint offset, QSize size, double opacity) {
 
 } // namespace
 
-void CursorAppsWindow::setContainerGeometry(const QRect& newContainer, const QRect& visibleFrame) {
+void CursorAppsWindow::setContainerGeometry(const QRect& newContainer, const QRect& visibleFrame,
+                                            const QRect& screensBounds) {
     catchUp();
     container = newContainer;
     frame = visibleFrame;
+    desktop = screensBounds;
     placeWindow();
 }
 
-QRect CursorAppsWindow::shownRect(const QRect& container, QPoint inkShift, QSize inkSize,
-                                  const QRect& frame) {
-    return QRect(container.topLeft() + inkShift, inkSize).intersected(frame);
+QRect CursorAppsWindow::shownRect(const QRect& container, QPoint inkShift, QSize inkSize, const QRect& frame,
+                                  const QRect& desktop) {
+    const QRect ink(container.topLeft() + inkShift, inkSize);
+    if (!ink.intersects(frame)) return {};
+    if (!desktop.contains(frame)) return ink.intersected(frame);
+    // Beyond the desktop's outer edges nothing is shown and the X server cuts the window by itself. Left
+    // uncut there, the window keeps its size and picture along those edges, so a move stays a move.
+    QRect clip = frame;
+    if (frame.left() == desktop.left()) clip.setLeft(std::min(frame.left(), ink.left()));
+    if (frame.top() == desktop.top()) clip.setTop(std::min(frame.top(), ink.top()));
+    if (frame.right() == desktop.right()) clip.setRight(std::max(frame.right(), ink.right()));
+    if (frame.bottom() == desktop.bottom()) clip.setBottom(std::max(frame.bottom(), ink.bottom()));
+    return ink.intersected(clip);
 }
 
 void CursorAppsWindow::placeWindow() {
     const QRect previous = shown;
-    shown = shownRect(container, ink.topLeft() - origin, ink.size(), frame);
+    shown = shownRect(container, ink.topLeft() - origin, ink.size(), frame, desktop);
     const bool recompose = contentPending || shown.size() != previous.size() ||
                            shown.topLeft() - container.topLeft() != recomposedAt;
     if (!shown.isEmpty() && surface) {

@@ -21,8 +21,9 @@ public:
     CursorAppsWindow();
     ~CursorAppsWindow() override;
 
-    // The items' rectangle in global coordinates, clipped to the visible frame of the pointer's screen.
-    void setContainerGeometry(const QRect& container, const QRect& visibleFrame);
+    // The items' rectangle in global coordinates, clipped to the visible frame of the pointer's screen;
+    // desktop bounds all screens.
+    void setContainerGeometry(const QRect& container, const QRect& visibleFrame, const QRect& desktop);
     // content is where the items' own rectangle lies in the image, which may reach beyond it.
     void setContent(const QImage& image, const QRect& content);
     // 0 is fully transparent. Without a compositor the window can only be shown or hidden.
@@ -36,8 +37,10 @@ public:
         return shown;
     }
 
-    // The window's part of a move: the container at offset and size from the pointer, clipped to frame.
-    static QRect shownRect(const QRect& container, QPoint inkShift, QSize inkSize, const QRect& frame);
+    // The window's part of a move: the container at offset and size from the pointer, clipped to frame
+    // except at the desktop's outer edges.
+    static QRect shownRect(const QRect& container, QPoint inkShift, QSize inkSize, const QRect& frame,
+                           const QRect& desktop);
     // Lets the next moves happen off the main thread while they would change nothing but the window's
     // position, the container being at offset and of size from the pointer. Anything the main thread
     // does next ends it.
@@ -80,6 +83,7 @@ private:
     QRect announcedPlacement;
     QRect container;
     QRect frame;
+    QRect desktop;
     QRect shown;
     QPoint recomposedAt;
     // A picture set that is not on screen yet.

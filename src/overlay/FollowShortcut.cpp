@@ -34,7 +34,7 @@ void FollowShortcut::detach() {
 }
 
 // The same steps as the main thread's move, refusing whatever would do more than move the window: another
-// screen, a clipped or resized window, a raise that is due.
+// screen, a window cut anew or resized, a raise that is due.
 bool FollowShortcut::follow(QPoint p) {
     const std::lock_guard guard(lock);
     if (!placement || !surface || Screens::changeCount() != placement->screensChange) return false;
@@ -45,8 +45,8 @@ bool FollowShortcut::follow(QPoint p) {
     const auto screen = Screens::screenUnderPointer(placement->screens, p);
     const QRect frame = screen ? screen->visibleFrame : container;
     if (frame != placement->frame) return false;
-    const QRect shown =
-        CursorAppsWindow::shownRect(container, placement->inkShift, placement->inkSize, frame);
+    const QRect shown = CursorAppsWindow::shownRect(container, placement->inkShift, placement->inkSize, frame,
+                                                    placement->desktop);
     if (shown.isEmpty() || shown.size() != placement->shownSize ||
         shown.topLeft() - container.topLeft() != placement->recomposedAt)
         return false;

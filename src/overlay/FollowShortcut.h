@@ -26,9 +26,10 @@ public:
         QSizeF size;
         QList<ScreenInfo> screens;
         quint64 screensChange = 0;
-        // The visible frame the window is clipped to, the drawn part from the container's top-left, the
-        // window's size and where its picture starts in the container.
+        // The visible frame the window is clipped to and the desktop's bounds, the drawn part from the
+        // container's top-left, the window's size and where its picture starts in the container.
         QRect frame;
+        QRect desktop;
         QPoint inkShift;
         QSize inkSize;
         QSize shownSize;

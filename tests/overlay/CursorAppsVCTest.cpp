@@ -2,6 +2,7 @@
 
 #include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
+#include "fakes/FakeScreens.h"
 #include "fakes/FakeWallClock.h"
 #include "overlay/CursorAppsWindow.h"
 #include "overlay/ViewModel.h"
@@ -276,7 +277,6 @@ TEST_F(FollowingOffMain, WhatNeedsTheMainThreadIsLeftToIt) {
         std::function<void()> before;
         QPoint at;
     } cases[] = {
-        {"the screen's edge clips the window", [] {}, QPoint(frame.right() - 5, start.y())},
         {"any work of the main thread", [this] { onMain([] {}); }, start + QPoint(2, 0)},
         {"typing hid the items",
          [this] {
@@ -294,6 +294,14 @@ TEST_F(FollowingOffMain, WhatNeedsTheMainThreadIsLeftToIt) {
         c.before();
         EXPECT_FALSE(follower(c.at)) << c.reason;
     }
+}
+
+// An edge between two screens cuts the window anew at each step, which only the main thread does.
+TEST_F(FollowingOffMain, AnEdgeBetweenScreensIsLeftToTheMainThread) {
+    const QRect right = frame.translated(frame.width(), 0);
+    const FakeScreens sideBySide({{frame, frame, nullptr}, {right, right, nullptr}});
+    steady();
+    EXPECT_FALSE(follower(QPoint(frame.right() - 5, start.y())));
 }
 
 // The still timer sees the moves made off the main thread, however long they go on.

@@ -39,14 +39,14 @@ bool close(std::optional<quint32> shown, quint32 expected) {
 } // namespace
 
 // Without a compositor the ink of a picture is cut out by the shape; the pixels at its edge, partly
-// transparent, must show the ink's colour and not the darker premultiplied one.
+// transparent, must show the ink's colour and not the darker premultiplied one. The same pixels show on a
+// window with alpha, on one of the screen's depth (which the server moves more cheaply) and on one that
+// changed to the screen's depth while it was shown.
 TEST(OverlaySurface, AShapedPictureHasNoDarkFringe) {
     PrivateXServer server;
     if (!server.start({"-screen", "0", "64x64x24", "-br"})) GTEST_SKIP() << "needs Xvfb";
     TempEnv env;
     env.set("DISPLAY", server.display());
-    const auto surface = OverlaySurface::create(QStringLiteral("fringe"));
-    ASSERT_NE(surface, nullptr);
 
     // A 20x20 picture: an orange square with a ring of pixels at 3/4 and 1/4 opacity around it.
     const QColor ink(255, 160, 40);
@@ -63,10 +63,6 @@ TEST(OverlaySurface, AShapedPictureHasNoDarkFringe) {
                                                  : 255));
         }
     }
-    surface->setGeometry(QRect(10, 10, 20, 20));
-    surface->setShapedImage(picture);
-    surface->show();
-
     const struct {
         QPoint point;
         quint32 expected;
@@ -77,11 +73,36 @@ TEST(OverlaySurface, AShapedPictureHasNoDarkFringe) {
         {{12, 20}, 0x000000}, // the 1/4 ring lies outside the shape
         {{5, 5}, 0x000000},
     };
-    for (const auto& c : cases) {
-        std::optional<quint32> shown;
-        waitUntil([&] { return close(shown = shownAt(server.display(), c.point), c.expected); }, 2000);
-        EXPECT_TRUE(close(shown, c.expected))
-            << c.point.x() << "," << c.point.y() << ": " << std::hex << shown.value_or(0);
+    const struct {
+        const char* window;
+        bool alpha;
+        bool changed;
+        // Each in a place of its own, where no earlier window's pixels linger.
+        QPoint shift;
+    } windows[] = {{"with alpha", true, false, {0, 0}},
+                   {"of the screen's depth", false, false, {24, 0}},
+                   {"changed to the screen's depth", true, true, {0, 24}}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        auto surface = OverlaySurface::create(QStringLiteral("fringe"), w.alpha);
+        ASSERT_NE(surface, nullptr);
+        surface->setGeometry(QRect(QPoint(10, 10) + w.shift, QSize(20, 20)));
+        surface->setShapedImage(picture);
+        surface->show();
+        if (w.changed) {
+            surface->setAlpha(false);
+            EXPECT_FALSE(surface->isShown()) << "a new window shows with its picture";
+            surface->setShapedImage(picture);
+        }
+        EXPECT_EQ(surface->hasAlpha(), w.alpha && !w.changed);
+        EXPECT_TRUE(surface->isShown());
+        for (const auto& c : cases) {
+            const QPoint point = c.point + w.shift;
+            std::optional<quint32> shown;
+            waitUntil([&] { return close(shown = shownAt(server.display(), point), c.expected); }, 2000);
+            EXPECT_TRUE(close(shown, c.expected))
+                << point.x() << "," << point.y() << ": " << std::hex << shown.value_or(0);
+        }
     }
 }
 

@@ -115,6 +115,13 @@ std::optional<ScreenInfo> Screens::screenUnderPointer() {
     return screenUnderPointer(Pointer::location());
 }
 
+QRect Screens::desktop(const QList<ScreenInfo>& screens) {
+    QRect bounds;
+    for (const ScreenInfo& screen : screens)
+        bounds |= screen.frame;
+    return bounds;
+}
+
 QPoint Screens::screenCenterInGlobalCoordinates(const ScreenInfo& screen) {
     const QRect& frame = screen.frame;
     return {frame.x() + frame.width() / 2, frame.y() + frame.height() / 2};

@@ -27,6 +27,8 @@ public:
     // Counts the changes of all()'s answer that Qt reported; safe on any thread, so whoever keeps a copy of
     // the list can tell it went stale.
     static quint64 changeCount();
+    // The bounding rectangle of the screens' frames; nothing beyond it is ever shown.
+    static QRect desktop(const QList<ScreenInfo>& screens);
     // Integer centre of the frame, where a pointer warp lands.
     static QPoint screenCenterInGlobalCoordinates(const ScreenInfo& screen);
     // Index in all() of the screen containing the pointer; none when the pointer is off every screen.

@@ -49,29 +49,36 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 
 } // namespace
 
-std::unique_ptr<OverlaySurface> OverlaySurface::create(const QString& title) {
+std::unique_ptr<OverlaySurface> OverlaySurface::create(const QString& title, bool alpha) {
     auto connection = PointerConnection::acquire();
     if (!connection) return nullptr;
-    std::unique_ptr<OverlaySurface> surface(new OverlaySurface(std::move(connection)));
-    if (!surface->createWindow(title)) return nullptr;
+    std::unique_ptr<OverlaySurface> surface(new OverlaySurface(std::move(connection), title));
+    if (!surface->createWindow(alpha)) return nullptr;
     return surface;
 }
 
-OverlaySurface::OverlaySurface(std::shared_ptr<PointerConnection> pointerConnection)
+OverlaySurface::OverlaySurface(std::shared_ptr<PointerConnection> pointerConnection, QString windowTitle)
     : shared(std::move(pointerConnection))
-    , connection(shared->get()) {}
+    , connection(shared->get())
+    , title(std::move(windowTitle)) {}
 
 OverlaySurface::~OverlaySurface() {
-    if (window) xcb_destroy_window(connection, window);
-    if (colormap) xcb_free_colormap(connection, colormap);
+    destroyWindow();
     flush();
 }
 
-bool OverlaySurface::createWindow(const QString& title) {
+void OverlaySurface::destroyWindow() {
+    if (window) xcb_destroy_window(connection, window);
+    if (colormap) xcb_free_colormap(connection, colormap);
+    window = colormap = 0;
+}
+
+bool OverlaySurface::createWindow(bool alpha) {
     xcb_screen_t* screen = screenOf(connection, shared->root());
     if (!screen) return false;
     xcb_visualid_t visual = screen->root_visual;
-    if (const auto argb = argbVisual(screen)) {
+    const auto argb = alpha ? argbVisual(screen) : std::nullopt;
+    if (argb) {
         visual = *argb;
         depth = 32;
         colormap = xcb_generate_id(connection);
@@ -89,12 +96,37 @@ bool OverlaySurface::createWindow(const QString& title) {
     // Clicks and scrolling pass through to whatever lies below.
     xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window,
                          0, 0, 0, nullptr);
-    setTitle(title);
+    setTitle();
     flush();
     return !xcb_connection_has_error(connection);
 }
 
-void OverlaySurface::setTitle(const QString& title) {
+void OverlaySurface::setAlpha(bool alpha) {
+    if (alpha == hasAlpha()) return;
+    xcb_screen_t* screen = screenOf(connection, shared->root());
+    if (!screen || (alpha && !argbVisual(screen))) return;
+    {
+        // Moves off the main thread wait until the new window is in place.
+        const std::lock_guard lock(geometryLock);
+        showWithPicture = mapped;
+        mapped = false;
+        destroyWindow();
+        createWindow(alpha);
+        const uint32_t values[] = {uint32_t(geometry.x()), uint32_t(geometry.y()), uint32_t(geometry.width()),
+                                   uint32_t(geometry.height())};
+        if (!geometry.isEmpty())
+            xcb_configure_window(connection, window,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                     XCB_CONFIG_WINDOW_HEIGHT,
+                                 values);
+        shownImage = QImage();
+        shape.reset();
+    }
+    if (contentPlacement) sendContentPlacement();
+    flush();
+}
+
+void OverlaySurface::setTitle() {
     const QByteArray name = title.toUtf8();
     const xcb_atom_t netName = atom(connection, "_NET_WM_NAME");
     const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
@@ -136,6 +168,7 @@ void OverlaySurface::setImage(const QImage& source) {
     xcb_free_pixmap(connection, pixmap);
     xcb_clear_area(connection, 0, window, 0, 0, 0, 0);
     shownImage = image;
+    if (showWithPicture) show();
     flush();
 }
 
@@ -193,18 +226,23 @@ void OverlaySurface::clearShape() {
 }
 
 void OverlaySurface::setContentPlacement(QPoint offset, QSize contentSize) {
-    const uint32_t values[] = {uint32_t(offset.x()), uint32_t(offset.y()), uint32_t(contentSize.width()),
-                               uint32_t(contentSize.height())};
+    contentPlacement = {quint32(offset.x()), quint32(offset.y()), quint32(contentSize.width()),
+                        quint32(contentSize.height())};
+    sendContentPlacement();
+    flush();
+}
+
+void OverlaySurface::sendContentPlacement() {
     if (!contentAtom) {
         contentAtom = atom(connection, "_QUILLMERE_CONTENT");
         shared->afterIo();
     }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, contentAtom, XCB_ATOM_CARDINAL, 32, 4,
-                        values);
-    flush();
+                        contentPlacement->data());
 }
 
 void OverlaySurface::show() {
+    showWithPicture = false;
     if (mapped) return;
     xcb_map_window(connection, window);
     mapped = true;
@@ -212,6 +250,7 @@ void OverlaySurface::show() {
 }
 
 void OverlaySurface::hide() {
+    showWithPicture = false;
     if (!mapped) return;
     xcb_unmap_window(connection, window);
     mapped = false;

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,14 +17,18 @@ struct xcb_connection_t;
 // itself and a move is one request with nothing coming back: no events, no round trip, no redraw.
 class OverlaySurface {
 public:
-    // None without an X display.
-    static std::unique_ptr<OverlaySurface> create(const QString& title);
+    // None without an X display. alpha asks for a window with per-pixel alpha where the display has one.
+    static std::unique_ptr<OverlaySurface> create(const QString& title, bool alpha = true);
     ~OverlaySurface();
     OverlaySurface(const OverlaySurface&) = delete;
     OverlaySurface& operator=(const OverlaySurface&) = delete;
 
     // Whether the window can carry per-pixel alpha (a 32-bit visual).
     bool hasAlpha() const { return depth == 32; }
+    // Without a compositor the X server paints a 32-bit window into the screen itself after every move; a
+    // window of the screen's own depth is copied instead. A change makes a new window in the same place
+    // with the same title and content placement; it shows once its picture is set again.
+    void setAlpha(bool alpha);
     // The picture, premultiplied ARGB, exactly the window's size.
     void setImage(const QImage& image);
     void setGeometry(const QRect& rect);
@@ -45,9 +50,11 @@ public:
     bool isShown() const { return mapped; }
 
 private:
-    explicit OverlaySurface(std::shared_ptr<PointerConnection> connection);
-    bool createWindow(const QString& title);
-    void setTitle(const QString& title);
+    explicit OverlaySurface(std::shared_ptr<PointerConnection> connection, QString title);
+    bool createWindow(bool alpha);
+    void destroyWindow();
+    void setTitle();
+    void sendContentPlacement();
     void setShape(const std::vector<QRect>& rectangles);
     void flush();
 
@@ -57,6 +64,10 @@ private:
     quint32 colormap = 0;
     quint32 contentAtom = 0;
     quint8 depth = 24;
+    QString title;
+    std::optional<std::array<quint32, 4>> contentPlacement;
+    // The window was shown when setAlpha replaced it; the new one shows with its picture.
+    bool showWithPicture = false;
     // Guards geometry and the requests that change it.
     std::mutex geometryLock;
     QRect geometry;
