@@ -130,6 +130,7 @@ void OnboardingLayoutView::loadLayoutSettings() {
         clockSliderValue.set(values.clockSize);
     });
     isLoadingSettings = false;
+    preview->showPublishedSizes();
     if (values.offsetDerived)
         QMetaObject::invokeMethod(this, &OnboardingLayoutView::saveLayoutSettings, Qt::QueuedConnection);
 }
