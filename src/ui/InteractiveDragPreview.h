@@ -24,11 +24,12 @@ class SystemPointerSize;
 // What the user will see beside the pointer, in a card: the desktop's arrow pointer at its size in the
 // middle and, beside it, a container of three sample icons and, optionally, a sample clock, at the offset
 // given. The user drags the container with the mouse, or moves it with the arrow keys while the preview
-// has the focus; it is kept clear of a small square around the pointer, and every step is reported as a
-// new offset. While it animates opacity, the sample pointer demonstrates the two opacities: it travels a
-// loop of moves and pauses, the container travels with it and fades to the moving opacity while it moves.
-// The preview stores nothing itself. A mouse press anywhere on it stays with it, so it never
-// moves a window that is dragged by its background.
+// has the focus; it is kept on the card and clear of a small square around the resting pointer, and every
+// step is reported as a new offset. The icons stand in the order the items beside the pointer give them.
+// While it animates opacity, the sample pointer demonstrates the two opacities: it travels a loop of moves
+// and pauses, the container travels with it and fades to the moving opacity while it moves. The preview
+// stores nothing itself. A mouse press anywhere on it stays with it, so it never moves a window that is
+// dragged by its background.
 class InteractiveDragPreview : public QWidget {
     Q_OBJECT
 public:
