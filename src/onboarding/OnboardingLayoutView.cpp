@@ -132,6 +132,7 @@ void OnboardingLayoutView::loadLayoutSettings() {
         clockSliderValue.set(values.clockSize);
     });
     isLoadingSettings = false;
+    preview->showPublishedSizes();
     if (values.offsetDerived)
         QMetaObject::invokeMethod(this, &OnboardingLayoutView::saveLayoutSettings, Qt::QueuedConnection);
 }

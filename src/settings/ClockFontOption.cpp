@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QFontDatabase>
 #include <QHashFunctions>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,8 +21,17 @@ constexpr std::pair<const char*, const char*> legacyFamilies[] = {
     {"georgiaClassic", "Georgia"},
 };
 
+// Also a family listed only with its foundries, by its name alone.
 bool isInstalled(const std::optional<QString>& family) {
-    return family && QFontDatabase::families().contains(*family);
+    return family && QFontDatabase::hasFamily(*family);
+}
+
+// "Family [foundry]" as the font database names a family several foundries install; other names as
+// they are.
+QString withoutFoundry(const QString& family) {
+    static const QRegularExpression foundry(QStringLiteral("^(.*\\S)\\s+\\[[^\\[\\]]*\\]$"));
+    const QRegularExpressionMatch match = foundry.match(family);
+    return match.hasMatch() ? match.captured(1) : family;
 }
 
 int pixelSize(double size) {
@@ -61,6 +71,9 @@ QList<ClockFontOption> ClockFontOption::availableOptions() {
 }
 
 QList<ClockFontOption> ClockFontOption::optionsForFamilies(QStringList families) {
+    for (QString& family : families)
+        family = withoutFoundry(family);
+    families.removeDuplicates();
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(families.begin(), families.end(),

@@ -19,7 +19,9 @@ struct ClockFontOption {
     static ClockFontOption fromRaw(const std::optional<QString>& raw);
     // The system font, then every installed family, read afresh.
     static QList<ClockFontOption> availableOptions();
-    // The system font, then the given families in case-insensitive, locale-aware order.
+    // The system font, then the given families in case-insensitive, locale-aware order, each once: a
+    // family installed by several foundries, which the font database lists as "Family [foundry]" for
+    // each, is the one family "Family".
     static QList<ClockFontOption> optionsForFamilies(QStringList families);
 };
 

@@ -4,9 +4,13 @@
 
 #include <QComboBox>
 
+class FontMenuModel;
+
 // The font menu of the clock and of the timers: the system font ("System (Bold)") and every installed
-// family, each item drawn in its own font. The families are read afresh each time the menu opens. A
-// family that is not installed marks no item, and the closed menu then shows its name.
+// family once, each item drawn in its own font where that font draws its name readably. The families are
+// read afresh each time the menu opens; only the items the open menu shows load their fonts, so the menu's
+// memory does not grow with the number of families installed. A family that is not installed marks no
+// item, and the closed menu then shows its name.
 class FontOptionMenu : public QComboBox {
     Q_OBJECT
 public:
@@ -29,5 +33,5 @@ private:
     void fill();
 
     ClockFontOption shown;
-    QList<ClockFontOption> options;
+    FontMenuModel* items;
 };

@@ -1,6 +1,8 @@
 #include "ui/InteractiveDragPreview.h"
 
 #include "platform/x11/SystemPointerSize.h"
+#include "settings/OverlayAlignment.h"
+#include "settings/Placement.h"
 #include "ui/Look.h"
 #include "ui/PreviewBackground.h"
 #include "ui/StrokedText.h"
@@ -89,6 +91,7 @@ InteractiveDragPreview::InteractiveDragPreview(SystemPointerSize& pointerSize, Q
     animationTicker.setTimerType(Qt::PreciseTimer);
     connect(&animationTicker, &QTimer::timeout, this, &InteractiveDragPreview::tickAnimation);
     realTime.start();
+    drawnOrder = previousOrder = shownOrder(shown, offset);
     refreshPointerSize();
 }
 
@@ -168,19 +171,36 @@ void InteractiveDragPreview::setPlacementOffset(QPointF placementOffset) {
     if (finite == offset) return;
     const QRect before = paintedArea();
     offset = finite;
+    followShownOrder();
     update(before | paintedArea());
 }
 
 void InteractiveDragPreview::setSample(const Sample& sample) {
     if (sample == shown) return;
-    if (sample.stackOrder != shown.stackOrder) {
-        previousOrder = shown.stackOrder;
-        reordering.stop();
-        TimeScale::apply(reordering, Motion::previewStackOrder);
-        reordering.start();
-    }
     shown = sample;
+    followShownOrder();
     update();
+}
+
+StackOrder InteractiveDragPreview::shownOrder(const Sample& sample, QPointF placementOffset) {
+    // The side and alignments the stored angle of this offset gives the items beside the pointer.
+    const PlacementAnchors anchors =
+        placementAnchors(placementAngle({placementOffset.x(), placementOffset.y()}));
+    return OverlayAlignment::iconsAreReversed(sample.orientation, sample.stackOrder, anchors.side,
+                                              anchors.horizontal, anchors.vertical)
+               ? StackOrder::newestFirst
+               : StackOrder::oldestFirst;
+}
+
+// A change of the icons' order, by the sample or by the side the container stands on, fades in.
+void InteractiveDragPreview::followShownOrder() {
+    const StackOrder order = shownOrder(shown, offset);
+    if (order == drawnOrder) return;
+    previousOrder = drawnOrder;
+    drawnOrder = order;
+    reordering.stop();
+    TimeScale::apply(reordering, Motion::previewStackOrder);
+    reordering.start();
 }
 
 void InteractiveDragPreview::setShowsDotGrid(bool shows) {
@@ -266,7 +286,7 @@ QRectF InteractiveDragPreview::containerRect() const {
 
 QRectF InteractiveDragPreview::exclusionSquare() const {
     const double half = 4 * cursorScale + 8;
-    const QPointF c = pointerPosition();
+    const QPointF c = restingPointer();
     return {c.x() - half, c.y() - half, 2 * half, 2 * half};
 }
 
@@ -288,14 +308,28 @@ QPointF InteractiveDragPreview::pushOutOfExclusion(QPointF p, QSizeF size, const
     return left < right ? QPointF(p.x() - left, p.y()) : QPointF(p.x() + right, p.y());
 }
 
-// The gesture measures from where it began and the pointer at rest, so pushes never add up.
+QPointF InteractiveDragPreview::keptOnCard(QPointF p, QSizeF size, const QRectF& card) {
+    const auto along = [](double at, double low, double high) {
+        return low <= high ? std::clamp(at, low, high) : (low + high) / 2;
+    };
+    return {along(p.x(), card.left() + size.width() / 2, card.right() - size.width() / 2),
+            along(p.y(), card.top() + size.height() / 2, card.bottom() - size.height() / 2)};
+}
+
+// The gesture measures from where it began and the pointer at rest, also while the demonstration moves the
+// drawn one, so pushes never add up. The container stays on the card, where a press can grab it again.
 void InteractiveDragPreview::moveContainer(QPointF translation) {
-    const QPointF c = pointerPosition();
+    const QPointF c = restingPointer();
     if (!dragAnchor) dragAnchor = containerCenter(c);
-    const QPointF moved = pushOutOfExclusion(*dragAnchor + translation, contentSize(), exclusionSquare());
+    const QSizeF size = contentSize();
+    const QRectF card = rect();
+    const QPointF pushed =
+        pushOutOfExclusion(keptOnCard(*dragAnchor + translation, size, card), size, exclusionSquare());
+    const QPointF moved = keptOnCard(pushed, size, card);
     const QRect before = paintedArea();
     dragPosition = moved;
     offset = QPointF(moved.x() - c.x(), moved.y() - c.y() - clockCorrection());
+    followShownOrder();
     update(before | paintedArea());
     emit placementOffsetDragged(offset);
 }
@@ -425,8 +459,9 @@ void InteractiveDragPreview::paintContainer(QPainter& painter) const {
     const qreal ratio = devicePixelRatioF();
     const Qt::Alignment alignment = contentAlignment(offset);
     const double opacity = containerOpacity();
-    if (!picture || !(picture->sample == shown) || picture->alignment != alignment || picture->lit != lit ||
-        picture->ratio != ratio || picture->opacity != opacity) {
+    if (!picture || !(picture->sample == shown) || picture->order != drawnOrder ||
+        picture->alignment != alignment || picture->lit != lit || picture->ratio != ratio ||
+        picture->opacity != opacity) {
         const QRect area = containerArea();
         QPixmap pixmap(area.size() * ratio);
         pixmap.setDevicePixelRatio(ratio);
@@ -435,7 +470,7 @@ void InteractiveDragPreview::paintContainer(QPainter& painter) const {
         QPainter drawing(&pixmap);
         drawing.setRenderHint(QPainter::Antialiasing);
         drawContainer(drawing, origin);
-        picture = ContainerPicture{pixmap, origin, shown, alignment, lit, ratio, opacity};
+        picture = ContainerPicture{pixmap, origin, shown, drawnOrder, alignment, lit, ratio, opacity};
     }
     painter.drawPixmap(frame.topLeft() - picture->origin, picture->pixmap);
 }
@@ -489,7 +524,7 @@ void InteractiveDragPreview::paintIcons(QPainter& painter, const ContainerLayout
         }
     };
     drawOrder(previousOrder, 1 - reorder);
-    drawOrder(shown.stackOrder, reorder);
+    drawOrder(drawnOrder, reorder);
     painter.setOpacity(baseOpacity);
 }
 

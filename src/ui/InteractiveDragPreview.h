@@ -24,11 +24,12 @@ class SystemPointerSize;
 // What the user will see beside the pointer, in a card: the desktop's arrow pointer at its size in the
 // middle and, beside it, a container of three sample icons and, optionally, a sample clock, at the offset
 // given. The user drags the container with the mouse, or moves it with the arrow keys while the preview
-// has the focus; it is kept clear of a small square around the pointer, and every step is reported as a
-// new offset. While it animates opacity, the sample pointer demonstrates the two opacities: it travels a
-// loop of moves and pauses, the container travels with it and fades to the moving opacity while it moves.
-// The preview stores nothing itself. A mouse press anywhere on it stays with it, so it never
-// moves a window that is dragged by its background.
+// has the focus; it is kept on the card and clear of a small square around the resting pointer, and every
+// step is reported as a new offset. The icons stand in the order the items beside the pointer give them.
+// While it animates opacity, the sample pointer demonstrates the two opacities: it travels a loop of moves
+// and pauses, the container travels with it and fades to the moving opacity while it moves. The preview
+// stores nothing itself. A mouse press anywhere on it stays with it, so it never moves a window that is
+// dragged by its background.
 class InteractiveDragPreview : public QWidget {
     Q_OBJECT
 public:
@@ -86,14 +87,16 @@ public:
     double systemCursorScale() const { return cursorScale; }
     double previewHeight() const { return previewHeightFor(cursorScale, heightOverride); }
     // Where the sample pointer points: the card's centre, or where the demonstration has moved it.
-    QPointF pointerPosition() const { return QRectF(rect()).center() + animation.cursorAnimationOffset(); }
+    QPointF pointerPosition() const { return restingPointer() + animation.cursorAnimationOffset(); }
+    // The card's centre, where the pointer rests: drags and the square around the pointer measure from it.
+    QPointF restingPointer() const { return QRectF(rect()).center(); }
     ContainerLayout containerLayout() const;
     QSizeF contentSize() const { return containerLayout().size; }
     // Where the container's centre stands for a pointer at that position.
     QPointF containerCenter(QPointF pointer) const;
     // The container's rectangle as drawn now, during a drag too.
     QRectF containerRect() const;
-    // The square around the pointer that the container is kept out of.
+    // The square around the resting pointer that a drag keeps the container out of.
     QRectF exclusionSquare() const;
     bool isDragging() const { return dragging; }
     // The red circle around the pointer, drawn while a drag brings the container near the square.
@@ -105,6 +108,14 @@ public:
     static QPointF pushOutOfExclusion(QPointF p, QSizeF size, const QRectF& exclusion);
     // How the items line up: on their edge nearer the pointer when they stand to its right or left.
     static Qt::Alignment contentAlignment(QPointF placementOffset);
+    // The order the items beside the pointer show the icons in for a container at that offset: the stack
+    // order, reversed on the sides where the items reverse it.
+    static StackOrder shownOrder(const Sample& sample, QPointF placementOffset);
+    // p moved as little as needed for a container of that size centred on it to lie on the card; on a card
+    // too small for it, centred on the card.
+    static QPointF keptOnCard(QPointF p, QSizeF size, const QRectF& card);
+    // The icons' order as drawn now.
+    StackOrder iconOrder() const { return drawnOrder; }
 
     QSize sizeHint() const override;
 
@@ -130,6 +141,7 @@ private:
         // Where the container's top-left corner lies in the pixmap, in points.
         QPointF origin;
         Sample sample;
+        StackOrder order;
         Qt::Alignment alignment;
         bool lit;
         qreal ratio;
@@ -143,6 +155,7 @@ private:
     };
 
     void refreshPointerSize();
+    void followShownOrder();
     // Moves the demonstration's clock to now, on the animation time scale, and waits for its next change.
     void tickAnimation();
     void runAnimation(bool run);
@@ -171,8 +184,9 @@ private:
     std::optional<double> heightOverride;
     bool showsDots = false;
     AnimatedDotGridBackground dots;
-    // The order the icons had before a change of stacking order, faded out while the new one fades in.
+    // The order the icons had before a change of their order, faded out while the new one fades in.
     StackOrder previousOrder = StackOrder::oldestFirst;
+    StackOrder drawnOrder = StackOrder::oldestFirst;
     QVariantAnimation reordering;
     std::optional<QPointF> pressedAt;
     bool dragging = false;

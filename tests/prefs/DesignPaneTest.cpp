@@ -1,4 +1,10 @@
 #include "PaneFixture.h"
+#include "common/DarkPalette.h"
+#include "common/EventLoopWait.h"
+#include "prefs/PrefsPaneFactories.h"
+#include "prefs/PrefsPanel.h"
+#include "prefs/PrefsToolbarView.h"
+#include "prefs/SettingsWindowController.h"
 #include "prefs/design/DesignLayoutTab.h"
 #include "prefs/design/DesignTransparencyTab.h"
 #include "prefs/design/DesignValues.h"
@@ -6,13 +12,18 @@
 #include "ui/ContinuousSlider.h"
 #include "ui/InteractiveDragPreview.h"
 #include "ui/SegmentedControl.h"
+#include "ui/ToolbarItemView.h"
 
 #include <QAccessible>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -289,7 +300,8 @@ TEST_F(DesignPane, APointerSizeChangeLoadsAgainAndTheClockFollowsTheOverlaysRule
     emit AppConfig::shared().systemPointerSize().changed();
     EXPECT_TRUE(pane->preview()->sample().showClock);
     EXPECT_EQ(pane->preview()->height(), 505);
-    EXPECT_EQ(pane->minimumHeight() - normalHeight, 155);
+    EXPECT_TRUE(waitUntil([&] { return pane->minimumHeight() - normalHeight == 155; }))
+        << "grown by the preview's growth: " << normalHeight << " to " << pane->minimumHeight();
     // Loading follows the pointer size: the stored 40% grows with it to the largest pointer's 100%.
     EXPECT_EQ(pane->layoutTab()->iconSizeText()->text(), "100%");
     EXPECT_DOUBLE_EQ(*stored().cursorAppIconSizeOverride, 1.0);
@@ -403,4 +415,48 @@ TEST_F(DesignPane, TheTabsHandlersAndTheDemonstrationLiveOnlyWhileItIsShown) {
         << "a load on the Layout tab stores the value as read";
     pane->tabPicker()->segment(1)->click();
     EXPECT_TRUE(tab->presetButton(TransparencyPreset::custom)->isChecked());
+}
+
+// In the settings window at the normal pointer size, in either theme: each tab and the preview below it
+// lie within the window, clear of its edges by the pane's margins, and nothing scrolls.
+TEST_F(DesignPane, BothTabsFitTheWindowWithTheirMarginsAndNothingScrolls) {
+    for (const bool dark : {false, true}) {
+        std::optional<ScopedDarkPalette> theme;
+        if (dark) theme.emplace();
+        PrefsPaneFactories::install(PrefsPanel::layout, [] { return new PrefsDesignView; });
+        SettingsWindowController controller{PrefsVC::Actions{}};
+        controller.setStartupPanelID(PrefsPanel::layout);
+        controller.window()->show();
+        auto* pane = static_cast<PrefsDesignView*>(controller.prefsVC()->pane(PrefsPanel::layout));
+        // The window has appeared once the toolbar marks the pane it opened on.
+        const auto index = controller.prefsVC()->panelIDs().indexOf(PrefsPanel::layout);
+        ASSERT_TRUE(waitUntil(
+            [&] { return controller.prefsVC()->toolbar()->toolbarItems().at(index)->isSelected(); }));
+        const auto* scroller = controller.prefsVC()->findChild<QScrollArea*>();
+        for (const int tab : {0, 1}) {
+            pane->tabPicker()->segment(tab)->click();
+            QCoreApplication::processEvents();
+            const std::string what =
+                std::string(dark ? "dark" : "light") + (tab ? " Transparency" : " Layout");
+            // The scroll area shows its bars once the window's new size has reached it.
+            EXPECT_TRUE(waitUntil([&] { return !scroller->verticalScrollBar()->isVisible(); }, 1000))
+                << what << ": the pane " << pane->minimumHeight() << " high in a viewport "
+                << scroller->viewport()->height() << " high";
+            const QMargins margins = pane->layout()->contentsMargins();
+            EXPECT_GT(margins.left(), 0) << what;
+            EXPECT_EQ(margins.left(), margins.right()) << what;
+            const QRect inside =
+                scroller->viewport()->rect().marginsRemoved({margins.left(), 0, margins.right(), 0});
+            QWidget* shown = tab ? static_cast<QWidget*>(pane->transparencyTab()) : pane->layoutTab();
+            QList<QWidget*> controls = shown->findChildren<QWidget*>();
+            controls << pane->preview();
+            for (QWidget* control : std::as_const(controls)) {
+                if (!control->isVisible()) continue;
+                const QRect at(control->mapTo(scroller->viewport(), QPoint(0, 0)), control->size());
+                EXPECT_TRUE(inside.contains(at)) << what << ": " << control->metaObject()->className() << " "
+                                                 << control->accessibleName().toStdString();
+            }
+        }
+        PrefsPaneFactories::install(PrefsPanel::layout, {});
+    }
 }

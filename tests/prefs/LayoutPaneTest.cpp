@@ -1,4 +1,5 @@
 #include "PaneFixture.h"
+#include "common/EventLoopWait.h"
 #include "prefs/design/InteractiveLayoutConfigView.h"
 #include "prefs/design/PrefsLayoutView.h"
 #include "ui/InteractiveDragPreview.h"
@@ -41,6 +42,8 @@ TEST_F(LayoutPane, AFreshPaneStoresTheWorkedOutOffsetsAndTheIconSizeButNotTheClo
     EXPECT_FALSE(s.cursorClockSizeOverride) << "the clock slider kept its 1.0, so nothing ran";
     EXPECT_EQ(overlay.current.iconSize, 16);
     EXPECT_EQ(overlay.current.clockSize, 16);
+    EXPECT_EQ(config->preview()->sample().iconSize, 16);
+    EXPECT_EQ(config->preview()->sample().clockSize, 16) << "the items' clock size, not the slider's 40";
     // The offsets' change and the queued store of them, the icon size.
     EXPECT_EQ(layoutPosts, 3);
 
@@ -197,15 +200,18 @@ TEST_F(LayoutPane, TheSizeSlidersStepByTenthsAndOnlyTheIconSizeShowsAtOnce) {
     clock->setFocus();
     QTest::keyClick(clock, Qt::Key_Left);
     EXPECT_EQ(overlay.current.clockSize, 16) << "the clock size waits for the next load";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->configView()->preview()->sample().clockSize, 16) << "the items' size until they load";
     QTest::keyClick(clock, Qt::Key_Left);
     QTest::keyClick(clock, Qt::Key_Left);
     EXPECT_EQ(stored().cursorClockSizeOverride, 0.7) << "three tenths down, as the nearest number to 0.7";
     EXPECT_EQ(pane->configView()->clockSizeText()->text(), "70%");
-    EXPECT_DOUBLE_EQ(pane->configView()->preview()->sample().clockSize, 28);
 
     icon->setFocus();
     QTest::keyClick(icon, Qt::Key_Right);
     EXPECT_EQ(overlay.current.iconSize, 20);
+    EXPECT_TRUE(waitUntil([&] { return pane->configView()->preview()->sample().iconSize == 20; }))
+        << "the preview follows the size the items were given";
     EXPECT_EQ(stored().cursorAppIconSizeOverride, 0.5);
     QTest::keyClick(icon, Qt::Key_End);
     EXPECT_EQ(overlay.current.iconSize, 64);

@@ -1,6 +1,7 @@
 #include "settings/ClockFontOption.h"
 
 #include <QFontDatabase>
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -60,10 +61,23 @@ TEST(ClockFontOption, FamiliesSortIgnoringCase) {
     EXPECT_EQ(options, expected);
 }
 
+// The font database names a family that several foundries install "Family [foundry]", once per foundry.
+TEST(ClockFontOption, AFamilyFromSeveralFoundriesIsListedOnceByItsName) {
+    const QList<ClockFontOption> options = ClockFontOption::optionsForFamilies(
+        {"Nimbus Sans [urw]", "Nimbus Sans [URW ]", "Alpha", "Beta [x]", "Odd [name] Sans", "[x]"});
+    const QList<ClockFontOption> expected{{std::nullopt}, {"[x]"},         {"Alpha"},
+                                          {"Beta"},       {"Nimbus Sans"}, {"Odd [name] Sans"}};
+    EXPECT_EQ(options, expected);
+}
+
 TEST(ClockFontOption, AvailableOptionsListSystemThenInstalledFamiliesInOrder) {
     const QList<ClockFontOption> options = ClockFontOption::availableOptions();
-    const QStringList installed = QFontDatabase::families();
+    QStringList installed = QFontDatabase::families();
     ASSERT_FALSE(installed.isEmpty());
+    // Each family once, by its name without the foundry.
+    for (QString& family : installed)
+        family.remove(QRegularExpression(QStringLiteral("\\s+\\[[^\\[\\]]*\\]$")));
+    installed.removeDuplicates();
     ASSERT_EQ(options.size(), installed.size() + 1);
     EXPECT_EQ(options.first(), ClockFontOption{});
 
@@ -88,6 +102,11 @@ TEST(ClockFontOption, ResolvedFontsChooseFamilyAndWeight) {
     others.removeAll(systemFamily);
     ASSERT_FALSE(others.isEmpty());
     const QString installed = others.first();
+    // The menu lists a family from several foundries by its name alone; it is installed by that name.
+    QString withoutFoundry = installed;
+    for (const QString& family : std::as_const(others))
+        if (family.endsWith(QLatin1Char(']')) && family.contains(QStringLiteral(" [")))
+            withoutFoundry = family.left(family.lastIndexOf(QStringLiteral(" [")));
     const struct {
         const char* name;
         QFont font;
@@ -100,6 +119,7 @@ TEST(ClockFontOption, ResolvedFontsChooseFamilyAndWeight) {
         {"resolvedNSFont, no family", resolvedNSFont(std::nullopt, 20), systemFamily, true},
         {"resolvedNSFont, installed", resolvedNSFont(installed, 20), installed, false},
         {"resolvedNSFont, missing", resolvedNSFont(missingFamily, 20), systemFamily, true},
+        {"a family by its name without the foundry", resolvedFont(withoutFoundry, 20), withoutFoundry, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

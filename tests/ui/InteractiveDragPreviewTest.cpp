@@ -3,6 +3,10 @@
 #include "common/DarkPalette.h"
 #include "common/TempEnv.h"
 #include "fakes/FakePointerSize.h"
+#include "settings/OverlayAlignment.h"
+#include "settings/Placement.h"
+#include "settings/Settings.h"
+#include "ui/Look.h"
 #include "ui/PreviewBackground.h"
 #include "ui/TimeScale.h"
 
@@ -240,4 +244,88 @@ TEST_F(Preview, TheDemonstrationMovesThePointerAndFadesTheItemsOnTheTimeScale) {
     preview->setAnimateOpacity(false);
     EXPECT_EQ(preview->containerOpacity(), 1) << "the still opacity at once";
     EXPECT_TRUE(QTest::qWaitFor([&] { return preview->pointerPosition() == centre; }, 2000));
+}
+
+// The demonstration moves the drawn pointer; a drag still measures from where it rests, so the offsets
+// reported are the ones the drop shows.
+TEST_F(Preview, ADragWhileThePointerGlidesMeasuresFromTheRestingPointer) {
+    TimeScale::setFactor(0.05);
+    auto preview = make();
+    preview->show();
+    preview->setPlacementOffset({0, 80});
+    preview->setAnimateOpacity(true);
+    const QPointF c = preview->restingPointer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->pointerPosition() != c; }, 2000));
+    QSignalSpy steps(preview.get(), &InteractiveDragPreview::placementOffsetDragged);
+    const QPointF grab = preview->containerRect().center();
+    dragThrough(preview.get(), grab, {grab + QPointF(15, 0)});
+    const QPointF drawn = preview->pointerPosition();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->pointerPosition() != drawn; }, 2000))
+        << "the pointer glides on during the drag";
+    mouse(preview.get(), QEvent::MouseMove, grab + QPointF(21, 0), Qt::LeftButton);
+    ASSERT_EQ(steps.count(), 2);
+    EXPECT_EQ(steps[0][0].toPointF(), QPointF(15, 80));
+    EXPECT_EQ(steps[1][0].toPointF(), QPointF(21, 80));
+    EXPECT_EQ(preview->containerRect().center(), c + QPointF(21, 80));
+    EXPECT_EQ(preview->exclusionSquare().center(), c) << "the square stands around the resting pointer";
+    release(preview.get(), grab + QPointF(21, 0));
+}
+
+TEST_F(Preview, ADropStaysOnTheCardWhereAPressGrabsItAgain) {
+    auto preview = make();
+    preview->setPlacementOffset({0, 60});
+    const QPointF grab = preview->restingPointer() + QPointF(0, 60);
+    dragThrough(preview.get(), grab, {grab + QPointF(400, 0), grab + QPointF(400, 400)});
+    release(preview.get(), grab + QPointF(400, 400));
+    const QRectF dropped = preview->containerRect();
+    EXPECT_EQ(dropped.right(), 600) << "held at the card's right edge";
+    EXPECT_EQ(dropped.bottom(), 350) << "and at its bottom edge";
+
+    QSignalSpy steps(preview.get(), &InteractiveDragPreview::placementOffsetDragged);
+    dragThrough(preview.get(), dropped.center(), {dropped.center() - QPointF(100, 100)});
+    release(preview.get(), dropped.center() - QPointF(100, 100));
+    EXPECT_EQ(steps.count(), 1) << "a press where it was dropped grabs it";
+    EXPECT_EQ(preview->containerRect().center(), dropped.center() - QPointF(100, 100));
+    EXPECT_EQ(InteractiveDragPreview::keptOnCard({50, 50}, {200, 500}, QRectF(0, 0, 600, 350)),
+              QPointF(100, 175))
+        << "taller than the card: centred on it";
+}
+
+// The items beside the pointer reverse the icons on some sides (they read the side from the stored angle of
+// the offsets); the preview shows the icons in the order the items will have for every direction.
+TEST(PreviewOrder, TheIconsStandInTheOrderTheItemsGiveThemOnEachSide) {
+    for (const Orientation orientation : {Orientation::horizontal, Orientation::vertical}) {
+        for (const StackOrder order : {StackOrder::oldestFirst, StackOrder::newestFirst}) {
+            for (int degrees = 0; degrees < 360; degrees += 10) {
+                const PlacementOffset at = offsetAtAngle(degrees, 50);
+                Settings stored;
+                stored.cursorAppsPlacementOffsetX = at.x;
+                stored.cursorAppsPlacementOffsetY = at.y;
+                stored.cursorAppsPlacementAngle = placementAngle(at);
+                stored.normalizePlacement();
+                const bool reversed = OverlayAlignment::iconsAreReversed(
+                    orientation, order, *stored.cursorAppsPlacement, *stored.cursorAppsHAlignment,
+                    *stored.cursorAppsVAlignment);
+                InteractiveDragPreview::Sample sample;
+                sample.orientation = orientation;
+                sample.stackOrder = order;
+                EXPECT_EQ(InteractiveDragPreview::shownOrder(sample, {at.x, at.y}),
+                          reversed ? StackOrder::newestFirst : StackOrder::oldestFirst)
+                    << int(orientation) << " " << int(order) << " at " << degrees;
+            }
+        }
+    }
+}
+
+TEST_F(Preview, LeftOfThePointerARowShowsTheNewestIconNearestIt) {
+    auto preview = make();
+    preview->setPlacementOffset({0, 60});
+    EXPECT_EQ(preview->iconOrder(), StackOrder::oldestFirst);
+    preview->setPlacementOffset({-80, 0});
+    EXPECT_EQ(preview->iconOrder(), StackOrder::newestFirst);
+    const QImage picture = preview->grab().toImage();
+    const QRectF first = preview->containerLayout().icons[0].translated(preview->containerRect().topLeft());
+    EXPECT_EQ(picture.pixelColor(first.toRect().topLeft() + QPoint(2, first.height() / 2)),
+              Look::orange(preview->palette()))
+        << "\"3rd\" first, as the items show it";
 }

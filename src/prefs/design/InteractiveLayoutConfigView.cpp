@@ -1,6 +1,9 @@
 #include "prefs/design/InteractiveLayoutConfigView.h"
 
+#include "platform/common/NotificationCenter.h"
 #include "settings/AppConfig.h"
+#include "settings/NotificationNames.h"
+#include "settings/OverlayModel.h"
 #include "settings/OverlaySizes.h"
 #include "ui/InteractiveDragPreview.h"
 #include "ui/Look.h"
@@ -57,6 +60,11 @@ InteractiveLayoutConfigView::InteractiveLayoutConfigView(StateStore& store, Bind
         this->bindings.placementOffset.set({offset.x(), offset.y()});
     });
     connect(&store, &StateStore::valueChanged, this, &InteractiveLayoutConfigView::mirror);
+    // A size written by a pane reaches the model once every observer, the overlay's included, has heard it.
+    sizesObserver =
+        NotificationCenter::defaultCenter().observe(NotificationNames::prefsLayoutSettingsDidChange, [this] {
+            QMetaObject::invokeMethod(this, &InteractiveLayoutConfigView::mirror, Qt::QueuedConnection);
+        });
     mirror();
 }
 
@@ -151,6 +159,10 @@ QWidget* InteractiveLayoutConfigView::sizeControl(QSlider* slider, QLabel* value
     return row;
 }
 
+void InteractiveLayoutConfigView::showPublishedSizes() {
+    mirror();
+}
+
 void InteractiveLayoutConfigView::setClock(const Clock& newClock) {
     clock = newClock;
     mirror();
@@ -170,8 +182,15 @@ void InteractiveLayoutConfigView::mirror() {
     sample.clockColor = clock.clockColor;
     sample.clockGlowColor = clock.clockGlowColor;
     sample.clockFontOption = clock.clockFontOption;
-    sample.iconSize = bindings.iconSliderValue.get() * pointsPerSizeFactor;
-    sample.clockSize = bindings.clockSliderValue.get() * pointsPerSizeFactor;
+    // The sizes the items beside the pointer draw, which a slider need not show; the sliders' while no
+    // overlay stands by.
+    if (const OverlayModel* model = AppConfig::shared().overlay()) {
+        sample.iconSize = model->state().iconSize;
+        sample.clockSize = model->state().clockSize;
+    } else {
+        sample.iconSize = bindings.iconSliderValue.get() * pointsPerSizeFactor;
+        sample.clockSize = bindings.clockSliderValue.get() * pointsPerSizeFactor;
+    }
     sample.defaultOpacity = 1.0;
     sample.movingOpacity = 0.2;
     dragPreview->setSample(sample);

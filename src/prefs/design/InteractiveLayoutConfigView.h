@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/common/NotificationCenter.h"
 #include "settings/ClockFontOption.h"
 #include "settings/Enumerations.h"
 #include "settings/Placement.h"
@@ -16,9 +17,10 @@ class QSlider;
 class SegmentedControl;
 
 // A caption above the drag preview and, when asked for, two columns of layout controls below it: how the
-// icons are arranged and stacked, and how large clock and icons are. It keeps nothing of its own: it shows
-// values of the embedding view's store and hands every edit back to them; what an edit does (store it or
-// not) is the embedding view's handlers' business.
+// icons are arranged and stacked, and how large clock and icons are. The preview draws icons and clock at
+// the sizes the overlay's model publishes, as the items beside the pointer do. It keeps nothing of its own:
+// it shows values of the embedding view's store and hands every edit back to them; what an edit does (store
+// it or not) is the embedding view's handlers' business.
 class InteractiveLayoutConfigView : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +50,9 @@ public:
                                 int segmentedControlWidth = 220, QWidget* parent = nullptr);
 
     void setClock(const Clock& clock);
+    // Shows the icon and clock sizes the overlay's model publishes now; a loader that published them
+    // calls it. Sizes a writer publishes show by themselves.
+    void showPublishedSizes();
 
     QLabel* caption() const { return captionLabel; }
     InteractiveDragPreview* preview() const { return dragPreview; }
@@ -84,4 +89,5 @@ private:
     QSlider* iconSlider = nullptr;
     QLabel* clockText = nullptr;
     QLabel* iconText = nullptr;
+    NotificationCenter::Token sizesObserver;
 };

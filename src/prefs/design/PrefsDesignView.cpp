@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,15 @@ constexpr int belowTab = 24;
 constexpr int belowPreview = 20;
 constexpr int captionGap = 4;
 
+// A tab's content at the top of the room the taller tab takes.
+QWidget* atTop(QWidget* content) {
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(content);
+    column->addStretch();
+    return holder;
+}
 } // namespace
 
 PrefsDesignView::PrefsDesignView(QWidget* parent)
@@ -48,8 +58,11 @@ PrefsDesignView::PrefsDesignView(QWidget* parent)
         store, {orientation, stackOrder, iconSliderValue, clockSliderValue, sizeBase}, this);
     transparencyContent =
         new DesignTransparencyTab(store, {selectedPreset, defaultOpacity, movingOpacity}, this);
-    page->addWidget(layoutContent);
-    page->addWidget(transparencyContent);
+    // Both tabs take the room of the larger one, so the pane fits either and the preview stays in place.
+    tabs = new QStackedWidget(this);
+    tabs->addWidget(atTop(layoutContent));
+    tabs->addWidget(atTop(transparencyContent));
+    page->addWidget(tabs);
     page->addSpacing(belowTab);
     page->addWidget(makePreviewSection());
     page->addWidget(new SaveErrorLabel(this));
@@ -178,10 +191,17 @@ void PrefsDesignView::fitSize() {
     setMinimumHeight(std::max(height, page->minimumSize().height()));
 }
 
-// The margins take what the controls leave of the width, up to their own width.
+// A preview grown with the pointer size reaches the page's minimum only once its layout has run.
+bool PrefsDesignView::event(QEvent* event) {
+    const bool handled = PrefsPane::event(event);
+    if (event->type() == QEvent::LayoutRequest) fitSize();
+    return handled;
+}
+
+// The margins take what the wider tab's controls leave of the width, up to their own width.
 void PrefsDesignView::resizeEvent(QResizeEvent* event) {
     PrefsPane::resizeEvent(event);
-    const int margin = std::clamp((width() - layoutContent->sizeHint().width()) / 2, 0, widestSideMargin);
+    const int margin = std::clamp((width() - tabs->sizeHint().width()) / 2, 0, widestSideMargin);
     page->setContentsMargins(margin, topMargin, margin, 0);
 }
 
@@ -190,8 +210,7 @@ void PrefsDesignView::mirror() {
         const QSignalBlocker quiet(picker);
         picker->setCurrentIndex(int(tab.get()));
     }
-    layoutContent->setVisible(tab.get() == Tab::layout);
-    transparencyContent->setVisible(tab.get() == Tab::transparency);
+    tabs->setCurrentIndex(int(tab.get()));
     const QSignalBlocker quiet(dragPreview);
     dragPreview->setPlacementOffset({placementOffset.get().x, placementOffset.get().y});
     InteractiveDragPreview::Sample sample;

@@ -14,6 +14,7 @@ class DesignLayoutTab;
 class DesignTransparencyTab;
 class InteractiveDragPreview;
 class QLabel;
+class QStackedWidget;
 class SegmentedControl;
 class QVBoxLayout;
 
@@ -46,6 +47,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QWidget* makePreviewSection();
@@ -84,6 +86,7 @@ private:
 
     QVBoxLayout* page = nullptr;
     SegmentedControl* picker = nullptr;
+    QStackedWidget* tabs = nullptr;
     DesignLayoutTab* layoutContent = nullptr;
     DesignTransparencyTab* transparencyContent = nullptr;
     InteractiveDragPreview* dragPreview = nullptr;

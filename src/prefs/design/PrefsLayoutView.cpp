@@ -80,6 +80,7 @@ void PrefsLayoutView::loadSettings() {
     clockSliderValue.set(usableSize(settings.cursorClockSizeOverride).value_or(1.0));
     clock.load(settings, values);
     isLoadingSettings = false;
+    config->showPublishedSizes();
     fitSize();
 }
 
