@@ -36,7 +36,7 @@ constexpr LocalizedText localizedTexts[] = {
     {"action_name", "Record Shortcut"},
     {"tooltip_prefix", "Keyboard Shortcut"},
     {"no_shortcut", "none"},
-    {"help_string", "Tap to record a new shortcut or delete an existing shortcut."},
+    {"help_string", "Click to record a new shortcut or delete an existing shortcut."},
     {"button_record_label", "Record Shortcut"},
     {"button_clear_label", "Clear Shortcut"},
     {"menu_prefix", "Use shortcut"},

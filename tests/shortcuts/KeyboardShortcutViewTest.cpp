@@ -290,7 +290,7 @@ TEST_F(ShortcutView, StateIsSavedAndRestoredAndDamagedStateIsSafe) {
 TEST_F(ShortcutView, ANoticeReplacesTheToolTipAndDescriptionUntilItGoes) {
     view->setShortcut(KeyboardShortcutView::Shortcut{keyK, control | option});
     EXPECT_EQ(view->toolTip(),
-              "Keyboard Shortcut: Ctrl+Alt+K\n\nTap to record a new shortcut or delete an existing "
+              "Keyboard Shortcut: Ctrl+Alt+K\n\nClick to record a new shortcut or delete an existing "
               "shortcut.");
     view->setNotice("Not active");
     EXPECT_EQ(view->toolTip(), "Not active");
