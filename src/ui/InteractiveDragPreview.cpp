@@ -393,6 +393,12 @@ void InteractiveDragPreview::paintEvent(QPaintEvent* event) {
     paintPointer(painter);
     paintExclusionIndicator(painter);
     paintContainer(painter);
+    // The focus shows as the card's edge in the accent colour, as on the other controls.
+    if (hasFocus()) {
+        painter.setPen(QPen(Look::accent(palette()), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), cardRadius - 1, cardRadius - 1);
+    }
 }
 
 // The image as the desktop draws the pointer, its hot spot on the pointer position.

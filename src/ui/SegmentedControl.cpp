@@ -11,7 +11,8 @@ namespace {
 constexpr qreal outerRadius = 6;
 constexpr qreal innerRadius = 4;
 constexpr int inset = 2;
-constexpr int textPadding = 10;
+// Room on both sides of a title together, so no title touches the edge of its chosen fill.
+constexpr int textPadding = 24;
 } // namespace
 
 class SegmentedControl::Segment : public QAbstractButton {
@@ -23,6 +24,8 @@ public:
         setText(title);
         setAccessibleName(title);
         setCheckable(true);
+        // One of a set: a screen reader announces a radio button and whether it is the chosen one.
+        setAutoExclusive(true);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
         // A click, Space or a screen reader's toggle; the chosen segment stays chosen.

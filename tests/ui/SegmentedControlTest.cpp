@@ -30,6 +30,13 @@ TEST(SegmentedControl, ChoosingByMouseKeyboardAndScreenReader) {
     QTest::keyClick(control.segment(0), Qt::Key_Space);
     EXPECT_EQ(control.currentIndex(), 0);
 
+    // Announced as one of a set, with the chosen one said to be chosen.
+    for (int i = 0; i < control.count(); ++i) {
+        QAccessibleInterface* segment = QAccessible::queryAccessibleInterface(control.segment(i));
+        ASSERT_TRUE(segment);
+        EXPECT_EQ(segment->role(), QAccessible::RadioButton) << i;
+        EXPECT_EQ(bool(segment->state().checked), i == 0) << i;
+    }
     QAccessibleInterface* third = QAccessible::queryAccessibleInterface(control.segment(2));
     ASSERT_TRUE(third && third->actionInterface());
     EXPECT_EQ(third->text(QAccessible::Name), "Third");
@@ -45,4 +52,20 @@ TEST(SegmentedControl, ChoosingByMouseKeyboardAndScreenReader) {
 
     control.setCurrentIndex(1);
     EXPECT_EQ(chosen.count(), 5) << "setting it from the program is not a choice";
+}
+
+// At its size hint every title keeps clear of the edges of its segment's chosen fill.
+TEST(SegmentedControl, TitlesKeepClearOfTheirSegmentEdges) {
+    for (const QStringList& titles :
+         {QStringList{"Horizontally", "Vertically"}, QStringList{"Oldest First", "Newest First"}}) {
+        SegmentedControl control(titles);
+        control.resize(control.sizeHint());
+        control.show();
+        for (int i = 0; i < control.count(); ++i) {
+            const QAbstractButton* segment = control.segment(i);
+            const int room = segment->width() - segment->fontMetrics().horizontalAdvance(titles[i]);
+            // 2 pixels of inset on either side, then at least 8 of clear room.
+            EXPECT_GE(room, 2 * (2 + 8)) << titles[i].toStdString();
+        }
+    }
 }
