@@ -328,13 +328,25 @@ QSize KeyboardShortcutView::sizeHint() const {
     return {QFontMetrics(labelFont()).horizontalAdvance(shownText()) + 4 + 24 + 12, 24};
 }
 
+namespace {
+// Halfway between the window and its text, so the edge stands out in light and dark themes alike (the
+// palette's Mid is as dark as a dark window).
+QColor recorderEdge(const QPalette& palette) {
+    const QColor ground = palette.color(QPalette::Window), text = palette.color(QPalette::WindowText);
+    constexpr double part = 0.45;
+    return QColor::fromRgbF(ground.redF() + (text.redF() - ground.redF()) * part,
+                            ground.greenF() + (text.greenF() - ground.greenF()) * part,
+                            ground.blueF() + (text.blueF() - ground.blueF()) * part);
+}
+} // namespace
+
 void KeyboardShortcutView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bezel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool focused = isEnabled() && hasFocus();
-    painter.setPen(QPen(focused ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid),
-                        focused ? 2 : 1));
+    painter.setPen(
+        QPen(focused ? palette().color(QPalette::Highlight) : recorderEdge(palette()), focused ? 2 : 1));
     painter.setBrush(palette().color(QPalette::Button));
     painter.drawRoundedRect(bezel, 5, 5);
 
