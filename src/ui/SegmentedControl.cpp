@@ -12,7 +12,7 @@ constexpr qreal outerRadius = 6;
 constexpr qreal innerRadius = 4;
 constexpr int inset = 2;
 // Room on both sides of a title together, so no title touches the edge of its chosen fill.
-constexpr int textPadding = 24;
+constexpr int textPadding = 20;
 } // namespace
 
 class SegmentedControl::Segment : public QAbstractButton {
@@ -38,6 +38,13 @@ public:
     }
 
 protected:
+    // Qt leaves only the focused button of a set in the Tab chain; every segment stays a Tab stop here.
+    void focusInEvent(QFocusEvent* event) override {
+        QAbstractButton::focusInEvent(event);
+        for (int i = 0; i < owner->count(); ++i)
+            owner->segment(i)->setFocusPolicy(Qt::StrongFocus);
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         const int step = event->key() == Qt::Key_Left || event->key() == Qt::Key_Up      ? -1
                          : event->key() == Qt::Key_Right || event->key() == Qt::Key_Down ? 1

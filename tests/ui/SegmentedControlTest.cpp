@@ -21,6 +21,8 @@ TEST(SegmentedControl, ChoosingByMouseKeyboardAndScreenReader) {
     EXPECT_TRUE(control.segment(1)->isChecked()) << "clicking the chosen segment keeps it chosen";
 
     control.segment(1)->setFocus();
+    for (int i = 0; i < control.count(); ++i)
+        EXPECT_TRUE(control.segment(i)->focusPolicy() & Qt::TabFocus) << "Tab reaches every segment";
     QTest::keyClick(control.segment(1), Qt::Key_Right);
     QTest::keyClick(control.segment(2), Qt::Key_Right);
     EXPECT_EQ(control.currentIndex(), 2) << "the last segment stays chosen at the end";
