@@ -60,15 +60,19 @@ qreal FormRow::shownOpacity() const {
     return disabled ? disabledOpacity : 1.0;
 }
 
+// The press is taken too, so it never reaches a window that moves by its background.
 bool FormRow::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QAbstractButton*>(control);
-    if (watched != label || event->type() != QEvent::MouseButtonRelease || !box || !box->isCheckable() ||
-        !box->isEnabled())
+    const bool click =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+    if (watched != label || !click || !box || !box->isCheckable() || !box->isEnabled())
         return QWidget::eventFilter(watched, event);
-    const auto* release = static_cast<QMouseEvent*>(event);
-    if (release->button() != Qt::LeftButton || !label->rect().contains(release->position().toPoint()))
-        return QWidget::eventFilter(watched, event);
-    box->setFocus(Qt::MouseFocusReason);
-    box->click();
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonRelease && label->rect().contains(mouse->position().toPoint())) {
+        box->setFocus(Qt::MouseFocusReason);
+        box->click();
+    }
+    event->accept();
     return true;
 }

@@ -1,8 +1,10 @@
 #include "ui/FormRow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -32,6 +34,14 @@ TEST(FormRow, ClickingTheLabelOfACheckBoxTogglesIt) {
     boxRow->setDisabledRow(true);
     QTest::mouseClick(labelOf(boxRow), Qt::LeftButton);
     EXPECT_FALSE(box->isChecked()) << "a dimmed row does nothing";
+
+    // The press stays with the label: a window that moves by its background never sees it.
+    boxRow->setDisabledRow(false);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), labelOf(boxRow)->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    press.ignore();
+    QApplication::sendEvent(labelOf(boxRow), &press);
+    EXPECT_TRUE(press.isAccepted());
 
     QTest::mouseClick(labelOf(menuRow), Qt::LeftButton);
     EXPECT_EQ(menu->currentIndex(), 0);
