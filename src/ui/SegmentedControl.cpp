@@ -73,6 +73,12 @@ protected:
             painter.setPen(QPen(ring, 1.5));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), innerRadius - 1, innerRadius - 1);
+            // A thin ring inside the chosen fill is hard to see; the accent ring around it is not.
+            if (isChecked()) {
+                painter.setPen(QPen(Look::accent(colours), 1.5));
+                painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), outerRadius - 1,
+                                        outerRadius - 1);
+            }
         }
         QColor text = isChecked() ? colours.color(QPalette::HighlightedText) : Look::primary(colours);
         if (!isEnabled()) text = Look::withAlpha(text, 0.5);

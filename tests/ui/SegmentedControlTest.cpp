@@ -71,3 +71,22 @@ TEST(SegmentedControl, TitlesKeepClearOfTheirSegmentEdges) {
         }
     }
 }
+
+// The focus on the chosen segment shows as an accent ring around its fill, not only a thin ring inside it.
+TEST(SegmentedControl, TheFocusShowsOnTheChosenSegment) {
+    SegmentedControl control({QStringLiteral("Horizontally"), QStringLiteral("Vertically")});
+    control.resize(control.sizeHint());
+    control.show();
+    control.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
+    QAbstractButton* chosen = control.segment(0);
+    const auto edge = [chosen] {
+        const QImage image = chosen->grab().toImage();
+        return image.pixelColor(int(image.devicePixelRatio()) / 2, image.height() / 2);
+    };
+    control.segment(1)->setFocus();
+    EXPECT_NE(edge(), chosen->palette().color(QPalette::Highlight));
+    chosen->setFocus();
+    ASSERT_TRUE(chosen->hasFocus());
+    EXPECT_EQ(edge(), chosen->palette().color(QPalette::Highlight));
+}
