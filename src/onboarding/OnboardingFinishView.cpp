@@ -24,9 +24,7 @@ OnboardingFinishView::OnboardingFinishView(OnboardingViewModel& viewModel, QWidg
     checkmark->setAccessibleName(QStringLiteral("Done"));
     column->addWidget(checkmark);
     QLabel* title = makeStepTitle(QStringLiteral("You're All Set!"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSize(26);
-    title->setFont(titleFont);
+    title->setFont(Look::relative(this, 26, QFont::Bold));
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
     QLabel* where = makeStepText(

@@ -35,7 +35,7 @@ OnboardingIntroView::OnboardingIntroView(OnboardingViewModel& viewModel, QWidget
     logo->setAccessibleName(QStringLiteral("Quillmere"));
     column->addWidget(logo);
     column->addSpacing(24);
-    greeting->setFont(Look::sized(this, 34, QFont::Bold));
+    greeting->setFont(Look::relative(this, 34, QFont::Bold));
     greeting->setAlignment(Qt::AlignHCenter);
     greeting->setAccessibleName(greeting->text());
     column->addWidget(greeting);

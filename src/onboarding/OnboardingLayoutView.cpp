@@ -33,7 +33,7 @@ OnboardingLayoutView::OnboardingLayoutView(OnboardingViewModel& viewModel, QWidg
     title->addWidget(makeStepTitle(QStringLiteral("Set your layout"), this));
     title->addWidget(
         makeStepText(QStringLiteral("Choose how and where items will appear near your mouse pointer. "
-                                    "You can adjust these settings later in Preferences > Layout."),
+                                    "You can adjust these settings later in Settings > Design."),
                      12, this));
     column->addLayout(title);
     column->addWidget(preview);

@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingPermissionRow.h"
 
 #include "ui/Look.h"
+#include "ui/SymbolView.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,25 +20,21 @@ void setTextColour(QLabel* label, const QColor& colour) {
 
 } // namespace
 
-OnboardingPermissionRow::OnboardingPermissionRow(int stepNumber, const QString& symbol,
+OnboardingPermissionRow::OnboardingPermissionRow(int stepNumber, SymbolIcon::Symbol symbol,
                                                  PaletteColour symbolColour, const QString& title,
                                                  const QString& description,
                                                  std::function<void()> enableAction, QWidget* parent)
     : QWidget(parent)
     , badge(new QLabel(QString::number(stepNumber), this))
-    , icon(new QLabel(symbol, this))
+    , icon(new SymbolView(symbol, symbolColour, 32, this))
     , state(new QLabel(this))
-    , enableButton(new QPushButton(QStringLiteral("Enable…"), this))
-    , symbolColour(symbolColour) {
+    , enableButton(new QPushButton(QStringLiteral("Enable…"), this)) {
     badge->setFixedSize(40, 80);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setFont(Look::sized(this, 11, QFont::DemiBold));
-    icon->setFixedSize(52, 80);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setFont(Look::sized(this, 26));
+    badge->setFont(Look::relative(this, 11, QFont::DemiBold));
 
     auto* titleLabel = new QLabel(title, this);
-    titleLabel->setFont(Look::sized(this, 14, QFont::DemiBold));
+    titleLabel->setFont(Look::relative(this, 14, QFont::DemiBold));
     auto* descriptionLabel = new QLabel(description, this);
     Look::makeSecondary(descriptionLabel);
     descriptionLabel->setWordWrap(true);
@@ -59,9 +56,9 @@ OnboardingPermissionRow::OnboardingPermissionRow(int stepNumber, const QString& 
     row->setContentsMargins(0, 8, 12, 8);
     row->setSpacing(0);
     row->addWidget(badge);
-    row->addSpacing(12);
+    row->addSpacing(22);
     row->addWidget(icon);
-    row->addSpacing(16);
+    row->addSpacing(26);
     row->addLayout(texts, 1);
     row->addWidget(state);
     row->addSpacing(12);
@@ -81,7 +78,6 @@ void OnboardingPermissionRow::applyColours() {
     const QColor signal = granted ? Look::green(palette()) : Look::orange(palette());
     setTextColour(badge, Qt::white);
     setTextColour(state, signal);
-    setTextColour(icon, symbolColour(palette()));
     update();
 }
 

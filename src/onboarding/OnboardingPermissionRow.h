@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/SymbolIcon.h"
+
 #include <QWidget>
 #include <functional>
 
 class QLabel;
 class QPushButton;
+class SymbolView;
 
 // One permission: its number, name and purpose, whether it is granted and, while it is not, an
 // Enable button. Its colours are the system's, taken from the palette whenever it changes.
@@ -13,14 +16,14 @@ class OnboardingPermissionRow : public QWidget {
 public:
     using PaletteColour = QColor (*)(const QPalette&);
 
-    OnboardingPermissionRow(int stepNumber, const QString& symbol, PaletteColour symbolColour,
+    OnboardingPermissionRow(int stepNumber, SymbolIcon::Symbol symbol, PaletteColour symbolColour,
                             const QString& title, const QString& description,
                             std::function<void()> enableAction, QWidget* parent = nullptr);
 
     void setEnabledState(bool granted);
 
     QLabel* badge;
-    QLabel* icon;
+    SymbolView* icon;
     QLabel* state;
     QPushButton* enableButton;
 
@@ -31,6 +34,5 @@ protected:
 private:
     void applyColours();
 
-    PaletteColour symbolColour;
     bool granted = false;
 };

@@ -12,11 +12,11 @@
 OnboardingPermissionsView::OnboardingPermissionsView(OnboardingViewModel& viewModel, QWidget* parent)
     : OnboardingStepView(viewModel, parent)
     , accessibilityRow(new OnboardingPermissionRow(
-          1, QStringLiteral("♿"), Look::blue, QStringLiteral("Notifications"),
+          1, SymbolIcon::Symbol::bellFill, Look::blue, QStringLiteral("Notifications"),
           QStringLiteral("Lets Quillmere see when apps send notifications, on the session bus (D-Bus)"),
           [&viewModel] { viewModel.openURL(SystemSettingsLink::accessibility); }, this))
     , inputMonitoringRow(new OnboardingPermissionRow(
-          2, QStringLiteral("⌨"), Look::gray, QStringLiteral("Pointer and Keys"),
+          2, SymbolIcon::Symbol::keyboardBadgeEyeFill, Look::gray, QStringLiteral("Pointer and Keys"),
           QStringLiteral("Lets Quillmere follow the pointer and respond to keyboard shortcuts, through X "
                          "input (XInput 2)"),
           [&viewModel] { viewModel.openURL(SystemSettingsLink::inputMonitoring); }, this))

@@ -65,7 +65,6 @@ QWidget* OnboardingPrivacyView::choice(QCheckBox* box, const QString& explanatio
     box->setFont(Look::relative(this, 13));
     box->setAccessibleName(box->text());
     QLabel* text = makeStepText(explanation, 11, row);
-    text->setFont(Look::relative(this, 11));
     text->setContentsMargins(explanationIndent, 0, 0, 0);
     Look::makeSecondary(text);
     box->setAccessibleDescription(explanation);

@@ -4,10 +4,7 @@
 
 QLabel* makeStepTitle(const QString& text, QWidget* parent) {
     auto* title = new QLabel(text, parent);
-    QFont font = title->font();
-    font.setPointSize(24);
-    font.setBold(true);
-    title->setFont(font);
+    title->setFont(Look::relative(title, 24, QFont::Bold));
     title->setAccessibleName(text);
     title->setWordWrap(true);
     return title;
@@ -15,9 +12,7 @@ QLabel* makeStepTitle(const QString& text, QWidget* parent) {
 
 QLabel* makeStepText(const QString& text, int pointSize, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSize(pointSize);
-    label->setFont(font);
+    label->setFont(Look::relative(label, pointSize));
     label->setWordWrap(true);
     label->setAccessibleName(text);
     return label;
@@ -25,7 +20,6 @@ QLabel* makeStepText(const QString& text, int pointSize, QWidget* parent) {
 
 QLabel* makeDemonstrationText(const QString& text, int topMargin, QWidget* parent) {
     QLabel* label = makeStepText(text, 12, parent);
-    label->setFont(Look::relative(parent, 12));
     label->setContentsMargins(20, topMargin, 20, 0);
     return label;
 }

@@ -12,6 +12,7 @@
 #include "ui/ContinuousSlider.h"
 #include "ui/InteractiveDragPreview.h"
 #include "ui/Look.h"
+#include "ui/RadioGroupKeys.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -40,12 +41,14 @@ QFont headline(const QWidget* widget) {
 } // namespace
 
 OnboardingTransparencyView::OnboardingTransparencyView(OnboardingViewModel& viewModel, QWidget* parent)
+    // The sliders and the sample join the step where they are laid out, after the presets, so Tab
+    // follows the page down: the presets, the sliders, then the sample below them.
     : OnboardingStepView(viewModel, parent)
-    , stillSlider(new ContinuousSlider(0, 1, this))
-    , motionSlider(new ContinuousSlider(0, 1, this))
+    , stillSlider(new ContinuousSlider(0, 1))
+    , motionSlider(new ContinuousSlider(0, 1))
     , stillText(new QLabel(this))
     , motionText(new QLabel(this))
-    , preview(new InteractiveDragPreview(AppConfig::shared().systemPointerSize(), this))
+    , preview(new InteractiveDragPreview(AppConfig::shared().systemPointerSize()))
     , still(store.value(viewModel.stillTransparency))
     , motion(store.value(viewModel.motionTransparency)) {
     auto* column = new QVBoxLayout(this);
@@ -57,7 +60,7 @@ OnboardingTransparencyView::OnboardingTransparencyView(OnboardingViewModel& view
     title->addWidget(makeStepText(
         QStringLiteral(
             "You can fine-tune when and how visible the items are that Quillmere places by your mouse "
-            "pointer. You can change these options later in Settings > Transparency."),
+            "pointer. You can change these options later in Settings > Design."),
         13, this));
     column->addLayout(title);
     column->addWidget(makeControls());
@@ -132,6 +135,7 @@ QWidget* OnboardingTransparencyView::makePresetColumn(QWidget* parent) {
         presetButtons.append(button);
         layout->addWidget(button);
     }
+    new RadioGroupKeys(group);
     // Toggled rather than clicked: a screen reader's toggle action clicks nothing.
     connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (!checked) return;

@@ -78,7 +78,16 @@ int setHotKey(HotKeyServer* server, std::int64_t identifier, quint16 keyCode, qu
 } // namespace
 
 QString CGError::localizedDescription() const {
-    return QStringLiteral("The operation couldn't be completed. (CoreGraphics.CGError error %1.)").arg(code);
+    switch (code) {
+    case HotKeyServer::refused:
+        return QStringLiteral("another program already holds this key combination");
+    case HotKeyServer::duplicateIdentifier:
+        return QStringLiteral("this shortcut is already registered");
+    case HotKeyServer::unknownKey:
+        return QStringLiteral("the keyboard has no key for this combination");
+    default:
+        return QStringLiteral("the X server refused the key grab (code %1)").arg(code);
+    }
 }
 
 CGSKeyboardShortcut::CGSKeyboardShortcut(std::int64_t identifier, quint16 keyCode, quint64 modifierFlags,

@@ -37,7 +37,7 @@ constexpr LocalizedText localizedTexts[] = {
     {"action_name", "Record Shortcut"},
     {"tooltip_prefix", "Keyboard Shortcut"},
     {"no_shortcut", "none"},
-    {"help_string", "Tap to record a new shortcut or delete an existing shortcut."},
+    {"help_string", "Click to record a new shortcut or delete an existing shortcut."},
     {"button_record_label", "Record Shortcut"},
     {"button_clear_label", "Clear Shortcut"},
     {"menu_prefix", "Use shortcut"},
@@ -329,13 +329,25 @@ QSize KeyboardShortcutView::sizeHint() const {
     return {QFontMetrics(labelFont()).horizontalAdvance(shownText()) + 4 + 24 + 12, 24};
 }
 
+namespace {
+// Halfway between the window and its text, so the edge stands out in light and dark themes alike (the
+// palette's Mid is as dark as a dark window).
+QColor recorderEdge(const QPalette& palette) {
+    const QColor ground = palette.color(QPalette::Window), text = palette.color(QPalette::WindowText);
+    constexpr double part = 0.45;
+    return QColor::fromRgbF(ground.redF() + (text.redF() - ground.redF()) * part,
+                            ground.greenF() + (text.greenF() - ground.greenF()) * part,
+                            ground.blueF() + (text.blueF() - ground.blueF()) * part);
+}
+} // namespace
+
 void KeyboardShortcutView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bezel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool focused = isEnabled() && hasFocus();
-    painter.setPen(QPen(focused ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid),
-                        focused ? 2 : 1));
+    painter.setPen(
+        QPen(focused ? palette().color(QPalette::Highlight) : recorderEdge(palette()), focused ? 2 : 1));
     painter.setBrush(palette().color(QPalette::Button));
     painter.drawRoundedRect(bezel, 5, 5);
 

@@ -125,11 +125,12 @@ void ShortcutApplier::reportFailure(const Command& command, const CGSKeyboardSho
         QStringLiteral("%1 %2 %3").arg(definition.keyCode).arg(definition.modifierFlags).arg(error.code);
     if (reportedFailures.value(name) == failure) return;
     reportedFailures.insert(name, failure);
-    log().error(QStringLiteral("Failed to create %1 shortcut: %2").arg(name, error.localizedDescription()));
-    if (error.code == HotKeyServer::refused)
-        log().warning(QStringLiteral(
-                          "%1 is already taken by another program, so Quillmere's %2 shortcut does not work.")
-                          .arg(combinationText(definition), name));
+    // The combination is named as the user sees it in the recorder.
+    const QString description =
+        error.code == HotKeyServer::refused
+            ? QStringLiteral("%1 is already taken by another program").arg(combinationText(definition))
+            : error.localizedDescription();
+    log().error(QStringLiteral("Failed to create %1 shortcut: %2").arg(name, description));
 }
 
 namespace {

@@ -48,7 +48,8 @@ void AppRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         icon.paint(painter, iconRect);
     else if (metrics.iconPlaceholder)
         SymbolIcon::draw(*painter, SymbolIcon::Symbol::appFill, iconRect, Look::secondary(palette));
-    if (!icon.isNull() || metrics.iconPlaceholder) x += iconSide + metrics.spacing;
+    // The icon's room is kept without an icon too, so every name lines up.
+    x += iconSide + metrics.spacing;
 
     const QRect textRect(x, option.rect.top(), option.rect.right() - metrics.padding.right() - x,
                          option.rect.height());

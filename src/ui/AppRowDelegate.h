@@ -9,7 +9,7 @@ struct AppRowMetrics {
     // Between the tick box, the icon and the name.
     int spacing = 8;
     int checkSide = 14;
-    // An application without an icon shows the app symbol in its place; otherwise its name moves up.
+    // An application without an icon shows the app symbol in its place; otherwise the place stays empty.
     bool iconPlaceholder = true;
 };
 

@@ -2,9 +2,11 @@
 
 #include "ui/Look.h"
 
+#include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 
 namespace {
 constexpr qreal disabledOpacity = 0.55;
@@ -12,20 +14,23 @@ constexpr qreal labelPoints = 12;
 } // namespace
 
 FormRow::FormRow(const QString& title, QWidget* control, Qt::Alignment alignment, int width, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , control(control) {
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* inner = new QWidget(this);
     auto* row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(controlSpacing);
-    auto* label = new QLabel(title, inner);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Look::relative(this, labelPoints, QFont::Medium));
-    label->setAlignment(Qt::AlignRight | (alignment & Qt::AlignVertical_Mask));
-    label->setFixedWidth(labelWidth);
-    label->setBuddy(control);
-    row->addWidget(label, 0, alignment & Qt::AlignVertical_Mask);
+    auto* text = new QLabel(title, inner);
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(Look::relative(this, labelPoints, QFont::Medium));
+    text->setAlignment(Qt::AlignRight | (alignment & Qt::AlignVertical_Mask));
+    text->setFixedWidth(labelWidth);
+    text->setBuddy(control);
+    text->installEventFilter(this);
+    label = text;
+    row->addWidget(text, 0, alignment & Qt::AlignVertical_Mask);
     // A control whose text wraps takes the column's width: left-aligned, it would be laid out at the width
     // it asks for but get the height for the whole column, and its last lines would be cut.
     const Qt::Alignment horizontal = control->hasHeightForWidth() ? Qt::Alignment() : Qt::AlignLeft;
@@ -53,4 +58,21 @@ void FormRow::setDisabledRow(bool disabledRow) {
 
 qreal FormRow::shownOpacity() const {
     return disabled ? disabledOpacity : 1.0;
+}
+
+// The press is taken too, so it never reaches a window that moves by its background.
+bool FormRow::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QAbstractButton*>(control);
+    const bool click =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+    if (watched != label || !click || !box || !box->isCheckable() || !box->isEnabled())
+        return QWidget::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonRelease && label->rect().contains(mouse->position().toPoint())) {
+        box->setFocus(Qt::MouseFocusReason);
+        box->click();
+    }
+    event->accept();
+    return true;
 }

@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // A row of a settings form: a label in a column of its own, right-aligned, and the row's control beside
-// it. The label names the control for screen readers.
+// it. The label names the control for screen readers; a click on it works a check box, as the box's own
+// text would.
 class FormRow : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +21,11 @@ public:
     bool isDisabledRow() const { return disabled; }
     qreal shownOpacity() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool disabled = false;
+    QWidget* label;
+    QWidget* control;
 };

@@ -2,7 +2,9 @@
 
 #include "ui/Look.h"
 
+#include <QPainter>
 #include <QStyleOption>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -17,15 +19,41 @@ bool isIndicator(QStyle::PrimitiveElement element) {
 // A copy of option whose window colour Fusion's rim formula turns into the palette's grey, when the
 // base style is Fusion and the palette dark; none otherwise. Fusion takes nothing else from that colour
 // for these controls.
+bool isDarkFusion(const QStyleOption* option, const QStyle* base) {
+    return option && Look::isDark(option->palette) &&
+           base->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
 template <class Option> std::optional<Option> rimmed(const Option* option, const QStyle* base) {
-    if (!option || !Look::isDark(option->palette) ||
-        base->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        return std::nullopt;
+    if (!isDarkFusion(option, base)) return std::nullopt;
     Option copy(*option);
     copy.palette.setColor(QPalette::Window,
                           Look::gray(option->palette).lighter(fusionDarker).darker(fusionLighter));
     return copy;
 }
+// The relative luminance of the colour, as the contrast of text is measured.
+double luminanceOf(const QColor& colour) {
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double contrastOf(const QColor& one, const QColor& other) {
+    const double a = luminanceOf(one), b = luminanceOf(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The colour as drawn on the ground: opaque, its alpha blended in.
+QColor onGround(const QColor& colour, const QColor& ground) {
+    const double a = colour.alphaF();
+    return QColor::fromRgbF(colour.redF() * a + ground.redF() * (1 - a),
+                            colour.greenF() * a + ground.greenF() * (1 - a),
+                            colour.blueF() * a + ground.blueF() * (1 - a));
+}
+
+constexpr double smallTextContrast = 4.5;
 } // namespace
 
 IndicatorOutlineStyle::IndicatorOutlineStyle(QStyle* base)
@@ -37,12 +65,43 @@ void IndicatorOutlineStyle::drawPrimitive(PrimitiveElement element, const QStyle
                             ? rimmed(qstyleoption_cast<const QStyleOptionButton*>(option), baseStyle())
                             : std::nullopt;
     QProxyStyle::drawPrimitive(element, button ? &*button : option, painter, widget);
+    // Fusion's dot is the text colour darkened and made translucent; on a dark field it is faint.
+    if (element == PE_IndicatorRadioButton && (option->state & State_On) &&
+        isDarkFusion(option, baseStyle())) {
+        const QRectF box = QRectF(option->rect);
+        const qreal radius = std::min(box.width(), box.height()) * 0.2;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(option->palette.color(QPalette::Text));
+        painter->drawEllipse(box.center(), radius, radius);
+        painter->restore();
+    }
 }
 
 void IndicatorOutlineStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                                QPainter* painter, const QWidget* widget) const {
+    if (control == CC_ComboBox) {
+        const auto combo = rimmed(qstyleoption_cast<const QStyleOptionComboBox*>(option), baseStyle());
+        QProxyStyle::drawComplexControl(control, combo ? &*combo : option, painter, widget);
+        return;
+    }
     const auto slider = control == CC_Slider
                             ? rimmed(qstyleoption_cast<const QStyleOptionSlider*>(option), baseStyle())
                             : std::nullopt;
     QProxyStyle::drawComplexControl(control, slider ? &*slider : option, painter, widget);
+}
+
+// Moves the placeholder colour towards the text colour until it reads as small text must.
+void IndicatorOutlineStyle::polish(QPalette& palette) {
+    QProxyStyle::polish(palette);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor ground = palette.color(group, QPalette::Window);
+        const QColor text = palette.color(group, QPalette::WindowText);
+        const QColor start = onGround(palette.color(group, QPalette::PlaceholderText), ground);
+        QColor caption = start;
+        for (double part = 0.05; contrastOf(caption, ground) < smallTextContrast && part <= 1; part += 0.05)
+            caption = onGround(Look::withAlpha(text, part), start);
+        palette.setColor(group, QPalette::PlaceholderText, caption);
+    }
 }

@@ -427,6 +427,16 @@ void InteractiveDragPreview::paintEvent(QPaintEvent* event) {
     paintPointer(painter);
     paintExclusionIndicator(painter);
     paintContainer(painter);
+    // The focus shows as the card's edge in the accent colour, as on the other controls, lined inside in the
+    // highlighted text colour so it also shows on a card as blue as the accent.
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Look::accent(palette()), 2));
+        painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), cardRadius - 1, cardRadius - 1);
+        painter.setPen(QPen(palette().color(QPalette::HighlightedText), 1.5));
+        painter.drawRoundedRect(card.adjusted(2.75, 2.75, -2.75, -2.75), cardRadius - 2.75,
+                                cardRadius - 2.75);
+    }
 }
 
 // The image as the desktop draws the pointer, its hot spot on the pointer position.

@@ -11,7 +11,8 @@ namespace {
 constexpr qreal outerRadius = 6;
 constexpr qreal innerRadius = 4;
 constexpr int inset = 2;
-constexpr int textPadding = 10;
+// Room on both sides of a title together, so no title touches the edge of its chosen fill.
+constexpr int textPadding = 20;
 } // namespace
 
 class SegmentedControl::Segment : public QAbstractButton {
@@ -23,6 +24,8 @@ public:
         setText(title);
         setAccessibleName(title);
         setCheckable(true);
+        // One of a set: a screen reader announces a radio button and whether it is the chosen one.
+        setAutoExclusive(true);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
         // A click, Space or a screen reader's toggle; the chosen segment stays chosen.
@@ -35,6 +38,13 @@ public:
     }
 
 protected:
+    // Qt leaves only the focused button of a set in the Tab chain; every segment stays a Tab stop here.
+    void focusInEvent(QFocusEvent* event) override {
+        QAbstractButton::focusInEvent(event);
+        for (int i = 0; i < owner->count(); ++i)
+            owner->segment(i)->setFocusPolicy(Qt::StrongFocus);
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         const int step = event->key() == Qt::Key_Left || event->key() == Qt::Key_Up      ? -1
                          : event->key() == Qt::Key_Right || event->key() == Qt::Key_Down ? 1
@@ -63,6 +73,12 @@ protected:
             painter.setPen(QPen(ring, 1.5));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), innerRadius - 1, innerRadius - 1);
+            // A thin ring inside the chosen fill is hard to see; the accent ring around it is not.
+            if (isChecked()) {
+                painter.setPen(QPen(Look::accent(colours), 1.5));
+                painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), outerRadius - 1,
+                                        outerRadius - 1);
+            }
         }
         QColor text = isChecked() ? colours.color(QPalette::HighlightedText) : Look::primary(colours);
         if (!isEnabled()) text = Look::withAlpha(text, 0.5);

@@ -6,8 +6,8 @@
 #include <QWidget>
 
 // A row of segments of which one is chosen, such as "Horizontally | Vertically". Each segment is a
-// checkable button named by its title (what a screen reader reads); Tab reaches each one, Space chooses
-// it, and the arrow keys choose the neighbouring one.
+// radio button to a screen reader, named by its title; Tab reaches each one, Space chooses it, and the
+// arrow keys choose the neighbouring one.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 public:

@@ -195,22 +195,23 @@ void drawIndicator(QPainter& painter, Symbol symbol, const QRectF& box, const QC
         QRectF(body.right() + stroke, body.center().y() - 0.08 * side, 0.06 * side, 0.16 * side));
 }
 
-// A person with open arms, cut out of a filled circle.
-void drawAccessibility(QPainter& painter, const QRectF& box, const QColor& color, double stroke) {
+// A bell with a flared rim, its knob on top and its clapper below.
+void drawBell(QPainter& painter, const QRectF& box, const QColor& color) {
     const double side = box.width();
     const Shares at{box};
     filled(painter, color);
-    painter.drawEllipse(box.adjusted(0.04 * side, 0.04 * side, -0.04 * side, -0.04 * side));
-    QPainterPath figure;
-    figure.moveTo(at(0.26, 0.40));
-    figure.lineTo(at(0.74, 0.40));
-    figure.moveTo(at(0.5, 0.40));
-    figure.lineTo(at(0.5, 0.60));
-    figure.lineTo(at(0.37, 0.79));
-    figure.moveTo(at(0.5, 0.60));
-    figure.lineTo(at(0.63, 0.79));
-    figure.addEllipse(at(0.5, 0.25), 0.045 * side, 0.045 * side);
-    cutOut(painter, figure, stroke * 1.3);
+    QPainterPath bell;
+    bell.moveTo(at(0.22, 0.68));
+    bell.lineTo(at(0.26, 0.44));
+    bell.cubicTo(at(0.26, 0.26), at(0.37, 0.17), at(0.5, 0.17));
+    bell.cubicTo(at(0.63, 0.17), at(0.74, 0.26), at(0.74, 0.44));
+    bell.lineTo(at(0.78, 0.68));
+    bell.lineTo(at(0.88, 0.76));
+    bell.lineTo(at(0.12, 0.76));
+    bell.closeSubpath();
+    bell.addEllipse(at(0.5, 0.13), 0.06 * side, 0.06 * side);
+    painter.drawPath(bell.simplified());
+    painter.drawEllipse(at(0.5, 0.85), 0.08 * side, 0.08 * side);
 }
 
 // A keyboard with its keys cut out, and an eye on a badge at its lower right.
@@ -392,8 +393,8 @@ void drawInto(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor
         cutOut(painter, exclamationMark(box), stroke * 1.3);
         return;
     }
-    case Symbol::accessibilityFill:
-        drawAccessibility(painter, box, color, stroke);
+    case Symbol::bellFill:
+        drawBell(painter, box, color);
         return;
     case Symbol::envelopeFill:
         drawEnvelope(painter, box, color, stroke);

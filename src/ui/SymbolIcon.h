@@ -21,7 +21,7 @@ public:
         checkmarkCircleFill,
         exclamationmarkTriangleFill,
         // The two permissions.
-        accessibilityFill,
+        bellFill,
         keyboardBadgeEyeFill,
         speakerWave2Fill,
         wifi,

@@ -127,13 +127,10 @@ TEST_F(LogLines, EachLineIsWrittenOnceToOneStreamAndOnlyWhereItBelongs) {
          "CGSKeyboardShortcut.init - ERROR: Registration failed with error 1011", Stream::out,
          Shown::verboseOnly},
         {"another program holds the shortcut", refused,
-         "[com.quillmere.app:AppConfig] error: Failed to create app list shortcut: The operation couldn't be "
-         "completed. (CoreGraphics.CGError error 1011.)",
+         "[com.quillmere.app:AppConfig] error: Failed to create app list shortcut: Super+Shift+Up is already "
+         "taken by another program",
          Stream::err, Shown::byDefault},
-        {"another program holds the shortcut", refused,
-         "[com.quillmere.app:AppConfig] warning: Super+Shift+Up is already taken by another program, so "
-         "Quillmere's app list shortcut does not work.",
-         Stream::err, Shown::byDefault},
+        {"another program holds the shortcut", refused, "CoreGraphics", Stream::nowhere, Shown::byDefault},
         {"the menu toggles the items", toggleFromTheMenu,
          "[com.quillmere.app:AppActivityToggle] info: toggleAppActivityIconsAction invoked (sender: status "
          "menu "

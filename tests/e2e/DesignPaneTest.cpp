@@ -94,9 +94,18 @@ TEST_F(DesignPane, ADragInThePreviewMovesTheItemsBesideThePointerAtOnce) {
 TEST_F(DesignPane, EveryControlHasANameAndTheTabsSwitch) {
     const std::optional<AccessibleNode> window = openDesignPane();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
-    for (const char* name :
-         {"Horizontally", "Vertically", "Oldest First", "Newest First", "Layout", "Transparency"})
-        EXPECT_TRUE(control(*window, "", QString::fromUtf8(name))) << name;
+    // Each segment is announced as one of a set, the chosen one as chosen.
+    for (const auto& [name, chosen] : {std::pair{"Horizontally", true},
+                                       {"Vertically", false},
+                                       {"Oldest First", true},
+                                       {"Newest First", false},
+                                       {"Layout", true},
+                                       {"Transparency", false}}) {
+        const std::optional<AccessibleNode> segment =
+            control(*window, "radio button", QString::fromUtf8(name));
+        ASSERT_TRUE(segment) << name;
+        EXPECT_EQ(segment->hasState("checked"), chosen) << name;
+    }
     for (const char* name : {"Icon Size", "Clock Size"})
         EXPECT_TRUE(control(*window, "slider", QString::fromUtf8(name))) << name;
     for (const AccessibleNode& node : window->descendants()) {

@@ -98,16 +98,13 @@ TEST_F(HotKeys, ARefusedShortcutSaysWhichCombinationAnotherProgramHolds) {
     ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
     ASSERT_TRUE(quillmere.start({}, false));
     const QString plain =
-        "Super+Shift+Down is already taken by another program, so Quillmere's clear app icons "
-        "shortcut does not work.";
+        "error: Failed to create clear app icons shortcut: Super+Shift+Down is already taken "
+        "by another program\n";
     ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.errors().contains(plain); }, 5000))
         << quillmere.errors().toStdString();
-    EXPECT_EQ(quillmere.errors().count(plain), 1);
-    EXPECT_EQ(
-        quillmere.errors().count("error: Failed to create clear app icons shortcut: The operation couldn't "
-                                 "be completed. (CoreGraphics.CGError error 1011.)"),
-        1)
-        << quillmere.errors().toStdString();
-    EXPECT_FALSE(quillmere.output().contains("CGSKeyboardShortcut"))
-        << "the hot-key diagnostics need --verbose";
+    EXPECT_EQ(quillmere.errors().count("Super+Shift+Down"), 1) << quillmere.errors().toStdString();
+    // Nothing the user reads speaks of another operating system's graphics or window server.
+    const QRegularExpression foreign(QStringLiteral("CoreGraphics|CGError|CGS|WindowServer|NSError"));
+    EXPECT_FALSE(quillmere.errors().contains(foreign)) << quillmere.errors().toStdString();
+    EXPECT_FALSE(quillmere.output().contains(foreign)) << "the hot-key diagnostics need --verbose";
 }

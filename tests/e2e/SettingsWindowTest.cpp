@@ -209,7 +209,7 @@ TEST_F(SettingsWindow, ARecorderSaysWhenAnotherProgramHoldsItsCombination) {
     ASSERT_TRUE(X11Probe::waitFor([&] {
         return (recorder = row->find("push button", "Super+Shift+J")).has_value();
     })) << "the held combination still reaches the recorder";
-    EXPECT_EQ(recorder->description(), "Tap to record a new shortcut or delete an existing shortcut.");
+    EXPECT_EQ(recorder->description(), "Click to record a new shortcut or delete an existing shortcut.");
 
     ASSERT_TRUE(control(*window, "push button", "General")->grabFocus());
     EXPECT_TRUE(X11Probe::waitFor([&] {

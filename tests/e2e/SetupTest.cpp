@@ -60,7 +60,7 @@ protected:
     // A step's title is on screen, or How It Works shows the tab of that title.
     bool shows(const QString& title) const {
         if (control("label", title)) return true;
-        const std::optional<AccessibleNode> tab = control("check box", title);
+        const std::optional<AccessibleNode> tab = control("radio button", title);
         return tab && tab->hasState("checked");
     }
     // Presses Space on the focused Next once for each title, each time until the step of that title is on.

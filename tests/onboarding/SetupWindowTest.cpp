@@ -9,6 +9,7 @@
 #include "onboarding/OnboardingNavigationBar.h"
 #include "onboarding/OnboardingPermissionRow.h"
 #include "onboarding/OnboardingPermissionsView.h"
+#include "onboarding/OnboardingPrivacyView.h"
 #include "onboarding/OnboardingProgressBar.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
@@ -16,10 +17,12 @@
 #include "onboarding/howitworks/OnboardingHowItWorksView.h"
 #include "onboarding/howitworks/TrackAppsTabContent.h"
 #include "platform/common/UserDefaults.h"
+#include "prefs/system/PermissionRow.h"
 #include "ui/AllAppsList.h"
 #include "ui/LinkButton.h"
 #include "ui/MonitoredAppsList.h"
 #include "ui/SegmentedControl.h"
+#include "ui/SymbolView.h"
 #include "ui/SystemSettingsLink.h"
 #include "ui/TimeScale.h"
 
@@ -29,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -144,6 +148,36 @@ TEST_F(SetupWindow, PermissionRowsFollowTheGrantsAndEnableOpensTheirHelp) {
     EXPECT_EQ(desktop.openedURLs,
               (QStringList{SystemSettingsLink::accessibility, SystemSettingsLink::inputMonitoring}));
     EXPECT_FALSE(SystemSettingsLink::helpText(SystemSettingsLink::inputMonitoring).isEmpty());
+    // Each row wears the symbol the System pane gives its permission: a bell for notifications.
+    EXPECT_EQ(view->accessibilityRow->icon->shownSymbol(), PermissionRow::accessibility.symbol);
+    EXPECT_EQ(view->inputMonitoringRow->icon->shownSymbol(), PermissionRow::inputMonitoring.symbol);
+}
+
+// On a desktop font of any size, texts the design sets at one size are drawn at one size: a step's
+// paragraph and its check boxes, How It Works' paragraph and its demonstrations'.
+TEST_F(SetupWindow, TextsOfOneDesignSizeAreDrawnAtOneSize) {
+    const QFont before = QApplication::font();
+    QFont desktopFont = before;
+    desktopFont.setPointSizeF(10);
+    QApplication::setFont(desktopFont);
+    const auto labelSize = [this](const QString& start) {
+        for (const QLabel* label : container().stepView()->findChildren<QLabel*>())
+            if (label->text().startsWith(start) && label->isVisibleTo(container().stepView()))
+                return label->font().pointSizeF();
+        return -1.0;
+    };
+    model().setCurrentStep(OnboardingStep::privacy);
+    settle();
+    auto* privacy = stepView<OnboardingPrivacyView>();
+    ASSERT_NE(privacy, nullptr);
+    EXPECT_EQ(labelSize("We rely on"), privacy->analyticsBox->font().pointSizeF());
+    EXPECT_EQ(labelSize("We rely on"), privacy->experimentalBox->font().pointSizeF());
+
+    model().setCurrentStep(OnboardingStep::howItWorks);
+    settle();
+    ASSERT_GT(labelSize("Quillmere is a simple"), 0);
+    EXPECT_EQ(labelSize("Quillmere is a simple"), labelSize("When a monitored app"));
+    QApplication::setFont(before);
 }
 
 // The support page is a setting; a link to a missing or not allowed page is left out, on Welcome and on
@@ -346,6 +380,7 @@ TEST_F(SetupWindow, EveryStepSpeaksOfThisDesktop) {
                               "⌘",
                               "⇧",
                               "⌥"};
+    const QStringList settingsPanes{"General", "Apps", "Design", "Clock", "Timers", "System"};
     const auto texts = [this] {
         QStringList all;
         for (const QLabel* label : controller->window()->findChildren<QLabel*>())
@@ -362,6 +397,13 @@ TEST_F(SetupWindow, EveryStepSpeaksOfThisDesktop) {
             EXPECT_TRUE(shown.filter(word, Qt::CaseInsensitive).isEmpty())
                 << OnboardingSteps::title(step).toStdString() << " says \""
                 << shown.filter(word, Qt::CaseInsensitive).join(" / ").toStdString() << "\"";
+        // A way to a setting names the settings window and one of its panes.
+        static const QRegularExpression path(QStringLiteral("(\\w+) > (\\w+)"));
+        for (const QString& text : shown)
+            for (const QRegularExpressionMatch& way : path.globalMatch(text)) {
+                EXPECT_EQ(way.captured(1), "Settings") << text.toStdString();
+                EXPECT_TRUE(settingsPanes.contains(way.captured(2))) << text.toStdString();
+            }
     }
     for (const QString& link : {SystemSettingsLink::accessibility, SystemSettingsLink::inputMonitoring})
         for (const QString& word : foreign)

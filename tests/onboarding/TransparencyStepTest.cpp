@@ -3,8 +3,10 @@
 #include "ui/ContinuousSlider.h"
 #include "ui/InteractiveDragPreview.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 #include <cmath>
 
 TEST_F(SettingsSteps, TransparencyPresetFollowsTheLoadedValues) {
@@ -103,4 +105,30 @@ TEST_F(SettingsSteps, CompletionStoresTheTransparencyChosenInTheStep) {
     EXPECT_EQ(s.cursorAdditionShowWhenStill, true);
     EXPECT_EQ(s.cursorAdditionShowWhenMoving, false);
     EXPECT_EQ(s.cursorAdditionsUseMotionOpacity, true);
+}
+
+// From the keyboard the step reads top down: Tab enters the presets at the chosen one, then the sliders,
+// then the sample; an arrow key in the presets chooses, wherever the focus stood among them.
+TEST_F(SettingsSteps, TransparencyKeysFollowThePageAndArrowsChoose) {
+    model().stillTransparency = 1;
+    model().motionTransparency = 0;
+    auto view = show<OnboardingTransparencyView>();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QStringList reached;
+    for (QWidget* next = view->nextInFocusChain(); next != view.get(); next = next->nextInFocusChain())
+        if (next->isVisible() && (next->focusPolicy() & Qt::TabFocus))
+            reached << QAccessible::queryAccessibleInterface(next)->text(QAccessible::Name);
+    EXPECT_EQ(reached, QStringList({"Items are only visible when mouse is still", "Still Transparency",
+                                    "Motion Transparency", view->preview->accessibleName()}));
+
+    view->presetButtons[3]->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(view->presetButtons[3], Qt::Key_Up);
+    EXPECT_EQ(view->selectedPreset(), TransparencyPreset::visibleWhenMoving);
+    EXPECT_TRUE(view->presetButtons[2]->hasFocus());
+    QTest::keyClick(view->presetButtons[2], Qt::Key_Left);
+    EXPECT_EQ(view->selectedPreset(), TransparencyPreset::visibleWhenStill);
+    EXPECT_EQ(model().motionTransparency, 0);
+    QTest::keyClick(view->presetButtons[1], Qt::Key_Down);
+    EXPECT_EQ(view->selectedPreset(), TransparencyPreset::visibleWhenMoving);
 }

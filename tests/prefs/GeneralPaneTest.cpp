@@ -8,6 +8,7 @@
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
 #include "shortcuts/KeyboardShortcutView.h"
+#include "ui/HelpButton.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -189,4 +190,22 @@ TEST_F(GeneralPane, TheLocatePointerPaneEditsTheCentrePointerShortcut) {
     std::unique_ptr<KeyboardShortcutView> unserved(
         QMKeyboardShortcutView::make(KeyboardShortcutID::clearIcons));
     EXPECT_FALSE(unserved->shortcut().has_value()) << "only two identifiers are served";
+}
+
+// The help beside the recorders speaks of this desktop: no modifier key X never sees, no touch screen.
+TEST_F(GeneralPane, TheShortcutHelpSpeaksOfThisDesktop) {
+    PrefsGeneralView general;
+    PrefsLocatePointerView locate;
+    for (QWidget* pane : {static_cast<QWidget*>(&general), static_cast<QWidget*>(&locate)}) {
+        QStringList texts;
+        for (const HelpButton* help : pane->findChildren<HelpButton*>())
+            texts << help->toolTip();
+        for (const KeyboardShortcutView* recorder : pane->findChildren<KeyboardShortcutView*>())
+            texts << recorder->toolTip() << recorder->accessibleDescription();
+        ASSERT_FALSE(texts.isEmpty());
+        for (const QString& text : texts) {
+            EXPECT_FALSE(text.contains("\"Fn\"")) << text.toStdString();
+            EXPECT_FALSE(text.contains("Tap ")) << text.toStdString();
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "prefs/design/InteractiveLayoutConfigView.h"
 #include "prefs/design/PrefsLayoutView.h"
 #include "ui/InteractiveDragPreview.h"
+#include "ui/Look.h"
 #include "ui/SegmentedControl.h"
 
 #include <QAbstractButton>
@@ -261,4 +262,18 @@ TEST_F(LayoutPane, TabReachesEveryControlInTurnByItsName) {
     auto pane = show();
     EXPECT_EQ(tabOrder(pane.get()), QStringList({"Preview", "Horizontally", "Vertically", "Oldest First",
                                                  "Newest First", "Clock Size", "Icon Size"}));
+
+    // The preview shows when it holds the focus: its edge takes the accent colour.
+    InteractiveDragPreview* preview = pane->configView()->preview();
+    pane->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+    const auto edge = [preview] {
+        const QImage image = preview->grab().toImage();
+        return image.pixelColor(image.width() / 2, int(image.devicePixelRatio()));
+    };
+    preview->clearFocus();
+    EXPECT_NE(edge(), Look::accent(preview->palette()));
+    preview->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(preview->hasFocus());
+    EXPECT_EQ(edge(), Look::accent(preview->palette()));
 }

@@ -1,5 +1,6 @@
 #include "shortcuts/KeyboardShortcutView.h"
 
+#include "common/DarkPalette.h"
 #include "fakes/FakeHotKeyServer.h"
 #include "platform/common/SuperKeyTranslator.h"
 #include "settings/MenuKeyEquivalents.h"
@@ -290,7 +291,7 @@ TEST_F(ShortcutView, StateIsSavedAndRestoredAndDamagedStateIsSafe) {
 TEST_F(ShortcutView, ANoticeReplacesTheToolTipAndDescriptionUntilItGoes) {
     view->setShortcut(KeyboardShortcutView::Shortcut{keyK, control | option});
     EXPECT_EQ(view->toolTip(),
-              "Keyboard Shortcut: Ctrl+Alt+K\n\nTap to record a new shortcut or delete an existing "
+              "Keyboard Shortcut: Ctrl+Alt+K\n\nClick to record a new shortcut or delete an existing "
               "shortcut.");
     view->setNotice("Not active");
     EXPECT_EQ(view->toolTip(), "Not active");
@@ -309,4 +310,17 @@ TEST_F(ShortcutView, FromTheKeyboardSpaceRecordsAndDeleteClears) {
     EXPECT_FALSE(view->isRecording());
     press(Qt::Key_Return, Qt::NoModifier, 36);
     EXPECT_TRUE(view->isRecording());
+}
+
+// The field's edge stands out from the window in a dark theme as in a light one.
+TEST_F(ShortcutView, ItsEdgeStandsOutInADarkTheme) {
+    view->clearFocus();
+    ASSERT_FALSE(view->hasFocus()) << "a focused field is edged in the accent colour";
+    for (const QPalette& palette : {adwaitaDarkPalette(), QApplication::palette()}) {
+        view->setPalette(palette);
+        const QImage image = view->grab().toImage();
+        const QColor edge = image.pixelColor(image.width() / 2, 0);
+        EXPECT_GE(std::abs(qGray(edge.rgb()) - qGray(palette.color(QPalette::Window).rgb())), 60)
+            << edge.name().toStdString();
+    }
 }

@@ -124,18 +124,18 @@ TEST_F(Applier, ARefusalIsReportedOnceUntilItsCombinationOrOutcomeChanges) {
             QStringLiteral("(error|warning): .*clear app icons shortcut"));
         return lines.filter(refusal).size();
     };
-    EXPECT_EQ(refusals(settings), 2) << "the error and the line that names the combination";
+    EXPECT_EQ(refusals(settings), 1) << "one error, naming the combination";
     EXPECT_TRUE(ShortcutManager::shared().isRefused(3));
     EXPECT_FALSE(ShortcutManager::shared().isRefused(0));
     EXPECT_EQ(refusals(settings), 0) << "the same refusal again";
 
     settings.clearAppIconsShortcut = definition(3, 40);
-    EXPECT_EQ(refusals(settings), 2) << "another combination, refused too";
+    EXPECT_EQ(refusals(settings), 1) << "another combination, refused too";
     settings.clearAppIconsShortcut = definition(3, 31);
     EXPECT_EQ(refusals(settings), 0) << "a combination that works says nothing of a refusal";
     EXPECT_FALSE(ShortcutManager::shared().isRefused(3));
     settings.clearAppIconsShortcut = definition(3, 40);
-    EXPECT_EQ(refusals(settings), 2) << "refused again after working";
+    EXPECT_EQ(refusals(settings), 1) << "refused again after working";
 
     server.faults.refusedKeys.clear();
     settings.cursorAppListShortcut = definition(0, 40);

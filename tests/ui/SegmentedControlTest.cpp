@@ -21,6 +21,8 @@ TEST(SegmentedControl, ChoosingByMouseKeyboardAndScreenReader) {
     EXPECT_TRUE(control.segment(1)->isChecked()) << "clicking the chosen segment keeps it chosen";
 
     control.segment(1)->setFocus();
+    for (int i = 0; i < control.count(); ++i)
+        EXPECT_TRUE(control.segment(i)->focusPolicy() & Qt::TabFocus) << "Tab reaches every segment";
     QTest::keyClick(control.segment(1), Qt::Key_Right);
     QTest::keyClick(control.segment(2), Qt::Key_Right);
     EXPECT_EQ(control.currentIndex(), 2) << "the last segment stays chosen at the end";
@@ -30,6 +32,13 @@ TEST(SegmentedControl, ChoosingByMouseKeyboardAndScreenReader) {
     QTest::keyClick(control.segment(0), Qt::Key_Space);
     EXPECT_EQ(control.currentIndex(), 0);
 
+    // Announced as one of a set, with the chosen one said to be chosen.
+    for (int i = 0; i < control.count(); ++i) {
+        QAccessibleInterface* segment = QAccessible::queryAccessibleInterface(control.segment(i));
+        ASSERT_TRUE(segment);
+        EXPECT_EQ(segment->role(), QAccessible::RadioButton) << i;
+        EXPECT_EQ(bool(segment->state().checked), i == 0) << i;
+    }
     QAccessibleInterface* third = QAccessible::queryAccessibleInterface(control.segment(2));
     ASSERT_TRUE(third && third->actionInterface());
     EXPECT_EQ(third->text(QAccessible::Name), "Third");
@@ -45,4 +54,39 @@ TEST(SegmentedControl, ChoosingByMouseKeyboardAndScreenReader) {
 
     control.setCurrentIndex(1);
     EXPECT_EQ(chosen.count(), 5) << "setting it from the program is not a choice";
+}
+
+// At its size hint every title keeps clear of the edges of its segment's chosen fill.
+TEST(SegmentedControl, TitlesKeepClearOfTheirSegmentEdges) {
+    for (const QStringList& titles :
+         {QStringList{"Horizontally", "Vertically"}, QStringList{"Oldest First", "Newest First"}}) {
+        SegmentedControl control(titles);
+        control.resize(control.sizeHint());
+        control.show();
+        for (int i = 0; i < control.count(); ++i) {
+            const QAbstractButton* segment = control.segment(i);
+            const int room = segment->width() - segment->fontMetrics().horizontalAdvance(titles[i]);
+            // 2 pixels of inset on either side, then at least 8 of clear room.
+            EXPECT_GE(room, 2 * (2 + 8)) << titles[i].toStdString();
+        }
+    }
+}
+
+// The focus on the chosen segment shows as an accent ring around its fill, not only a thin ring inside it.
+TEST(SegmentedControl, TheFocusShowsOnTheChosenSegment) {
+    SegmentedControl control({QStringLiteral("Horizontally"), QStringLiteral("Vertically")});
+    control.resize(control.sizeHint());
+    control.show();
+    control.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
+    QAbstractButton* chosen = control.segment(0);
+    const auto edge = [chosen] {
+        const QImage image = chosen->grab().toImage();
+        return image.pixelColor(int(image.devicePixelRatio()) / 2, image.height() / 2);
+    };
+    control.segment(1)->setFocus();
+    EXPECT_NE(edge(), chosen->palette().color(QPalette::Highlight));
+    chosen->setFocus();
+    ASSERT_TRUE(chosen->hasFocus());
+    EXPECT_EQ(edge(), chosen->palette().color(QPalette::Highlight));
 }

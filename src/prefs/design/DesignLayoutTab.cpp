@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 DesignLayoutTab::DesignLayoutTab(StateStore& store, Values values, QWidget* parent)
@@ -78,7 +79,8 @@ QWidget* DesignLayoutTab::row(QWidget* parent, const QString& title, QWidget* co
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setBuddy(control);
     control->setAccessibleName(title);
-    control->setFixedWidth(valueText ? sliderWidth : segmentedWidth);
+    // A segmented control is never narrower than its titles need, whatever the desktop font.
+    control->setFixedWidth(valueText ? sliderWidth : std::max(segmentedWidth, control->sizeHint().width()));
     layout->addWidget(label);
     layout->addWidget(control);
     if (valueText) {

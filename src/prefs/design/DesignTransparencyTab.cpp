@@ -2,6 +2,7 @@
 
 #include "ui/ContinuousSlider.h"
 #include "ui/Look.h"
+#include "ui/RadioGroupKeys.h"
 #include "ui/ValueText.h"
 
 #include <QButtonGroup>
@@ -63,6 +64,7 @@ QWidget* DesignTransparencyTab::presetsColumn() {
         group->addButton(button, int(preset.preset));
         stack->addWidget(button);
     }
+    new RadioGroupKeys(group);
     // Toggled rather than clicked: a screen reader's toggle action chooses a button without a click.
     connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (!checked) return;

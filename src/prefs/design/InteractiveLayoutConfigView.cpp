@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -138,7 +139,8 @@ QWidget* InteractiveLayoutConfigView::group(const QString& title, QWidget* contr
     control->setAccessibleName(title);
     layout->addWidget(label);
     layout->addWidget(control, 0, Qt::AlignLeft);
-    if (qobject_cast<SegmentedControl*>(control)) control->setFixedWidth(segmentedControlWidth);
+    if (qobject_cast<SegmentedControl*>(control))
+        control->setFixedWidth(std::max(segmentedControlWidth, control->sizeHint().width()));
     return box;
 }
 

@@ -17,9 +17,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-const QString PrefsGeneralView::shortcutHelpText =
-    QStringLiteral("Trying to set F1 - F12 as a shortcut? If your keyboard also has a Function Key (") +
-    QStringLiteral("\"Fn\"") + QStringLiteral("), hold it before pressing your selected hotkey.");
+// Fn is handled inside the keyboard and never reaches X, so it cannot be part of a shortcut here.
+const QString PrefsGeneralView::shortcutHelpText = QStringLiteral(
+    "F1 – F12 can be shortcuts on their own, without Ctrl, Alt, Shift or Super. If the top row "
+    "of your keyboard sends volume or brightness keys instead, press the F key with the "
+    "keyboard's own Fn key held while recording.");
 
 const QString PrefsGeneralView::screenshotsUnavailableText =
     QStringLiteral("Not possible on X11: any program may capture the whole screen, so Quillmere cannot keep "

@@ -1,5 +1,6 @@
 #include "prefs/general/PrefsLocatePointerView.h"
 
+#include "prefs/general/PrefsGeneralView.h"
 #include "prefs/general/QMKeyboardShortcutView.h"
 #include "shortcuts/KeyboardShortcutView.h"
 #include "ui/Divider.h"
@@ -10,10 +11,6 @@
 #include <QVBoxLayout>
 
 const QString PrefsLocatePointerView::label = QStringLiteral("Center Pointer on Main Display");
-const QString PrefsLocatePointerView::hint =
-    QStringLiteral("Trying to set F1 - F12 as a shortcut? If your keyboard also has a Function Key (") +
-    QStringLiteral("\"Fn\"") +
-    QStringLiteral("), you will need to press and hold it before pressing your selected hotkey.");
 
 PrefsLocatePointerView::PrefsLocatePointerView(QWidget* parent)
     : QWidget(parent)
@@ -27,7 +24,7 @@ PrefsLocatePointerView::PrefsLocatePointerView(QWidget* parent)
     text->setFont(headline);
     text->setBuddy(control);
     control->setFixedSize(150, 24);
-    auto* help = new HelpButton(hint, this);
+    auto* help = new HelpButton(PrefsGeneralView::shortcutHelpText, this);
     help->setEnabled(false);
     row->addWidget(text);
     row->addStretch();

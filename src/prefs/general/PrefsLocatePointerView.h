@@ -15,7 +15,6 @@ public:
     QSize sizeHint() const override { return {520, 360}; }
 
     static const QString label;
-    static const QString hint;
 
 private:
     KeyboardShortcutView* control;

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 const PermissionRow::Permission PermissionRow::accessibility{
-    .symbol = SymbolIcon::Symbol::accessibilityFill,
+    .symbol = SymbolIcon::Symbol::bellFill,
     .symbolColour = Look::blue,
     .title = QStringLiteral("Notifications"),
     .description = QStringLiteral("Required for notification tracking"),
