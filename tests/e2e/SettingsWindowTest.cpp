@@ -269,15 +269,22 @@ TEST_F(HeldShortcut, ARefusedShortcutIsMarkedInItsRowAndLoggedOnce) {
     EXPECT_TRUE(X11Probe::waitFor([&] { return marked(*refused); })) << "the row says so without hovering";
     EXPECT_FALSE(marked(*working)) << "only the refused row is marked";
 
-    // Every change of a setting applies the shortcuts again, trying the refused one anew; the refusal is
-    // not news.
+    // Every change of a setting applies the shortcuts again; the held combination is not asked for again
+    // while it stays as it is, and its refusal is said once.
+    const qsizetype attempts = quillmere.errors().count("Creating clear app icons shortcut");
     const std::optional<AccessibleNode> typing = control(*window, "check box", "Hide items when typing");
     ASSERT_TRUE(typing);
-    for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(typing->doAction("Toggle"));
-    ASSERT_TRUE(X11Probe::waitFor([&] {
-        return quillmere.errors().count("Creating clear app icons shortcut") >= 5;
-    })) << quillmere.errors().toStdString();
+    const auto hidesWhileTyping = [&] {
+        const std::optional<Settings> settings = stored.read();
+        return settings ? std::optional<bool>(settings->hideItemsDuringTyping.value_or(true)) : std::nullopt;
+    };
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<bool> before = hidesWhileTyping();
+        ASSERT_TRUE(before && typing->doAction("Toggle"));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return hidesWhileTyping() == !*before; }));
+    }
+    EXPECT_EQ(quillmere.errors().count("Creating clear app icons shortcut"), attempts)
+        << quillmere.errors().toStdString();
     EXPECT_EQ(quillmere.errors().count(refusalLine), 1) << quillmere.errors().toStdString();
 
     // A combination that works takes the mark away; the held one brings it back once the recorder has

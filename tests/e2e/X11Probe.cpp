@@ -132,13 +132,20 @@ QPoint X11Probe::pointer() const {
 }
 
 QImage X11Probe::grab(const QRect& area) const {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(), unsigned(area.width()),
-                              unsigned(area.height()), AllPlanes, ZPixmap);
+    // The server refuses a grab that reaches past the screen, and a window may hang past its edge: what is
+    // on the screen is taken, the rest stays black, and the picture keeps the area's own coordinates.
+    const Screen* screen = DefaultScreenOfDisplay(display);
+    const QRect shown = area & QRect(0, 0, WidthOfScreen(screen), HeightOfScreen(screen));
+    if (shown.isEmpty()) return {};
+    XImage* image = XGetImage(display, DefaultRootWindow(display), shown.x(), shown.y(),
+                              unsigned(shown.width()), unsigned(shown.height()), AllPlanes, ZPixmap);
     if (!image) return {};
     QImage copy(area.size(), QImage::Format_RGB32);
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x)
-            copy.setPixel(x, y, QRgb(XGetPixel(image, x, y)) | 0xFF000000u);
+    copy.fill(Qt::black);
+    const QPoint offset = shown.topLeft() - area.topLeft();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            copy.setPixel(offset.x() + x, offset.y() + y, QRgb(XGetPixel(image, x, y)) | 0xFF000000u);
     XDestroyImage(image);
     return copy;
 }
