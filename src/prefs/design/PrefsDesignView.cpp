@@ -25,6 +25,7 @@
 namespace {
 constexpr int topMargin = 8;
 constexpr int widestSideMargin = 28;
+constexpr int narrowestSideMargin = 6;
 constexpr int pickerWidth = 180;
 constexpr int belowPicker = 16;
 constexpr int belowTab = 24;
@@ -198,10 +199,13 @@ bool PrefsDesignView::event(QEvent* event) {
     return handled;
 }
 
-// The margins take what the wider tab's controls leave of the width, up to their own width.
+// The margins take what the wider tab's controls leave of the width, up to their own width; where the
+// controls want more than there is, the gap between their columns gives way before the narrowest margins.
 void PrefsDesignView::resizeEvent(QResizeEvent* event) {
     PrefsPane::resizeEvent(event);
-    const int margin = std::clamp((width() - tabs->sizeHint().width()) / 2, 0, widestSideMargin);
+    const int roomy = (width() - tabs->sizeHint().width()) / 2;
+    const int least = std::min((width() - tabs->minimumSizeHint().width()) / 2, narrowestSideMargin);
+    const int margin = std::max(0, std::clamp(roomy, least, widestSideMargin));
     page->setContentsMargins(margin, topMargin, margin, 0);
 }
 
