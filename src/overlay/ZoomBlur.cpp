@@ -50,12 +50,6 @@ inline Channels splat(std::uint16_t value) {
     return lanes;
 }
 
-inline Channels widen(const std::uint32_t (&pixels)[pixelsAtOnce]) {
-    ChannelBytes bytes;
-    std::memcpy(&bytes, pixels, sizeof bytes);
-    return __builtin_convertvector(bytes, Channels);
-}
-
 inline Channels load(const std::uint32_t* pixels) {
     ChannelBytes bytes;
     std::memcpy(&bytes, pixels, sizeof bytes);
@@ -157,7 +151,7 @@ void Pass::alongRow(const std::uint32_t* mixed, const std::uint32_t* here, std::
         }
         Channels weight;
         std::memcpy(&weight, &columns.channelWeight[std::size_t(x) * 4], sizeof weight);
-        const Channels sample = mixLanes(widen(left), widen(right), weight);
+        const Channels sample = mixLanes(load(left), load(right), weight);
         store(out + x, (load(here + x) + sample + roundingUp) >> 1);
     }
     for (; x < width; ++x)
