@@ -112,6 +112,19 @@ protected:
     }
 };
 
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +189,30 @@ int main(int argc, char** argv) {
         });
     }
     move.report("pointer move: lens crop, blur of the smaller copy, repaint");
+
+    // The same moves made on the X server, so they reach the window as a person's do, one every 8 ms as
+    // from a 125 Hz mouse: from the warp until the window has repainted and sent its picture.
+    PaintCounter painted(view);
+    Timings served;
+    int missed = 0;
+    const auto paced = Clock::now();
+    for (int i = 0; i < moves; ++i) {
+        const double angle = 2 * std::numbers::pi * i / 120;
+        const QPoint to = centre + QPoint(int(200 * std::cos(angle)), int(200 * std::sin(angle)));
+        while (Clock::now() < paced + i * std::chrono::milliseconds(8))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        served.time([&] {
+            const int before = painted.count;
+            Pointer::warp(to);
+            QElapsedTimer waited;
+            waited.start();
+            while (painted.count == before && waited.elapsed() < 200)
+                QCoreApplication::processEvents();
+            missed += painted.count == before;
+        });
+    }
+    served.report("pointer moved on the X server every 8 ms, until the window has repainted (warp included)");
+    std::printf("  moves that brought no repaint within 200 ms: %d\n", missed);
     std::printf("  of which moveSpotlight alone (crop and blur): %.2f ms mean\n",
                 meanOf(100, [&] { view.moveSpotlight(QPointF(centre) + QPointF(++turn % 100, 0)); }));
     std::printf("  of which the whole window repainted and sent to the server: %.2f ms mean\n",

@@ -63,6 +63,7 @@ void ViewController::viewWillAppear() {
     outerRing = QRect(0, 0, outer, outer);
     lineWidth = settings.ringLineWidth();
     ringsExist = true;
+    ringsPicture = QImage();
     scale = 1;
 
     snapshot = screenUnderPointer();
@@ -155,9 +156,12 @@ void ViewController::applyScale(double newScale) {
 
 QRect ViewController::spotlightBounds(double atScale) const {
     if (!ringsExist) return {};
+    return ringsBounds(atScale) | scaled(lens, atScale).toAlignedRect();
+}
+
+QRect ViewController::ringsBounds(double atScale) const {
     const double margin = lineWidth * atScale / 2 + 2;
-    const QRectF rings = scaled(outerRing, atScale).adjusted(-margin, -margin, margin, margin);
-    return (rings | scaled(lens, atScale)).toAlignedRect();
+    return scaled(outerRing, atScale).adjusted(-margin, -margin, margin, margin).toAlignedRect();
 }
 
 void ViewController::resizeEvent(QResizeEvent*) {
@@ -199,6 +203,30 @@ void ViewController::paintEvent(QPaintEvent* event) {
         painter.setBrush(picture);
         painter.drawEllipse(scaled(lens, scale));
     }
+    paintRings(painter);
+}
+
+// The rings lie a whole number of pixels from where they were drawn, at every pointer position, so their
+// picture is placed rather than stroked again; where a pixel of the screen is not a whole number of device
+// pixels, they are stroked in place.
+void ViewController::paintRings(QPainter& painter) {
+    const QRect area = ringsBounds(scale);
+    const double ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio)) return strokeRings(painter);
+    if (ringsPicture.isNull() || ringsPictureScale != scale || ringsPicture.devicePixelRatio() != ratio) {
+        ringsPicture = QImage(area.size() * int(ratio), QImage::Format_ARGB32_Premultiplied);
+        ringsPicture.setDevicePixelRatio(ratio);
+        ringsPicture.fill(Qt::transparent);
+        QPainter picture(&ringsPicture);
+        picture.setRenderHint(QPainter::Antialiasing);
+        picture.translate(-area.topLeft());
+        strokeRings(picture);
+        ringsPictureScale = scale;
+    }
+    painter.drawImage(area.topLeft(), ringsPicture);
+}
+
+void ViewController::strokeRings(QPainter& painter) const {
     painter.setBrush(Qt::NoBrush);
     for (const auto& [ring, colour] : {std::pair{innerRing, Qt::white}, std::pair{outerRing, Qt::black}}) {
         painter.setPen(QPen(colour, lineWidth * scale));

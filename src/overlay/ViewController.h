@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QWidget>
 
+class QPainter;
+
 // The spotlight's content: the frozen picture of the screen, zoom-blurred towards the pointer, a sharp
 // round lens cut from the same picture at the pointer, a white inner and a black outer ring around it,
 // and the pulse that scales lens and rings. Coordinates are the view's own, top-left origin.
@@ -50,6 +52,10 @@ private:
     void cutLens(QPointF point);
     // What the spotlight covers at a scale, in whole pixels, for repainting.
     QRect spotlightBounds(double atScale) const;
+    // What the rings cover at a scale, in whole pixels.
+    QRect ringsBounds(double atScale) const;
+    void paintRings(QPainter& painter);
+    void strokeRings(QPainter& painter) const;
 
     bool ringsExist = false;
     QRect innerRing;
@@ -58,6 +64,10 @@ private:
     QSize lensSize;
     QRectF lens;
     double scale = 1;
+
+    // The rings as last drawn, at ringsPictureScale; only the scale changes them, a move only places them.
+    QImage ringsPicture;
+    double ringsPictureScale = 0;
 
     QImage snapshot;
     QImage crop;

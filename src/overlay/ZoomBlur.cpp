@@ -7,6 +7,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,11 +36,42 @@ inline std::uint32_t halfway(std::uint32_t a, std::uint32_t b, bool roundUp) {
     return roundUp ? (a | b) - half : (a & b) + half;
 }
 
+// The same two operations on the four channels of several pixels at once, one 16-bit lane per channel:
+// a channel times a weight of at most 256 stays below 65,536, so every lane gives exactly what the
+// per-pixel forms above give, and the compiler can use the processor's vector instructions.
+constexpr int pixelsAtOnce = 4;
+using ChannelBytes = std::uint8_t __attribute__((vector_size(4 * pixelsAtOnce)));
+using Channels = std::uint16_t __attribute__((vector_size(8 * pixelsAtOnce)));
+
+inline Channels splat(std::uint16_t value) {
+    Channels lanes;
+    for (int i = 0; i < 4 * pixelsAtOnce; ++i)
+        lanes[i] = value;
+    return lanes;
+}
+
+inline Channels load(const std::uint32_t* pixels) {
+    ChannelBytes bytes;
+    std::memcpy(&bytes, pixels, sizeof bytes);
+    return __builtin_convertvector(bytes, Channels);
+}
+
+inline void store(std::uint32_t* pixels, Channels channels) {
+    const ChannelBytes bytes = __builtin_convertvector(channels, ChannelBytes);
+    std::memcpy(pixels, &bytes, sizeof bytes);
+}
+
+inline Channels mixLanes(Channels a, Channels b, Channels weightOfB) {
+    return (a * (256 - weightOfB) + b * weightOfB) >> 8;
+}
+
 // Where the samples of one pass lie along one axis: for pixel i, between pixels first[i] and first[i] + 1,
 // weighted by weight[i] / 256 towards the second. The same for every row (or column) of a pass.
 struct Samples {
     std::vector<int> first;
     std::vector<std::uint32_t> weight;
+    // The weights once per channel, for mixing several pixels at once.
+    std::vector<std::uint16_t> channelWeight;
 
     void place(int count, double centre, double scale) {
         first.resize(count);
@@ -52,6 +84,9 @@ struct Samples {
             first[i] = left;
             weight[i] = count > 1 ? std::uint32_t(std::clamp((at - left) * 256, 0.0, 256.0)) : 0;
         }
+        channelWeight.resize(std::size_t(count) * 4);
+        for (int i = 0; i < count * 4; ++i)
+            channelWeight[i] = std::uint16_t(weight[i / 4]);
     }
 };
 
@@ -72,32 +107,56 @@ struct Pass {
         rows.place(source.height(), centre.y(), scale);
     }
 
-    void mixRows(int fromRow, int toRow, std::vector<std::uint32_t>& mixedRow) const {
-        const int width = source.width();
-        const int height = source.height();
-        const auto* pixels = reinterpret_cast<const std::uint32_t*>(source.constBits());
-        const qsizetype stride = source.bytesPerLine() / 4;
-        mixedRow.resize(width + 1);
-        const int from = columns.first.front();
-        const int to = std::min(columns.first.back() + 1, width - 1);
-        for (int y = fromRow; y < toRow; ++y) {
-            const std::uint32_t* upper = pixels + rows.first[y] * stride;
-            const std::uint32_t* lower = pixels + std::min(rows.first[y] + 1, height - 1) * stride;
-            const std::uint32_t weightY = rows.weight[y];
-            for (int x = from; x <= to; ++x)
-                mixedRow[x] = mix(upper[x], lower[x], weightY);
-            mixedRow[to + 1] = mixedRow[to];
-            const std::uint32_t* here = pixels + y * stride;
-            auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
-            const int* first = columns.first.data();
-            const std::uint32_t* weightX = columns.weight.data();
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t sample = mix(mixedRow[first[x]], mixedRow[first[x] + 1], weightX[x]);
-                out[x] = halfway(here[x], sample, roundUp);
-            }
-        }
-    }
+    void mixRows(int fromRow, int toRow, std::vector<std::uint32_t>& mixedRow) const;
+    void alongRow(const std::uint32_t* mixed, const std::uint32_t* here, std::uint32_t* out) const;
 };
+
+void Pass::mixRows(int fromRow, int toRow, std::vector<std::uint32_t>& mixedRow) const {
+    const int width = source.width();
+    const int height = source.height();
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(source.constBits());
+    const qsizetype stride = source.bytesPerLine() / 4;
+    mixedRow.resize(width + 1);
+    const int from = columns.first.front();
+    const int to = std::min(columns.first.back() + 1, width - 1);
+    for (int y = fromRow; y < toRow; ++y) {
+        const std::uint32_t* upper = pixels + rows.first[y] * stride;
+        const std::uint32_t* lower = pixels + std::min(rows.first[y] + 1, height - 1) * stride;
+        const std::uint32_t weightY = rows.weight[y];
+        int x = from;
+        for (const Channels weight = splat(std::uint16_t(weightY)); x + pixelsAtOnce <= to + 1;
+             x += pixelsAtOnce)
+            store(&mixedRow[x], mixLanes(load(upper + x), load(lower + x), weight));
+        for (; x <= to; ++x)
+            mixedRow[x] = mix(upper[x], lower[x], weightY);
+        mixedRow[to + 1] = mixedRow[to];
+        const std::uint32_t* here = pixels + y * stride;
+        auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+        alongRow(mixedRow.data(), here, out);
+    }
+}
+
+// Each pixel of a row: halfway between itself and its sample along the mixed row.
+void Pass::alongRow(const std::uint32_t* mixed, const std::uint32_t* here, std::uint32_t* out) const {
+    const int width = source.width();
+    const int* first = columns.first.data();
+    const Channels roundingUp = splat(roundUp ? 1 : 0);
+    int x = 0;
+    for (; x + pixelsAtOnce <= width; x += pixelsAtOnce) {
+        std::uint32_t left[pixelsAtOnce];
+        std::uint32_t right[pixelsAtOnce];
+        for (int i = 0; i < pixelsAtOnce; ++i) {
+            left[i] = mixed[first[x + i]];
+            right[i] = mixed[first[x + i] + 1];
+        }
+        Channels weight;
+        std::memcpy(&weight, &columns.channelWeight[std::size_t(x) * 4], sizeof weight);
+        const Channels sample = mixLanes(load(left), load(right), weight);
+        store(out + x, (load(here + x) + sample + roundingUp) >> 1);
+    }
+    for (; x < width; ++x)
+        out[x] = halfway(here[x], mix(mixed[first[x]], mixed[first[x] + 1], columns.weight[x]), roundUp);
+}
 
 // Rows of a picture that are made independently of each other: bands of them run side by side, the
 // calling thread and a few of the pool's threads taking the next band until none is left. The caller

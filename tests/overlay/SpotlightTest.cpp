@@ -268,6 +268,41 @@ TEST_F(Spotlight, LensShowsTheGrabbedScreenAtThePointer) {
     EXPECT_EQ(capture.grabbed, (QList<QRect>{secondary, primary})) << "each opening grabs anew";
 }
 
+// The rings are drawn once per scale and placed at every move: after a move and after a new opening with
+// other sizes they stand where fresh ones would, round the pointer, and nothing is left where they were.
+TEST_F(Spotlight, RingsMoveWithThePointerAndChangeWithTheScaleAndSettings) {
+    TimeScale::setFactor(1);
+    capture.picture = grey;
+    const auto openAt = [&](QPoint at, int ms) {
+        controller.close();
+        pointer.position = at;
+        EXPECT_TRUE(controller.showWindow());
+        view().pulse().pause();
+        view().pulse().setCurrentTime(ms);
+        return shown();
+    };
+    // Full size, then 40 %: the black outer ring's line lies at radius 155, then 62.
+    QImage picture = openAt(QPoint(640, 400), 300);
+    EXPECT_LT(qGray(picture.pixel(640 + 155, 400)), 80);
+    view().moveSpotlight(QPointF(700, 430));
+    const QImage moved = shown();
+    EXPECT_LT(qGray(moved.pixel(700 + 155, 430)), 80);
+    EXPECT_EQ(qGray(moved.pixel(640 + 155, 400)), 128) << "the old rings are gone";
+    const QImage fresh = openAt(QPoint(700, 430), 300);
+    for (int y = 430 - 170; y <= 430 + 170; ++y)
+        for (int x = 700 - 170; x <= 700 + 170; ++x)
+            ASSERT_LE(std::abs(qGray(moved.pixel(x, y)) - qGray(fresh.pixel(x, y))), 1) << x << "," << y;
+    view().pulse().setCurrentTime(0);
+    picture = shown();
+    EXPECT_LT(qGray(picture.pixel(700 + 62, 430)), 80);
+    EXPECT_EQ(qGray(picture.pixel(700 + 155, 430)), 128);
+
+    settings().spotlightDiameter = 200;
+    picture = openAt(QPoint(640, 400), 300);
+    EXPECT_LT(qGray(picture.pixel(640 + 105, 400)), 80);
+    EXPECT_EQ(qGray(picture.pixel(640 + 155, 400)), 128) << "no ring of the earlier size";
+}
+
 TEST_F(Spotlight, WithoutAPictureTheRingsStillShowAndPulse) {
     capture.picture = [](QSize) { return QImage(); };
     TimeScale::setFactor(1);
