@@ -133,8 +133,13 @@ void OnboardingLayoutView::loadLayoutSettings() {
     });
     isLoadingSettings = false;
     preview->showPublishedSizes();
-    if (values.offsetDerived)
-        QMetaObject::invokeMethod(this, &OnboardingLayoutView::saveLayoutSettings, Qt::QueuedConnection);
+    if (!values.offsetDerived) return;
+    // Worked out from the angle, the offsets keep the items where the angle put them beside the pointer,
+    // the clock too.
+    const QPointF centred = preview->offsetCentredAt({values.offset.x, values.offset.y});
+    store.silently([&] { placementOffset.set({centred.x(), centred.y()}); });
+    preview->showPublishedSizes();
+    QMetaObject::invokeMethod(this, &OnboardingLayoutView::saveLayoutSettings, Qt::QueuedConnection);
 }
 
 void OnboardingLayoutView::mirror() {

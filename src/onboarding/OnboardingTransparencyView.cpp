@@ -210,6 +210,11 @@ void OnboardingTransparencyView::loadPreviewSettings() {
     stackOrder.set(values.stackOrder);
     iconSize = values.iconSize * pointsPerSizeFactor;
     clockSize = values.clockSize * pointsPerSizeFactor;
+    if (!values.offsetDerived) return;
+    // Worked out from the angle, the offsets keep the items where the angle put them, the clock too.
+    mirror();
+    const QPointF centred = preview->offsetCentredAt({values.offset.x, values.offset.y});
+    placementOffset.set({centred.x(), centred.y()});
 }
 
 void OnboardingTransparencyView::applyPreset(TransparencyPreset chosen) {

@@ -94,6 +94,9 @@ public:
     QSizeF contentSize() const { return containerLayout().size; }
     // Where the container's centre stands for a pointer at that position.
     QPointF containerCenter(QPointF pointer) const;
+    // The offset that stands the container's centre at centre from the pointer, as the items beside the
+    // pointer stand for an angle: an offset counts from the container's top while the clock shows.
+    QPointF offsetCentredAt(QPointF centre) const { return centre - QPointF(0, clockCorrection()); }
     // The container's rectangle as drawn now, during a drag too.
     QRectF containerRect() const;
     // The square around the resting pointer that a drag keeps the container out of.

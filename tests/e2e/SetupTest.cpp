@@ -272,3 +272,53 @@ TEST_F(Setup, AQuickClickOnAShortcutRecorderLeavesTheWindowWhereItIs) {
         return after && after->topLeft() - before.topLeft() == QPoint(-60, -48);
     })) << "the window moved only with the drag";
 }
+
+// A desktop whose window manager holds Super+Shift+Down, the default of Wipe App Icons. The user leaves
+// the shortcuts step from a focused recorder (which had switched the hot keys off), clicks on to the end,
+// and the first settings window after setup already says that the shortcut is not active.
+TEST_F(Setup, AShortcutHeldElsewhereIsMarkedTheFirstTimeSettingsOpenAfterSetup) {
+    ASSERT_TRUE(probe.grabSuperShiftKey("Down"));
+    expectStderr(QRegularExpression("error: Failed to create clear app icons shortcut: "));
+    ASSERT_TRUE(trayHost.start(probe));
+    Settings settings;
+    settings.lastOnboardingStep = 7; // the shortcuts step
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Set keyboard shortcuts"); }, 10000));
+    std::optional<AccessibleNode> recorder;
+    for (const AccessibleNode& node : control("", "Wipe App Icons")->descendants())
+        if (node.role() == "push button" && node.description().contains("record a new shortcut"))
+            recorder = node;
+    ASSERT_TRUE(recorder);
+    bool focusedRecorder = false;
+    for (int tab = 0; tab < 10 && !focusedRecorder; ++tab) {
+        press("Tab");
+        focusedRecorder = X11Probe::waitFor([&] { return recorder->hasState("focused"); }, 500);
+    }
+    ASSERT_TRUE(focusedRecorder);
+    ASSERT_TRUE(control("push button", "Next")->doAction("Press"));
+    const auto click = [&](const QString& name) {
+        std::optional<AccessibleNode> button;
+        if (!X11Probe::waitFor([&] { return (button = control("push button", name)).has_value(); }))
+            return false;
+        const QPoint at = button->extents().center();
+        X11Probe::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        return X11Probe::xdotool({"click", "1"});
+    };
+    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Help us improve Quillmere"); }, 10000));
+    ASSERT_TRUE(click("Next"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("You're All Set!"); }, 10000));
+    ASSERT_TRUE(click("Get Started"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !setupWindow(); }, 3000)) << quillmere.output().toStdString();
+
+    ASSERT_TRUE(X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000));
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const std::optional<AccessibleNode> row = E2eFixture::control(*window, "", "Wipe App Icons");
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto warning =
+            row->find("label", QStringLiteral("Not active: another program uses this shortcut"));
+        return warning && warning->hasState("showing");
+    })) << quillmere.errors().toStdString();
+}

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QImage>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -225,4 +226,21 @@ TEST_F(Demonstration, AControlCardRisesWhileThePointerIsOverIt) {
                              QString("A long description. ").repeated(20), &Look::blue, false, 24);
     wordy.resize(260, 200);
     EXPECT_EQ(wordy.descriptionLines(), 3) << "a long description is cut at its third line";
+}
+
+// Each tab's paragraph keeps a margin from the rounded area it plays in, its last line too.
+TEST_F(Demonstration, ParagraphsStandClearOfTheAreasBottomEdge) {
+    const auto lowestText = [](QWidget* tab) {
+        int lowest = 0;
+        for (const QLabel* label : tab->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                lowest = std::max(lowest, label->mapTo(tab, label->contentsRect().bottomLeft()).y());
+        return lowest;
+    };
+    const std::pair<const char*, std::unique_ptr<QWidget>> tabs[] = {
+        {"Track Apps", show<TrackAppsTabContent>()},
+        {"Customize", show<CustomizeTabContent>(false)},
+        {"Control", show<ControlTabContent>()}};
+    for (const auto& [name, tab] : tabs)
+        EXPECT_LE(lowestText(tab.get()), tab->height() - 12) << name;
 }

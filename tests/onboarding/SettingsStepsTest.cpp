@@ -242,3 +242,22 @@ TEST_F(SettingsSteps, LayoutAndShortcutsSayWhyAChangeIsNotStoredUntilAWriteStore
     ASSERT_TRUE(s.clearAppIconsShortcut);
     EXPECT_EQ(s.clearAppIconsShortcut->keyCode, 40);
 }
+
+// Worked out from the angle, the offsets stand the container's centre where the angle puts it, as the items
+// beside the pointer stand before anything is stored; an offset counts from the container's top while the
+// clock shows, so the clock is not drawn half a container lower, under the pointer.
+TEST_F(SettingsSteps, LayoutWithTheClockKeepsTheItemsWhereTheAngleStandsThem) {
+    FakeDesktop::stored();
+    model().clockEnabled = true;
+    model().clockFormat = ClockFormat::timeShort;
+    auto view = show<OnboardingLayoutView>();
+    const InteractiveDragPreview& preview = *view->configView()->preview();
+    ASSERT_TRUE(preview.sample().showClock);
+    const QPointF pointer = preview.restingPointer();
+    EXPECT_TRUE(near(preview.containerCenter(pointer) - pointer, defaultOffset))
+        << (preview.containerCenter(pointer) - pointer).y();
+    const Settings s = FakeDesktop::stored();
+    EXPECT_NEAR(*s.cursorAppsPlacementOffsetX, defaultOffset.x(), 1e-9);
+    EXPECT_NEAR(*s.cursorAppsPlacementOffsetY, defaultOffset.y() - preview.contentSize().height() / 2, 1e-6)
+        << "counted from the container's top";
+}

@@ -132,3 +132,13 @@ TEST_F(SettingsSteps, TransparencyKeysFollowThePageAndArrowsChoose) {
     QTest::keyClick(view->presetButtons[1], Qt::Key_Down);
     EXPECT_EQ(view->selectedPreset(), TransparencyPreset::visibleWhenMoving);
 }
+
+TEST_F(SettingsSteps, TransparencySampleWithTheClockStandsWhereTheAngleStandsTheItems) {
+    model().clockEnabled = true;
+    model().clockFormat = ClockFormat::timeShort;
+    auto view = show<OnboardingTransparencyView>();
+    ASSERT_TRUE(view->preview->sample().showClock);
+    const QPointF pointer = view->preview->restingPointer();
+    EXPECT_TRUE(near(view->preview->containerCenter(pointer) - pointer, defaultOffset))
+        << "the clock above the icons, not half a container lower under the pointer";
+}

@@ -34,6 +34,10 @@ TrackAppsTabContent::TrackAppsTabContent(QWidget* parent)
             "appear by your mouse pointer. When you open that app to check on it, the icon by your "
             "mouse pointer will automatically disappear."),
         8, this);
+    // The panels take the spare height: the paragraph's own margin keeps its last line off the edge.
+    QMargins margins = story->contentsMargins();
+    margins.setBottom(column->spacing());
+    story->setContentsMargins(margins);
     column->addWidget(story);
     column->addStretch(0);
 

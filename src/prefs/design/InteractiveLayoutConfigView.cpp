@@ -165,6 +165,10 @@ void InteractiveLayoutConfigView::showPublishedSizes() {
     mirror();
 }
 
+QPointF InteractiveLayoutConfigView::offsetCentredAt(QPointF centre) const {
+    return dragPreview->offsetCentredAt(centre);
+}
+
 void InteractiveLayoutConfigView::setClock(const Clock& newClock) {
     clock = newClock;
     mirror();

@@ -53,6 +53,8 @@ public:
     // Shows the icon and clock sizes the overlay's model publishes now; a loader that published them
     // calls it. Sizes a writer publishes show by themselves.
     void showPublishedSizes();
+    // The offset that stands the sample container's centre at centre from the pointer.
+    QPointF offsetCentredAt(QPointF centre) const;
 
     QLabel* caption() const { return captionLabel; }
     InteractiveDragPreview* preview() const { return dragPreview; }
