@@ -18,14 +18,11 @@ constexpr int glyphCount = int(std::size(systemGlyphs));
 constexpr int glyphWidth = 14;
 constexpr QSize statusIconBox(28, 18);
 
-// The drawn arrow reaches below the screen part, into the spacing under it.
-constexpr int overhang = MenuBarScreenCornerMockup::menuBarHeight / 2 + MenuBarScreenCornerMockup::arrowGap;
-
 } // namespace
 
 MenuBarScreenCornerMockup::MenuBarScreenCornerMockup(QWidget* parent)
     : QWidget(parent) {
-    setFixedHeight(mockupHeight + overhang);
+    setFixedHeight(mockupHeight);
     setAccessibleName(QStringLiteral("Quillmere's icon in the panel's system tray"));
 }
 

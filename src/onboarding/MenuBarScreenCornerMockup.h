@@ -9,8 +9,10 @@ public:
     static constexpr int mockupHeight = 120;
     static constexpr int menuBarHeight = 24;
     static constexpr int screenCornerRadius = 10;
-    static constexpr int arrowLength = 120;
     static constexpr int arrowGap = 10;
+    // The shaft ends on the card, this far above its bottom edge.
+    static constexpr int arrowEndMargin = 16;
+    static constexpr int arrowLength = mockupHeight - menuBarHeight / 2 - arrowGap - arrowEndMargin;
 
     explicit MenuBarScreenCornerMockup(QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "common/DarkPalette.h"
 #include "common/EventLoopWait.h"
 #include "fakes/FakeDesktop.h"
+#include "onboarding/MenuBarScreenCornerMockup.h"
 #include "onboarding/OnboardingAppSelectionView.h"
 #include "onboarding/OnboardingContainerView.h"
 #include "onboarding/OnboardingFinishView.h"
@@ -29,6 +30,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -413,4 +415,26 @@ TEST_F(SetupWindow, EveryStepSpeaksOfThisDesktop) {
     const QString finish = texts().join('\n');
     EXPECT_TRUE(finish.contains("system tray")) << "where Quillmere lives";
     EXPECT_TRUE(finish.contains("application menu")) << "the way in without a tray";
+}
+
+// The Finish step's picture: the white arrow under the tray icon ends on the blue card, above its bottom
+// edge, and nothing is drawn below the card (its frame line straddles the bottom edge).
+TEST(FinishPicture, TheArrowStaysInsideTheCard) {
+    MenuBarScreenCornerMockup mockup;
+    mockup.resize(500, mockup.height());
+    QImage image(mockup.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    mockup.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int card = MenuBarScreenCornerMockup::mockupHeight;
+    for (int y = card + 1; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(qAlpha(image.pixel(x, y)), 0) << "drawn below the card at " << x << "," << y;
+    const int shaft = qRound(mockup.iconMidX());
+    int lowestWhite = -1;
+    for (int y = MenuBarScreenCornerMockup::menuBarHeight; y < image.height(); ++y) {
+        const QColor c = image.pixelColor(shaft, y);
+        if (c.red() > 200 && c.green() > 200 && c.blue() > 200) lowestWhite = y;
+    }
+    EXPECT_GT(lowestWhite, MenuBarScreenCornerMockup::menuBarHeight) << "the arrow is drawn";
+    EXPECT_LT(lowestWhite, card - 4) << "the shaft ends clear of the card's bottom edge";
 }
