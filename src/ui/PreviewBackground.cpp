@@ -25,6 +25,10 @@ QColor PreviewBackground::skyBlue() {
     return QColor(84, 171, 214);
 }
 
+QColor PreviewBackground::secondaryInk() {
+    return QColor(0, 0, 0, 184);
+}
+
 void PreviewBackground::drawSurface(QPainter& painter, const QRectF& rect, qreal cornerRadius,
                                     qreal strokeOpacity, const QPalette& palette) {
     painter.save();

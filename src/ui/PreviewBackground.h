@@ -14,6 +14,9 @@ public:
 
     // The one sky blue of the surface and of blueSolid.
     static QColor skyBlue();
+    // Secondary text on the sky-blue surface, which is the same in every theme: a dark ink that keeps
+    // small text at 4.5:1 or more, where the palette's grey of a dark theme would not.
+    static QColor secondaryInk();
     // The sky-blue surface in a rounded rectangle, framed by a one-point line in the palette's text
     // colour at strokeOpacity (0 leaves no visible frame).
     static void drawSurface(QPainter& painter, const QRectF& rect, qreal cornerRadius, qreal strokeOpacity,

@@ -10,6 +10,23 @@
 #include "ui/FormRow.h"
 
 #include <QCheckBox>
+#include <QImage>
+#include <cmath>
+#include <optional>
+
+namespace {
+// The contrast ratio of two colours as small text is judged by it (relative luminance, sRGB).
+double textContrast(const QColor& one, const QColor& other) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double a = luminance(one), b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+} // namespace
 
 TEST_F(SettingsSteps, ClockSwitchedOffOrWithoutAFormatShowsThePlaceholderAndOnlyTheSwitchWorks) {
     const struct {
@@ -86,3 +103,23 @@ TEST_F(SettingsSteps, ClockSampleTakesTheLoadedSizeAndOutline) {
     auto wide = show<OnboardingClockView>();
     EXPECT_EQ(wide->formatMenu->format(), ClockFormat::timeDateLong) << "kept though no entry offers it";
 }
+
+// The card is sky blue in every theme, so "Clock disabled" must not take the theme's grey: a dark theme's is
+// light and vanishes on the blue. The caption's strongest pixel is measured against the card beside it.
+TEST_F(SettingsSteps, ClockDisabledReadsWellOnTheCardInBothThemes) {
+    for (const bool darkTheme : {false, true}) {
+        std::optional<ScopedDarkPalette> dark;
+        if (darkTheme) dark.emplace();
+        auto view = show<OnboardingClockView>();
+        ASSERT_FALSE(view->sample->clock());
+        const QImage card = view->sample->grab().toImage();
+        const QColor ground = card.pixelColor(8, card.height() / 2);
+        double strongest = 0;
+        // The caption stands centred in the lower half; the symbol above it is drawn fainter.
+        for (int y = card.height() / 2 + 8; y < card.height() - 3; ++y)
+            for (int x = card.width() / 4; x < card.width() * 3 / 4; ++x)
+                strongest = std::max(strongest, textContrast(card.pixelColor(x, y), ground));
+        EXPECT_GE(strongest, 4.5) << (darkTheme ? "dark" : "light") << " theme";
+    }
+}
+

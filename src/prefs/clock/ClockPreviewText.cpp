@@ -73,7 +73,7 @@ void ClockPreviewText::paintPlaceholder(QPainter& painter) const {
     const QFontMetricsF metrics(caption);
     const qreal symbol = QFontMetricsF(Look::sized(this, symbolPoints)).height();
     const qreal top = (height() - symbol - placeholderSpacing - metrics.height()) / 2;
-    const QColor secondary = Look::secondary(palette());
+    const QColor secondary = PreviewBackground::secondaryInk();
     SymbolIcon::draw(painter, SymbolIcon::Symbol::clock, QRectF((width() - symbol) / 2, top, symbol, symbol),
                      Look::withAlpha(secondary, secondary.alphaF() * symbolOpacity));
     painter.setFont(caption);
