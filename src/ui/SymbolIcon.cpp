@@ -95,7 +95,8 @@ void drawRotatedRectangle(QPainter& p) {
 }
 
 void drawClock(QPainter& p) {
-    p.drawEllipse(QPointF(12, 12), 9, 9);
+    // The ring and half its line stay inside the drawn square (3 to 21), with a little room to spare.
+    p.drawEllipse(QPointF(12, 12), 7.75, 7.75);
     p.drawLine(QPointF(12, 12), QPointF(12, 6.5));
     p.drawLine(QPointF(12, 12), QPointF(16, 14));
 }

@@ -8,9 +8,11 @@
 #include "ui/ColorWell.h"
 #include "ui/FontOptionMenu.h"
 #include "ui/FormRow.h"
+#include "ui/SymbolIcon.h"
 
 #include <QCheckBox>
 #include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <optional>
 
@@ -123,3 +125,20 @@ TEST_F(SettingsSteps, ClockDisabledReadsWellOnTheCardInBothThemes) {
     }
 }
 
+// The clock symbol above "Clock disabled" is drawn whole: its ring stays inside the symbol's square, so no
+// pixel on the square's edge is more than half covered (a ring cut by the square leaves solid ink there).
+TEST(ClockPlaceholderSymbol, TheRingIsNotCutAtTheEdgesOfItsSquare) {
+    for (const int side : {24, 32, 37, 48, 96}) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            SymbolIcon::draw(painter, SymbolIcon::Symbol::clock, QRectF(0, 0, side, side), Qt::black);
+        }
+        int strongest = 0;
+        for (int i = 0; i < side; ++i)
+            for (const QPoint edge : {QPoint(i, 0), QPoint(i, side - 1), QPoint(0, i), QPoint(side - 1, i)})
+                strongest = std::max(strongest, qAlpha(image.pixel(edge)));
+        EXPECT_LE(strongest, 128) << side << " pixels";
+    }
+}
