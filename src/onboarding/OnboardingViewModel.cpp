@@ -26,11 +26,6 @@ qsizetype indexOfBundle(const QList<WatchedApp>& apps, const QString& bundleID) 
     return found == apps.end() ? -1 : found - apps.begin();
 }
 
-std::optional<double> finite(const std::optional<double>& value) {
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    return value;
-}
-
 int configuredShortcuts(const Settings& settings) {
     return int(settings.cursorAppListShortcut.has_value()) + int(settings.clearAppIconsShortcut.has_value()) +
            int(settings.centerCursorShortcut.has_value()) + int(settings.spotlightEffectShortcut.has_value());
@@ -133,7 +128,7 @@ void OnboardingViewModel::updateDesiredHeight() {
 }
 
 double OnboardingViewModel::cursorSizeHeightOffset() const {
-    const std::optional<double> size = finite(env.pointerSizeFactor());
+    const std::optional<double> size = StoredNumbers::finite(env.pointerSizeFactor());
     if (!size) return 0;
     const double x = (*size - 1) / 3;
     return x <= 0 ? 0 : std::min(x, 1.0) * 155;

@@ -23,11 +23,6 @@ std::optional<ClockFormat> knownClockFormat(const Settings& settings) {
     if (!format || *format == ClockFormat::off) return std::nullopt;
     return format;
 }
-
-// A stored number only takes part in geometry when it is finite.
-std::optional<double> finite(const std::optional<double>& value) {
-    return value && std::isfinite(*value) ? value : std::nullopt;
-}
 } // namespace
 
 CursorAppsVC::CursorAppsVC(ViewModel& model, CursorAppsWindow& window,
@@ -97,14 +92,14 @@ void CursorAppsVC::removeApp(const WatchedApp& app) {
 }
 
 QPointF CursorAppsVC::placementOffset(const Settings& settings, double w, double h, double s, QSizeF arrow) {
-    const auto x = finite(settings.cursorAppsPlacementOffsetX);
-    const auto y = finite(settings.cursorAppsPlacementOffsetY);
+    const auto x = StoredNumbers::finite(settings.cursorAppsPlacementOffsetX);
+    const auto y = StoredNumbers::finite(settings.cursorAppsPlacementOffsetY);
     if (x && y) {
         const bool clockOn = settings.cursorAdditionShowClock.value_or(false) && knownClockFormat(settings);
         return {*x - w / 2, -(*y + (clockOn ? h / 2 : 0)) - h / 2};
     }
 
-    if (const auto angle = finite(settings.cursorAppsPlacementAngle)) {
+    if (const auto angle = StoredNumbers::finite(settings.cursorAppsPlacementAngle)) {
         double distance = settings.cursorAppsPlacementDistance.value_or(defaultPlacementDistance);
         if (!std::isfinite(distance)) distance = defaultPlacementDistance;
         const double r = 0.25 * arrow.width() + distance;

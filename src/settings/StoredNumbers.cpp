@@ -99,3 +99,7 @@ double StoredNumbers::motionOpacity(const Settings& settings) {
     readBounded(value, opacity);
     return value.value_or(absentMotionOpacity);
 }
+
+std::optional<double> StoredNumbers::finite(const std::optional<double>& value) {
+    return value && std::isfinite(*value) ? value : std::nullopt;
+}

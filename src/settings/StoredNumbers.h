@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 struct Settings;
 
 // The one reading of the numbers a settings file holds, made as the file is read, so that the items
@@ -32,6 +34,9 @@ public:
     static constexpr double absentMotionOpacity = 0.2;
 
     static void read(Settings& settings);
+
+    // A value that is not finite, as absent; for settings that did not come through read().
+    static std::optional<double> finite(const std::optional<double>& value);
 
     // The opacity of the items at rest and while the pointer moves.
     static double defaultOpacity(const Settings& settings);

@@ -7,22 +7,17 @@
 
 #include <cmath>
 
-namespace {
-std::optional<double> finite(const std::optional<double>& value) {
-    return value && std::isfinite(*value) ? value : std::nullopt;
-}
-} // namespace
-
 DesignValues DesignValues::fromSettings(const Settings& settings, double arrowWidth) {
     DesignValues values;
-    const auto x = finite(settings.cursorAppsPlacementOffsetX);
-    const auto y = finite(settings.cursorAppsPlacementOffsetY);
+    const auto x = StoredNumbers::finite(settings.cursorAppsPlacementOffsetX);
+    const auto y = StoredNumbers::finite(settings.cursorAppsPlacementOffsetY);
     if (x && y) {
         values.offset = {*x, *y};
     } else {
-        const double angle = finite(settings.cursorAppsPlacementAngle).value_or(settings.anchorAngle());
+        const double angle =
+            StoredNumbers::finite(settings.cursorAppsPlacementAngle).value_or(settings.anchorAngle());
         const double distance =
-            finite(settings.cursorAppsPlacementDistance).value_or(defaultPlacementDistance);
+            StoredNumbers::finite(settings.cursorAppsPlacementDistance).value_or(defaultPlacementDistance);
         values.offset = offsetAtAngle(angle, 0.25 * arrowWidth + distance);
         values.offsetDerived = true;
     }
