@@ -5,8 +5,9 @@
 // Further programs (another build, or a script that execs one with other settings) are measured in the
 // same turns and compared with the reference too. Another pointer follower can stand in for the
 // reference: REFERENCE is then its command line and --peer-title the title of its window (for instance
-// --peer-title highlight-pointer). Run inside scripts/session:
-//   bench_follow_ratio [--rounds N] [--peer-title TITLE] PROGRAM REFERENCE [PROGRAM...]
+// --peer-title highlight-pointer). --save-shape FILE writes the shape of Quillmere's items as an X bitmap,
+// for bench_pointer_reference --shape FILE. Run inside scripts/session:
+//   bench_follow_ratio [--rounds N] [--peer-title TITLE] [--save-shape FILE] PROGRAM REFERENCE [PROGRAM...]
 #include "BenchSession.h"
 #include "PointerFollow.h"
 
@@ -16,6 +17,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -54,6 +57,30 @@ struct Contender {
     Figures figures;
 };
 
+// Where --save-shape writes; empty for none.
+QByteArray shapeFile;
+
+// The window's bounding shape as an X bitmap of the window's size.
+void saveShape(Display* dpy, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(dpy, window, &attributes)) return;
+    int count = 0, ordering = 0;
+    XRectangle* boxes = XShapeGetRectangles(dpy, window, ShapeBounding, &count, &ordering);
+    const Pixmap mask =
+        XCreatePixmap(dpy, window, unsigned(attributes.width), unsigned(attributes.height), 1);
+    const GC gc = XCreateGC(dpy, mask, 0, nullptr);
+    XFillRectangle(dpy, mask, gc, 0, 0, unsigned(attributes.width), unsigned(attributes.height));
+    XSetForeground(dpy, gc, 1);
+    XFillRectangles(dpy, mask, gc, boxes, count);
+    if (XWriteBitmapFile(dpy, shapeFile.constData(), mask, unsigned(attributes.width),
+                         unsigned(attributes.height), -1, -1) == BitmapSuccess)
+        std::printf("shape: %d boxes in %dx%d written to %s\n", count, attributes.width, attributes.height,
+                    shapeFile.constData());
+    XFree(boxes);
+    XFreeGC(dpy, gc);
+    XFreePixmap(dpy, mask);
+}
+
 bool measureRound(Display* dpy, const Contender& who, std::optional<pid_t> server, int round, Figures& into) {
     QTemporaryDir dir;
     QProcess process;
@@ -62,6 +89,7 @@ bool measureRound(Display* dpy, const Contender& who, std::optional<pid_t> serve
     const pid_t pid = pid_t(process.processId());
     FollowWatch watch = watchWindow(dpy, *window);
     measureFollow(watch, warmupInjections);
+    if (!shapeFile.isEmpty() && who.peerTitle.isEmpty()) saveShape(dpy, *window);
     const FollowLatencies follow = measureFollow(watch, latencyInjections);
     const CpuShare cpu = measureCpuAtPointerRate(watch, pid, server, cpuPhase);
     const auto syscalls = syscallsPerEvent(watch, pid, syscallInjections);
@@ -147,8 +175,14 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     int rounds = defaultRounds;
     QString peerTitle = QString::fromLatin1(referenceTitle);
+    if (const qsizetype at = args.indexOf(QStringLiteral("--save-shape")); at >= 0 && at + 1 < args.size()) {
+        shapeFile = args[at + 1].toLocal8Bit();
+        args.remove(at, 2);
+    }
     if (!takeRoundsAndPeer(args, rounds, peerTitle) || args.size() < 2 || rounds < 1 || peerTitle.isEmpty()) {
-        std::fprintf(stderr, "usage: %s [--rounds N] [--peer-title TITLE] PROGRAM REFERENCE [PROGRAM...]\n",
+        std::fprintf(stderr,
+                     "usage: %s [--rounds N] [--peer-title TITLE] [--save-shape FILE] PROGRAM REFERENCE "
+                     "[PROGRAM...]\n",
                      argv[0]);
         return 2;
     }
