@@ -184,14 +184,16 @@ bool waitForOutput(QProcess& process, const QTemporaryDir& dir, const QByteArray
     return false;
 }
 
-void pressShowHide(Display* dpy) {
-    const KeyCode keys[] = {XKeysymToKeycode(dpy, XK_Super_L), XKeysymToKeycode(dpy, XK_Shift_L),
-                            XKeysymToKeycode(dpy, XK_Up)};
-    for (const KeyCode key : keys)
-        XTestFakeKeyEvent(dpy, key, True, CurrentTime);
+void pressKeys(Display* dpy, std::initializer_list<KeySym> keys) {
+    for (const KeySym key : keys)
+        XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, key), True, CurrentTime);
     for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
-        XTestFakeKeyEvent(dpy, *it, False, CurrentTime);
+        XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, *it), False, CurrentTime);
     XFlush(dpy);
+}
+
+void pressShowHide(Display* dpy) {
+    pressKeys(dpy, {XK_Super_L, XK_Shift_L, XK_Up});
 }
 
 BusConnection connectBus() {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <dbus/dbus.h>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,6 +18,7 @@
 // Xlib's names without Xlib's macros, which would break Qt headers included after this one.
 typedef struct _XDisplay Display;
 typedef unsigned long Window;
+typedef unsigned long KeySym;
 
 namespace bench {
 
@@ -71,7 +73,10 @@ void printLatency(const char* name, Latencies latencies, int count);
 // Waits up to 10 s for text in the program's output; false when it ended or the time is up.
 bool waitForOutput(QProcess& process, const QTemporaryDir& dir, const QByteArray& text);
 
-// Presses and releases Super+Shift+Up, the default show/hide shortcut, on the keyboard (XTest).
+// Presses the keys in order on the keyboard (XTest), then releases them in reverse.
+void pressKeys(Display* dpy, std::initializer_list<KeySym> keys);
+
+// Presses and releases Super+Shift+Up, the default show/hide shortcut.
 void pressShowHide(Display* dpy);
 
 using BusConnection = std::unique_ptr<DBusConnection, void (*)(DBusConnection*)>;

@@ -43,10 +43,6 @@ constexpr auto moveTimeout = 200ms;
 constexpr auto injectionGap = 2ms;
 constexpr int motionStep = 3;
 constexpr long fastPeriodNs = 1'000'000;
-void inject(Display* dpy, int dx) {
-    XTestFakeRelativeMotionEvent(dpy, dx, 0, CurrentTime);
-    XFlush(dpy);
-}
 
 // The root window's damage while latencies are measured; none while CPU is, where its events would
 // add to the server's work.
@@ -255,6 +251,11 @@ std::optional<long> totalCalls(const QString& summary) {
 }
 
 } // namespace
+
+void inject(Display* dpy, int dx) {
+    XTestFakeRelativeMotionEvent(dpy, dx, 0, CurrentTime);
+    XFlush(dpy);
+}
 
 std::optional<pid_t> serverProcess(Display* dpy) {
     ucred peer{};

@@ -31,6 +31,9 @@ std::optional<Window> startFollower(Display* dpy, QProcess& process, const QStri
                                     const QString& peerTitle, const QTemporaryDir& dir,
                                     std::chrono::seconds wait = std::chrono::seconds(5));
 
+// One relative motion of the pointer, dx pixels across, as a mouse makes it (XTest).
+void inject(Display* dpy, int dx);
+
 // Follows the window through the ConfigureNotify events the server sends us.
 struct FollowWatch {
     Display* dpy;
