@@ -199,9 +199,7 @@ void ViewController::paintEvent(QPaintEvent* event) {
             QTransform::fromTranslate(lens.x() + lensPictureOffset.x(), lens.y() + lensPictureOffset.y()) *
             QTransform::fromTranslate(-centre.x(), -centre.y()) * QTransform::fromScale(scale, scale) *
             QTransform::fromTranslate(centre.x(), centre.y()));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(picture);
-        painter.drawEllipse(scaled(lens, scale));
+        lensPainter.paint(painter, picture, scaled(lens, scale), devicePixelRatioF());
     }
     paintRings(painter);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overlay/LensPainter.h"
 #include "overlay/SpotlightPulse.h"
 #include "overlay/ZoomBlur.h"
 
@@ -74,6 +75,7 @@ private:
     // What the lens shows: the last crop that held anything, and where it lies in the lens.
     QImage lensPicture;
     QPoint lensPictureOffset;
+    LensPainter lensPainter;
     ZoomBlur blur;
     const QImage* shown = nullptr;
     QImage noPicture;
