@@ -155,7 +155,9 @@ protected:
     // Presses Next and waits until setup has moved on.
     void pressNext() {
         std::optional<AccessibleNode> next;
-        ASSERT_TRUE(waitUntil([&] { return (next = button("Next")).has_value(); }));
+        ASSERT_TRUE(waitUntil([&] { return (next = button("Next")).has_value(); }))
+            << "setup shows: " << whereSetupIs().toStdString()
+            << (quillmere.running() ? "" : "; the program has ended");
         const QString before = whereSetupIs();
         ASSERT_TRUE(next->doAction("Press"));
         ASSERT_TRUE(waitUntil([&] { return whereSetupIs() != before; }, 10000)) << before.toStdString();
