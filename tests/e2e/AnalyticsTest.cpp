@@ -162,10 +162,18 @@ protected:
         ASSERT_TRUE(next->doAction("Press"));
         ASSERT_TRUE(waitUntil([&] { return whereSetupIs() != before; }, 10000)) << before.toStdString();
     }
-    // Presses Next until the last step offers "Get Started".
+    // Presses Next until the last step offers "Get Started". The step's text can reach the screen reader
+    // before the buttons' new states do, so each step waits for one of the two buttons.
     void walkToFinish() {
-        for (int presses = 0; presses < 20 && !button("Get Started"); ++presses)
+        for (int presses = 0; presses < 20; ++presses) {
+            bool finished = false;
+            ASSERT_TRUE(waitUntil([&] {
+                return (finished = button("Get Started").has_value()) || button("Next");
+            })) << "setup shows: "
+                << whereSetupIs().toStdString();
+            if (finished) break;
             ASSERT_NO_FATAL_FAILURE(pressNext());
+        }
         ASSERT_TRUE(button("Get Started").has_value());
     }
 };
