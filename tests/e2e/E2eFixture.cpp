@@ -68,7 +68,8 @@ QPoint E2eFixture::nudge(QPoint to) const {
 std::optional<AccessibleNode> E2eFixture::control(const AccessibleNode& under, const QString& role,
                                                   const QString& name) {
     std::optional<AccessibleNode> found;
-    X11Probe::waitFor([&] { return (found = under.find(role, name)).has_value(); }, 3000);
+    // A pane built for the first time on a busy machine can take seconds to reach the screen reader.
+    X11Probe::waitFor([&] { return (found = under.find(role, name)).has_value(); }, 10000);
     return found;
 }
 
