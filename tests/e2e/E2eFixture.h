@@ -54,7 +54,7 @@ protected:
     QPoint nudge(QPoint to) const;
     // The element of that role (empty for any) and name in the running program, as a screen reader finds it.
     static std::optional<AccessibleNode> programNode(const QString& role, const QString& name);
-    // The element of that role and name below under, waited for up to 3 s.
+    // The element of that role and name below under, waited for up to 10 s.
     static std::optional<AccessibleNode> control(const AccessibleNode& under, const QString& role,
                                                  const QString& name);
     // Chooses "Settings…" in the tray menu (after startWithTrayIcon) and finds the window as a screen
