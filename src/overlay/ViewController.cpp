@@ -1,5 +1,6 @@
 #include "overlay/ViewController.h"
 
+#include "overlay/BackdropPainter.h"
 #include "overlay/QMWindow.h"
 #include "overlay/QMWindowController.h"
 #include "overlay/SpotlightSettings.h"
@@ -179,14 +180,10 @@ void ViewController::paintEvent(QPaintEvent* event) {
         const double shrink = shown == &snapshot ? 1 : blur.factor();
         const QTransform toView =
             QTransform::fromScale(shrink * width() / snapshot.width(), shrink * height() / snapshot.height());
-        if (toView.isIdentity()) {
+        if (toView.isIdentity())
             painter.drawImage(area, *shown, area);
-        } else {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.setTransform(toView);
-            painter.drawImage(QPointF(), *shown);
-            painter.resetTransform();
-        }
+        else
+            BackdropPainter::paint(painter, *shown, toView, event->region());
     }
     if (!ringsExist) return;
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);

@@ -1,16 +1,9 @@
 #include "overlay/ZoomBlur.h"
 
-#include <QThread>
-#include <QThreadPool>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <functional>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -18,6 +11,7 @@ namespace {
 // Samples along a streak lie at most this many pixels of the smaller copy apart.
 constexpr double sampleSpacing = 2;
 constexpr int mostPasses = 6;
+constexpr int rowsPerBand = 24;
 // Streaks stop short of the centre itself, where every sample would be the same pixel.
 constexpr double longestStreak = 0.95;
 
@@ -158,55 +152,6 @@ void Pass::alongRow(const std::uint32_t* mixed, const std::uint32_t* here, std::
         out[x] = halfway(here[x], mix(mixed[first[x]], mixed[first[x] + 1], columns.weight[x]), roundUp);
 }
 
-// Rows of a picture that are made independently of each other: bands of them run side by side, the
-// calling thread and a few of the pool's threads taking the next band until none is left. The caller
-// never waits for a band that has not started, so a busy machine costs no more than doing it alone.
-class Bands {
-public:
-    using Rows = std::function<void(int from, int to, std::vector<std::uint32_t>& scratch)>;
-    static constexpr int rowsPerBand = 24;
-    static constexpr int mostThreads = 4;
-
-    static void run(int height, const Rows& rows, std::vector<std::uint32_t>& scratch) {
-        const int count = (height + rowsPerBand - 1) / rowsPerBand;
-        const int helpers = std::min({count, QThread::idealThreadCount(), mostThreads}) - 1;
-        if (helpers <= 0) return rows(0, height, scratch);
-        const auto bands = std::make_shared<Bands>(height, rows, count);
-        for (int i = 0; i < helpers; ++i)
-            QThreadPool::globalInstance()->start([bands] {
-                std::vector<std::uint32_t> own;
-                bands->work(own);
-            });
-        bands->work(scratch);
-        std::unique_lock lock(bands->mutex);
-        bands->allDone.wait(lock, [&] { return bands->done == count; });
-    }
-
-    Bands(int height, const Rows& rows, int count)
-        : height(height)
-        , rows(rows)
-        , count(count) {}
-
-private:
-    void work(std::vector<std::uint32_t>& scratch) {
-        for (int band = next++; band < count; band = next++) {
-            const int from = band * rowsPerBand;
-            rows(from, std::min(from + rowsPerBand, height), scratch);
-            std::lock_guard lock(mutex);
-            if (++done == count) allDone.notify_one();
-        }
-    }
-
-    const int height;
-    // Only called while a band is left, which the caller waits for.
-    const Rows& rows;
-    const int count;
-    std::atomic<int> next{0};
-    std::mutex mutex;
-    std::condition_variable allDone;
-    int done = 0;
-};
-
 // The farthest any pixel lies from the centre.
 double reach(QSize size, QPointF centre) {
     const double dx = std::max(centre.x(), size.width() - centre.x());
@@ -250,9 +195,9 @@ const QImage& ZoomBlur::render(QPointF centre, double amount) {
     for (int i = 0; i < passes; ++i, scale *= scale) {
         QImage& to = buffers[i % 2];
         const Pass pass(*from, to, at, scale, i % 2 == 1);
-        Bands::run(
-            from->height(), [&](int first, int last, auto& row) { pass.mixRows(first, last, row); },
-            mixedRow);
+        RowBands::shared().run(from->height(), rowsPerBand, [&](int first, int last, int worker) {
+            pass.mixRows(first, last, mixedRows[worker]);
+        });
         from = &to;
     }
     return *from;

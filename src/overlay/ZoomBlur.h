@@ -1,5 +1,7 @@
 #pragma once
 
+#include "overlay/RowBands.h"
+
 #include <QImage>
 #include <QPointF>
 #include <cstdint>
@@ -13,7 +15,7 @@
 // so the picture stays sharp near the centre and runs out in long streaks towards the edges. It is made
 // of a few passes, each averaging every pixel with the one a little nearer the centre; every pass doubles
 // the number of samples along the streak. The rows of a pass are shared out between the calling thread and
-// a few of Qt's pool threads.
+// a few helper threads.
 class ZoomBlur {
 public:
     // The picture to blur, made smaller as the screen's size asks; taken once per opening.
@@ -33,6 +35,7 @@ public:
 private:
     QImage small;
     QImage buffers[2];
-    std::vector<std::uint32_t> mixedRow;
+    // Each working thread's row of samples.
+    std::vector<std::uint32_t> mixedRows[RowBands::mostWorkers];
     int shrink = 1;
 };
