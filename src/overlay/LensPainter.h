@@ -9,7 +9,8 @@ class QRectF;
 // Fills a disc with a picture, its edge antialiased. Qt's antialiased fill with a picture brush costs many
 // times a plain one, so the disc is first drawn as a soft-edged mask in a small picture of its own and the
 // brush filled into that mask without antialiasing; the result differs from the direct fill by at most two
-// levels in 255 on the edge. Where a pixel of the screen is not a whole number of device pixels, it fills
+// levels in 255 on the edge. When the painter draws straight into an image, the rows of mask and result are
+// shared out between threads. Where a pixel of the screen is not a whole number of device pixels, it fills
 // the disc directly.
 class LensPainter {
 public:

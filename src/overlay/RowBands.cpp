@@ -6,7 +6,7 @@
 namespace {
 
 // Long enough to span the gaps between the jobs of one pointer move, short against the time between moves.
-constexpr auto stayAwake = std::chrono::microseconds(1500);
+constexpr auto stayAwake = std::chrono::microseconds(1000);
 
 constexpr std::uint64_t pack(std::uint32_t generation, std::uint32_t count, std::uint32_t next) {
     return std::uint64_t(generation) << 32 | std::uint64_t(count) << 16 | next;

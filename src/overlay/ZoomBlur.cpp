@@ -11,7 +11,7 @@ namespace {
 // Samples along a streak lie at most this many pixels of the smaller copy apart.
 constexpr double sampleSpacing = 2;
 constexpr int mostPasses = 6;
-constexpr int rowsPerBand = 24;
+constexpr int blurRowsPerBand = 24;
 // Streaks stop short of the centre itself, where every sample would be the same pixel.
 constexpr double longestStreak = 0.95;
 
@@ -195,7 +195,7 @@ const QImage& ZoomBlur::render(QPointF centre, double amount) {
     for (int i = 0; i < passes; ++i, scale *= scale) {
         QImage& to = buffers[i % 2];
         const Pass pass(*from, to, at, scale, i % 2 == 1);
-        RowBands::shared().run(from->height(), rowsPerBand, [&](int first, int last, int worker) {
+        RowBands::shared().run(from->height(), blurRowsPerBand, [&](int first, int last, int worker) {
             pass.mixRows(first, last, mixedRows[worker]);
         });
         from = &to;

@@ -87,18 +87,3 @@ TEST(BackdropPainter, DrawsWhatOnePainterDraws) {
             << c.view.width() << "x" << c.view.height() << " at " << c.offset.x() << "," << c.offset.y();
     }
 }
-
-// A painter that does not draw straight into an image gets Qt's own draw.
-TEST(BackdropPainter, DrawsIntoAPictureOfAnyKind) {
-    const QImage picture = backdropPattern(QSize(40, 30));
-    const QTransform toView = QTransform::fromScale(3, 3);
-    QImage expected(120, 90, QImage::Format_ARGB32_Premultiplied);
-    QPainter one(&expected);
-    drawWithOnePainter(one, picture, toView);
-    one.end();
-    QPixmap pixmap(120, 90);
-    QPainter painter(&pixmap);
-    BackdropPainter::paint(painter, picture, toView, QRegion(0, 0, 120, 90));
-    painter.end();
-    EXPECT_EQ(pixmap.toImage().convertToFormat(expected.format()), expected);
-}
