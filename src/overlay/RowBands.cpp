@@ -42,6 +42,7 @@ void RowBands::run(int height, int rowsPerBand, const Rows& rows) {
     this->height = height;
     this->rowsPerBand = (height + count - 1) / count;
     finished.store(0, std::memory_order_relaxed);
+    resting.store(false, std::memory_order_relaxed);
     const std::uint32_t next = generation.load(std::memory_order_relaxed) + 1;
     bands.store(pack(next, count, 0), std::memory_order_release);
     generation.store(next, std::memory_order_release);
@@ -50,6 +51,10 @@ void RowBands::run(int height, int rowsPerBand, const Rows& rows) {
     // Only bands already started are left.
     while (finished.load(std::memory_order_acquire) < count)
         std::this_thread::yield();
+}
+
+void RowBands::rest() {
+    resting.store(true, std::memory_order_relaxed);
 }
 
 bool RowBands::claim(std::uint32_t of, int& band) {
@@ -78,7 +83,8 @@ void RowBands::help(int worker) {
     for (;;) {
         const auto until = std::chrono::steady_clock::now() + stayAwake;
         std::uint32_t now = generation.load(std::memory_order_acquire);
-        while (now == seen && std::chrono::steady_clock::now() < until) {
+        while (now == seen && !resting.load(std::memory_order_relaxed) &&
+               std::chrono::steady_clock::now() < until) {
             std::this_thread::yield();
             now = generation.load(std::memory_order_acquire);
         }

@@ -10,7 +10,8 @@
 // Rows of a picture made independently of each other, shared out in bands between the calling thread and a
 // few helper threads of its own. A pointer move over the spotlight asks for several short jobs in a row (the
 // passes of its blur, then the paint), each under a millisecond, and waking a sleeping thread costs a
-// sizeable part of that; so helpers stay awake for a moment after a job and sleep only when none follows.
+// sizeable part of that; so helpers stay awake for a moment after a job, and sleep when none follows or the
+// caller says that none will.
 // The caller never waits for a band that no thread has started, so a busy machine costs no more than doing
 // the work alone.
 class RowBands {
@@ -29,6 +30,8 @@ public:
 
     // Runs every band of `rowsPerBand` rows of `height` and returns once all are done.
     void run(int height, int rowsPerBand, const Rows& rows);
+    // No job follows soon: the helpers go to sleep now instead of staying awake.
+    void rest();
 
 private:
     void help(int worker);
@@ -47,5 +50,6 @@ private:
     std::atomic<std::uint64_t> bands{0};
     std::atomic<std::uint32_t> generation{0};
     std::atomic<int> finished{0};
+    std::atomic<bool> resting{false};
     std::atomic<bool> stopping{false};
 };

@@ -3,6 +3,7 @@
 #include "overlay/BackdropPainter.h"
 #include "overlay/QMWindow.h"
 #include "overlay/QMWindowController.h"
+#include "overlay/RowBands.h"
 #include "overlay/SpotlightSettings.h"
 #include "platform/common/ScreenCapture.h"
 #include "platform/common/Screens.h"
@@ -199,6 +200,8 @@ void ViewController::paintEvent(QPaintEvent* event) {
         lensPainter.paint(painter, picture, scaled(lens, scale), devicePixelRatioF());
     }
     paintRings(painter);
+    // Nothing more for the helper threads until the pointer moves or the pulse asks for a frame.
+    RowBands::shared().rest();
 }
 
 // The rings lie a whole number of pixels from where they were drawn, at every pointer position, so their

@@ -28,8 +28,8 @@ bool eachRowOnce(RowBands& bands, int height, int rowsPerBand) {
 
 } // namespace
 
-// Jobs of every shape, many in a row as a pointer move asks for them, each see every row once; bands too
-// many to count are made larger instead.
+// Jobs of every shape, many in a row as a pointer move asks for them, with the helpers awake or sent to
+// sleep between them, each see every row once; bands too many to count are made larger instead.
 TEST(RowBands, EveryRowOfEveryJobIsMadeOnce) {
     const struct {
         int height;
@@ -37,9 +37,12 @@ TEST(RowBands, EveryRowOfEveryJobIsMadeOnce) {
     } jobs[] = {{0, 24}, {1, 24}, {24, 24}, {25, 24}, {300, 24}, {900, 32}, {7, 1}, {70000, 1}};
     RowBands bands;
     for (int round = 0; round < 100; ++round)
-        for (const auto& job : jobs)
+        for (const auto& job : jobs) {
             ASSERT_TRUE(eachRowOnce(bands, job.height, job.rowsPerBand))
                 << "round " << round << ", " << job.height << " rows";
+            // Sleeping helpers are woken by the next job.
+            if (round % 2) bands.rest();
+        }
 }
 
 // Two threads asking at once each get their own job done whole.
