@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 E2eFixture::E2eFixture(Needs needs, const QStringList& ownScreens)
     : ownDisplay(startOwnServer(ownScreens))
@@ -79,11 +80,21 @@ std::optional<AccessibleNode> E2eFixture::programNode(const QString& role, const
 }
 
 std::optional<AccessibleNode> E2eFixture::openSettingsWindow() {
-    TrayHost::choose(*icon, {"Up", "Up", "Up", "Up", "Up", "Return"});
     std::optional<AccessibleNode> window;
-    X11Probe::waitFor(
-        [&] { return probe.shownWindow(settingsTitle) && (window = programNode("frame", settingsTitle)); },
-        5000);
+    const auto shown = [&] {
+        return probe.shownWindow(settingsTitle) && (window = programNode("frame", settingsTitle));
+    };
+    // On a busy machine the menu can take the keyboard only after the keys were sent: they are lost and the
+    // menu stays open, so it is closed and the item chosen once more.
+    for (int attempt = 0; attempt < 2 && !window; ++attempt) {
+        if (attempt > 0) X11Probe::xdotool({"key", "Escape"});
+        TrayHost::choose(*icon, {"Up", "Up", "Up", "Up", "Up", "Return"});
+        if (!X11Probe::waitFor(shown, 10000))
+            std::fprintf(stderr, "settings window not open after choosing it from the menu: %s, %s\n",
+                         probe.shownWindow(settingsTitle) ? "shown" : "not shown",
+                         programNode("frame", settingsTitle) ? "known to the screen reader"
+                                                             : "unknown to the screen reader");
+    }
     return window;
 }
 

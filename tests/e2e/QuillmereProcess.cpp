@@ -39,12 +39,13 @@ int QuillmereProcess::waitForExit(int timeoutMs) {
 }
 
 QString QuillmereProcess::errors() {
-    written += QString::fromUtf8(process.readAllStandardError());
+    // Before the first start there is nothing to read.
+    if (process.isOpen()) written += QString::fromUtf8(process.readAllStandardError());
     return written;
 }
 
 QString QuillmereProcess::output() {
-    printed += QString::fromUtf8(process.readAllStandardOutput());
+    if (process.isOpen()) printed += QString::fromUtf8(process.readAllStandardOutput());
     return printed;
 }
 
