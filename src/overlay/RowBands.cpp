@@ -8,8 +8,9 @@ namespace {
 // Long enough to span the gaps between the jobs of one pointer move, short against the time between moves.
 constexpr auto stayAwake = std::chrono::microseconds(1000);
 
-constexpr std::uint64_t pack(std::uint32_t generation, std::uint32_t count, std::uint32_t next) {
-    return std::uint64_t(generation) << 32 | std::uint64_t(count) << 16 | next;
+// A job's generation and band count, with none of its bands taken yet.
+constexpr std::uint64_t fresh(std::uint32_t generation, std::uint32_t count) {
+    return std::uint64_t(generation) << 32 | std::uint64_t(count) << 16;
 }
 
 } // namespace
@@ -44,7 +45,7 @@ void RowBands::run(int height, int rowsPerBand, const Rows& rows) {
     finished.store(0, std::memory_order_relaxed);
     resting.store(false, std::memory_order_relaxed);
     const std::uint32_t next = generation.load(std::memory_order_relaxed) + 1;
-    bands.store(pack(next, count, 0), std::memory_order_release);
+    bands.store(fresh(next, count), std::memory_order_release);
     generation.store(next, std::memory_order_release);
     generation.notify_all();
     work(next, 0);
