@@ -15,6 +15,7 @@
 #include "ui/SaveErrorLabel.h"
 #include "ui/SegmentedControl.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QStackedWidget>
