@@ -2,25 +2,39 @@
 
 #include "settings/ClockFormatting.h"
 
+#include <QDateTime>
+#include <QString>
+#include <algorithm>
 #include <gtest/gtest.h>
 
-// A view formats the current moment a little before the test reads it; a clock tick in between is no fault,
-// so the text may match the moment before or after.
+// Whether the text is what formatAt gives for some moment from before to after (milliseconds since the
+// epoch): a view formats the current moment somewhere in between, and on a busy machine that can be
+// seconds after the first reading.
+template <typename FormatAt>
+testing::AssertionResult shownAtSomeMoment(const QString& text, qint64 before, qint64 after,
+                                           FormatAt formatAt) {
+    for (qint64 moment = before;; moment = std::min(moment + 1000, after)) {
+        if (text == formatAt(moment)) return testing::AssertionSuccess();
+        if (moment == after) break;
+    }
+    return testing::AssertionFailure() << '"' << text.toStdString() << "\" is no moment from \""
+                                       << formatAt(before).toStdString() << "\" to \""
+                                       << formatAt(after).toStdString() << '"';
+}
+
+// The current moment in a clock format, as a view shows it a little before the test reads it.
 class NowText {
 public:
     explicit NowText(ClockFormat format)
         : format(format)
-        , before(formattedNow(format)) {}
+        , before(QDateTime::currentMSecsSinceEpoch()) {}
 
     testing::AssertionResult shownIn(const QString& text) const {
-        const QString after = formattedNow(format);
-        if (text == before || text == after) return testing::AssertionSuccess();
-        return testing::AssertionFailure()
-               << '"' << text.toStdString() << "\" is neither \"" << before.toStdString() << "\" nor \""
-               << after.toStdString() << '"';
+        return shownAtSomeMoment(text, before, QDateTime::currentMSecsSinceEpoch(),
+                                 [this](qint64 moment) { return formattedLocal(format, moment); });
     }
 
 private:
     ClockFormat format;
-    QString before;
+    qint64 before;
 };

@@ -41,8 +41,9 @@ void TrayHost::choose(const QRect& icon, const QStringList& keys) {
     // The menu takes the keyboard once it is up; on a busy machine that can take a while. Another window
     // may go meanwhile (the items fading out), so the menu is a window that was not there before.
     X11Probe::waitFor([&before] { return !shownQuillmereWindows().subtract(before).isEmpty(); }, 5000);
-    // It is mapped a moment before it grabs the keyboard; keys sent in between are lost.
-    X11Probe::waitFor([] { return false; }, 300);
+    // It is mapped a moment before it grabs the keyboard, and keys sent in between are lost; on a loaded
+    // machine that moment can be long.
+    X11Probe::waitFor(X11Probe::keyboardGrabbedElsewhere, 5000);
     X11Probe::xdotool(QStringList{"key", "--delay", "80"} + keys);
 }
 

@@ -7,6 +7,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 // Windows come and go while the probe walks the tree; an error about one that just went must not end the
 // test.
@@ -167,6 +169,22 @@ bool X11Probe::grabSuperShiftKey(const char* keysymName) {
              GrabModeAsync);
     XSync(display, False);
     return code != 0;
+}
+
+bool X11Probe::keyboardGrabbedElsewhere() {
+    static xcb_connection_t* const connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    // The grab and its release go out together, so the X server handles them back to back: a grab the menu
+    // asks for meanwhile is never refused because of this look.
+    const xcb_grab_keyboard_cookie_t grab = xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME,
+                                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(connection, grab, nullptr);
+    const bool elsewhere = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    free(reply);
+    return elsewhere;
 }
 
 bool X11Probe::closeWindow(const QString& title) const {

@@ -58,6 +58,8 @@ public:
     static void drag(QPoint from, QPoint by);
     // Runs xdotool with the given arguments and waits for it.
     static bool xdotool(const QStringList& arguments);
+    // Another client holds the keyboard, as an open menu does once it takes the keys.
+    static bool keyboardGrabbedElsewhere();
     // Polls until check() holds or timeoutMs passes, letting the event loop run.
     static bool waitFor(const std::function<bool()>& check, int timeoutMs = 3000);
 

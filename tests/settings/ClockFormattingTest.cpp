@@ -1,5 +1,6 @@
 #include "settings/ClockFormatting.h"
 
+#include "common/NowText.h"
 #include "common/TempEnv.h"
 
 #include <QDateTime>
@@ -63,15 +64,15 @@ struct EnvCase {
     const char* expectedLocale;
 };
 
-// Formats now under the given environment and compares with the fixed-moment text either side of the call,
-// which absorbs a second boundary.
+// Formats now under the given environment and compares with the fixed-moment texts from before the call
+// to after it, which absorbs a second boundary and a slow call.
 void expectNowMatches(ClockFormat format, const char* locale, const char* zone) {
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     const QString now = formattedNow(format);
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
-    EXPECT_TRUE(now == formattedAt(format, before, locale, zone) ||
-                now == formattedAt(format, after, locale, zone))
-        << now.toStdString() << " vs " << formattedAt(format, after, locale, zone).toStdString();
+    EXPECT_TRUE(shownAtSomeMoment(now, before, after, [&](qint64 moment) {
+        return formattedAt(format, moment, locale, zone);
+    }));
 }
 
 TEST(ClockFormatting, NowFollowsEnvironmentLocaleAndZone) {
