@@ -48,6 +48,7 @@ void TrayHost::choose(const QRect& icon, const QStringList& keys) {
 }
 
 void TrayHost::movePointerAfterChoosing() {
-    X11Probe::waitFor([] { return false; }, 500);
+    // A move while the menu still holds the pointer and the keys goes to the menu.
+    X11Probe::waitFor([] { return !X11Probe::keyboardGrabbedElsewhere(); }, 5000);
     X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
 }
