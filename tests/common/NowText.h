@@ -17,9 +17,9 @@ testing::AssertionResult shownAtSomeMoment(const QString& text, qint64 before, q
         if (text == formatAt(moment)) return testing::AssertionSuccess();
         if (moment == after) break;
     }
-    return testing::AssertionFailure() << '"' << text.toStdString() << "\" is no moment from \""
-                                       << formatAt(before).toStdString() << "\" to \""
-                                       << formatAt(after).toStdString() << '"';
+    return testing::AssertionFailure()
+           << '"' << text.toStdString() << "\" is no moment from \"" << formatAt(before).toStdString()
+           << "\" to \"" << formatAt(after).toStdString() << '"';
 }
 
 // The current moment in a clock format, as a view shows it a little before the test reads it.

@@ -42,8 +42,10 @@ void TrayHost::choose(const QRect& icon, const QStringList& keys) {
     // may go meanwhile (the items fading out), so the menu is a window that was not there before.
     X11Probe::waitFor([&before] { return !shownQuillmereWindows().subtract(before).isEmpty(); }, 5000);
     // It is mapped a moment before it grabs the keyboard, and keys sent in between are lost; on a loaded
-    // machine that moment can be long.
+    // machine that moment can be long. Keys sent at once after the grab can still miss their item when the
+    // menu was opened before in the same session (why is not known), so the short pause stays.
     X11Probe::waitFor(X11Probe::keyboardGrabbedElsewhere, 5000);
+    X11Probe::waitFor([] { return false; }, 300);
     X11Probe::xdotool(QStringList{"key", "--delay", "80"} + keys);
 }
 

@@ -171,17 +171,30 @@ bool X11Probe::grabSuperShiftKey(const char* keysymName) {
     return code != 0;
 }
 
+namespace {
+struct UnmappedWindow {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_window_t window = 0;
+    UnmappedWindow() {
+        if (xcb_connection_has_error(connection)) return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        window = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+};
+} // namespace
+
 bool X11Probe::keyboardGrabbedElsewhere() {
-    static xcb_connection_t* const connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    // The grab and its release go out together, so the X server handles them back to back: a grab the menu
-    // asks for meanwhile is never refused because of this look.
-    const xcb_grab_keyboard_cookie_t grab = xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME,
-                                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
-    xcb_flush(connection);
-    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(connection, grab, nullptr);
+    static const UnmappedWindow unmapped;
+    if (!unmapped.window) return false;
+    // The X server answers "already grabbed" before it looks at the window; as the window is never shown,
+    // no grab is ever taken, so the look moves no focus and cannot stand in the way of the menu's grab.
+    xcb_grab_keyboard_reply_t* reply =
+        xcb_grab_keyboard_reply(unmapped.connection,
+                                xcb_grab_keyboard(unmapped.connection, 0, unmapped.window, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr);
     const bool elsewhere = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
     free(reply);
     return elsewhere;

@@ -70,9 +70,8 @@ void expectNowMatches(ClockFormat format, const char* locale, const char* zone) 
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     const QString now = formattedNow(format);
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
-    EXPECT_TRUE(shownAtSomeMoment(now, before, after, [&](qint64 moment) {
-        return formattedAt(format, moment, locale, zone);
-    }));
+    EXPECT_TRUE(shownAtSomeMoment(now, before, after,
+                                  [&](qint64 moment) { return formattedAt(format, moment, locale, zone); }));
 }
 
 TEST(ClockFormatting, NowFollowsEnvironmentLocaleAndZone) {
