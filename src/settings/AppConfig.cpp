@@ -158,7 +158,9 @@ AppConfig::WriteError AppConfig::writeSettings() {
     }
     const QByteArray bytes = SettingsCoder::toXml(settings);
     WriteError error = SettingsFile::write(*path, bytes);
-    if (error) printLine(*error);
+    // Loads and quitting write too: a reason is said once, until it changes or a write succeeds.
+    if (error && error != printedError) printLine(*error);
+    printedError = error;
     fileBytes = error ? QByteArray() : bytes;
     // A write that succeeds stores every change made before it; one that fails keeps the latest reason.
     if (!error || unsaved) setUnsaved(error);

@@ -112,6 +112,8 @@ private:
     std::function<void(const Settings&)> shortcutApplier;
     TimerHooks timerHooks;
     WriteError unsaved;
+    // The last write error printed; none after a write that succeeded.
+    WriteError printedError;
     // The file that the unsaved change belongs in: a load from another settings folder forgets it.
     std::optional<QString> unsavedFile;
 };

@@ -66,6 +66,11 @@ void readSizes(Settings& s) {
     readSize(s.timerLinearHeight, StoredNumbers::timerLinearHeight);
 }
 
+// A preset that is not a finite number of seconds is absent from the list.
+void readPresets(std::optional<QList<double>>& presets) {
+    if (presets) presets->removeIf([](double seconds) { return !std::isfinite(seconds); });
+}
+
 void readColors(Settings& s) {
     for (auto* color :
          {&s.cursorClockBackgroundColor, &s.clockColor, &s.clockGlowColor, &s.timerColorRunning,
@@ -84,6 +89,7 @@ void StoredNumbers::read(Settings& settings) {
     readFinite(settings.cursorOutlineGlow);
     readPlacement(settings);
     readSizes(settings);
+    readPresets(settings.timerPresets);
     readColors(settings);
 }
 

@@ -14,8 +14,16 @@ SaveErrorLabel::SaveErrorLabel(QWidget* parent)
     follow();
 }
 
+void SaveErrorLabel::setOwnFailure(std::optional<QString> reason) {
+    ownFailure = std::move(reason);
+    follow();
+}
+
 void SaveErrorLabel::follow() {
-    const AppConfig::WriteError& reason = AppConfig::shared().unsavedReason();
-    setText(reason ? QStringLiteral("Your choice could not be saved: ") + *reason : QString());
-    setVisible(reason.has_value());
+    QStringList reasons;
+    if (const AppConfig::WriteError& reason = AppConfig::shared().unsavedReason()) reasons << *reason;
+    if (ownFailure) reasons << *ownFailure;
+    setText(reasons.isEmpty() ? QString()
+                              : QStringLiteral("Your choice could not be saved: ") + reasons.join(u' '));
+    setVisible(!reasons.isEmpty());
 }

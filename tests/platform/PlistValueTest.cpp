@@ -96,6 +96,52 @@ TEST(PlistValue, CapsSizeAndNesting) {
     EXPECT_EQ(wide.toArray().size(), 1000u);
 }
 
+// libplist recurses while it builds and frees the tree, so nesting it would reach is refused before it
+// sees the text, however the closing tags that hide it are written.
+TEST(PlistValue, NestingHiddenBehindMarkupIsRefused) {
+    constexpr int depth = 175000;
+    const QByteArray nested = QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth);
+    const QByteArray closings = QByteArray("</a>").repeated(depth);
+    const QByteArray hiding[] = {
+        "<!-- " + closings + " -->",
+        "<?note " + closings + " ?>",
+        "<string><![CDATA[" + closings + "]]></string>",
+    };
+    for (const QByteArray& hider : hiding)
+        EXPECT_THROW(PlistValue::fromXml(plist(hider + nested)), PlistError) << hider.left(20).constData();
+    const QByteArray doctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY x \"" + closings +
+                               "\">]>\n<plist version=\"1.0\">" + nested + "</plist>";
+    EXPECT_THROW(PlistValue::fromXml(doctype), PlistError) << "closing tags in the document type";
+
+    // Markup that only looks like nesting is not counted, and a comment is no value.
+    const QByteArray opening = QByteArray("<array>").repeated(100);
+    const PlistValue marked =
+        PlistValue::fromXml(plist("<array><!-- " + opening + " --><string><![CDATA[" + opening +
+                                  "]]></string><?pi " + opening + "?></array>"));
+    ASSERT_EQ(marked.toArray().size(), 1u);
+    EXPECT_EQ(marked.toArray()[0].toString(), QString::fromLatin1(opening));
+}
+
+// libplist reads 2^63 and above as unsigned and anything larger as 2^64 - 1; they are large, not negative.
+TEST(PlistValue, IntegersFrom2To63UpAreReadAsTheLargeNumbersTheyAre) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"9223372036854775808", 9223372036854775808.0},
+        {"18446744073709551615", 18446744073709551615.0},
+        {"99999999999999999999999", 18446744073709551615.0},
+        {"9223372036854775807", 9223372036854775807.0},
+        {"-1", -1},
+        {"-9223372036854775808", -9223372036854775808.0},
+    };
+    for (const auto& c : cases) {
+        const PlistValue parsed =
+            PlistValue::fromXml(plist(QByteArray("<array><integer>") + c.text + "</integer></array>"));
+        EXPECT_EQ(parsed.toArray()[0].toDouble(), c.value) << c.text;
+    }
+}
+
 TEST(PlistValue, UnsupportedKindsReadAsOther) {
     const PlistValue value =
         PlistValue::fromXml(plist("<dict><key>d</key><date>2020-01-01T00:00:00Z</date></dict>"));

@@ -1,4 +1,5 @@
 #include "PrefsFixture.h"
+#include "common/SpecialFile.h"
 #include "platform/common/LoginItem.h"
 #include "platform/common/NotificationCenter.h"
 #include "prefs/general/PrefsGeneralView.h"
@@ -9,6 +10,7 @@
 #include "settings/NotificationNames.h"
 #include "shortcuts/KeyboardShortcutView.h"
 #include "ui/HelpButton.h"
+#include "ui/SaveErrorLabel.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -170,6 +172,36 @@ TEST_F(GeneralPane, LaunchOnStartupWritesAndRemovesTheAutostartEntry) {
     blocker.close();
     pane.launchAtLoginBox()->click();
     EXPECT_FALSE(pane.launchAtLoginBox()->isChecked());
+}
+
+// An autostart entry that links to a FIFO is not written through; the pane says why under its controls.
+TEST_F(GeneralPane, LaunchOnStartupSaysWhyAnEntryThatIsNoRegularFileIsNotWritten) {
+    const QString fifo = env.root() + "/fifo";
+    if (const auto why = SpecialFile::make(fifo, SpecialFile::Kind::fifo)) GTEST_SKIP() << why->toStdString();
+    const QString entry = env.configHome() + "/autostart/quillmere.desktop";
+    ASSERT_TRUE(QDir().mkpath(env.configHome() + "/autostart"));
+    ASSERT_TRUE(QFile::link(fifo, entry));
+    PrefsGeneralView pane;
+    show(pane);
+    auto* saveError = pane.findChild<SaveErrorLabel*>();
+    ASSERT_NE(saveError, nullptr);
+    EXPECT_TRUE(saveError->isHidden());
+
+    testing::internal::CaptureStdout();
+    pane.launchAtLoginBox()->click();
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_FALSE(pane.launchAtLoginBox()->isChecked());
+    EXPECT_EQ(SpecialFile::kindAt(fifo), "fifo");
+    EXPECT_FALSE(saveError->isHidden());
+    EXPECT_TRUE(saveError->text().startsWith("Your choice could not be saved: Could not write " + entry +
+                                             ": It is a link to a FIFO"))
+        << saveError->text().toStdString();
+    EXPECT_EQ(out.count("Could not write " + entry), 1) << out.toStdString();
+
+    ASSERT_TRUE(QFile::remove(entry));
+    pane.launchAtLoginBox()->click();
+    EXPECT_TRUE(pane.launchAtLoginBox()->isChecked());
+    EXPECT_TRUE(saveError->isHidden()) << "a write that succeeds clears it";
 }
 
 TEST_F(GeneralPane, TheLocatePointerPaneEditsTheCentrePointerShortcut) {

@@ -1,6 +1,7 @@
 #include "settings/AppConfig.h"
 
 #include "common/SmallFileSystem.h"
+#include "common/SpecialFile.h"
 #include "common/TempEnv.h"
 #include "fakes/FakeOverlayModel.h"
 #include "fakes/FakePointerSize.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -294,6 +296,75 @@ TEST_F(SettingsStorage, AFolderInPlaceOfTheFileReportsWriteErrors) {
     EXPECT_NE(out.find("Could not write the settings file"), std::string::npos) << out;
     EXPECT_EQ(config.settings.spotlightDiameter, 222) << "the change stays in memory";
     EXPECT_TRUE(QFileInfo(path()).isDir()) << "a folder is never moved aside";
+}
+
+// A settings file that is, or links to, a FIFO or a device is never written through or over: the program
+// goes on with what it has and says why once, and the pane that asked for a write shows it.
+TEST_F(SettingsStorage, AFifoOrADeviceInPlaceOfTheFileIsNeverWrittenAndWhySaidOnce) {
+    for (const auto kind : {SpecialFile::Kind::fifo, SpecialFile::Kind::device}) {
+        for (const bool linked : {true, false}) {
+            const QString what = SpecialFile::name(kind) + (linked ? " behind a link" : "");
+            const QString node = linked ? env.root() + "/node-" + what.left(4) : path();
+            if (const auto why = SpecialFile::make(node, kind)) GTEST_SKIP() << why->toStdString();
+            if (linked) {
+                ASSERT_TRUE(QFile::link(node, path()));
+            }
+            AppConfig start(std::make_unique<FakePointerSize>(&pointer));
+
+            testing::internal::CaptureStdout();
+            start.loadSettings();
+            const AppConfig::WriteError error =
+                start.saveSettings([](Settings& s) { s.spotlightDiameter = 222; });
+            start.loadSettings();
+            start.writeBeforeQuit();
+            const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+
+            EXPECT_EQ(SpecialFile::kindAt(node), SpecialFile::name(kind)) << what.toStdString();
+            EXPECT_EQ(SpecialFile::kindAt(path()), linked ? "link" : SpecialFile::name(kind));
+            ASSERT_TRUE(error.has_value()) << what.toStdString();
+            EXPECT_TRUE(error->startsWith("Could not write the settings file " + path() + ": It is ") &&
+                        error->contains("regular file"))
+                << error->toStdString();
+            EXPECT_EQ(start.unsavedReason(), error) << "what the pane that asked shows";
+            EXPECT_EQ(out.count(*error), 1) << out.toStdString();
+            EXPECT_EQ(out.count('\n'), 1) << "nothing else said: " << out.toStdString();
+            EXPECT_EQ(start.settings.spotlightDiameter, 222) << "the change stays in memory";
+            EXPECT_TRUE(brokenCopies().isEmpty());
+            EXPECT_EQ(QDir(env.configHome()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 1)
+                << "no temporary file is left behind";
+            QFile::remove(path());
+        }
+    }
+}
+
+// Integers of 2^63 and more are large, and every number is then read as any out-of-range one; presets
+// that are not finite are absent. What is written back holds no negative opacity, nan or inf.
+TEST_F(SettingsStorage, HugeIntegersAndNonFinitePresetsAreWrittenBackAsTheyWereRead) {
+    QByteArray bytes = SettingsCoder::toXml(Settings());
+    const auto replaceValue = [&bytes](const QString& key, const QString& value) {
+        const QRegularExpression stored("<key>" + key +
+                                            "</key>\\s*(<array>.*?</array>|<[a-z]+>[^<]*</[a-z]+>)",
+                                        QRegularExpression::DotMatchesEverythingOption);
+        QString text = QString::fromUtf8(bytes);
+        ASSERT_TRUE(text.contains(stored)) << key.toStdString();
+        text.replace(stored, "<key>" + key + "</key>" + value);
+        bytes = text.toUtf8();
+    };
+    replaceValue("cursorAdditionsDefaultOpacity", "<integer>9223372036854775808</integer>");
+    replaceValue("cursorAdditionsMotionOpacity", "<integer>99999999999999999999999</integer>");
+    replaceValue("timerPresets", "<array><real>nan</real><integer>90</integer><real>inf</real>"
+                                 "<real>-inf</real></array>");
+    writeFile(bytes);
+
+    const Settings loaded = config.loadSettings();
+    EXPECT_EQ(loaded.cursorAdditionsDefaultOpacity, 1.0);
+    EXPECT_EQ(loaded.cursorAdditionsMotionOpacity, 1.0);
+    EXPECT_EQ(loaded.timerPresets, QList<double>{90});
+    const PlistDict& dict = fileDict();
+    EXPECT_EQ(dict.find("cursorAdditionsDefaultOpacity")->toDouble(), 1.0);
+    EXPECT_EQ(dict.find("cursorAdditionsMotionOpacity")->toDouble(), 1.0);
+    const QByteArray written = fileBytes();
+    EXPECT_FALSE(written.contains("nan") || written.contains("inf")) << written.constData();
 }
 
 TEST_F(SettingsStorage, NoSettingsFolderKeepsWorkingInMemory) {

@@ -62,6 +62,13 @@ TEST(StoredNumbers, NonFiniteIsAbsentAndEveryNumberStaysWithinWhatItMeans) {
         {"required spotlight numbers take their defaults",
          [](Settings& s) { s.spotlightBorderWidth = hostileNaN, s.spotlightPulseSeconds = -hostileInfinity; },
          [](const Settings& s) { return s.spotlightBorderWidth == 6 && s.spotlightPulseSeconds == 0.5; }},
+        {"timer presets that are not finite are absent",
+         [](Settings& s) {
+             s.timerPresets = QList<double>{60, hostileNaN, hostileInfinity, 300, -hostileInfinity};
+         },
+         [](const Settings& s) {
+             return s.timerPresets == QList<double>{60, 300};
+         }},
         {"colour with a component that is not a number is absent",
          [](Settings& s) {
              s.clockColor = CodableColor{hostileNaN, 0, 0, 1},

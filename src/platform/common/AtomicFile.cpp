@@ -1,10 +1,13 @@
 #include "platform/common/AtomicFile.h"
 
+#include "platform/common/WriteTarget.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
 std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& bytes) {
+    if (auto refusal = WriteTarget::refusal(path)) return refusal;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     // commit() alone can report success after a failed write (a full disk) and rename an empty file

@@ -19,6 +19,8 @@ std::optional<QString> entryPath() {
 }
 
 std::optional<DesktopEntry> readDesktopFile(const QString& path) {
+    // Opening a FIFO would wait for a writer; what is no regular file is no entry.
+    if (!QFileInfo(path).isFile()) return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return DesktopEntry::parse(QStringLiteral("quillmere"), path, file.read(DesktopEntry::maxFileSize + 1));

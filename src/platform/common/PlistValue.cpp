@@ -3,6 +3,8 @@
 #include "platform/common/BinaryPlistShape.h"
 
 #include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <plist/plist.h>
@@ -32,6 +34,14 @@ QString takeText(char* text) {
 }
 
 PlistValue fromNode(plist_t node, int depth);
+
+// libplist keeps whether it read an integer as unsigned (2^63 and above) only in the width of its node,
+// which a comparison with a signed node of the same bits shows.
+bool readAsUnsigned(plist_t node, uint64_t bits) {
+    if (bits >> 63 == 0) return false;
+    const PlistPtr signedNode(plist_new_uint(bits));
+    return !plist_compare_node_value(node, signedNode.get());
+}
 
 PlistValue arrayFromNode(plist_t node, int depth) {
     PlistArray array;
@@ -69,7 +79,7 @@ PlistValue fromNode(plist_t node, int depth) {
     case PLIST_UINT: {
         uint64_t value = 0;
         plist_get_uint_val(node, &value);
-        return PlistValue::Integer{value};
+        return PlistValue::Integer{value, readAsUnsigned(node, value)};
     }
     case PLIST_REAL: {
         double value = 0;
@@ -118,21 +128,32 @@ plist_t toNode(const PlistValue& value) {
     throw PlistError("The value cannot be written to a property list.");
 }
 
-// libplist recurses while parsing; refuse absurd nesting before handing it the text.
+// Openings of containers in text, counted as if none of them closed.
+qsizetype containerOpenings(QByteArrayView text) {
+    qsizetype count = 0;
+    for (const QByteArrayView tag : {QByteArrayView("<array"), QByteArrayView("<dict")})
+        for (qsizetype i = text.indexOf(tag); i >= 0; i = text.indexOf(tag, i + 1))
+            ++count;
+    return count;
+}
+
+// libplist recurses while it builds and frees the tree, so the nesting is measured before it sees the text,
+// by a reader that knows comments, CDATA, processing instructions and the document type. Where that reader
+// stops at an error, libplist still judges the text, but every container opened past that point counts
+// (the reader's offset in characters is never past its offset in bytes).
 bool nestingWithinLimit(const QByteArray& xml) {
-    int depth = 0;
-    for (qsizetype i = xml.indexOf('<'); i >= 0 && i + 1 < xml.size(); i = xml.indexOf('<', i + 1)) {
-        const qsizetype end = xml.indexOf('>', i);
-        if (end < 0) break;
-        const QByteArrayView tag(xml.constData() + i + 1, end - i - 1);
-        if (tag.startsWith('/')) {
-            --depth;
-        } else if ((tag.startsWith("dict") || tag.startsWith("array")) && !tag.endsWith('/')) {
-            if (++depth > maxDepth) return false;
-        }
-        i = end;
+    QXmlStreamReader reader(xml);
+    qsizetype depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token != QXmlStreamReader::StartElement && token != QXmlStreamReader::EndElement) continue;
+        if (reader.name() != u"array" && reader.name() != u"dict") continue;
+        depth += token == QXmlStreamReader::StartElement ? 1 : -1;
+        if (depth > maxDepth) return false;
     }
-    return true;
+    if (!reader.hasError()) return true;
+    const qsizetype stop = std::min<qsizetype>(reader.characterOffset(), xml.size());
+    return depth + containerOpenings(QByteArrayView(xml).sliced(stop)) <= maxDepth;
 }
 
 template <class T> T checkedIntegral(double value) {
@@ -160,9 +181,9 @@ const PlistValue* PlistDict::find(const QString& key) const {
 
 PlistValue PlistValue::fromXml(const QByteArray& xml) {
     if (xml.size() > maxInputSize) throw PlistError("The property list is too large.");
-    if (!nestingWithinLimit(xml)) throw PlistError("The property list is nested too deeply.");
     // XML allows no NUL character, and libplist aborts on strings that hold one.
     if (xml.contains('\0')) throw PlistError("The data is not a property list: it holds a NUL byte.");
+    if (!nestingWithinLimit(xml)) throw PlistError("The property list is nested too deeply.");
     plist_t root = nullptr;
     plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
     if (!root) throw PlistError("The data is not a property list.");
@@ -228,7 +249,7 @@ std::uint64_t PlistValue::toUInt64() const {
 double PlistValue::toDouble() const {
     if (const auto* value = std::get_if<double>(&data)) return *value;
     if (const auto* value = std::get_if<Integer>(&data))
-        return double(static_cast<std::int64_t>(value->bits));
+        return value->isUnsigned ? double(value->bits) : double(static_cast<std::int64_t>(value->bits));
     wrongKind(Kind::real);
 }
 

@@ -40,6 +40,8 @@ public:
     enum class Kind { boolean, integer, real, string, array, dict, other };
     struct Integer {
         std::uint64_t bits;
+        // Read as unsigned: 2^63 or more, not the negative number of the same bits.
+        bool isUnsigned = false;
     };
     struct Other {};
 

@@ -1,5 +1,6 @@
 #include "prefs/general/PrefsGeneralView.h"
 
+#include "platform/common/Log.h"
 #include "platform/common/LoginItem.h"
 #include "platform/common/NotificationCenter.h"
 #include "prefs/general/ShortcutRow.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,7 +36,8 @@ PrefsGeneralView::PrefsGeneralView(QWidget* parent)
     column->setSpacing(Look::paneMargin);
     column->addWidget(makeShortcutsSection());
     column->addWidget(makeSystemSection());
-    column->addWidget(new SaveErrorLabel(this));
+    saveError = new SaveErrorLabel(this);
+    column->addWidget(saveError);
     column->addStretch();
 }
 
@@ -130,9 +133,15 @@ void PrefsGeneralView::refreshLaunchAtLogin() {
 }
 
 void PrefsGeneralView::applyLaunchAtLogin(bool enabled) {
-    if (!(enabled ? LoginItem::enable() : LoginItem::disable())) return;
-    // The box falls back to the real state; that is a change of its own when it differs.
-    launchAtLogin->setChecked(LoginItem::isEnabled());
+    const auto error = enabled ? LoginItem::enable() : LoginItem::disable();
+    if (error) {
+        printLine(*error);
+        // The box falls back to the real state without acting on it: a removal would take away what the
+        // user has at the entry's place.
+        const QSignalBlocker quiet(launchAtLogin);
+        launchAtLogin->setChecked(LoginItem::isEnabled());
+    }
+    saveError->setOwnFailure(error);
 }
 
 void PrefsGeneralView::loadHideFromScreenshots() {

@@ -6,6 +6,7 @@
 #include <QList>
 
 class QCheckBox;
+class SaveErrorLabel;
 class ShortcutRow;
 
 // The General pane: a recorder per global shortcut (the timer ones only with the timer feature on) and
@@ -51,4 +52,5 @@ private:
     QCheckBox* launchAtLogin = nullptr;
     QCheckBox* hideFromScreenshots = nullptr;
     QCheckBox* hideItemsDuringTyping = nullptr;
+    SaveErrorLabel* saveError = nullptr;
 };
