@@ -37,9 +37,11 @@ void NotificationWatch::startWatchingNotificationCenter() {
     // (the first notification may start one), so the watch does not wait for it, and only a watch that
     // could not be set up is a failure.
     const auto pid = NotificationCentreObserver::notificationCentreProcessID();
-    if (pid) delegateDiagnostics().print(QStringLiteral("Attempt start watching NC with PID = %1").arg(*pid));
+    if (pid)
+        delegateDiagnostics().print(
+            QStringLiteral("Attempt start notification monitor, notification server PID = %1").arg(*pid));
     if (!axManager.watchProcessWithID(pid.value_or(0)))
-        printLine(QStringLiteral("FAILED to start watching NC"));
+        printLine(QStringLiteral("FAILED to start notification monitor"));
 }
 
 void NotificationWatch::startAccessibilityPrefsTimer() {

@@ -45,14 +45,14 @@ void PointerItems::registerObservers() {
 
 std::unique_ptr<CursorAppsWindowController> PointerItems::createCursorAppsWindowController() {
     delegateDiagnostics().print(
-        QStringLiteral("DEBUG: Attempting to create CursorAppsWindowController from storyboard"));
+        QStringLiteral("DEBUG: Attempting to create CursorAppsWindowController and its window"));
     auto controller = CursorAppsWindowController::instantiateFromStoryboard(inputMonitor.get());
     if (controller) {
         delegateDiagnostics().print(QStringLiteral("DEBUG: Showing CursorAppsWindow"));
         controller->showWindow();
     } else {
-        delegateDiagnostics().print(
-            QStringLiteral("DEBUG: ERROR - Failed to load CursorAppsWindowController from storyboard"));
+        delegateDiagnostics().print(QStringLiteral(
+            "DEBUG: ERROR - Failed to create CursorAppsWindowController: no screen to show it on"));
     }
     return controller;
 }

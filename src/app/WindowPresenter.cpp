@@ -67,7 +67,7 @@ void WindowPresenter::showOnboardingWizard() {
     std::unique_ptr<OnboardingWindowController> controller =
         factories.onboarding ? factories.onboarding() : nullptr;
     if (!controller) {
-        printLine(QStringLiteral("ERROR: Failed to load onboarding window controller from storyboard"));
+        printLine(QStringLiteral("ERROR: Failed to create onboarding window controller"));
         onboardingActive = false;
         shortcuts.resumeAll();
         return;

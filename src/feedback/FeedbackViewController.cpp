@@ -1,7 +1,7 @@
 #include "feedback/FeedbackViewController.h"
 
-#include "services/AnalyticsEvents.h"
 #include "feedback/BoundedTextEdit.h"
+#include "services/AnalyticsEvents.h"
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
 #include "services/QMAnalytics.h"
@@ -101,7 +101,7 @@ void FeedbackViewController::setupUI() {
     statusLabel = new QLabel(this);
     statusLabel->setTextFormat(Qt::PlainText);
     statusLabel->setWordWrap(true);
-    statusLabel->setAccessibleName(QStringLiteral("Status"));
+    // Unnamed, so that a screen reader says the status itself, and hears of each change.
     progressIndicator = new QProgressBar(this);
     progressIndicator->setRange(0, 0);
     progressIndicator->setMaximumWidth(120);

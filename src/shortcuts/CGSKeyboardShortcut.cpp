@@ -125,12 +125,12 @@ std::shared_ptr<CGSKeyboardShortcut> CGSKeyboardShortcut::create(std::int64_t id
     }
     std::shared_ptr<CGSKeyboardShortcut> shortcut(
         new CGSKeyboardShortcut(identifier, keyCode, modifierFlags, policy));
-    say(QStringLiteral("CGSKeyboardShortcut.init - Registering with WindowServer..."));
+    say(QStringLiteral("CGSKeyboardShortcut.init - Grabbing the key on the X server..."));
     // An X grab has no non-exclusive form, so a refusal is final under every policy: asking again
     // without exclusion would make the same grab.
     const bool exclusive = policy != AcquisitionPolicy::none;
     const int result = setHotKey(server, identifier, keyCode, shortcut->modifierFlags, exclusive);
-    say(QStringLiteral("CGSKeyboardShortcut.init - CGSSetHotKeyWithExclusion returned: %1").arg(result));
+    say(QStringLiteral("CGSKeyboardShortcut.init - X key grab returned: %1").arg(result));
     if (result != HotKeyServer::success) {
         say(QStringLiteral("CGSKeyboardShortcut.init - ERROR: Registration failed with error %1")
                 .arg(result));
@@ -164,7 +164,7 @@ void CGSKeyboardShortcut::invalidateAll() {
             .arg(members.size()));
     const auto snapshot = members;
     for (const auto& member : snapshot) {
-        say(QStringLiteral("CGSKeyboardShortcut.invalidateAll() - Removing hotkey id=%1 from WindowServer")
+        say(QStringLiteral("CGSKeyboardShortcut.invalidateAll() - Releasing the X key grab of hotkey id=%1")
                 .arg(member->identifier));
         if (HotKeyServer* server = HotKeyServer::shared()) server->removeHotKey(member->identifier);
         member->heldByServer = false;

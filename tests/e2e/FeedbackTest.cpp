@@ -74,7 +74,35 @@ protected:
 
     LoopbackHttpServer server;
 };
+
+// The same user with a build that has no feedback service.
+class UnservedFeedback : public Feedback {
+protected:
+    void SetUp() override {
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
+        startWithTrayIcon();
+    }
+};
 } // namespace
+
+TEST_F(UnservedFeedback, AScreenReaderReadsWhyNothingCanBeSent) {
+    const auto form = openAndFill({}, "Hello");
+    ASSERT_TRUE(form) << quillmere.output().toStdString();
+    const QString reason =
+        "This build of Quillmere has no feedback service, so feedback cannot be sent from here.";
+    std::optional<AccessibleNode> label;
+    for (const AccessibleNode& node : form->descendants())
+        if (node.role() == "label" && (node.name() == reason || node.text() == reason)) label = node;
+    ASSERT_TRUE(label) << "no label says why";
+    EXPECT_TRUE(label->hasState("showing"));
+    // A screen reader says a label's name, or its description when the name is not the text itself.
+    EXPECT_TRUE(label->name() == reason || label->description() == reason)
+        << "named \"" << label->name().toStdString() << "\", described \""
+        << label->description().toStdString() << "\"";
+    EXPECT_FALSE(form->find("push button", "Submit")->hasState("enabled"));
+}
 
 TEST_F(Feedback, TheTrayFormSendsOnceThenKeepsToTheLimit) {
     const auto form = openAndFill("me@example.org", "The clock is lovely");
