@@ -15,8 +15,8 @@ protected:
     void SetUp() override {
         E2eFixture::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(run("xrandr", {"--setmonitor", "Left", "1440/381x900/238+0+0", "screen"}));
-        ASSERT_TRUE(run("xrandr", {"--setmonitor", "Right", "1440/381x900/238+1440+0", "none"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Left", "1440/381x900/238+0+0", "screen"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Right", "1440/381x900/238+1440+0", "none"}));
         windowManager.start("openbox",
                             {"--config-file", QUILLMERE_SOURCE_DIR "/scripts/openbox-test-rc.xml"});
         ASSERT_TRUE(windowManager.waitForStarted());
@@ -33,12 +33,7 @@ protected:
         windowManager.terminate();
         windowManager.waitForFinished();
     }
-    // Runs the tool to its end; whether it succeeded.
-    static bool run(const QString& tool, const QStringList& arguments) {
-        QProcess process;
-        process.start(tool, arguments);
-        return process.waitForFinished(5000) && process.exitCode() == 0;
-    }
+    // What the tool printed on standard output.
     static QByteArray output(const QString& tool, const QStringList& arguments) {
         QProcess process;
         process.start(tool, arguments);
@@ -46,9 +41,9 @@ protected:
         return process.readAllStandardOutput();
     }
     void removeRightMonitor() {
-        ASSERT_TRUE(run("xrandr", {"--delmonitor", "Right"}));
+        ASSERT_TRUE(xrandr({"--delmonitor", "Right"}));
         // Xvfb shrinks its screen, then refuses to fit its single output into it; the size is what counts.
-        run("xrandr", {"--fb", "1440x900"});
+        xrandr({"--fb", "1440x900"});
         ASSERT_TRUE(output("xdpyinfo", {}).contains("dimensions:    1440x900 pixels"));
     }
     std::optional<QRect> settingsWindow() const { return probe.shownWindow(settingsTitle); }
