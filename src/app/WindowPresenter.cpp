@@ -11,15 +11,18 @@
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutManager.h"
 #include "ui/Motion.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QTimer>
 
 namespace {
-// Brings a window of ours to the front with the keyboard focus. Only minimising is undone: showNormal()
-// would also undo the user's maximising.
+// Brings a window of ours to the front with the keyboard focus, wholly on a screen that exists (a monitor
+// may have gone since it was placed). Only minimising is undone: showNormal() would also undo the user's
+// maximising.
 void bringToFront(QWidget* window) {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    WindowPlacement::bringOnScreen(window);
     window->show();
     window->raise();
     window->activateWindow();

@@ -3,18 +3,17 @@
 #include "onboarding/OnboardingContainerView.h"
 #include "onboarding/OnboardingHostingController.h"
 #include "onboarding/OnboardingViewModel.h"
-#include "platform/common/Screens.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "ui/TimeScale.h"
 #include "ui/WindowManners.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -105,7 +104,11 @@ OnboardingWindowControllerImpl::OnboardingWindowControllerImpl(OnboardingEnviron
     hosting->windowController = this;
 
     QObject::connect(&heightAnimation, &QVariantAnimation::valueChanged, window,
-                     [this](const QVariant& value) { resizeKeepingTop(value.toInt()); });
+                     [this](const QVariant& value) {
+                         // Setting the values of a stopped animation reports a value too: not a step to take.
+                         if (heightAnimation.state() == QAbstractAnimation::Running)
+                             resizeKeepingTop(value.toInt());
+                     });
 }
 
 OnboardingWindowControllerImpl::~OnboardingWindowControllerImpl() {
@@ -125,33 +128,25 @@ int OnboardingWindowControllerImpl::clampedHeight(double height) {
     return int(std::lround(std::clamp(height, double(minimumHeight), double(maximumHeight))));
 }
 
-int OnboardingWindowControllerImpl::keptTop(int top, int frameHeight, const QRect& available) {
-    if (top + frameHeight - 1 <= available.bottom()) return top;
-    return std::max(available.top(), available.bottom() + 1 - frameHeight);
-}
-
-// A step's controls stay reachable on a screen too short for the window at its place. The place is where
-// the window stood before a taller step moved it up (or where the user put it since), so that it comes
-// back there when the step is short again.
+// A step's controls stay reachable on a screen too short for the window at its place: a taller step moves
+// it up, and it comes back once a step is short again.
 void OnboardingWindowControllerImpl::resizeKeepingTop(int height) {
     QWidget* window = windowWidget.get();
-    const int decoration = window->frameGeometry().height() - window->height();
-    const int current = window->pos().y();
-    if (!placedTop || *placedTop != current) homeTop = current;
-    window->setFixedHeight(height);
-    const auto screen = Screens::screenUnderPointer(window->frameGeometry().center());
-    if (!screen) return;
-    const int top = keptTop(homeTop, height + decoration, screen->visibleFrame);
-    if (top != current) window->move(window->pos().x(), top);
-    placedTop = top;
+    WindowPlacement::apply(
+        window, placement.geometryFor(window, QSize(width, height), WindowPlacement::Desktop::now()));
 }
 
 void OnboardingWindowControllerImpl::setContentHeight(double height) {
+    if (heightAnimation.state() != QAbstractAnimation::Running)
+        placement.begin(windowWidget->frameGeometry(), WindowPlacement::Desktop::now());
     heightAnimation.stop();
     heightAnimation.setStartValue(windowWidget->height());
     heightAnimation.setEndValue(clampedHeight(height));
     TimeScale::apply(heightAnimation, Motion::setupHeightChange);
     heightAnimation.start();
+    // An animation of no duration is over before it reports a step.
+    if (heightAnimation.state() != QAbstractAnimation::Running)
+        resizeKeepingTop(heightAnimation.endValue().toInt());
 }
 
 void OnboardingWindowControllerImpl::finishOnboarding() {

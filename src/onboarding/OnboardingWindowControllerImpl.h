@@ -1,6 +1,7 @@
 #pragma once
 
 #include "onboarding/OnboardingEnvironment.h"
+#include "ui/WindowPlacement.h"
 #include "windows/PresentedWindows.h"
 
 #include <QPointer>
@@ -8,7 +9,6 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class OnboardingHostingController;
 
@@ -43,9 +43,6 @@ public:
 
     // A height the window can take: NaN gives the minimum.
     static int clampedHeight(double height);
-    // Where the window's top goes for a frame of that height: it stays, unless the bottom would leave the
-    // available area, when the window moves up just enough (not above the area's top).
-    static int keptTop(int top, int frameHeight, const QRect& available);
 
 private:
     void resizeKeepingTop(int height);
@@ -54,8 +51,5 @@ private:
     std::unique_ptr<OnboardingHostingController> hosting;
     std::function<void()> onClosed;
     QVariantAnimation heightAnimation;
-    // The top the window keeps when it fits, and the top it was last given here: a window found elsewhere
-    // was moved by the user, whose place becomes the one to keep.
-    int homeTop = 0;
-    std::optional<int> placedTop;
+    WindowPlacement placement;
 };

@@ -13,6 +13,7 @@
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutManager.h"
 #include "ui/TimeScale.h"
+#include "ui/WindowPlacement.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -22,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -53,8 +53,10 @@ PrefsVC::PrefsVC(Actions actions, QWidget* parent)
     scroller->setFocusPolicy(Qt::NoFocus);
     toolbarHVC = new PrefsToolbarView(panels);
     connect(toolbarHVC, &PrefsToolbarView::itemSelected, this, &PrefsVC::showPanel);
-    connect(&resize, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& frame) { moveWindowTo(frame.toRect()); });
+    connect(&resize, &QVariantAnimation::valueChanged, this, [this](const QVariant& frame) {
+        // Setting the values of a stopped animation reports a value too: not a step to take.
+        if (resize.state() == QAbstractAnimation::Running) moveWindowTo(frame.toRect());
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -131,14 +133,13 @@ void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {
     QWidget* window = this->window();
     // Before the window is on screen its place is not known yet; the appearance sizes it.
     if (!window || window == this || !tabVC->currentWidget() || !isVisible()) return;
-    const int width = PrefsPanel::widthFor(panelID);
     const QRect frame = window->geometry();
-    if (!windowCenterX) windowCenterX = frame.center().x();
-    // Every pane lays itself out within the window's width; the window is not resizable by hand.
-    const int height = heightForPanel(window);
-    QRect target(*windowCenterX - width / 2 + (width % 2 == 0 ? 1 : 0), frame.y(), width, height);
-    keepOnScreen(target);
+    const WindowPlacement::Desktop desktop = WindowPlacement::Desktop::now();
     const bool running = resize.state() == QAbstractAnimation::Running;
+    if (!running) placement.begin(window->frameGeometry(), desktop);
+    // Every pane lays itself out within the window's width; the window is not resizable by hand.
+    const QSize size(PrefsPanel::widthFor(panelID), heightForPanel(window));
+    const QRect target = placement.geometryFor(window, size, desktop);
     if (running ? resize.endValue().toRect() == target : frame == target) return;
     resize.stop();
     if (!animated) {
@@ -149,24 +150,12 @@ void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {
     resize.setEndValue(target);
     TimeScale::apply(resize, Motion::settingsPaneResize);
     resize.start();
-}
-
-// A window grown taller moves up as far as it must to end above the screen's bottom edge, but never so far
-// that its title bar leaves the top.
-void PrefsVC::keepOnScreen(QRect& target) const {
-    const QWidget* window = this->window();
-    const QScreen* screen = window->screen();
-    if (!screen) return;
-    const QRect free = screen->availableGeometry();
-    const int titleBar = window->geometry().y() - window->frameGeometry().y();
-    const int overflow = target.bottom() - free.bottom();
-    if (overflow > 0) target.moveTop(std::max(free.top() + titleBar, target.top() - overflow));
+    // An animation of no duration is over before it reports a step.
+    if (resize.state() != QAbstractAnimation::Running) moveWindowTo(target);
 }
 
 void PrefsVC::moveWindowTo(const QRect& frame) {
-    QWidget* window = this->window();
-    window->setFixedSize(frame.size());
-    window->setGeometry(frame);
+    WindowPlacement::apply(window(), frame);
 }
 
 void PrefsVC::reportPrefTabView(const QString& panelID) {
@@ -224,7 +213,7 @@ void PrefsVC::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
     viewWillAppear();
-    // The window is placed once it is shown; its centre is read then.
+    // The window is placed once it is shown; its place is read then.
     QTimer::singleShot(0, this, &PrefsVC::viewDidAppear);
 }
 
@@ -237,8 +226,6 @@ void PrefsVC::hideEvent(QHideEvent* event) {
 void PrefsVC::viewWillAppear() {
     ShortcutManager::shared().pauseAll();
     settingsAtOpen = AppConfig::shared().settings;
-    // Where the opener placed the window; the window manager may still be moving it once it shows.
-    if (!windowCenterX && window() != this) windowCenterX = window()->geometry().center().x();
     versionTextField->setText(QStringLiteral("Version ") + AppInfo::version());
     versionTextField->setToolTip(fullVersionText());
     versionTextField->setAccessibleName(versionTextField->text());

@@ -2,6 +2,7 @@
 
 #include "prefs/PrefsPanel.h"
 #include "settings/Settings.h"
+#include "ui/WindowPlacement.h"
 
 #include <QHash>
 #include <QStringList>
@@ -40,8 +41,8 @@ public:
     bool selectPanel(const QString& panelID);
     // Shows the pane, takes its width (once) and reports it, as a press on its toolbar button does.
     bool showPanel(const QString& panelID);
-    // The window takes the pane's width around its first recorded centre, and the height the pane needs
-    // (within the window's limits); animated on the shared time scale when asked.
+    // The window takes the pane's width and the height the pane needs (within the window's limits), kept
+    // in place by its WindowPlacement; animated on the shared time scale when asked.
     void resizeWindowForPanel(const QString& panelID, bool animated);
     void reportPrefTabView(const QString& panelID);
     void reportSettingsSnapshot(const Settings& settings);
@@ -72,7 +73,6 @@ private:
     void viewWillDisappear();
     PrefsPane* currentPane() const;
     int heightForPanel(QWidget* window) const;
-    void keepOnScreen(QRect& target) const;
     void moveWindowTo(const QRect& frame);
     QWidget* makeFooter();
 
@@ -85,7 +85,7 @@ private:
     QLabel* versionTextField = nullptr;
     QPushButton* helpAndSupportButton = nullptr;
     QVariantAnimation resize;
-    std::optional<int> windowCenterX;
+    WindowPlacement placement;
     std::optional<Settings> settingsAtOpen;
     bool toolbarShown = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -108,6 +109,12 @@ std::optional<AccessibleNode> E2eFixture::openSettingsWindow() {
                                                              : "unknown to the screen reader");
     }
     return window;
+}
+
+bool E2eFixture::xrandr(const QStringList& arguments) {
+    QProcess process;
+    process.start("xrandr", arguments);
+    return process.waitForFinished(5000) && process.exitCode() == 0;
 }
 
 bool E2eFixture::minimiseOnceActive(const QString& title) const {

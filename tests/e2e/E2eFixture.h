@@ -68,6 +68,9 @@ protected:
     // before it. False when the window never became active.
     bool minimiseOnceActive(const QString& title) const;
 
+    // Runs xrandr with those arguments on the test's display; whether it succeeded.
+    static bool xrandr(const QStringList& arguments);
+
     // A problem line on standard error that this test provokes on purpose (say why where it is called).
     void expectStderr(const QRegularExpression& line);
 

@@ -97,6 +97,36 @@ TEST_F(EveryPane, NothingOfAHiddenPaneReportsShowing) {
     }
 }
 
+// The user drags the window sideways; the next pane keeps its width around where the window now stands,
+// not around where it first opened.
+TEST_F(SettingsWindow, APaneSwitchLeavesAWindowDraggedSidewaysWhereItWasPut) {
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const auto shownAtWidth = [&](int width) {
+        std::optional<QRect> shown;
+        X11Probe::waitFor(
+            [&] { return (shown = probe.shownWindow(settingsTitle)) && shown->width() == width; });
+        return shown;
+    };
+    ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
+    ASSERT_TRUE(shownAtWidth(584));
+    ASSERT_TRUE(control(*window, "push button", "General")->doAction("Press"));
+    const std::optional<QRect> general = shownAtWidth(484);
+    ASSERT_TRUE(general);
+    // The General pane is empty above its footer.
+    X11Probe::drag(general->topLeft() + QPoint(general->width() / 2, general->height() - 90), {-300, 0});
+    std::optional<QRect> dragged;
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        return (dragged = probe.shownWindow(settingsTitle)) && dragged->x() < general->x() - 250;
+    })) << "dragging its background moved the window";
+
+    ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
+    const std::optional<QRect> apps = shownAtWidth(584);
+    ASSERT_TRUE(apps);
+    EXPECT_NEAR(apps->x() + apps->width() / 2.0, dragged->x() + dragged->width() / 2.0, 1.0)
+        << "at " << apps->x() << ", dragged to " << dragged->x();
+}
+
 TEST_F(SettingsWindow, AnAppTickedInTheAppsPaneIsWatchedAtOnce) {
     QFile mail(env.dataHome() + "/applications/org.example.Mail.desktop");
     ASSERT_TRUE(mail.open(QIODevice::WriteOnly));

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -250,6 +251,34 @@ TEST_F(Setup, TheWindowMovesByItsBackgroundAndIsNeitherResizedNorMaximised) {
         const auto after = setupWindow();
         return after && after->topLeft() - before.topLeft() == QPoint(-60, -48);
     })) << "dragging its background moves the window";
+}
+
+// The tall Transparency step moves the window up to keep its bottom on screen, and the shorter step after
+// it brings the window back to where it stood, however late the window manager reports the moves of the
+// animated resize.
+TEST_F(Setup, TheWindowMovedUpForATallStepComesBackForTheNextOne) {
+    Settings settings;
+    settings.lastOnboardingStep = 5; // the layout step, before Transparency
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Set your layout"); }, 10000));
+    const int home = setupWindow()->top();
+    const auto next = [&](const QString& title) {
+        ASSERT_TRUE(control("push button", "Next")->doAction("Press"));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return shows(title); }, 10000)) << title.toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(next("Visibility and transparency options"));
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto shown = setupWindow();
+        return shown && shown->height() >= 850 && shown->top() < home - 20;
+    })) << "moved up for the tall step: top "
+        << setupWindow()->top() << ", was " << home;
+    ASSERT_NO_FATAL_FAILURE(next("Set keyboard shortcuts"));
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto shown = setupWindow();
+        return shown && shown->height() < 850 && std::abs(shown->top() - home) <= 2;
+    })) << "back down: top "
+        << setupWindow()->top() << ", was " << home;
 }
 
 // A quick click on a shortcut recorder that holds a combination does nothing (the recorder lets the press

@@ -1,7 +1,5 @@
 #include "e2e/E2eFixture.h"
 
-#include <QProcess>
-
 namespace {
 const QRect leftScreen(0, 0, 1440, 900);
 const QRect rightScreen(1440, 0, 1920, 1080);
@@ -25,11 +23,6 @@ protected:
         settings.cursorAppsPlacementAngle = 90;
         settings.cursorAppsPlacementDistance = 20;
         startShowingItems(settings);
-    }
-    static bool xrandr(const QStringList& arguments) {
-        QProcess process;
-        process.start("xrandr", arguments);
-        return process.waitForFinished(5000) && process.exitCode() == 0;
     }
     std::optional<QRect> shown() const { return itemsWindow(); }
     bool shownWithin(const QRect& screen) {

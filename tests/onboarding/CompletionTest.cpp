@@ -142,18 +142,6 @@ TEST_F(SetupCompletion, TheWindowFollowsTheStepHeightWithItsTopEdgeFixed) {
     EXPECT_TRUE(waitUntil([&] { return shown->height() == 850; }));
 }
 
-TEST_F(SetupCompletion, TheTopEdgeStaysUnlessTheBottomWouldLeaveTheScreen) {
-    const QRect available(0, 30, 1440, 870);
-    struct Case {
-        int top, frameHeight, kept;
-    };
-    for (const Case& c : {Case{100, 745, 100}, Case{155, 745, 155}, Case{100, 850, 50}, Case{100, 1200, 30},
-                          Case{30, 700, 30}}) {
-        EXPECT_EQ(OnboardingWindowControllerImpl::keptTop(c.top, c.frameHeight, available), c.kept)
-            << c.top << " " << c.frameHeight;
-    }
-}
-
 // A taller step moves the window up to stay on screen; a shorter one brings it back to where it stood,
 // or to where the user has put it meanwhile.
 TEST_F(SetupCompletion, AWindowMovedUpForATallStepComesBackWhenItShrinks) {

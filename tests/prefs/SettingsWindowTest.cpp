@@ -1,5 +1,6 @@
 #include "PrefsFixture.h"
 #include "common/EventLoopWait.h"
+#include "fakes/FakeScreens.h"
 #include "prefs/PrefsPane.h"
 #include "prefs/PrefsPaneFactories.h"
 #include "prefs/PrefsPanel.h"
@@ -11,12 +12,13 @@
 
 #include <QClipboard>
 #include <QLabel>
-#include <QScreen>
 #include <QTest>
 
 namespace {
 class PrefsWindow : public PrefsFixture {
 protected:
+    // Wide enough for every pane around the place the window opens at.
+    FakeScreens screens{{{QRect(0, 0, 1440, 900), QRect(0, 0, 1440, 900), nullptr}}};
     std::unique_ptr<SettingsWindowController> open(const QString& panelID) {
         PrefsPaneFactories::install(PrefsPanel::general, [] { return new PrefsGeneralView; });
         auto controller = std::make_unique<SettingsWindowController>(PrefsVC::Actions{});
@@ -73,7 +75,7 @@ TEST_F(PrefsWindow, PanesSetTheWidthAroundOneCentreAndOnlyTheChosenButtonIsMarke
     window->move(window->x() + 120, window->y());
     EXPECT_TRUE(controller->selectPanel(PrefsPanel::general));
     EXPECT_EQ(window->width(), 484);
-    EXPECT_DOUBLE_EQ(centre(window), first) << "the window returns to its first centre";
+    EXPECT_DOUBLE_EQ(centre(window), first + 120) << "the window stays where the user moved it";
     EXPECT_FALSE(controller->selectPanel("qm.prefs.nothing"));
     EXPECT_EQ(controller->prefsVC()->selectedPanelID(), PrefsPanel::general);
     EXPECT_GE(window->height(), PrefsVC::minimumHeight);
@@ -131,6 +133,8 @@ TEST_F(PrefsWindow, ATallerPaneMakesTheWindowTallerUpToItsLimit) {
     };
     PrefsPaneFactories::install(PrefsPanel::apps, tallPane(600));
     PrefsPaneFactories::install(PrefsPanel::clock, tallPane(2000));
+    const QRect shortScreen(0, 0, 1440, 800);
+    screens.screens = {{shortScreen, shortScreen, nullptr}};
     auto controller = open(PrefsPanel::general);
     QWidget* window = controller->window();
     const int generalHeight = window->height();
@@ -140,7 +144,7 @@ TEST_F(PrefsWindow, ATallerPaneMakesTheWindowTallerUpToItsLimit) {
     EXPECT_LE(window->height(), PrefsVC::maximumHeight);
     EXPECT_TRUE(controller->selectPanel(PrefsPanel::clock));
     EXPECT_EQ(window->height(), PrefsVC::maximumHeight) << "beyond the limit the pane scrolls";
-    EXPECT_LE(window->geometry().bottom(), window->screen()->availableGeometry().bottom())
+    EXPECT_LE(window->frameGeometry().bottom(), shortScreen.bottom())
         << "grown taller, it moves up to stay on the screen";
     PrefsPaneFactories::install(PrefsPanel::apps, {});
     PrefsPaneFactories::install(PrefsPanel::clock, {});

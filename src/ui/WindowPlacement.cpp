@@ -1,0 +1,90 @@
+#include "ui/WindowPlacement.h"
+
+#include "platform/x11/Pointer.h"
+
+#include <QWidget>
+#include <algorithm>
+
+WindowPlacement::Desktop WindowPlacement::Desktop::now() {
+    return {Screens::all(), Pointer::location()};
+}
+
+namespace {
+
+qint64 overlap(const QRect& a, const QRect& b) {
+    const QRect common = a & b;
+    return common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+}
+
+// The start of a span of that length moved as little as it takes to lie within [from, from + room).
+int within(int start, int length, int from, int room) {
+    if (length >= room) return from;
+    return std::clamp(start, from, from + room - length);
+}
+
+} // namespace
+
+QRect WindowPlacement::onScreen(const QRect& frame, const Desktop& desktop) {
+    const ScreenInfo* best = nullptr;
+    qint64 bestOverlap = 0;
+    for (const ScreenInfo& screen : desktop.screens) {
+        if (const qint64 shared = overlap(frame, screen.frame); shared > bestOverlap) {
+            best = &screen;
+            bestOverlap = shared;
+        }
+    }
+    std::optional<ScreenInfo> pointers;
+    if (!best) pointers = Screens::screenUnderPointer(desktop.screens, desktop.pointer);
+    if (!best && !pointers) return frame;
+    const QRect area = best ? best->visibleFrame : pointers->visibleFrame;
+    return {QPoint(within(frame.left(), frame.width(), area.left(), area.width()),
+                   within(frame.top(), frame.height(), area.top(), area.height())),
+            frame.size()};
+}
+
+void WindowPlacement::bringOnScreen(QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect placed = onScreen(frame, Desktop::now());
+    if (placed != frame) window->move(placed.topLeft());
+}
+
+void WindowPlacement::apply(QWidget* window, const QRect& geometry) {
+    // Room for both sizes first, so that neither limit resizes the window at its old place.
+    window->setMinimumSize(window->size().boundedTo(geometry.size()));
+    window->setMaximumSize(window->size().expandedTo(geometry.size()));
+    window->setGeometry(geometry);
+    window->setFixedSize(geometry.size());
+}
+
+void WindowPlacement::begin(const QRect& frame, const Desktop& desktop) {
+    if (!anchor || !placedAt.contains(frame.topLeft())) {
+        anchor = anchorOf(frame);
+        placedAt.clear();
+    }
+    if (!onAnyScreen(*anchor, desktop)) anchor = anchorOf(onScreen(frame, desktop));
+    if (!placedAt.isEmpty()) placedAt = {placedAt.last()};
+}
+
+QRect WindowPlacement::frameFor(QSize size, const Desktop& desktop) {
+    const QPoint top = anchor.value_or(QPoint());
+    const QRect wanted(QPoint(top.x() - (size.width() - 1) / 2, top.y()), size);
+    const QRect placed = onScreen(wanted, desktop);
+    if (placedAt.isEmpty() || placedAt.last() != placed.topLeft()) placedAt.append(placed.topLeft());
+    return placed;
+}
+
+QRect WindowPlacement::geometryFor(const QWidget* window, QSize size, const Desktop& desktop) {
+    const QRect inner = window->geometry(), outer = window->frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    return frameFor(size.grownBy(frame), desktop).marginsRemoved(frame);
+}
+
+QPoint WindowPlacement::anchorOf(const QRect& frame) {
+    return {frame.center().x(), frame.top()};
+}
+
+bool WindowPlacement::onAnyScreen(QPoint point, const Desktop& desktop) {
+    return std::any_of(desktop.screens.begin(), desktop.screens.end(),
+                       [&](const ScreenInfo& screen) { return screen.visibleFrame.contains(point); });
+}

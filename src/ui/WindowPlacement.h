@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/common/Screens.h"
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <optional>
+
+class QWidget;
+
+// Where a window of ours stands while we show, raise and resize it. A resized window keeps an anchor, the
+// middle of its frame's top edge: where it stood when its first resize began, or where it is found at the
+// start of a later one when that is none of the places the last resize gave it (the user or the window
+// manager moved it). A window manager reports the steps of an animated resize late, so the window may
+// still be found at an earlier step when the next resize begins. An anchor that lies on no screen any more
+// is given up. Whatever it asks for, the window lands wholly on a screen that exists: the one it is on,
+// else the pointer's.
+class WindowPlacement {
+public:
+    struct Desktop {
+        QList<ScreenInfo> screens;
+        QPoint pointer;
+        // The screens and the pointer as they are now.
+        static Desktop now();
+    };
+
+    // The frame moved as little as it takes to lie wholly within the available area of the screen it
+    // overlaps most, else of the pointer's screen. Across a side longer than the area it starts at the
+    // area's edge, so that its title bar stays reachable.
+    static QRect onScreen(const QRect& frame, const Desktop& desktop);
+    // Moves the window so that its frame lies wholly on a screen, when it does not.
+    static void bringOnScreen(QWidget* window);
+
+    // Gives the window its geometry (without the frame) and, fixed, its size in one request: a resize
+    // alone would carry the place last reported, which may be a late report of an earlier step.
+    static void apply(QWidget* window, const QRect& geometry);
+
+    // A resize begins with the window's frame where it is now.
+    void begin(const QRect& frame, const Desktop& desktop);
+    // The frame of that size centred below the anchor (after begin()), on screen; taken as where the
+    // window is placed.
+    QRect frameFor(QSize size, const Desktop& desktop);
+    // The same for the window's geometry without its frame.
+    QRect geometryFor(const QWidget* window, QSize size, const Desktop& desktop);
+
+private:
+    static QPoint anchorOf(const QRect& frame);
+    static bool onAnyScreen(QPoint point, const Desktop& desktop);
+
+    std::optional<QPoint> anchor;
+    // Where the window was left before the last resize began, and each place that resize gave it.
+    QList<QPoint> placedAt;
+};
