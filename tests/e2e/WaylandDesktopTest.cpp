@@ -6,9 +6,9 @@ namespace {
 
 // A user who finished setup, logged in to a Wayland session (here weston with XWayland, headless) with
 // Qt's Wayland plugin installed, as GNOME and Plasma desktops have it.
-class WaylandSession : public E2eFixture {
+class WaylandDesktop : public E2eFixture {
 protected:
-    WaylandSession()
+    WaylandDesktop()
         : E2eFixture(Needs::accessibility) {}
     void SetUp() override {
         E2eFixture::SetUp();
@@ -41,7 +41,7 @@ protected:
 
 // Quillmere asks Qt for xcb, so everything it shows lives in XWayland's one coordinate space; global
 // input is granted there, but the System pane says it is limited, why, and what to do.
-TEST_F(WaylandSession, ItRunsOnXWaylandAndSaysInputIsLimited) {
+TEST_F(WaylandDesktop, ItRunsOnXWaylandAndSaysInputIsLimited) {
     ASSERT_TRUE(quillmere.start());
     EXPECT_TRUE(loaded("xcb")) << quillmere.errors().toStdString();
     EXPECT_FALSE(quillmere.errors().contains("platform plugin \"wayland\""));
@@ -74,7 +74,7 @@ TEST_F(WaylandSession, ItRunsOnXWaylandAndSaysInputIsLimited) {
 }
 
 // A platform the user chose is kept; input is limited all the same.
-TEST_F(WaylandSession, APlatformTheUserChoseIsKept) {
+TEST_F(WaylandDesktop, APlatformTheUserChoseIsKept) {
     quillmere.userPlatform = QStringLiteral("wayland");
     // Qt's tray code asks its Wayland plugin for a signal only its X11 plugin has; no tray is shown here.
     expectStderr(QRegularExpression(
