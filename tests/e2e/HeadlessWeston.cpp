@@ -18,6 +18,8 @@ HeadlessWeston::~HeadlessWeston() {
 bool HeadlessWeston::start(const QString& runtimeFolder) {
     socket = "quillmere-test-" + QByteArray::number(QCoreApplication::applicationPid());
     logPath = runtimeFolder + "/" + QString::fromLatin1(socket) + ".log";
+    // Weston adds to a log that is there; the display it announces must be this run's.
+    QFile::remove(logPath);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", runtimeFolder);
     // Not a client of another compositor: its own outputs, in memory.
