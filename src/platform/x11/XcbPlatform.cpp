@@ -4,24 +4,24 @@
 #include <QtGlobal>
 
 namespace {
-const char* const variable = "QT_QPA_PLATFORM";
-bool setHere = false;
+const char* const platformVariable = "QT_QPA_PLATFORM";
+bool xcbSetHere = false;
 // Qt takes an empty value as no choice; it is handed on as it was.
-bool wasEmpty = false;
+bool platformWasEmpty = false;
 } // namespace
 
 void XcbPlatform::choose() {
-    if (!qEnvironmentVariableIsEmpty(variable)) return;
-    wasEmpty = qEnvironmentVariableIsSet(variable);
-    qputenv(variable, QByteArrayLiteral("xcb"));
-    setHere = true;
+    if (!qEnvironmentVariableIsEmpty(platformVariable)) return;
+    platformWasEmpty = qEnvironmentVariableIsSet(platformVariable);
+    qputenv(platformVariable, QByteArrayLiteral("xcb"));
+    xcbSetHere = true;
 }
 
 void XcbPlatform::chosen() {
-    if (!setHere) return;
-    if (wasEmpty)
-        qputenv(variable, QByteArray());
+    if (!xcbSetHere) return;
+    if (platformWasEmpty)
+        qputenv(platformVariable, QByteArray());
     else
-        qunsetenv(variable);
-    setHere = false;
+        qunsetenv(platformVariable);
+    xcbSetHere = false;
 }
