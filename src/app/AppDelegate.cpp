@@ -19,6 +19,7 @@
 #include "settings/NotificationNames.h"
 #include "shortcuts/ShortcutApplier.h"
 #include "ui/Motion.h"
+#include "ui/PermissionStatus.h"
 
 #include <QTimer>
 
@@ -62,6 +63,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     const bool accessibility = Permissions::accessibilityTrusted();
     const bool inputMonitoring = Permissions::inputMonitoringGranted();
     const bool screenRecording = Permissions::screenCaptureAllowed();
+    if (inputMonitoring && Permissions::inputMonitoringLimited())
+        delegateDiagnostics().warning(PermissionStatus::limitedInput);
     parts.analytics.trackAppLaunch(LoginItem::isEnabled(), accessibility, inputMonitoring, screenRecording);
     delegateDiagnostics().print(
         QStringLiteral("DEBUG: appSetupComplete = %1, accessibility = %2, inputMonitoring = %3, "

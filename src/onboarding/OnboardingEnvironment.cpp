@@ -36,6 +36,7 @@ OnboardingEnvironment OnboardingEnvironment::system() {
         .pointerSizeFactor = readPointerSize,
         .accessibilityTrusted = Permissions::accessibilityTrusted,
         .inputMonitoringGranted = Permissions::inputMonitoringGranted,
+        .inputMonitoringLimited = Permissions::inputMonitoringLimited,
         .installedApps = scanInstalledApps,
         .launchAtLoginEnabled = LoginItem::isEnabled,
         .setLaunchAtLogin = [](bool enabled) { return enabled ? LoginItem::enable() : LoginItem::disable(); },

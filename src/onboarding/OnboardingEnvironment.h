@@ -15,6 +15,8 @@ struct OnboardingEnvironment {
     std::function<std::optional<double>()> pointerSizeFactor;
     std::function<bool()> accessibilityTrusted;
     std::function<bool()> inputMonitoringGranted;
+    // Granted, but only over X11 windows (a Wayland session).
+    std::function<bool()> inputMonitoringLimited;
     // The installed applications, each with its icon.
     std::function<QList<WatchedApp>()> installedApps;
     std::function<bool()> launchAtLoginEnabled;

@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingPermissionRow.h"
 
 #include "ui/Look.h"
+#include "ui/PermissionStatus.h"
 #include "ui/SymbolView.h"
 
 #include <QEvent>
@@ -28,7 +29,9 @@ OnboardingPermissionRow::OnboardingPermissionRow(int stepNumber, SymbolIcon::Sym
     , badge(new QLabel(QString::number(stepNumber), this))
     , icon(new SymbolView(symbol, symbolColour, 32, this))
     , state(new QLabel(this))
-    , enableButton(new QPushButton(QStringLiteral("Enable…"), this)) {
+    , enableButton(new QPushButton(QStringLiteral("Enable…"), this))
+    , limit(new QLabel(PermissionStatus::limitedInput, this))
+    , purpose(description) {
     badge->setFixedSize(40, 80);
     badge->setAlignment(Qt::AlignCenter);
     badge->setFont(Look::relative(this, 11, QFont::DemiBold));
@@ -43,6 +46,11 @@ OnboardingPermissionRow::OnboardingPermissionRow(int stepNumber, SymbolIcon::Sym
     texts->setContentsMargins(8, 0, 0, 0);
     texts->addWidget(titleLabel);
     texts->addWidget(descriptionLabel);
+    limit->setWordWrap(true);
+    limit->setTextFormat(Qt::PlainText);
+    Look::makeSecondary(limit);
+    limit->hide();
+    texts->addWidget(limit);
     state->setFont(Look::sized(this, font().pointSizeF(), QFont::Medium));
 
     enableButton->setAccessibleName(QStringLiteral("Enable %1").arg(title));
@@ -66,16 +74,21 @@ OnboardingPermissionRow::OnboardingPermissionRow(int stepNumber, SymbolIcon::Sym
     applyColours();
 }
 
-void OnboardingPermissionRow::setEnabledState(bool isGranted) {
+void OnboardingPermissionRow::setEnabledState(bool isGranted, bool isLimited) {
     granted = isGranted;
-    state->setText(granted ? QStringLiteral("✔ Enabled") : QStringLiteral("⚠ Not Enabled"));
-    state->setAccessibleName(granted ? QStringLiteral("Enabled") : QStringLiteral("Not Enabled"));
+    limited = granted && isLimited;
+    const QString name = PermissionStatus::text(granted, limited);
+    state->setText((granted && !limited ? QStringLiteral("✔ ") : QStringLiteral("⚠ ")) + name);
+    state->setAccessibleName(name);
     enableButton->setVisible(!granted);
+    limit->setVisible(limited);
+    // A screen reader reads why with the row.
+    setAccessibleDescription(limited ? PermissionStatus::limitedInput : purpose);
     applyColours();
 }
 
 void OnboardingPermissionRow::applyColours() {
-    const QColor signal = granted ? Look::green(palette()) : Look::orange(palette());
+    const QColor signal = granted && !limited ? Look::green(palette()) : Look::orange(palette());
     setTextColour(badge, Qt::white);
     setTextColour(state, signal);
     update();
@@ -95,5 +108,5 @@ void OnboardingPermissionRow::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(shape, Look::cardRadius, Look::cardRadius);
     Look::fillRounded(painter, badge->geometry(), Look::cardRadius,
-                      granted ? Look::green(palette()) : Look::orange(palette()));
+                      granted && !limited ? Look::green(palette()) : Look::orange(palette()));
 }

@@ -55,6 +55,7 @@ OnboardingPermissionsView::OnboardingPermissionsView(OnboardingViewModel& viewMo
 }
 
 void OnboardingPermissionsView::refresh() {
-    accessibilityRow->setEnabledState(viewModel.accessibilityEnabled());
-    inputMonitoringRow->setEnabledState(viewModel.inputMonitoringEnabled());
+    accessibilityRow->setEnabledState(viewModel.accessibilityEnabled(), false);
+    inputMonitoringRow->setEnabledState(viewModel.inputMonitoringEnabled(),
+                                        viewModel.inputMonitoringLimited());
 }

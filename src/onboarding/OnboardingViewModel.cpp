@@ -149,6 +149,7 @@ void OnboardingViewModel::restoreLastStep() {
 void OnboardingViewModel::refreshPermissions() {
     accessibility = env.accessibilityTrusted();
     inputMonitoring = env.inputMonitoringGranted();
+    inputLimited = inputMonitoring && env.inputMonitoringLimited();
     if (accessibility && inputMonitoring) permissionsDeferred = false;
     emit permissionsChanged();
 }

@@ -56,6 +56,7 @@ public:
     void setLaunchAtStartup(bool enabled);
     bool accessibilityEnabled() const { return accessibility; }
     bool inputMonitoringEnabled() const { return inputMonitoring; }
+    bool inputMonitoringLimited() const { return inputLimited; }
 
     // Opens an address for a step (a permission's settings, a web page).
     void openURL(const QString& address) const { env.openURL(address); }
@@ -116,5 +117,6 @@ private:
     bool launchAtLogin = false;
     bool accessibility = false;
     bool inputMonitoring = false;
+    bool inputLimited = false;
     QTimer permissionMonitorTimer;
 };

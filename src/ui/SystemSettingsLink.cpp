@@ -1,5 +1,7 @@
 #include "ui/SystemSettingsLink.h"
 
+#include "ui/PermissionStatus.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -25,8 +27,8 @@ QString SystemSettingsLink::helpText(const QString& address) {
     }
     if (address == inputMonitoring) {
         return QStringLiteral("Quillmere follows the pointer and the keyboard through X11 with the XInput 2 "
-                              "extension. Run Quillmere in an X11 session (Xorg, or XWayland on a Wayland "
-                              "desktop); a pure Wayland session does not allow it.");
+                              "extension; run it in an X11 session (Xorg). ") +
+               PermissionStatus::limitedInput;
     }
     return {};
 }

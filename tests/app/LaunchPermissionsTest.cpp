@@ -1,9 +1,11 @@
 #include "Shell.h"
+#include "common/CapturedLog.h"
 #include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
 #include "fakes/FakePermissions.h"
 #include "settings/AppConfig.h"
 #include "timers/TimerPoller.h"
+#include "ui/PermissionStatus.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -52,6 +54,26 @@ TEST(LaunchPermissions, WithoutThemTheItemsStayDownAndThePanelAsksForThem) {
         }
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_NE(output.find(c.line), std::string::npos) << output;
+        TimerPoller::shared().stopPolling();
+    }
+}
+
+// On a Wayland session the launch says once, as a warning, what is limited and what to do.
+TEST(LaunchPermissions, OnAWaylandSessionTheLaunchSaysOnceThatInputIsLimited) {
+    for (const bool limited : {true, false}) {
+        SCOPED_TRACE(limited ? "Wayland session" : "X11 session");
+        TempEnv env;
+        AppConfig::shared().loadSettings();
+        FakePermissions permissions;
+        permissions.inputLimited = limited;
+        const QStringList lines = capturedLog([&] {
+            Shell shell;
+            shell.delegate.applicationDidFinishLaunching();
+        });
+        EXPECT_EQ(lines.filter(PermissionStatus::limitedInput),
+                  limited ? QStringList{"AppDelegate warning: " + PermissionStatus::limitedInput}
+                          : QStringList{})
+            << lines.join('\n').toStdString();
         TimerPoller::shared().stopPolling();
     }
 }

@@ -16,6 +16,7 @@ bool QuillmereProcess::start(const QStringList& arguments, bool verbose) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // With a display the program runs on it; without one it still has to start.
     if (environment.contains("DISPLAY")) environment.remove("QT_QPA_PLATFORM");
+    if (!userPlatform.isEmpty()) environment.insert("QT_QPA_PLATFORM", userPlatform);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(QUILLMERE_BINARY),
                   verbose ? arguments + QStringList{QStringLiteral("--verbose")} : arguments);

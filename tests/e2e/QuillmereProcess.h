@@ -23,6 +23,9 @@ public:
     // Everything written to standard error by every run so far.
     QString errorsOfEveryRun();
 
+    // A Qt platform the user chose in QT_QPA_PLATFORM; empty for none.
+    QString userPlatform;
+
 private:
     QProcess process;
     QString printed;

@@ -24,6 +24,7 @@ OnboardingEnvironment FakeDesktop::environment() {
         .pointerSizeFactor = [this] { return pointerSize; },
         .accessibilityTrusted = [this] { return accessibility; },
         .inputMonitoringGranted = [this] { return inputMonitoring; },
+        .inputMonitoringLimited = [this] { return inputLimited; },
         .installedApps = [this] { return installed; },
         .launchAtLoginEnabled = [this] { return launchAtLogin; },
         .setLaunchAtLogin =

@@ -27,6 +27,7 @@ public:
     std::optional<double> pointerSize = 1.0;
     bool accessibility = false;
     bool inputMonitoring = false;
+    bool inputLimited = false;
     QList<WatchedApp> installed;
     bool launchAtLogin = false;
     QList<bool> launchAtLoginCalls;

@@ -12,9 +12,11 @@ public:
 
     bool accessibilityTrusted() override { return accessibility; }
     bool inputMonitoringGranted() override { return inputMonitoring; }
+    bool inputMonitoringLimited() override { return inputLimited; }
     bool screenCaptureAllowed() override { return screenCapture; }
 
     bool accessibility = true;
     bool inputMonitoring = true;
+    bool inputLimited = false;
     bool screenCapture = true;
 };

@@ -21,7 +21,9 @@
 #include "prefs/system/PermissionRow.h"
 #include "ui/AllAppsList.h"
 #include "ui/LinkButton.h"
+#include "ui/Look.h"
 #include "ui/MonitoredAppsList.h"
+#include "ui/PermissionStatus.h"
 #include "ui/SegmentedControl.h"
 #include "ui/SymbolView.h"
 #include "ui/SystemSettingsLink.h"
@@ -153,6 +155,38 @@ TEST_F(SetupWindow, PermissionRowsFollowTheGrantsAndEnableOpensTheirHelp) {
     // Each row wears the symbol the System pane gives its permission: a bell for notifications.
     EXPECT_EQ(view->accessibilityRow->icon->shownSymbol(), PermissionRow::accessibility.symbol);
     EXPECT_EQ(view->inputMonitoringRow->icon->shownSymbol(), PermissionRow::inputMonitoring.symbol);
+}
+
+// Limited input is granted, so setup goes on; the row says why and what to do, as the System pane's does.
+TEST_F(SetupWindow, InputLimitedOnAWaylandSessionSaysWhyAndLetsSetupGoOn) {
+    desktop.accessibility = desktop.inputMonitoring = desktop.inputLimited = true;
+    model().refreshPermissions();
+    model().setCurrentStep(OnboardingStep::permissions);
+    auto* view = stepView<OnboardingPermissionsView>();
+    ASSERT_NE(view, nullptr);
+    OnboardingPermissionRow* row = view->inputMonitoringRow;
+    EXPECT_EQ(row->state->text(), "⚠ Limited");
+    EXPECT_EQ(row->state->accessibleName(), "Limited");
+    EXPECT_EQ(row->state->palette().color(QPalette::WindowText), Look::orange(row->palette()));
+    EXPECT_TRUE(row->limit->isVisibleTo(view));
+    EXPECT_EQ(row->limit->text(), PermissionStatus::limitedInput);
+    EXPECT_EQ(row->accessibleDescription(), PermissionStatus::limitedInput);
+    EXPECT_FALSE(row->enableButton->isVisibleTo(view));
+    EXPECT_FALSE(view->accessibilityRow->limit->isVisibleTo(view));
+    EXPECT_EQ(view->accessibilityRow->state->accessibleName(), "Enabled");
+    EXPECT_TRUE(bar().nextButton->isEnabled());
+
+    desktop.inputMonitoring = false;
+    model().refreshPermissions();
+    EXPECT_EQ(row->state->accessibleName(), "Not Enabled");
+    EXPECT_FALSE(row->limit->isVisibleTo(view));
+    EXPECT_FALSE(bar().nextButton->isEnabled());
+    desktop.inputMonitoring = true;
+    desktop.inputLimited = false;
+    model().refreshPermissions();
+    EXPECT_EQ(row->state->text(), "✔ Enabled");
+    EXPECT_FALSE(row->limit->isVisibleTo(view));
+    EXPECT_NE(row->accessibleDescription(), PermissionStatus::limitedInput);
 }
 
 // On a desktop font of any size, texts the design sets at one size are drawn at one size: a step's

@@ -99,6 +99,19 @@ TEST(Permissions, XvfbGrantsInputMonitoringAndScreenCapture) {
     EXPECT_TRUE(Permissions::screenCaptureAllowed());
 }
 
+// XWayland offers XInput 2, but its X server sees input only over X11 windows.
+TEST(Permissions, InputIsLimitedOnAWaylandSession) {
+    TempEnv env;
+    env.unset("WAYLAND_DISPLAY");
+    env.set("XDG_SESSION_TYPE", "x11");
+    EXPECT_FALSE(Permissions::inputMonitoringLimited());
+    env.set("WAYLAND_DISPLAY", "wayland-0");
+    EXPECT_TRUE(Permissions::inputMonitoringLimited());
+    // The test file answers whether, not how far.
+    env.set("QUILLMERE_TEST_PERMISSIONS_FILE", QByteArray(env.root().toUtf8() + "/permissions"));
+    EXPECT_TRUE(Permissions::inputMonitoringLimited());
+}
+
 // The test-only file answers both permissions at every check; screen capture stays the desktop's.
 TEST(Permissions, TheTestFileAnswersBothAtEveryCheck) {
     TempEnv env;

@@ -114,6 +114,7 @@ protected:
         env.pointerSizeFactor = [] { return std::optional<double>(1.0); };
         env.accessibilityTrusted = [] { return true; };
         env.inputMonitoringGranted = [] { return true; };
+        env.inputMonitoringLimited = [] { return false; };
         env.installedApps = [] { return QList<WatchedApp>(); };
         env.launchAtLoginEnabled = [] { return false; };
         env.setLaunchAtLogin = [](bool) { return std::optional<QString>(); };

@@ -2,6 +2,8 @@
 #include "fakes/FakePermissions.h"
 #include "prefs/system/PermissionRow.h"
 #include "prefs/system/PrefsSystemConfigVC.h"
+#include "ui/Look.h"
+#include "ui/PermissionStatus.h"
 #include "ui/SystemSettingsLink.h"
 #include "ui/TintedLabel.h"
 
@@ -83,6 +85,25 @@ TEST_F(PermissionsPanelView, AWithdrawnPermissionKeepsItsButtonHidden) {
     permissions.accessibility = true;
     panel.refreshPermissions();
     EXPECT_EQ(closes, 0);
+}
+
+// Limited input is granted: the row says why and what to do, and the panel, alone by the tray icon, still
+// closes by itself.
+TEST_F(PermissionsPanelView, InputLimitedOnAWaylandSessionSaysWhyAndStillCountsAsGranted) {
+    permissions.accessibility = false;
+    permissions.inputLimited = true;
+    present(true);
+    PermissionRow* row = panel.inputMonitoringRow;
+    EXPECT_EQ(row->statusLabel()->text(), "Limited");
+    EXPECT_EQ(row->statusLabel()->palette().color(QPalette::WindowText), Look::orange(holder->palette()));
+    EXPECT_TRUE(row->limitLabel()->isVisibleTo(holder.get()));
+    EXPECT_EQ(row->limitLabel()->text(), PermissionStatus::limitedInput);
+    EXPECT_EQ(row->accessibleDescription(), PermissionStatus::limitedInput);
+    EXPECT_FALSE(row->button()->isVisibleTo(holder.get()));
+    EXPECT_FALSE(panel.accessibilityRow->limitLabel()->isVisibleTo(holder.get()));
+    permissions.accessibility = true;
+    panel.refreshPermissions();
+    EXPECT_TRUE(waitUntil([&] { return closes == 1; }, 2000));
 }
 
 TEST_F(PermissionsPanelView, ButtonsShowOurHelpTexts) {

@@ -12,6 +12,7 @@
 #include "services/StoredDates.h"
 #include "settings/NotificationNames.h"
 #include "settings/SettingsCoder.h"
+#include "ui/PermissionStatus.h"
 #include "ui/SaveErrorLabel.h"
 #include "ui/SymbolView.h"
 #include "ui/SystemSettingsLink.h"
@@ -145,6 +146,40 @@ TEST_F(SystemPane, PermissionRowsHelpAndTheirPoll) {
     permissions.accessibility = true;
     pane->show();
     EXPECT_FALSE(pane->helpSection->isVisibleTo(pane.get()));
+}
+
+// On a Wayland session global input is granted, but only over X11 windows: the row says so, why and what
+// to do, to the eye and to a screen reader; nothing is asked for.
+TEST_F(SystemPane, InputLimitedOnAWaylandSessionSaysWhyAndWhatToDo) {
+    permissions.inputLimited = true;
+    auto pane = makePane();
+    pane->refreshPermissions();
+    PermissionRow* row = pane->inputMonitoringRow;
+    EXPECT_EQ(row->statusLabel()->text(), "Limited");
+    EXPECT_EQ(row->statusLabel()->accessibleName(), "Limited");
+    EXPECT_EQ(row->statusSymbol()->shownSymbol(), SymbolIcon::Symbol::exclamationmarkTriangleFill);
+    EXPECT_EQ(row->statusLabel()->palette().color(QPalette::WindowText), Look::orange(pane->palette()));
+    EXPECT_TRUE(row->limitLabel()->isVisibleTo(pane.get()));
+    EXPECT_EQ(row->limitLabel()->text(), PermissionStatus::limitedInput);
+    EXPECT_EQ(row->accessibleDescription(), PermissionStatus::limitedInput);
+    EXPECT_FALSE(row->button()->isVisibleTo(pane.get()));
+    EXPECT_FALSE(pane->helpSection->isVisibleTo(pane.get()));
+    EXPECT_FALSE(pane->accessibilityRow->limitLabel()->isVisibleTo(pane.get()));
+    EXPECT_EQ(pane->accessibilityRow->statusLabel()->text(), "Enabled");
+
+    // Input not granted at all is missing, whatever the session.
+    permissions.inputMonitoring = false;
+    pane->refreshPermissions();
+    EXPECT_EQ(row->statusLabel()->text(), "Not Enabled");
+    EXPECT_FALSE(row->limitLabel()->isVisibleTo(pane.get()));
+    EXPECT_TRUE(row->button()->isVisibleTo(pane.get()));
+    // Back in an X11 session, the row is as before.
+    permissions.inputMonitoring = true;
+    permissions.inputLimited = false;
+    pane->refreshPermissions();
+    EXPECT_EQ(row->statusLabel()->text(), "Enabled");
+    EXPECT_FALSE(row->limitLabel()->isVisibleTo(pane.get()));
+    EXPECT_EQ(row->accessibleDescription(), "Required for keyboard shortcuts");
 }
 
 // Nothing is asked of the desktop: the button says what grants the permission here.

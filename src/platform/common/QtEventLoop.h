@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/x11/XcbPlatform.h"
+
 #include <memory>
 
 namespace QtEventLoop {
@@ -12,9 +14,12 @@ void chosen();
 // where every event passes through the loop, glib's costs more time and CPU, and nothing here needs a
 // glib loop (no GTK dialogs, no GLib sources). Qt takes the choice from QT_NO_GLIB when the object is
 // made; a value the user set is left alone, and ours is not handed on to programs started from here.
+// The same goes for the X11 platform (see XcbPlatform).
 template <typename Application> std::unique_ptr<Application> makeApplication(int& argc, char** argv) {
     QtEventLoop::choose();
+    XcbPlatform::choose();
     auto application = std::make_unique<Application>(argc, argv);
+    XcbPlatform::chosen();
     QtEventLoop::chosen();
     return application;
 }

@@ -1,5 +1,6 @@
 #include "platform/x11/Permissions.h"
 
+#include "platform/common/WaylandSession.h"
 #include "platform/dbus/NotificationCentreObserver.h"
 #include "platform/dbus/SessionBus.h"
 #include "platform/x11/PointerConnection.h"
@@ -17,12 +18,14 @@ class DesktopPermissions : public Permissions::Service {
 public:
     bool accessibilityTrusted() override;
     bool inputMonitoringGranted() override;
+    bool inputMonitoringLimited() override { return WaylandSession::detected(); }
     bool screenCaptureAllowed() override;
 };
 
 // Test-only: QUILLMERE_TEST_PERMISSIONS_FILE names a file that says "granted" or "denied" for both
 // permissions, read at every check, so an end-to-end test can change the answer while the program runs.
-// Anything but "granted" (a missing file too) denies. Screen capture stays the desktop's answer.
+// Anything but "granted" (a missing file too) denies. Screen capture and the session's limit stay the
+// desktop's answer.
 class FilePermissions : public DesktopPermissions {
 public:
     static QString path() { return qEnvironmentVariable("QUILLMERE_TEST_PERMISSIONS_FILE"); }
@@ -46,6 +49,10 @@ bool Permissions::accessibilityTrusted() {
 
 bool Permissions::inputMonitoringGranted() {
     return shared().inputMonitoringGranted();
+}
+
+bool Permissions::inputMonitoringLimited() {
+    return shared().inputMonitoringLimited();
 }
 
 bool Permissions::screenCaptureAllowed() {

@@ -8,6 +8,9 @@ public:
     static bool accessibilityTrusted();
     // An X display is reachable and offers XInput 2, which watching global input needs.
     static bool inputMonitoringGranted();
+    // Granted, yet only over X11 windows: on a Wayland session the X server is XWayland, which sees the
+    // pointer and the keys only while they are over, or focused on, one of its windows.
+    static bool inputMonitoringLimited();
     // The root window's pixels can be read.
     static bool screenCaptureAllowed();
 
@@ -17,6 +20,7 @@ public:
         virtual ~Service() = default;
         virtual bool accessibilityTrusted() = 0;
         virtual bool inputMonitoringGranted() = 0;
+        virtual bool inputMonitoringLimited() = 0;
         virtual bool screenCaptureAllowed() = 0;
     };
     static Service& shared();

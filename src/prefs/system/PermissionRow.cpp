@@ -1,6 +1,7 @@
 #include "prefs/system/PermissionRow.h"
 
 #include "platform/x11/Permissions.h"
+#include "ui/PermissionStatus.h"
 #include "ui/SymbolView.h"
 #include "ui/SystemSettingsLink.h"
 #include "ui/TintedLabel.h"
@@ -17,6 +18,7 @@ const PermissionRow::Permission PermissionRow::accessibility{
     .description = QStringLiteral("Required for notification tracking"),
     .settingsAddress = SystemSettingsLink::accessibility,
     .granted = Permissions::accessibilityTrusted,
+    .limited = [] { return false; },
 };
 
 const PermissionRow::Permission PermissionRow::inputMonitoring{
@@ -26,6 +28,7 @@ const PermissionRow::Permission PermissionRow::inputMonitoring{
     .description = QStringLiteral("Required for keyboard shortcuts"),
     .settingsAddress = SystemSettingsLink::inputMonitoring,
     .granted = Permissions::inputMonitoringGranted,
+    .limited = Permissions::inputMonitoringLimited,
 };
 
 const QString PermissionRow::helpNote = QStringLiteral(
@@ -36,7 +39,8 @@ PermissionRow::PermissionRow(const Permission& permission, QWidget* parent)
     , shown(permission)
     , statusIcon(new SymbolView(SymbolIcon::Symbol::exclamationmarkTriangleFill, Look::orange, 14, this))
     , status(new TintedLabel(Look::orange, this))
-    , enableButton(new QPushButton(QStringLiteral("Enable…"), this)) {
+    , enableButton(new QPushButton(QStringLiteral("Enable…"), this))
+    , limit(new QLabel(PermissionStatus::limitedInput, this)) {
     auto* icon = new SymbolView(permission.symbol, permission.symbolColour, 20, this);
     icon->setFixedWidth(24);
     auto* title = new QLabel(permission.title, this);
@@ -56,25 +60,44 @@ PermissionRow::PermissionRow(const Permission& permission, QWidget* parent)
     enableButton->setAutoDefault(false);
     enableButton->setAccessibleName(QStringLiteral("Enable %1").arg(permission.title));
     setAccessibleName(permission.title);
-    setAccessibleDescription(permission.description);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(12);
+    constexpr int spacing = 12;
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spacing);
     row->addWidget(icon);
     row->addLayout(texts);
     row->addStretch(1);
     row->addLayout(state);
     row->addWidget(enableButton);
-    setGranted(false);
+    // The whole width below, in line with the title.
+    limit->setWordWrap(true);
+    limit->setTextFormat(Qt::PlainText);
+    limit->setContentsMargins(icon->width() + spacing, 0, 0, 0);
+    limit->setFont(Look::caption(this, QFont::Normal));
+    Look::makeSecondary(limit);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(4);
+    column->addLayout(row);
+    column->addWidget(limit);
+    showState(false, false);
 }
 
-void PermissionRow::setGranted(bool isGranted) {
-    granted = isGranted;
-    statusIcon->setSymbol(granted ? SymbolIcon::Symbol::checkmarkCircleFill
-                                  : SymbolIcon::Symbol::exclamationmarkTriangleFill,
-                          granted ? Look::green : Look::orange);
-    status->setTint(granted ? Look::green : Look::orange);
-    status->setText(granted ? QStringLiteral("Enabled") : QStringLiteral("Not Enabled"));
+bool PermissionRow::refresh() {
+    const bool granted = shown.granted();
+    showState(granted, granted && shown.limited());
+    return granted;
+}
+
+void PermissionRow::showState(bool granted, bool limited) {
+    const bool whole = granted && !limited;
+    statusIcon->setSymbol(whole ? SymbolIcon::Symbol::checkmarkCircleFill
+                                : SymbolIcon::Symbol::exclamationmarkTriangleFill,
+                          whole ? Look::green : Look::orange);
+    status->setTint(whole ? Look::green : Look::orange);
+    status->setText(PermissionStatus::text(granted, limited));
     status->setAccessibleName(status->text());
+    limit->setVisible(limited);
+    // A screen reader reads why with the row.
+    setAccessibleDescription(limited ? PermissionStatus::limitedInput : shown.description);
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 class SymbolView;
 class TintedLabel;
@@ -23,8 +24,9 @@ public:
         QString description;
         // Where the permission is granted; on this desktop it opens our help text for it.
         QString settingsAddress;
-        // Asks the desktop afresh.
+        // Ask the desktop afresh. Limited: granted, but working only in part.
         bool (*granted)();
+        bool (*limited)();
     };
     static const Permission accessibility;
     static const Permission inputMonitoring;
@@ -34,18 +36,21 @@ public:
     explicit PermissionRow(const Permission& permission, QWidget* parent = nullptr);
 
     const Permission& permission() const { return shown; }
-    // The status look: the green check and "Enabled", or the orange triangle and "Not Enabled". The
-    // button is its owner's to show or hide.
-    void setGranted(bool granted);
-    bool isGranted() const { return granted; }
+    // Asks the desktop and shows its answer: the green check and "Enabled", the orange triangle and "Not
+    // Enabled", or, granted in part, the orange triangle and "Limited" with why below. Whether the
+    // permission is granted; the button is its owner's to show or hide.
+    bool refresh();
     QPushButton* button() const { return enableButton; }
     TintedLabel* statusLabel() const { return status; }
     SymbolView* statusSymbol() const { return statusIcon; }
+    QLabel* limitLabel() const { return limit; }
 
 private:
+    void showState(bool granted, bool limited);
+
     Permission shown;
-    bool granted = false;
     SymbolView* statusIcon;
     TintedLabel* status;
     QPushButton* enableButton;
+    QLabel* limit;
 };

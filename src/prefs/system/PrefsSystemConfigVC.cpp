@@ -144,9 +144,7 @@ void PrefsSystemConfigVC::updateInputMonitoringStatus() {
 
 // A permission withdrawn later turns the row orange again, but its button stays hidden.
 void PrefsSystemConfigVC::updateStatus(PermissionRow* row) {
-    const bool granted = row->permission().granted();
-    row->setGranted(granted);
-    if (granted) row->button()->hide();
+    if (row->refresh()) row->button()->hide();
 }
 
 void PrefsSystemConfigVC::closeAction() {

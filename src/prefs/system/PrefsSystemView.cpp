@@ -242,16 +242,11 @@ void PrefsSystemView::paneDidDisappear() {
 }
 
 void PrefsSystemView::refreshPermissions() {
-    accessibility = accessibilityRow->permission().granted();
-    inputMonitoring = inputMonitoringRow->permission().granted();
-    showPermission(accessibilityRow, accessibility);
-    showPermission(inputMonitoringRow, inputMonitoring);
+    accessibility = accessibilityRow->refresh();
+    inputMonitoring = inputMonitoringRow->refresh();
+    accessibilityRow->button()->setVisible(!accessibility);
+    inputMonitoringRow->button()->setVisible(!inputMonitoring);
     helpSection->setVisible(!(accessibility && inputMonitoring));
-}
-
-void PrefsSystemView::showPermission(PermissionRow* row, bool granted) {
-    row->setGranted(granted);
-    row->button()->setVisible(!granted);
 }
 
 void PrefsSystemView::openSupportPage() {

@@ -82,7 +82,6 @@ private:
     QWidget* makePrivacySection();
     QWidget* makeDeletionRow(QWidget* parent);
     QWidget* makeOnboardingSection();
-    void showPermission(PermissionRow* row, bool granted);
     void attachPrivacyHandlers();
     void connectBox(QCheckBox* box, StateStore::Value<bool> choice);
     void mirrorPrivacy();
