@@ -1,6 +1,5 @@
 #include "e2e/E2eFixture.h"
 
-#include <QProcess>
 #include <csignal>
 
 namespace {
@@ -21,24 +20,12 @@ protected:
             env.unset(name);
     }
     void TearDown() override {
-        setResources({});
+        X11Probe::setResources({});
         E2eFixture::TearDown();
-    }
-    // Replaces the display's X resources, as a desktop's settings daemon would.
-    static bool setResources(const QByteArray& resources) {
-        QProcess xrdb;
-        xrdb.start(QStringLiteral("xrdb"), {resources.isEmpty() ? "-remove" : "-load"});
-        xrdb.write(resources);
-        xrdb.closeWriteChannel();
-        return xrdb.waitForFinished(5000) && xrdb.exitCode() == 0;
     }
     // A user who finished setup with the items on, right of the pointer.
     void startWithItems() {
-        Settings settings;
-        settings.hasCompletedOnboarding = true;
-        settings.cursorAppListActive = true;
-        settings.cursorAdditionShowClock = true;
-        settings.clockFormatEnum = QStringLiteral("timeShort");
+        Settings settings = StoredSettings::itemsWithClock();
         settings.cursorAppsPlacementAngle = 90;
         settings.cursorAppsPlacementDistance = 20;
         startShowingItems(settings);
@@ -128,12 +115,12 @@ TEST_F(DesktopScale, TheCentreKeyUsesTheWholeScreenWithQtsScaleFactor) {
 // At 192 dpi the settings window is twice its 96-dpi size and every pane is laid out as at 96 dpi, so
 // text twice as large still fits where it did.
 TEST_F(DesktopScale, TheSettingsWindowDoublesAtTwiceTheDpi) {
-    ASSERT_TRUE(setResources("Xft.dpi: 96\n"));
+    ASSERT_TRUE(X11Probe::setResources("Xft.dpi: 96\n"));
     const auto normal = settingsLayouts();
     ASSERT_TRUE(normal) << quillmere.output().toStdString();
     ASSERT_EQ(quillmere.stop(SIGTERM), 0);
 
-    ASSERT_TRUE(setResources("Xft.dpi: 192\n"));
+    ASSERT_TRUE(X11Probe::setResources("Xft.dpi: 192\n"));
     const auto doubled = settingsLayouts();
     ASSERT_TRUE(doubled) << quillmere.output().toStdString();
     for (qsizetype pane = 0; pane < normal->size(); ++pane) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -58,6 +59,8 @@ public:
     static void drag(QPoint from, QPoint by);
     // Runs xdotool with the given arguments and waits for it.
     static bool xdotool(const QStringList& arguments);
+    // Replaces the display's X resources, as a desktop's settings daemon would; empty removes them.
+    static bool setResources(const QByteArray& resources);
     // Polls until check() holds or timeoutMs passes, letting the event loop run.
     static bool waitFor(const std::function<bool()>& check, int timeoutMs = 3000);
 
