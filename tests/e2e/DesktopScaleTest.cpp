@@ -58,6 +58,23 @@ protected:
         });
         return layout;
     }
+    // The items sit beside the pointer at the offsets of an unscaled desktop (the pointer keeps its
+    // size), across the whole screen.
+    void expectItemsBesideThePointer() {
+        startWithItems();
+        for (const QPoint target : {QPoint(600, 600), QPoint(1500, 500), QPoint(2800, 1700)}) {
+            const QPoint p = nudge(target);
+            const QPointF expected = QPointF(p) + QPointF(0.25 * arrowWidth + 20, 0);
+            QPointF centre;
+            EXPECT_TRUE(X11Probe::waitFor([&] {
+                const auto content = probe.contentOf(overlayTitle);
+                centre = content ? content->center() : QPointF();
+                return content && std::abs(centre.x() - expected.x()) <= 1 &&
+                       std::abs(centre.y() - expected.y()) <= 1;
+            })) << "at "
+                << p.x() << "," << p.y() << " the items are centred at " << centre.x() << "," << centre.y();
+        }
+    }
     // Starts the program (the tray too, the first time) and reads the General and Clock panes.
     std::optional<QList<PaneLayout>> settingsLayouts() {
         if (!trayStarted) {
@@ -88,19 +105,12 @@ protected:
 
 TEST_F(DesktopScale, ItemsStayBesideThePointerWithQtsScaleFactor) {
     env.set("QT_SCALE_FACTOR", "2");
-    startWithItems();
-    for (const QPoint target : {QPoint(600, 600), QPoint(1500, 500), QPoint(2800, 1700)}) {
-        const QPoint p = nudge(target);
-        const QPointF expected = QPointF(p) + QPointF(0.25 * arrowWidth + 20, 0);
-        QPointF centre;
-        EXPECT_TRUE(X11Probe::waitFor([&] {
-            const auto content = probe.contentOf(overlayTitle);
-            centre = content ? content->center() : QPointF();
-            return content && std::abs(centre.x() - expected.x()) <= 1 &&
-                   std::abs(centre.y() - expected.y()) <= 1;
-        })) << "at "
-            << p.x() << "," << p.y() << " the items are centred at " << centre.x() << "," << centre.y();
-    }
+    expectItemsBesideThePointer();
+}
+
+TEST_F(DesktopScale, ItemsStayBesideThePointerAtTwiceTheDpi) {
+    ASSERT_TRUE(X11Probe::setResources("Xft.dpi: 192\n"));
+    expectItemsBesideThePointer();
 }
 
 TEST_F(DesktopScale, TheCentreKeyUsesTheWholeScreenWithQtsScaleFactor) {
