@@ -9,7 +9,6 @@
 #include "PointerFollow.h"
 #include "overlay/QMWindow.h"
 #include "overlay/QMWindowController.h"
-#include "platform/common/NativePixels.h"
 #include "platform/common/QtEventLoop.h"
 #include "settings/AppConfig.h"
 
@@ -53,10 +52,9 @@ protected:
     }
 };
 
-// The spotlight's process, started as Quillmere starts: Qt's own event loop, the X server's pixels, the
+// The spotlight's process, started as Quillmere starts: Qt's own event loop, the desktop's scale, the
 // settings file read.
 int showSpotlight(int argc, char** argv) {
-    useNativePixels();
     const auto app = makeApplication<QApplication>(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Quillmere"));

@@ -12,7 +12,6 @@
 #include "onboarding/OnboardingWindowControllerImpl.h"
 #include "overlay/ViewModel.h"
 #include "platform/common/Log.h"
-#include "platform/common/NativePixels.h"
 #include "platform/common/NotificationCenter.h"
 #include "platform/common/QtEventLoop.h"
 #include "platform/common/SignalWatcher.h"
@@ -79,7 +78,6 @@ int main(int argc, char** argv) {
     }
     disableBusAutolaunch();
     Log::setVerbose(options.verbose);
-    useNativePixels();
     const auto app = makeApplication<QApplication>(argc, argv);
     // Qt adopts the user's locale for C functions; numbers in files must not follow it.
     std::setlocale(LC_NUMERIC, "C");

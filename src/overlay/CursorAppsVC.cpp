@@ -147,7 +147,7 @@ void CursorAppsVC::place(QPoint p) {
     const QRect container = containerRect(p, offset, containerSize);
     const QList<ScreenInfo> screens = Screens::all();
     const auto screen = Screens::screenUnderPointer(screens, p);
-    window->setContainerGeometry(container, screen ? screen->visibleFrame : container,
+    window->setContainerGeometry(container, screen ? screen->pixelVisibleFrame() : container,
                                  Screens::desktop(screens));
     const QPointF timerCenter(0.8 * arrow.width() - offset.x(), h + offset.y() + 1.4 * arrow.height());
     // Runs for every pointer event; the centre only changes with the layout, so skip the model's copy.

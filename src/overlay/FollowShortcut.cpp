@@ -43,7 +43,7 @@ bool FollowShortcut::follow(QPoint p) {
         return false;
     const QRect container = CursorAppsVC::containerRect(p, placement->offset, placement->size);
     const auto screen = Screens::screenUnderPointer(placement->screens, p);
-    const QRect frame = screen ? screen->visibleFrame : container;
+    const QRect frame = screen ? screen->pixelVisibleFrame() : container;
     if (frame != placement->frame) return false;
     const QRect shown = CursorAppsWindow::shownRect(container, placement->inkShift, placement->inkSize, frame,
                                                     placement->desktop);

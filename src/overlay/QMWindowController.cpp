@@ -4,7 +4,6 @@
 #include "overlay/SpotlightSettings.h"
 #include "overlay/ViewController.h"
 #include "platform/common/Screens.h"
-#include "platform/x11/Pointer.h"
 #include "settings/AppConfig.h"
 
 #include <QLineF>
@@ -26,7 +25,7 @@ bool QMWindowController::windowDidLoad() {
     if (!screen) return false;
     spotlightWindow->setFrame(screen->frame);
     qmViewController = content;
-    originalDisplayPoint = Pointer::location();
+    originalDisplayPoint = Screens::pointerInQtCoordinates();
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include "overlay/SpotlightSettings.h"
 #include "platform/common/ScreenCapture.h"
 #include "platform/common/Screens.h"
-#include "platform/x11/Pointer.h"
 #include "settings/AppConfig.h"
 
 #include <QPaintEvent>
@@ -76,7 +75,7 @@ void ViewController::viewWillAppear() {
         blur.setSource(snapshot);
         shown = &snapshot;
     }
-    moveSpotlight(Pointer::location());
+    moveSpotlight(Screens::pointerInQtCoordinates());
     startPulse();
     update();
 }
@@ -167,7 +166,7 @@ QRect ViewController::ringsBounds(double atScale) const {
 }
 
 void ViewController::resizeEvent(QResizeEvent*) {
-    moveSpotlight(Pointer::location());
+    moveSpotlight(Screens::pointerInQtCoordinates());
 }
 
 void ViewController::paintEvent(QPaintEvent* event) {

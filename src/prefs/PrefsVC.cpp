@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int copiedNoticeMs = 1000;
@@ -123,8 +124,12 @@ int PrefsVC::heightForPanel(QWidget* window) const {
     // A pane taller than the window makes the window taller, up to its maximum; beyond that it scrolls.
     const int chrome = window->height() - scroller->height();
     const QWidget* pane = currentPane();
+    // At a fractional scale Qt rounds the window's height to whole pixels and back, which can take a unit
+    // off the scroller; one more keeps the pane from scrolling for it.
+    const qreal scale = window->devicePixelRatioF();
+    const int rounding = scale == std::floor(scale) ? 0 : 1;
     const int needed =
-        chrome +
+        chrome + rounding +
         pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(pane->minimumSize()).height();
     return std::clamp(needed, std::max(minimumHeight, window->height()), maximumHeight);
 }

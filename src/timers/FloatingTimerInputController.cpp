@@ -1,6 +1,6 @@
 #include "timers/FloatingTimerInputController.h"
 
-#include "platform/x11/Pointer.h"
+#include "platform/common/Screens.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "timers/ParseDuration.h"
@@ -43,7 +43,7 @@ FloatingTimerInputController& FloatingTimerInputController::shared() {
         [](const QString& event, const QVariantMap& properties) {
             QMAnalytics::shared().capture(event, properties);
         },
-        &Pointer::location);
+        [] { return Screens::pointerInQtCoordinates().toPoint(); });
     return *controller;
 }
 

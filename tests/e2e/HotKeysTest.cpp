@@ -1,20 +1,11 @@
 #include "e2e/E2eFixture.h"
 
-#include <QProcess>
 #include <csignal>
 
 namespace {
 class HotKeys : public E2eFixture {
 protected:
     void start() { startShowingItems(); }
-    // Replaces the display's X resources, as a desktop's settings daemon would.
-    static bool setResources(const QByteArray& resources) {
-        QProcess xrdb;
-        xrdb.start(QStringLiteral("xrdb"), {resources.isEmpty() ? "-remove" : "-load"});
-        xrdb.write(resources);
-        xrdb.closeWriteChannel();
-        return xrdb.waitForFinished(5000) && xrdb.exitCode() == 0;
-    }
     bool shown() const { return itemsWindow().has_value(); }
     std::optional<bool> storedActive() const { return stored.cursorAppListActive(); }
 };
@@ -70,13 +61,13 @@ TEST_F(HotKeys, TheCentreKeyPutsThePointerInTheMiddleOfItsScreen) {
 
 // A desktop at twice the usual DPI must not shrink the coordinates Quillmere works in.
 TEST_F(HotKeys, TheCentreIsTheScreensCentreAtAHighDpi) {
-    ASSERT_TRUE(setResources("Xft.dpi: 192\n"));
+    ASSERT_TRUE(X11Probe::setResources("Xft.dpi: 192\n"));
     start();
     X11Probe::xdotool({"mousemove", "1200", "800"});
     X11Probe::xdotool({"key", "super+shift+semicolon"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return probe.pointer() == QPoint(720, 450); }))
         << probe.pointer().x() << "," << probe.pointer().y();
-    EXPECT_TRUE(setResources({}));
+    EXPECT_TRUE(X11Probe::setResources({}));
 }
 
 TEST_F(HotKeys, AKeyHeldByAnotherProgramIsRefusedAndTheOthersStillWork) {

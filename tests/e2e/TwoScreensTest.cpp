@@ -32,7 +32,29 @@ protected:
         });
     }
 };
+
+// The right monitor at 200 % through Qt's own variable, as some desktops set it for every Qt program.
+class ScaledRightMonitor : public TwoScreens {
+protected:
+    void SetUp() override {
+        env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
+        TwoScreens::SetUp();
+    }
+};
 } // namespace
+
+TEST_F(ScaledRightMonitor, ItemsFollowThePointerOverTheWholeScaledMonitor) {
+    for (const QPoint target : {QPoint(3000, 900), QPoint(2000, 300), QPoint(700, 400)}) {
+        const QPoint p = nudge(target);
+        const QRect monitor = rightScreen.contains(p) ? rightScreen : leftScreen;
+        EXPECT_TRUE(X11Probe::waitFor([&] {
+            const auto rect = shown();
+            return rect && monitor.contains(*rect) && rect->width() > 20 &&
+                   std::abs(rect->center().y() - p.y()) < 60;
+        })) << "at "
+            << p.x() << "," << p.y();
+    }
+}
 
 TEST_F(TwoScreens, ItemsFollowThePointerOntoTheOtherMonitor) {
     nudge({700, 400});

@@ -158,6 +158,14 @@ bool X11Probe::xdotool(const QStringList& arguments) {
     return process.waitForFinished(5000) && process.exitCode() == 0;
 }
 
+bool X11Probe::setResources(const QByteArray& resources) {
+    QProcess xrdb;
+    xrdb.start(QStringLiteral("xrdb"), {resources.isEmpty() ? "-remove" : "-load"});
+    xrdb.write(resources);
+    xrdb.closeWriteChannel();
+    return xrdb.waitForFinished(5000) && xrdb.exitCode() == 0;
+}
+
 bool X11Probe::waitFor(const std::function<bool()>& check, int timeoutMs) {
     return waitUntil(check, timeoutMs);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -60,6 +61,8 @@ public:
     static bool xdotool(const QStringList& arguments);
     // Another client holds the keyboard, as an open menu does once it takes the keys.
     static bool keyboardGrabbedElsewhere();
+    // Replaces the display's X resources, as a desktop's settings daemon would; empty removes them.
+    static bool setResources(const QByteArray& resources);
     // Polls until check() holds or timeoutMs passes, letting the event loop run.
     static bool waitFor(const std::function<bool()>& check, int timeoutMs = 3000);
 

@@ -28,10 +28,9 @@ TEST(Screens, CentreIsTheIntegerMiddleOfTheFrame) {
 }
 
 // The tests below need two screens, which the offscreen platform only takes from a file at start-up;
-// this runs them in a child process of the same program started that way.
-TEST(Screens, TwoScreenCasesPassInAProcessWithTwoScreens) {
-    if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "needs the offscreen platform";
-    if (QGuiApplication::screens().size() == 2) GTEST_SKIP() << "already the child process";
+// this runs them in a child process of the same program started that way, the right screen scaled by
+// scaleFactors (Qt's QT_SCREEN_SCALE_FACTORS) when given.
+void runWithTwoScreens(const QString& filter, int passed, const QByteArray& scaleFactors = {}) {
     QTemporaryDir dir;
     QFile file(dir.filePath("screens.json"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -42,23 +41,74 @@ TEST(Screens, TwoScreenCasesPassInAProcessWithTwoScreens) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + file.fileName());
+    environment.remove("QT_SCALE_FACTOR");
+    environment.remove("QT_SCREEN_SCALE_FACTORS");
+    if (!scaleFactors.isEmpty()) environment.insert("QT_SCREEN_SCALE_FACTORS", scaleFactors);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=TwoScreenLayout.*"});
-    ASSERT_TRUE(child.waitForFinished(30000));
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+    child.waitForFinished(30000);
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests.")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] " + QByteArray::number(passed) + " test"))
+        << output.toStdString();
     EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
+}
+
+bool inChildWithTwoScreens() {
+    return QGuiApplication::platformName() == "offscreen" && QGuiApplication::screens().size() == 2;
+}
+
+TEST(Screens, TwoScreenCasesPassInAProcessWithTwoScreens) {
+    if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "needs the offscreen platform";
+    if (inChildWithTwoScreens()) GTEST_SKIP() << "already the child process";
+    runWithTwoScreens("TwoScreenLayout.*", 3);
+    runWithTwoScreens("ScaledTwoScreenLayout.*", 1, "left=1;right=1.5");
 }
 
 class TwoScreenLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != "offscreen" || QGuiApplication::screens().size() != 2)
+        if (!inChildWithTwoScreens() || QGuiApplication::screens()[1]->devicePixelRatio() != 1)
             GTEST_SKIP() << "runs in the child of twoScreenCasesPassInAProcessWithTwoScreens";
     }
 };
+
+// The right screen at 150 %: Qt counts it as 1280x720 from its top-left pixel, the pointer in pixels.
+class ScaledTwoScreenLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!inChildWithTwoScreens() || QGuiApplication::screens()[1]->devicePixelRatio() != 1.5)
+            GTEST_SKIP() << "runs in the child of twoScreenCasesPassInAProcessWithTwoScreens";
+    }
+};
+
+TEST_F(ScaledTwoScreenLayout, PixelsAreFoundOnTheScreenShowingThem) {
+    const QList<ScreenInfo> screens = Screens::all();
+    ASSERT_EQ(screens.size(), 2);
+    EXPECT_EQ(screens[1].frame, QRect(1440, 0, 1280, 720));
+    EXPECT_EQ(screens[1].pixelFrame(), QRect(1440, 0, 1920, 1080));
+    EXPECT_EQ(screens[0].pixelFrame(), screens[0].frame);
+    EXPECT_EQ(Screens::desktop(screens), QRect(0, 0, 3360, 1080));
+    EXPECT_EQ(Screens::screenCenterInGlobalCoordinates(screens[1]), QPoint(2400, 540));
+    const struct {
+        QPoint pixel;
+        int screen;
+        QPointF inQt;
+    } cases[] = {
+        {{2000, 950}, 1, {1440 + 560 / 1.5, 950 / 1.5}},
+        {{3359, 1079}, 1, {1440 + 1919 / 1.5, 1079 / 1.5}},
+        {{1440, 0}, 1, {1440, 0}},
+        {{1439, 899}, 0, {1439, 899}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Screens::screenUnderPointer(c.pixel), screens[c.screen])
+            << c.pixel.x() << "," << c.pixel.y();
+        const QPointF inQt = Screens::fromPixels(c.pixel);
+        EXPECT_NEAR(inQt.x(), c.inQt.x(), 1e-9) << c.pixel.x();
+        EXPECT_NEAR(inQt.y(), c.inQt.y(), 1e-9) << c.pixel.y();
+    }
+}
 
 TEST_F(TwoScreenLayout, ListsPrimaryFirstWithGlobalFrames) {
     const QList<ScreenInfo> screens = Screens::all();

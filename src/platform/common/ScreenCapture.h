@@ -4,7 +4,8 @@
 
 #include <QImage>
 
-// A picture of what one screen shows now, in Qt's pixels (the X server's own, see NativePixels).
+// A picture of what one screen shows now, in the X server's pixels (its device pixel ratio is the
+// screen's scale).
 class ScreenCapture {
 public:
     // The whole screen; a null image when it cannot be read.

@@ -10,12 +10,12 @@
 namespace {
 
 ScreenInfo infoFor(QScreen* screen) {
-    return {screen->geometry(), screen->availableGeometry(), screen};
+    return {screen->geometry(), screen->availableGeometry(), screen, screen->devicePixelRatio()};
 }
 
 std::optional<int> indexContaining(const QList<ScreenInfo>& screens, QPoint globalPoint) {
     for (int i = 0; i < screens.size(); ++i)
-        if (screens[i].frame.contains(globalPoint)) return i;
+        if (screens[i].pixelFrame().contains(globalPoint)) return i;
     return std::nullopt;
 }
 
@@ -43,6 +43,23 @@ void noteChange() {
 }
 
 } // namespace
+
+// Qt keeps a screen's top-left pixel as the origin of its coordinates there and divides the rest by the
+// scale (QScreen::geometry), so pixels are found back from that corner.
+QRect ScreenInfo::toPixels(const QRect& rect) const {
+    if (scale == 1) return rect;
+    const QPoint origin = frame.topLeft();
+    const QPointF topLeft = QPointF(rect.topLeft() - origin) * scale;
+    const QPointF bottomRight =
+        QPointF(rect.topLeft() - origin + QPoint(rect.width(), rect.height())) * scale;
+    return QRect(origin + topLeft.toPoint(), origin + bottomRight.toPoint() - QPoint(1, 1));
+}
+
+QPointF ScreenInfo::fromPixels(QPointF pixel) const {
+    if (scale == 1) return pixel;
+    const QPointF origin = frame.topLeft();
+    return origin + (pixel - origin) / scale;
+}
 
 QList<ScreenInfo> Screens::all() {
     return shared().all();
@@ -118,12 +135,21 @@ std::optional<ScreenInfo> Screens::screenUnderPointer() {
 QRect Screens::desktop(const QList<ScreenInfo>& screens) {
     QRect bounds;
     for (const ScreenInfo& screen : screens)
-        bounds |= screen.frame;
+        bounds |= screen.pixelFrame();
     return bounds;
 }
 
+QPointF Screens::fromPixels(QPoint pixel) {
+    const auto screen = screenUnderPointer(pixel);
+    return screen ? screen->fromPixels(pixel) : QPointF(pixel);
+}
+
+QPointF Screens::pointerInQtCoordinates() {
+    return fromPixels(Pointer::location());
+}
+
 QPoint Screens::screenCenterInGlobalCoordinates(const ScreenInfo& screen) {
-    const QRect& frame = screen.frame;
+    const QRect frame = screen.pixelFrame();
     return {frame.x() + frame.width() / 2, frame.y() + frame.height() / 2};
 }
 
