@@ -3,9 +3,6 @@
 #include <csignal>
 
 namespace {
-// The arrow image is 24 pixels wide when no pointer theme or size is set.
-constexpr double arrowWidth = 24;
-
 // A 2880x1800 screen whose desktop scales its programs, by X resources or by Qt's own variables.
 class DesktopScale : public E2eFixture {
 protected:

@@ -22,6 +22,8 @@ inline const QString overlayTitle = QStringLiteral("Quillmere pointer items");
 // The settings window and first-time setup.
 inline const QString settingsTitle = QStringLiteral("Settings");
 inline const QString setupTitle = QStringLiteral("First Time Setup");
+// The arrow image is 24 pixels wide when no pointer theme or size is set.
+inline constexpr double arrowWidth = 24;
 
 // The real program on the test's X display, with a fresh home and settings file of its own; it is stopped
 // after each test and must exit cleanly. A test fails when the program writes an error line or a warning

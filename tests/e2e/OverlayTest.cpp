@@ -4,9 +4,6 @@
 #include <QTest>
 
 namespace {
-// The arrow image is 24 points wide when no pointer theme or size is set.
-constexpr double arrowWidth = 24;
-
 class Overlay : public E2eFixture {
 protected:
     void SetUp() override {

@@ -3,8 +3,8 @@
 #include <QProcess>
 
 namespace {
-const QRect leftScreen(0, 0, 1440, 900);
-const QRect rightScreen(1440, 0, 1440, 900);
+const QRect leftMonitor(0, 0, 1440, 900);
+const QRect rightMonitor(1440, 0, 1440, 900);
 
 // Two monitors side by side, one X screen of the test's own cut in two with RandR, under openbox. A
 // monitor is removed as when its cable is pulled: it goes from RandR's list and the screen shrinks.
@@ -56,13 +56,13 @@ protected:
 
 TEST_F(RemovedMonitor, SettingsFromTheTrayBringsTheWindowBackWhollyOnTheRemainingScreen) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
-    nudge(rightScreen.center());
+    nudge(rightMonitor.center());
     ASSERT_TRUE(again.start({}, false));
     EXPECT_EQ(again.waitForExit(), 0);
     ASSERT_TRUE(X11Probe::waitFor(
         [&] {
             const auto shown = settingsWindow();
-            return shown && rightScreen.contains(*shown);
+            return shown && rightMonitor.contains(*shown);
         },
         10000))
         << "opened on the pointer's monitor";
@@ -73,7 +73,7 @@ TEST_F(RemovedMonitor, SettingsFromTheTrayBringsTheWindowBackWhollyOnTheRemainin
     ASSERT_TRUE(openSettingsWindow()) << quillmere.output().toStdString();
     EXPECT_TRUE(X11Probe::waitFor([&] {
         const auto shown = settingsWindow();
-        return shown && leftScreen.contains(*shown);
+        return shown && leftMonitor.contains(*shown);
     })) << "at "
         << settingsWindow()->x() << ", " << settingsWindow()->y();
 }
