@@ -31,6 +31,7 @@
 #include "timers/TimerCreator.h"
 #include "timers/TimerPoller.h"
 #include "ui/IndicatorOutlineStyle.h"
+#include "ui/ItemViewAccessibility.h"
 #include "windows/PresentedWindows.h"
 
 #include <QApplication>
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/QuillmereLogo.png")));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new IndicatorOutlineStyle);
+    ItemViewAccessibility::install();
     SuperKeyTranslator::install();
 
     SingleInstance instance(QStringLiteral("quillmere"));

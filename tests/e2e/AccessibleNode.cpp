@@ -125,6 +125,26 @@ void AccessibleNode::collect(std::vector<AccessibleNode>& into) const {
     }
 }
 
+std::vector<std::pair<AccessibleNode, AccessibleNode>> AccessibleNode::shownInsideHidden() const {
+    std::vector<std::pair<AccessibleNode, AccessibleNode>> result;
+    collectShownInsideHidden(hasState("showing") ? std::nullopt : std::optional(*this), result);
+    return result;
+}
+
+void AccessibleNode::collectShownInsideHidden(
+    const std::optional<AccessibleNode>& hidden,
+    std::vector<std::pair<AccessibleNode, AccessibleNode>>& into) const {
+    for (const AccessibleNode& child : children()) {
+        const bool showing = child.hasState("showing");
+        if (hidden && showing) into.emplace_back(child, *hidden);
+        child.collectShownInsideHidden(showing ? hidden : std::optional(child), into);
+    }
+}
+
+std::string AccessibleNode::described() const {
+    return (role() + " \"" + name() + "\"").toStdString();
+}
+
 bool AccessibleNode::doAction(const QString& action) const {
     AtspiAction* actions = atspi_accessible_get_action_iface(object.get());
     if (!actions) return false;

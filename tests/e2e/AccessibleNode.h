@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _AtspiAccessible AtspiAccessible;
@@ -31,6 +33,11 @@ public:
     std::optional<AccessibleNode> find(const QString& role, const QString& name) const;
     // Every element below this one, depth first.
     std::vector<AccessibleNode> descendants() const;
+    // Every element below this one that reports showing inside one that does not (this one included),
+    // with the nearest such one: what a screen reader would take for on screen though it cannot be.
+    std::vector<std::pair<AccessibleNode, AccessibleNode>> shownInsideHidden() const;
+    // Role and name, as a failure message lists the element.
+    std::string described() const;
 
     // Runs the named action ("Press", "Toggle", "SetFocus"…, compared without case); false when the
     // element has no such action or it failed.
@@ -40,5 +47,7 @@ public:
 private:
     explicit AccessibleNode(AtspiAccessible* adopted);
     void collect(std::vector<AccessibleNode>& into) const;
+    void collectShownInsideHidden(const std::optional<AccessibleNode>& hidden,
+                                  std::vector<std::pair<AccessibleNode, AccessibleNode>>& into) const;
     std::shared_ptr<AtspiAccessible> object;
 };

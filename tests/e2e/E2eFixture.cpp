@@ -80,6 +80,18 @@ std::optional<AccessibleNode> E2eFixture::programNode(const QString& role, const
     return app ? app->find(role, name) : std::nullopt;
 }
 
+::testing::AssertionResult E2eFixture::nothingShownInsideHidden(const AccessibleNode& window) {
+    std::vector<std::pair<AccessibleNode, AccessibleNode>> wrong;
+    // A walk takes a while, and a pane just chosen or a step just come may still be changing under it.
+    if (X11Probe::waitFor([&] { return (wrong = window.shownInsideHidden()).empty(); }, 10000))
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << wrong.size() << " elements inside hidden ones report showing:";
+    for (std::size_t i = 0; i < wrong.size() && i < 12; ++i)
+        failure << "\n  " << wrong[i].first.described() << " inside " << wrong[i].second.described();
+    return failure;
+}
+
 std::optional<AccessibleNode> E2eFixture::openSettingsWindow() {
     std::optional<AccessibleNode> window;
     const auto shown = [&] {

@@ -59,6 +59,9 @@ protected:
     // The element of that role and name below under, waited for up to 10 s.
     static std::optional<AccessibleNode> control(const AccessibleNode& under, const QString& role,
                                                  const QString& name);
+    // True when no element below window reports showing inside a hidden one, waited for up to 10 s; else
+    // a failure lists them.
+    static ::testing::AssertionResult nothingShownInsideHidden(const AccessibleNode& window);
     // Chooses "Settings…" in the tray menu (after startWithTrayIcon) and finds the window as a screen
     // reader does; none when it did not come up.
     std::optional<AccessibleNode> openSettingsWindow();

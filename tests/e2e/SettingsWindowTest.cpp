@@ -1,6 +1,7 @@
 #include "e2e/ChatApp.h"
 #include "e2e/E2eFixture.h"
 #include "e2e/NotifyClient.h"
+#include "platform/common/UserDefaults.h"
 
 #include <QFile>
 
@@ -44,6 +45,17 @@ protected:
     }
 };
 
+// The same user with the timer switch on, so that the window has every pane.
+class EveryPane : public SettingsWindow {
+protected:
+    void SetUp() override {
+        UserDefaults::setValue(QStringLiteral("analytics/flagOverrides/timer-feature"), true);
+        // The Clock app's store is missing, which the timer reader reports.
+        expectStderr(QRegularExpression("error: Failed to open timer database: "));
+        SettingsWindow::SetUp();
+    }
+};
+
 const QString refusalLine = QStringLiteral("Super+Shift+Down is already taken by another program");
 // The side of the product logo (resources/images/QuillmereLogo.png) that every window carries as its icon.
 constexpr int logoWidth = 256;
@@ -70,6 +82,18 @@ TEST_F(SettingsWindow, TheToolbarSwitchesPanesAtTheirWidthsAroundOneCentre) {
         if (role == "push button" || role == "check box" || role == "page tab" || role == "text") {
             EXPECT_FALSE(node.name().isEmpty()) << role.toStdString() << " without a name";
         }
+    }
+}
+
+TEST_F(EveryPane, NothingOfAHiddenPaneReportsShowing) {
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    // Each pane once, the first one again after the others have been built.
+    for (const char* name : {"General", "Apps", "Design", "Clock", "Timers", "System", "General"}) {
+        const std::optional<AccessibleNode> pane = control(*window, "push button", QString::fromLatin1(name));
+        ASSERT_TRUE(pane && pane->doAction("Press")) << name;
+        ASSERT_TRUE(window->hasState("showing"));
+        EXPECT_TRUE(nothingShownInsideHidden(*window)) << name << " shown";
     }
 }
 

@@ -145,6 +145,24 @@ TEST_F(Setup, ANewUserWalksSetupWithTheKeyboardAndQuillmereStartsWorking) {
     relaunchExpectingNoSetup("a completed setup does not open again");
 }
 
+TEST_F(Setup, NothingOfAHiddenStepOrTabReportsShowing) {
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Welcome!"); }, 5000));
+    for (const QString& title : {"Welcome!", "Track Apps", "Customize", "Control", "Grant System Permissions",
+                                 "Pick the apps you'd like to monitor", "Show the time or date",
+                                 "Set your layout", "Visibility and transparency options",
+                                 "Set keyboard shortcuts", "Help us improve Quillmere", "You're All Set!"}) {
+        if (title != "Welcome!") {
+            const std::optional<AccessibleNode> next = control("push button", "Next");
+            ASSERT_TRUE(next && next->doAction("Press")) << title.toStdString();
+            ASSERT_TRUE(X11Probe::waitFor([&] { return shows(title); }, 10000)) << title.toStdString();
+        }
+        const std::optional<AccessibleNode> window = setupNode();
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(nothingShownInsideHidden(*window)) << title.toStdString();
+    }
+}
+
 TEST_F(Setup, ClosingSetupAsksAndTheAnswerDecidesTheNextLaunch) {
     ASSERT_NO_FATAL_FAILURE(launchToSetup());
     ASSERT_TRUE(focused("push button", "Next"));

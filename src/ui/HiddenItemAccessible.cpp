@@ -1,0 +1,76 @@
+#include "ui/HiddenItemAccessible.h"
+
+#include "ui/HiddenItemViewAccessible.h"
+
+#include <QAbstractItemView>
+
+HiddenItemAccessible::HiddenItemAccessible(const HiddenItemViewAccessible& list, int number)
+    : list(list)
+    , number(number) {}
+
+bool HiddenItemAccessible::isValid() const {
+    return list.isValid();
+}
+
+QObject* HiddenItemAccessible::object() const {
+    return nullptr;
+}
+
+QWindow* HiddenItemAccessible::window() const {
+    return list.window();
+}
+
+QAccessibleInterface* HiddenItemAccessible::parent() const {
+    return QAccessible::queryAccessibleInterface(list.view());
+}
+
+QAccessibleInterface* HiddenItemAccessible::child(int) const {
+    return nullptr;
+}
+
+int HiddenItemAccessible::childCount() const {
+    return 0;
+}
+
+int HiddenItemAccessible::indexOfChild(const QAccessibleInterface*) const {
+    return -1;
+}
+
+QAccessibleInterface* HiddenItemAccessible::childAt(int, int) const {
+    return nullptr;
+}
+
+QString HiddenItemAccessible::text(QAccessible::Text kind) const {
+    const QModelIndex item = list.itemAt(number);
+    switch (kind) {
+    case QAccessible::Name: {
+        const QString spoken = item.data(Qt::AccessibleTextRole).toString();
+        return spoken.isEmpty() ? item.data(Qt::DisplayRole).toString() : spoken;
+    }
+    case QAccessible::Description:
+        return item.data(Qt::AccessibleDescriptionRole).toString();
+    default:
+        return {};
+    }
+}
+
+void HiddenItemAccessible::setText(QAccessible::Text, const QString&) {}
+
+QRect HiddenItemAccessible::rect() const {
+    return {};
+}
+
+QAccessible::Role HiddenItemAccessible::role() const {
+    return list.role() == QAccessible::List ? QAccessible::ListItem : QAccessible::Cell;
+}
+
+QAccessible::State HiddenItemAccessible::state() const {
+    QAccessible::State state;
+    state.invisible = true;
+    const QModelIndex item = list.itemAt(number);
+    if (item.flags() & Qt::ItemIsUserCheckable) {
+        state.checkable = true;
+        state.checked = item.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    }
+    return state;
+}

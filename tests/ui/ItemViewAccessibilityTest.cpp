@@ -1,0 +1,77 @@
+#include "ui/ItemViewAccessibility.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QStackedWidget>
+#include <QStringListModel>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+// The rows (cells) of a view that a screen reader is told are on screen.
+int showingRows(QWidget* view) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    if (!list) return -1;
+    int showing = 0;
+    for (int i = 0; i < list->childCount(); ++i) {
+        const QAccessibleInterface* row = list->child(i);
+        if (row && !row->state().invisible) ++showing;
+    }
+    return showing;
+}
+} // namespace
+
+// Lists and tables on pages of a stack, as the settings panes and setup steps are: a page not shown
+// reports none of its rows showing, whether first asked while hidden or after being shown; a shown page
+// reports its rows with Qt's own interface.
+TEST(ItemViewAccessibility, OnlyTheRowsOfTheShownPageReportShowing) {
+    ItemViewAccessibility::install();
+    QStringListModel names({QStringLiteral("Chat"), QStringLiteral("Mail"), QStringLiteral("Notes")});
+    QStackedWidget stack;
+    stack.addWidget(new QLabel(QStringLiteral("General")));
+    auto* list = new QListView;
+    list->setModel(&names);
+    stack.addWidget(list);
+    auto* table = new QTableWidget(2, 1);
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Chat")));
+    table->setItem(1, 0, new QTableWidgetItem(QStringLiteral("Mail")));
+    stack.addWidget(table);
+    stack.resize(300, 300);
+    stack.show();
+
+    for (QWidget* view : {static_cast<QWidget*>(list), static_cast<QWidget*>(table)}) {
+        EXPECT_EQ(showingRows(view), 0) << "first asked while hidden";
+        EXPECT_GE(QAccessible::queryAccessibleInterface(view)->childCount(), 2);
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(view)->state().invisible);
+        stack.setCurrentWidget(view);
+        EXPECT_GE(showingRows(view), 2) << "shown";
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(view)->state().invisible);
+        stack.setCurrentIndex(0);
+        EXPECT_EQ(showingRows(view), 0) << "hidden again";
+    }
+    // A hidden list's rows keep what they say.
+    QAccessibleInterface* hidden = QAccessible::queryAccessibleInterface(list);
+    EXPECT_EQ(hidden->child(1)->text(QAccessible::Name), "Mail");
+    EXPECT_EQ(hidden->child(1)->role(), QAccessible::ListItem);
+    EXPECT_EQ(hidden->indexOfChild(hidden->child(2)), 2);
+    EXPECT_EQ(hidden->child(3), nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(table)->child(3)->text(QAccessible::Name), "Chat")
+        << "after the places of the headers";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->role(), QAccessible::List);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(table)->role(), QAccessible::Table);
+}
+
+// A combo box's choices are on screen only while its popup is open.
+TEST(ItemViewAccessibility, AComboBoxsChoicesShowOnlyWhileItsPopupIsOpen) {
+    ItemViewAccessibility::install();
+    QComboBox combo;
+    combo.addItems({QStringLiteral("12:45"), QStringLiteral("12:45 PM"), QStringLiteral("Mon 12:45")});
+    combo.show();
+    EXPECT_EQ(showingRows(combo.view()), 0);
+    combo.showPopup();
+    EXPECT_EQ(showingRows(combo.view()), 3);
+    combo.hidePopup();
+    EXPECT_EQ(showingRows(combo.view()), 0);
+}
