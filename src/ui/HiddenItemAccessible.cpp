@@ -1,10 +1,10 @@
 #include "ui/HiddenItemAccessible.h"
 
-#include "ui/HiddenItemViewAccessible.h"
+#include "ui/ItemViewAccessible.h"
 
 #include <QAbstractItemView>
 
-HiddenItemAccessible::HiddenItemAccessible(const HiddenItemViewAccessible& list, int number)
+HiddenItemAccessible::HiddenItemAccessible(const ItemViewAccessible& list, int number)
     : list(list)
     , number(number) {}
 

@@ -2,13 +2,13 @@
 
 #include <QAccessibleInterface>
 
-class HiddenItemViewAccessible;
+class ItemViewAccessible;
 
 // A row (or a table's cell) of a list that is not on screen, as a screen reader is told of it: its text
 // and check state, hidden, with no place on the screen. It lives as long as its list's interface.
 class HiddenItemAccessible : public QAccessibleInterface {
 public:
-    HiddenItemAccessible(const HiddenItemViewAccessible& list, int number);
+    HiddenItemAccessible(const ItemViewAccessible& list, int number);
 
     bool isValid() const override;
     QObject* object() const override;
@@ -25,6 +25,6 @@ public:
     QAccessible::State state() const override;
 
 private:
-    const HiddenItemViewAccessible& list;
+    const ItemViewAccessible& list;
     const int number;
 };

@@ -1,20 +1,14 @@
 #include "ui/ItemViewAccessibility.h"
 
-#include "ui/HiddenItemViewAccessible.h"
+#include "ui/ItemViewAccessible.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QEvent>
 
 namespace {
-// On a view: whether the interface Qt holds for it was made for the view shown; unset while it has none.
-constexpr char madeShownProperty[] = "quillmere.accessibleMadeShown";
+// The view whose interface Qt is being asked for from inside the factory.
+QObject* askingQtFor = nullptr;
 } // namespace
-
-ItemViewAccessibility& ItemViewAccessibility::shared() {
-    static ItemViewAccessibility instance;
-    return instance;
-}
 
 void ItemViewAccessibility::install() {
     static const bool installed = [] {
@@ -26,26 +20,11 @@ void ItemViewAccessibility::install() {
 
 QAccessibleInterface* ItemViewAccessibility::makeInterface(const QString&, QObject* object) {
     auto* view = qobject_cast<QAbstractItemView*>(object);
-    if (!view) return nullptr;
-    shared().track(view);
-    // A shown view: Qt's interface, asked for again under the view's base class names.
-    return view->isVisible() ? nullptr : new HiddenItemViewAccessible(view);
-}
-
-void ItemViewAccessibility::track(QAbstractItemView* view) {
-    // Installing it again only moves it to the front.
-    view->installEventFilter(this);
-    view->setProperty(madeShownProperty, view->isVisible());
-}
-
-bool ItemViewAccessibility::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Show && event->type() != QEvent::Hide) return false;
-    auto* view = static_cast<QAbstractItemView*>(watched);
-    const QVariant madeShown = view->property(madeShownProperty);
-    // A minimised window's views stay visible to Qt, and their rows keep their interface.
-    if (!madeShown.isValid() || madeShown.toBool() == view->isVisible()) return false;
-    view->setProperty(madeShownProperty, QVariant());
-    QAccessible::deleteAccessibleInterface(
-        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(view)));
-    return false;
+    if (!view || object == askingQtFor) return nullptr;
+    // Asked again with this factory standing aside, Qt makes and caches its own interface; the one
+    // returned here then takes the view's place in the cache and owns Qt's.
+    askingQtFor = object;
+    QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(view);
+    askingQtFor = nullptr;
+    return qt ? new ItemViewAccessible(view, qt) : nullptr;
 }

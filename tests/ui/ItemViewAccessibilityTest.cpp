@@ -45,11 +45,20 @@ TEST(ItemViewAccessibility, OnlyTheRowsOfTheShownPageReportShowing) {
         EXPECT_EQ(showingRows(view), 0) << "first asked while hidden";
         EXPECT_GE(QAccessible::queryAccessibleInterface(view)->childCount(), 2);
         EXPECT_TRUE(QAccessible::queryAccessibleInterface(view)->state().invisible);
+        // A screen reader knows the view by this id; one it found while the page was hidden must still
+        // lead to the rows once the page is shown.
+        const QAccessible::Id id = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(view));
         stack.setCurrentWidget(view);
         EXPECT_GE(showingRows(view), 2) << "shown";
         EXPECT_FALSE(QAccessible::queryAccessibleInterface(view)->state().invisible);
+        EXPECT_EQ(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(view)), id) << "shown";
+        const QAccessibleInterface* shownRow = QAccessible::queryAccessibleInterface(view)->child(1);
+        ASSERT_TRUE(shownRow);
+        EXPECT_EQ(shownRow->parent(), QAccessible::queryAccessibleInterface(view));
+        EXPECT_EQ(shownRow->parent()->indexOfChild(shownRow), 1);
         stack.setCurrentIndex(0);
         EXPECT_EQ(showingRows(view), 0) << "hidden again";
+        EXPECT_EQ(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(view)), id) << "hidden again";
     }
     // A hidden list's rows keep what they say.
     QAccessibleInterface* hidden = QAccessible::queryAccessibleInterface(list);
