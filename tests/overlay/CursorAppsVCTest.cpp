@@ -103,10 +103,15 @@ TEST_F(OverlayContent, ClockTimerFollowsTheFormat) {
     for (const auto& [format, unit] : cases) {
         vc.settings.clockFormatEnum = format;
         vc.settings.cursorAdditionShowClock = false;
+        // The tick is the next boundary after some moment of the reload; a second may turn meanwhile.
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
         vc.reloadClockSettings();
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
         EXPECT_TRUE(vc.clockTimerActive()) << format;
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        EXPECT_EQ(vc.nextClockTick(), nextLocalBoundary(now, unit)) << format;
+        const qint64 tick = vc.nextClockTick();
+        EXPECT_TRUE(tick >= nextLocalBoundary(before, unit) && tick <= nextLocalBoundary(after, unit) &&
+                    nextLocalBoundary(tick - 1, unit) == tick)
+            << format << ": " << tick;
         EXPECT_EQ(model.state().clockFormat, ClockFormat::off) << "the clock is off but its text stays fresh";
     }
     vc.settings.clockFormatEnum = "off";
