@@ -26,5 +26,5 @@ TEST_F(Accessibility, AScreenReaderFindsTheProgramsWindowWhereItIsShown) {
     EXPECT_TRUE(window->hasState("showing"));
     EXPECT_FALSE(window->hasState("no-such-state"));
     EXPECT_EQ(window->extents().size(), shown->size());
-    EXPECT_FALSE(AccessibleNode::application("No Such Program").has_value());
+    EXPECT_FALSE(AccessibleNode::application("No Such Program", quillmere.processId()).has_value());
 }

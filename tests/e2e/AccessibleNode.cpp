@@ -29,14 +29,14 @@ bool ensureInitialised() {
 AccessibleNode::AccessibleNode(AtspiAccessible* adopted)
     : object(adopted, [](AtspiAccessible* accessible) { g_object_unref(accessible); }) {}
 
-std::optional<AccessibleNode> AccessibleNode::application(const QString& name) {
+std::optional<AccessibleNode> AccessibleNode::application(const QString& name, qint64 processId) {
     if (!ensureInitialised()) return std::nullopt;
     AtspiAccessible* desktop = atspi_get_desktop(0);
     if (!desktop) return std::nullopt;
     AccessibleNode root(desktop);
     atspi_accessible_set_cache_mask(desktop, ATSPI_CACHE_NONE);
     for (const AccessibleNode& app : root.children()) {
-        if (app.name() != name) continue;
+        if (app.name() != name || app.processId() != processId) continue;
         atspi_accessible_set_cache_mask(app.object.get(), ATSPI_CACHE_NONE);
         return app;
     }
@@ -47,6 +47,12 @@ QString AccessibleNode::name() const {
     GError* error = nullptr;
     QString result = adoptString(atspi_accessible_get_name(object.get(), &error));
     return succeeded(error) ? result : QString();
+}
+
+qint64 AccessibleNode::processId() const {
+    GError* error = nullptr;
+    const guint id = atspi_accessible_get_process_id(object.get(), &error);
+    return succeeded(error) ? qint64(id) : -1;
 }
 
 QString AccessibleNode::description() const {

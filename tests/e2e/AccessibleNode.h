@@ -14,8 +14,9 @@ typedef struct _AtspiAccessible AtspiAccessible;
 // screen reader can do with it. Nothing is cached: every question goes to the program.
 class AccessibleNode {
 public:
-    // The running program whose application name is given; none while it is not on the accessibility bus.
-    static std::optional<AccessibleNode> application(const QString& name);
+    // The running program of that application name and process; none while it is not on the accessibility
+    // bus. Every program of a session shares the bus, so the name alone may find another copy.
+    static std::optional<AccessibleNode> application(const QString& name, qint64 processId);
 
     QString name() const;
     QString description() const;
@@ -46,6 +47,7 @@ public:
 
 private:
     explicit AccessibleNode(AtspiAccessible* adopted);
+    qint64 processId() const;
     void collect(std::vector<AccessibleNode>& into) const;
     void collectShownInsideHidden(const std::optional<AccessibleNode>& hidden,
                                   std::vector<std::pair<AccessibleNode, AccessibleNode>>& into) const;

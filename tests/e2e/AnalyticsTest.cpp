@@ -143,7 +143,7 @@ protected:
         return found && found->hasState("showing") ? found : std::nullopt;
     }
     // The step or tab on screen: the progress dots and the title that a screen reader reads.
-    static QString whereSetupIs() {
+    QString whereSetupIs() const {
         const std::optional<AccessibleNode> window = programNode("", setupTitle);
         if (!window) return {};
         QString place;

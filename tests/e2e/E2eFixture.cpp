@@ -36,6 +36,7 @@ void E2eFixture::SetUp() {
 
 void E2eFixture::TearDown() {
     for (QuillmereProcess* process : checkedProcesses) {
+        EXPECT_FALSE(process->crashed()) << "the program crashed";
         if (process->running()) {
             EXPECT_EQ(process->stop(SIGTERM), 0);
         }
@@ -75,8 +76,12 @@ std::optional<AccessibleNode> E2eFixture::control(const AccessibleNode& under, c
     return found;
 }
 
-std::optional<AccessibleNode> E2eFixture::programNode(const QString& role, const QString& name) {
-    const std::optional<AccessibleNode> app = AccessibleNode::application("Quillmere");
+std::optional<AccessibleNode> E2eFixture::accessibleProgram() const {
+    return AccessibleNode::application(QStringLiteral("Quillmere"), quillmere.processId());
+}
+
+std::optional<AccessibleNode> E2eFixture::programNode(const QString& role, const QString& name) const {
+    const std::optional<AccessibleNode> app = accessibleProgram();
     return app ? app->find(role, name) : std::nullopt;
 }
 

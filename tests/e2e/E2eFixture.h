@@ -54,8 +54,10 @@ protected:
     std::optional<QRect> itemsWindow() const { return probe.shownWindow(overlayTitle); }
     // Moves the pointer there by relative motion at the end (which the program sees); returns where it ended.
     QPoint nudge(QPoint to) const;
+    // The running program as a screen reader finds it; none until it is on the accessibility bus.
+    std::optional<AccessibleNode> accessibleProgram() const;
     // The element of that role (empty for any) and name in the running program, as a screen reader finds it.
-    static std::optional<AccessibleNode> programNode(const QString& role, const QString& name);
+    std::optional<AccessibleNode> programNode(const QString& role, const QString& name) const;
     // The element of that role and name below under, waited for up to 10 s.
     static std::optional<AccessibleNode> control(const AccessibleNode& under, const QString& role,
                                                  const QString& name);

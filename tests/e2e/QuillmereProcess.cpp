@@ -11,6 +11,7 @@ QuillmereProcess::~QuillmereProcess() {
 
 bool QuillmereProcess::start(const QStringList& arguments, bool verbose) {
     printed.clear();
+    signalled = false;
     writtenBefore += errors();
     written.clear();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -26,6 +27,7 @@ bool QuillmereProcess::start(const QStringList& arguments, bool verbose) {
 int QuillmereProcess::stop(int signalNumber) {
     // Never kill(0): that would signal our own process group.
     if (process.processId() <= 0) return -1;
+    signalled = true;
     ::kill(pid_t(process.processId()), signalNumber);
     // The event loop runs meanwhile, so that servers of the test answer what the program sends as it quits.
     if (!waitUntil([this] { return process.state() == QProcess::NotRunning; }, 5000) ||
@@ -37,6 +39,11 @@ int QuillmereProcess::stop(int signalNumber) {
 int QuillmereProcess::waitForExit(int timeoutMs) {
     if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) return -1;
     return process.exitCode();
+}
+
+bool QuillmereProcess::crashed() const {
+    return !signalled && process.state() == QProcess::NotRunning &&
+           process.exitStatus() == QProcess::CrashExit;
 }
 
 QString QuillmereProcess::errors() {

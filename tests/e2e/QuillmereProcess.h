@@ -16,6 +16,9 @@ public:
     // The exit code once the program ends by itself, or -1 when it is still running after timeoutMs.
     int waitForExit(int timeoutMs = 5000);
     bool running() const { return process.state() == QProcess::Running; }
+    qint64 processId() const { return process.processId(); }
+    // Ended by a signal it was not sent by stop(): a crash.
+    bool crashed() const;
     // Everything printed on standard output so far.
     QString output();
     // Everything written to standard error so far.
@@ -31,4 +34,5 @@ private:
     QString printed;
     QString written;
     QString writtenBefore;
+    bool signalled = false;
 };

@@ -19,18 +19,6 @@ void expectNamedControls(const AccessibleNode& window) {
     }
 }
 
-std::optional<AccessibleNode> shown(const QString& name, int timeoutMs = 5000) {
-    std::optional<AccessibleNode> found;
-    X11Probe::waitFor(
-        [&] {
-            const auto app = AccessibleNode::application("Quillmere");
-            found = app ? app->find("", name) : std::nullopt;
-            return found && found->hasState("showing");
-        },
-        timeoutMs);
-    return found;
-}
-
 bool press(const AccessibleNode& within, const QString& button) {
     std::optional<AccessibleNode> control;
     X11Probe::waitFor([&] { return (control = within.find("push button", button)).has_value(); }, 3000);
@@ -60,6 +48,13 @@ protected:
     std::optional<QRect> popover() const { return probe.shownWindow(popoverTitle); }
     bool waitForPopover() {
         return X11Probe::waitFor([&] { return popover().has_value(); }, 10000);
+    }
+    // The element of that name once it reports showing.
+    std::optional<AccessibleNode> shown(const QString& name) const {
+        std::optional<AccessibleNode> found;
+        X11Probe::waitFor([&] { return (found = programNode("", name)) && found->hasState("showing"); },
+                          5000);
+        return found;
     }
 };
 
@@ -128,7 +123,7 @@ TEST_F(PermissionsPopover, ItComesUpByTheTrayIconAndAsksBeforeClosing) {
 // Alt+F4 and the window manager's close go through the same question as the Close button.
 TEST_F(PermissionsPopover, EveryWayOfClosingItAsksFirst) {
     ASSERT_TRUE(waitForPopover()) << quillmere.output().toStdString();
-    const auto asked = [] { return shown("Quillmere is not fully configured"); };
+    const auto asked = [&] { return shown("Quillmere is not fully configured"); };
     ASSERT_TRUE(X11Probe::waitFor(
         [&] { return probe.activate(popoverTitle) && probe.activeWindowTitle() == popoverTitle; }));
     X11Probe::xdotool({"key", "alt+F4"});
@@ -136,7 +131,7 @@ TEST_F(PermissionsPopover, EveryWayOfClosingItAsksFirst) {
     ASSERT_TRUE(alert) << "Alt+F4 asks";
     ASSERT_TRUE(press(*alert, "Continue Configuring"));
     EXPECT_TRUE(X11Probe::waitFor([&] {
-        const auto app = AccessibleNode::application("Quillmere");
+        const auto app = accessibleProgram();
         return app && !app->find("", "Quillmere is not fully configured");
     }));
     EXPECT_TRUE(popover()) << "continuing keeps the popover";

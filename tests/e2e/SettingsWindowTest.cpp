@@ -91,7 +91,10 @@ TEST_F(EveryPane, NothingOfAHiddenPaneReportsShowing) {
     // Each pane once, the first one again after the others have been built.
     for (const char* name : {"General", "Apps", "Design", "Clock", "Timers", "System", "General"}) {
         const std::optional<AccessibleNode> pane = control(*window, "push button", QString::fromLatin1(name));
-        ASSERT_TRUE(pane && pane->doAction("Press")) << name;
+        ASSERT_TRUE(pane) << name << " not found; the program "
+                          << (quillmere.running() ? "runs" : "has ended") << ", its window "
+                          << (window->hasState("showing") ? "shows" : "does not show");
+        ASSERT_TRUE(pane->doAction("Press")) << name;
         ASSERT_TRUE(window->hasState("showing"));
         EXPECT_TRUE(nothingShownInsideHidden(*window)) << name << " shown";
     }
@@ -197,7 +200,7 @@ TEST_F(SettingsWindow, ARecordedShortcutReplacesTheOldOneSystemWide) {
     ASSERT_TRUE(probe.closeWindow(settingsTitle));
     // Gone for the program too: its controls have given the keyboard back and saved.
     ASSERT_TRUE(X11Probe::waitFor([&] {
-        const auto app = AccessibleNode::application("Quillmere");
+        const auto app = accessibleProgram();
         return !probe.shownWindow(settingsTitle) && app && !app->find("frame", settingsTitle);
     }));
     ASSERT_TRUE(

@@ -33,7 +33,7 @@ protected:
         ASSERT_GE(waitForSetup(started), 0) << quillmere.output().toStdString();
     }
     // The setup window as a screen reader sees it.
-    static std::optional<AccessibleNode> setupNode() { return programNode("", setupTitle); }
+    std::optional<AccessibleNode> setupNode() const { return programNode("", setupTitle); }
     std::optional<AccessibleNode> control(const QString& role, const QString& name) const {
         const std::optional<AccessibleNode> window = setupNode();
         return window ? window->find(role, name) : std::nullopt;

@@ -2,7 +2,10 @@
 
 #include "e2e/X11Probe.h"
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QSet>
+#include <QStyleHints>
 
 TrayHost::~TrayHost() {
     if (process.state() != QProcess::Running) return;
@@ -35,17 +38,26 @@ QSet<QByteArray> shownQuillmereWindows() {
 
 void TrayHost::choose(const QRect& icon, const QStringList& keys) {
     const QPoint centre = icon.center();
+    // A menu chosen from a moment ago may still hold the pointer, and a click would only close it.
+    X11Probe::waitFor([] { return !X11Probe::keyboardGrabbedElsewhere(); }, 5000);
+    // A click soon after the last one on the icon makes a double click, which opens no menu.
+    static QElapsedTimer lastClick;
+    X11Probe::waitFor(
+        [] {
+            return !lastClick.isValid() ||
+                   lastClick.elapsed() > QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        },
+        5000);
     const QSet<QByteArray> before = shownQuillmereWindows();
     X11Probe::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
     X11Probe::xdotool({"click", "1"});
+    lastClick.start();
     // The menu takes the keyboard once it is up; on a busy machine that can take a while. Another window
     // may go meanwhile (the items fading out), so the menu is a window that was not there before.
     X11Probe::waitFor([&before] { return !shownQuillmereWindows().subtract(before).isEmpty(); }, 5000);
     // It is mapped a moment before it grabs the keyboard, and keys sent in between are lost; on a loaded
-    // machine that moment can be long. Keys sent at once after the grab can still miss their item when the
-    // menu was opened before in the same session (why is not known), so the short pause stays.
+    // machine that moment can be long.
     X11Probe::waitFor(X11Probe::keyboardGrabbedElsewhere, 5000);
-    X11Probe::waitFor([] { return false; }, 300);
     X11Probe::xdotool(QStringList{"key", "--delay", "80"} + keys);
 }
 
