@@ -46,14 +46,24 @@ bool QuillmereProcess::crashed() const {
            process.exitStatus() == QProcess::CrashExit;
 }
 
-QString QuillmereProcess::errors() {
+void QuillmereProcess::collect() {
     // Before the first start there is nothing to read.
-    if (process.isOpen()) written += QString::fromUtf8(process.readAllStandardError());
+    if (!process.isOpen()) return;
+    // The event loop fetches what the program writes only while it runs, and a test may not have run it
+    // since the program wrote; this takes in what the pipes hold now.
+    while (process.waitForReadyRead(0)) {
+    }
+    written += QString::fromUtf8(process.readAllStandardError());
+    printed += QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString QuillmereProcess::errors() {
+    collect();
     return written;
 }
 
 QString QuillmereProcess::output() {
-    if (process.isOpen()) printed += QString::fromUtf8(process.readAllStandardOutput());
+    collect();
     return printed;
 }
 

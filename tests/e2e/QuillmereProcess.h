@@ -30,6 +30,8 @@ public:
     QString userPlatform;
 
 private:
+    void collect();
+
     QProcess process;
     QString printed;
     QString written;
