@@ -10,10 +10,11 @@ QuillmereProcess::~QuillmereProcess() {
 }
 
 bool QuillmereProcess::start(const QStringList& arguments, bool verbose) {
-    printed.clear();
-    signalled = false;
+    // What the last run wrote is taken in first, so that none of it counts as this run's.
     writtenBefore += errors();
     written.clear();
+    printed.clear();
+    signalled = false;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // With a display the program runs on it; without one it still has to start.
     if (environment.contains("DISPLAY")) environment.remove("QT_QPA_PLATFORM");
