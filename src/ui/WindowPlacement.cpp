@@ -6,7 +6,7 @@
 #include <algorithm>
 
 WindowPlacement::Desktop WindowPlacement::Desktop::now() {
-    return {Screens::all(), Pointer::location()};
+    return {Screens::all(), std::nullopt};
 }
 
 namespace {
@@ -34,7 +34,9 @@ QRect WindowPlacement::onScreen(const QRect& frame, const Desktop& desktop) {
         }
     }
     std::optional<ScreenInfo> pointers;
-    if (!best) pointers = Screens::screenUnderPointer(desktop.screens, desktop.pointer);
+    if (!best)
+        pointers = Screens::screenUnderPointer(desktop.screens,
+                                               desktop.pointer ? *desktop.pointer : Pointer::location());
     if (!best && !pointers) return frame;
     const QRect area = best ? best->visibleFrame : pointers->visibleFrame;
     return {QPoint(within(frame.left(), frame.width(), area.left(), area.width()),

@@ -21,8 +21,10 @@ class WindowPlacement {
 public:
     struct Desktop {
         QList<ScreenInfo> screens;
-        QPoint pointer;
-        // The screens and the pointer as they are now.
+        // None: asked of the X server only when a frame lies on no screen, which is rare, so that the
+        // steps of an animated resize do not each ask where the pointer is.
+        std::optional<QPoint> pointer;
+        // The screens as they are now, and the pointer when it is needed.
         static Desktop now();
     };
 
