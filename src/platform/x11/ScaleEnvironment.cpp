@@ -14,15 +14,16 @@ const char* const screensVariable = "QT_SCREEN_SCALE_FACTORS";
 const char* const dpiVariable = "QT_FONT_DPI";
 
 // The user's values of what was replaced, to put back.
-QList<std::pair<const char*, std::optional<QByteArray>>> replaced;
+QList<std::pair<const char*, std::optional<QByteArray>>> replacedValues;
 
-std::optional<QByteArray> variable(const char* name) {
+std::optional<QByteArray> userValue(const char* name) {
     if (qEnvironmentVariableIsEmpty(name)) return std::nullopt;
     return qgetenv(name);
 }
 
-void replace(const char* name, const std::optional<QByteArray>& value) {
-    replaced.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+void replaceForQt(const char* name, const std::optional<QByteArray>& value) {
+    replacedValues.append(
+        {name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
     if (value)
         qputenv(name, *value);
     else
@@ -42,25 +43,26 @@ const Log& scaleLog() {
 } // namespace
 
 void ScaleEnvironment::choose() {
-    ScaleBounds::Settings settings{variable(scaleVariable), variable(screensVariable), std::nullopt};
+    ScaleBounds::Settings settings{userValue(scaleVariable), userValue(screensVariable), std::nullopt};
     const int fontDpi = qEnvironmentVariableIntValue(dpiVariable);
     settings.dpi = fontDpi > 0 ? std::optional(fontDpi) : xResourceDpi();
     const ScaleBounds::Bounded bounded =
         ScaleBounds::bound(settings, fontDpi > 0 ? QStringLiteral("QT_FONT_DPI") : QStringLiteral("Xft.dpi"));
     if (bounded.notUsed.isEmpty()) return;
-    if (bounded.used.scaleFactor != settings.scaleFactor) replace(scaleVariable, bounded.used.scaleFactor);
+    if (bounded.used.scaleFactor != settings.scaleFactor)
+        replaceForQt(scaleVariable, bounded.used.scaleFactor);
     if (bounded.used.screenScaleFactors != settings.screenScaleFactors)
-        replace(screensVariable, bounded.used.screenScaleFactors);
-    if (bounded.used.dpi != settings.dpi) replace(dpiVariable, QByteArray::number(*bounded.used.dpi));
+        replaceForQt(screensVariable, bounded.used.screenScaleFactors);
+    if (bounded.used.dpi != settings.dpi) replaceForQt(dpiVariable, QByteArray::number(*bounded.used.dpi));
     scaleLog().warning(ScaleBounds::warning(bounded.notUsed));
 }
 
 void ScaleEnvironment::chosen() {
-    for (const auto& [name, value] : std::as_const(replaced)) {
+    for (const auto& [name, value] : std::as_const(replacedValues)) {
         if (value)
             qputenv(name, *value);
         else
             qunsetenv(name);
     }
-    replaced.clear();
+    replacedValues.clear();
 }
