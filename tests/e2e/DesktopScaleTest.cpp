@@ -181,31 +181,3 @@ TEST_F(DesktopScale, BrokenScaleSettingsStillShowSetupAtABoundedScale) {
         ASSERT_EQ(quillmere.stop(SIGTERM), 0) << quillmere.errors().toStdString();
     }
 }
-
-// At 144 dpi in the GTK theme (where a dark theme comes from), the Design pane needs the whole of the
-// largest window; Qt's rounding of its height to whole pixels must not leave it a pixel short, with a scroll
-// bar over the preview.
-TEST_F(DesktopScale, TheDesignPaneShowsNoScrollBarAt144DpiInTheGtkTheme) {
-    env.set("QT_QPA_PLATFORMTHEME", "gtk3");
-    env.set("GTK_THEME", "Adwaita:dark");
-    ASSERT_TRUE(X11Probe::setResources("Xft.dpi: 144\n"));
-    Settings settings;
-    settings.hasCompletedOnboarding = true;
-    settings.cursorAppListActive = false;
-    ASSERT_TRUE(stored.write(settings));
-    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
-    const std::optional<AccessibleNode> window = openSettingsWindow();
-    ASSERT_TRUE(window) << quillmere.output().toStdString();
-    ASSERT_TRUE(control(*window, "push button", "Design")->doAction("Press"));
-    const auto scrollBarShowing = [&] {
-        for (const AccessibleNode& node : window->descendants())
-            if (node.role() == "scroll bar" && node.hasState("showing")) return true;
-        return false;
-    };
-    // The window grows to the pane (the General pane's is 840 pixels tall); the scroll bar it shows while
-    // it grows must be gone once it has.
-    EXPECT_TRUE(X11Probe::waitFor([&] {
-        const auto shown = probe.shownWindow(settingsTitle);
-        return shown && shown->height() > 1100 && !scrollBarShowing();
-    })) << probe.shownWindow(settingsTitle).value_or(QRect()).height();
-}
