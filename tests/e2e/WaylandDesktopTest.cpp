@@ -117,7 +117,7 @@ TEST_F(WaylandWithoutXWayland, ItSaysXWaylandIsMissingAndExitsWhateverThePlatfor
         {":4242",
          QStringLiteral("Quillmere needs XWayland on a Wayland session, and :4242 cannot be opened")},
     };
-    for (const QString platform : {QString(), QStringLiteral("wayland"), QStringLiteral("xcb")}) {
+    for (const QString& platform : {QString(), QStringLiteral("wayland"), QStringLiteral("xcb")}) {
         quillmere.userPlatform = platform;
         if (platform.isEmpty()) env.unset("QT_QPA_PLATFORM");
         for (const auto& [display, line] : displays) {
@@ -129,7 +129,7 @@ TEST_F(WaylandWithoutXWayland, ItSaysXWaylandIsMissingAndExitsWhateverThePlatfor
                 env.unset("DISPLAY");
             ASSERT_TRUE(quillmere.start({}, false));
             EXPECT_EQ(quillmere.waitForExit(10000), 1);
-            EXPECT_EQ(quillmere.errors(), line + advice);
+            EXPECT_EQ(quillmere.errors().toStdString(), (line + advice).toStdString());
             EXPECT_TRUE(quillmere.output().isEmpty()) << quillmere.output().toStdString();
             EXPECT_FALSE(QFile::exists(stored.path())) << "it stored settings";
         }
