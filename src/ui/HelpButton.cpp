@@ -1,7 +1,7 @@
 #include "ui/HelpButton.h"
 
 #include <QKeyEvent>
-#include <QToolTip>
+#include <QWhatsThis>
 
 HelpButton::HelpButton(const QString& toolTip, QWidget* parent)
     : SymbolButton(SymbolIcon::Symbol::questionmarkCircle, 16, parent) {
@@ -23,7 +23,8 @@ void HelpButton::keyPressEvent(QKeyEvent* event) {
     SymbolButton::keyPressEvent(event);
 }
 
-// Under the button, where the hover tip would be, and kept while the pointer stays on the button.
+// Under the button, until the next click or key: a tool tip would go as soon as the pointer left the
+// widget under it, which the tip itself can cause by appearing under the pointer.
 void HelpButton::showHelp() {
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this, rect());
+    QWhatsThis::showText(mapToGlobal(QPoint(width() / 2, height())), toolTip(), this);
 }

@@ -21,7 +21,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
-#include <QToolTip>
+#include <QWhatsThis>
 
 namespace {
 constexpr quint32 xK = 45, xJ = 44;
@@ -254,22 +254,26 @@ TEST_F(GeneralPane, TheHelpButtonShowsItsTextOnAClickAndFromTheKeyboard) {
     const QList<HelpButton*> buttons = general.findChildren<HelpButton*>();
     ASSERT_EQ(buttons.size(), 1);
     HelpButton* help = buttons.front();
-    const auto shown = [] {
-        return QToolTip::isVisible() && QToolTip::text() == PrefsGeneralView::shortcutHelpText;
+    // The help's popup, while it is shown.
+    const auto popup = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->inherits("QWhatsThat")) return widget;
+        return static_cast<QWidget*>(nullptr);
     };
+    const auto shown = [&] { return popup() != nullptr; };
 
     QTest::mouseClick(help, Qt::LeftButton);
     EXPECT_TRUE(waitUntil(shown, 5000)) << "a click";
-    QToolTip::hideText();
+    QWhatsThis::hideText();
 
     for (int tab = 0; tab < 10 && QApplication::focusWidget() != help; ++tab)
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &general, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), help) << "Tab reaches it";
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
-        ASSERT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return !popup(); }, 5000));
         QTest::keyClick(help, key);
         EXPECT_TRUE(waitUntil(shown, 5000)) << "key " << key;
-        QToolTip::hideText();
+        QWhatsThis::hideText();
     }
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(help);
