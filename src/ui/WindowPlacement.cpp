@@ -18,8 +18,13 @@ qint64 overlap(const QRect& a, const QRect& b) {
 
 // The start of a span of that length moved as little as it takes to lie within [from, from + room).
 int within(int start, int length, int from, int room) {
-    if (length >= room) return from;
-    return std::clamp(start, from, from + room - length);
+    return std::clamp(start, from, from + std::max(0, room - length));
+}
+
+QMargins marginsOf(const QWidget* window) {
+    const QRect inner = window->geometry(), outer = window->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
 }
 
 } // namespace
@@ -38,16 +43,34 @@ QRect WindowPlacement::onScreen(const QRect& frame, const Desktop& desktop) {
         pointers = Screens::screenUnderPointer(desktop.screens,
                                                desktop.pointer ? *desktop.pointer : Pointer::location());
     if (!best && !pointers) return frame;
-    const QRect area = best ? best->visibleFrame : pointers->visibleFrame;
-    return {QPoint(within(frame.left(), frame.width(), area.left(), area.width()),
-                   within(frame.top(), frame.height(), area.top(), area.height())),
-            frame.size()};
+    return keptIn(frame, best ? best->visibleFrame : pointers->visibleFrame);
+}
+
+QRect WindowPlacement::onScreenAt(const QRect& frame, QPoint point, const QList<ScreenInfo>& screens) {
+    if (screens.isEmpty()) return frame;
+    const auto holding = std::find_if(screens.begin(), screens.end(),
+                                      [&](const ScreenInfo& screen) { return screen.frame.contains(point); });
+    return keptIn(frame, (holding == screens.end() ? screens.first() : *holding).visibleFrame);
+}
+
+QRect WindowPlacement::keptIn(const QRect& frame, const QRect& area) {
+    const QSize size = frame.size().boundedTo(area.size());
+    return {QPoint(within(frame.left(), size.width(), area.left(), area.width()),
+                   within(frame.top(), size.height(), area.top(), area.height())),
+            size};
 }
 
 void WindowPlacement::bringOnScreen(QWidget* window) {
     const QRect frame = window->frameGeometry();
     const QRect placed = onScreen(frame, Desktop::now());
-    if (placed != frame) window->move(placed.topLeft());
+    if (placed == frame) return;
+    const QRect geometry = placed.marginsRemoved(marginsOf(window));
+    if (placed.size() == frame.size())
+        window->move(placed.topLeft());
+    else if (window->minimumSize() == window->maximumSize())
+        apply(window, geometry);
+    else
+        window->setGeometry(geometry);
 }
 
 void WindowPlacement::apply(QWidget* window, const QRect& geometry) {
@@ -76,9 +99,7 @@ QRect WindowPlacement::frameFor(QSize size, const Desktop& desktop) {
 }
 
 QRect WindowPlacement::geometryFor(const QWidget* window, QSize size, const Desktop& desktop) {
-    const QRect inner = window->geometry(), outer = window->frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QMargins frame = marginsOf(window);
     return frameFor(size.grownBy(frame), desktop).marginsRemoved(frame);
 }
 

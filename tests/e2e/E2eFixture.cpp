@@ -42,6 +42,19 @@ void E2eFixture::TearDown() {
         }
         expectCleanStderr(*process);
     }
+    if (windowManager.state() != QProcess::NotRunning) {
+        windowManager.terminate();
+        windowManager.waitForFinished();
+    }
+}
+
+bool E2eFixture::startWindowManager() {
+    windowManager.start("openbox", {"--config-file", QUILLMERE_SOURCE_DIR "/scripts/openbox-test-rc.xml"});
+    return windowManager.waitForStarted() && X11Probe::waitFor([] {
+               QProcess xprop;
+               xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+               return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
+           });
 }
 
 void E2eFixture::startWithTrayIcon() {

@@ -24,6 +24,17 @@ std::optional<QRect> X11Probe::shownWindow(const QString& title) const {
     return found ? std::optional(found->second) : std::nullopt;
 }
 
+std::optional<QRect> X11Probe::framedWindow(const QString& title) const {
+    const auto found = shownWindowId(title);
+    if (!found) return std::nullopt;
+    const auto managed = managedWindow(title);
+    const QList<unsigned long> extents =
+        managed ? longs(*managed, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4) : QList<unsigned long>();
+    if (extents.size() != 4) return found->second;
+    return found->second.marginsAdded(
+        QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])));
+}
+
 std::optional<std::pair<unsigned long, QRect>> X11Probe::shownWindowId(const QString& title) const {
     if (!display) return std::nullopt;
     // Our overlay is a child of the root; windows the window manager frames sit a level or two below.
