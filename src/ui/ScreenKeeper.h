@@ -11,6 +11,7 @@ class QWidget;
 // takes another number of pixels there); then once the window has stopped moving, as it comes there by a
 // drag. A move by the user alone is left as it is.
 class ScreenKeeper : public QObject {
+    Q_OBJECT
 public:
     // Watches the window from now on; once per window.
     static void watch(QWidget* window);

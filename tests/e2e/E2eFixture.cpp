@@ -49,6 +49,10 @@ void E2eFixture::TearDown() {
 }
 
 bool E2eFixture::startWindowManager() {
+    // Openbox quits when it finds no theme, and the test's own data folders hold none.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    windowManager.setProcessEnvironment(environment);
     windowManager.start("openbox", {"--config-file", QUILLMERE_SOURCE_DIR "/scripts/openbox-test-rc.xml"});
     return windowManager.waitForStarted() && X11Probe::waitFor([] {
                QProcess xprop;

@@ -196,25 +196,20 @@ INSTANTIATE_TEST_SUITE_P(Laptops, ScreenFit,
                                            Screen{"2560x1600at200", {2560, 1600}, 192}),
                          [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
 
-// The settings window dragged by its title bar onto the left monitor and then onto the right one, which
-// has twice the scale, lies wholly on each in turn with its toolbar and buttons.
-TEST_F(MonitorOfAnotherScale, TheSettingsWindowDraggedOntoItLiesWhollyOnIt) {
+// The settings window moved onto the left monitor and then onto the right one, which has twice the scale,
+// lies wholly on each in turn with its toolbar and buttons. (The test's openbox binds no drag to the title
+// bar, so the window is moved by a request to the window manager.)
+TEST_F(MonitorOfAnotherScale, TheSettingsWindowMovedOntoItLiesWhollyOnIt) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     const std::optional<AccessibleNode> window = openSettingsWindow();
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     ASSERT_TRUE(control(*window, "push button", "Design")->doAction("Press"));
-    const QStringList names{"Design", "Send Feedback…", "Check for Updates…"};
-    for (const auto& [onto, to] : {std::pair{QRect(0, 0, 1440, 900), QPoint(720, 60)},
-                                   std::pair{QRect(1440, 0, 1920, 1080), QPoint(2400, 300)}}) {
-        std::optional<QRect> frame, shown;
-        ASSERT_TRUE(X11Probe::waitFor([&] {
-            frame = probe.framedWindow(settingsTitle);
-            shown = probe.shownWindow(settingsTitle);
-            return frame && shown && shown->top() > frame->top();
-        })) << "framed";
-        const QPoint titleBar(frame->center().x(), (frame->top() + shown->top()) / 2);
-        X11Probe::drag(titleBar, to - titleBar);
+    for (const auto& [onto, to] : {std::pair{QRect(0, 0, 1440, 900), QPoint(400, 100)},
+                                   std::pair{QRect(1440, 0, 1920, 1080), QPoint(1700, 300)}}) {
+        ASSERT_TRUE(X11Probe::xdotool({"search", "--name", "^Settings$", "windowmove",
+                                       QString::number(to.x()), QString::number(to.y())}));
         monitor = onto;
-        EXPECT_TRUE(fitsWithin(settingsTitle, names)) << "onto " << onto.x();
+        EXPECT_TRUE(fitsWithin(settingsTitle, {"Design", "Send Feedback…", "Check for Updates…"}))
+            << "onto " << onto.x();
     }
 }

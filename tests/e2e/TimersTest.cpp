@@ -267,8 +267,10 @@ TEST_F(Timers, TheDurationPanelOpenedAtEachCornerLiesWhollyOnTheScreen) {
     const QRect screen(0, 0, size[0].toInt(), size[1].toInt());
     for (const QByteArray dpi : {"96", "192"}) {
         ASSERT_TRUE(X11Probe::setResources("Xft.dpi: " + dpi + "\n"));
+        X11Probe::xdotool({"mousemove", "400", "300"});
         ASSERT_TRUE(quillmere.start());
         ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
+            << dpi.toStdString() << " dpi\n"
             << quillmere.output().toStdString();
         for (const QPoint corner :
              {screen.topLeft(), screen.topRight(), screen.bottomLeft(), screen.bottomRight()}) {

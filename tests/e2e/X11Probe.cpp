@@ -27,12 +27,21 @@ std::optional<QRect> X11Probe::shownWindow(const QString& title) const {
 std::optional<QRect> X11Probe::framedWindow(const QString& title) const {
     const auto found = shownWindowId(title);
     if (!found) return std::nullopt;
-    const auto managed = managedWindow(title);
-    const QList<unsigned long> extents =
-        managed ? longs(*managed, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4) : QList<unsigned long>();
-    if (extents.size() != 4) return found->second;
-    return found->second.marginsAdded(
-        QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])));
+    // The window manager's frame is the window's ancestor just below the root.
+    Window outermost = found->first;
+    for (;;) {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, outermost, &rootReturn, &parent, &children, &count)) return std::nullopt;
+        if (children) XFree(children);
+        if (parent == rootReturn || !parent) break;
+        outermost = parent;
+    }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, outermost, &attributes)) return std::nullopt;
+    const int border = attributes.border_width;
+    return QRect(attributes.x, attributes.y, attributes.width + 2 * border, attributes.height + 2 * border);
 }
 
 std::optional<std::pair<unsigned long, QRect>> X11Probe::shownWindowId(const QString& title) const {
