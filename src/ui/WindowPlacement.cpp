@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 WindowPlacement::Desktop WindowPlacement::Desktop::now() {
     return {Screens::all(), std::nullopt};
@@ -25,6 +26,22 @@ QMargins marginsOf(const QWidget* window) {
     const QRect inner = window->geometry(), outer = window->frameGeometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
+}
+
+// The frame's size as asked of the area: at a fractional scale Qt rounds the frame's and the window's sizes
+// apart, which can leave a pixel or two of the frame past what it reports, so a framed window asks a unit
+// more on each side.
+QMargins askedMargins(const QWidget* window) {
+    const QMargins frame = marginsOf(window);
+    const qreal scale = window->devicePixelRatioF();
+    if (frame.isNull() || scale == std::floor(scale)) return frame;
+    return frame + QMargins(1, 1, 1, 1);
+}
+
+// The window's geometry within a frame asked with askedMargins(): at the frame's top left corner.
+QRect withinFrame(const QRect& frame, const QWidget* window) {
+    const QMargins real = marginsOf(window), asked = askedMargins(window);
+    return {frame.topLeft() + QPoint(real.left(), real.top()), frame.size().shrunkBy(asked)};
 }
 
 } // namespace
@@ -61,10 +78,10 @@ QRect WindowPlacement::keptIn(const QRect& frame, const QRect& area) {
 }
 
 void WindowPlacement::bringOnScreen(QWidget* window) {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = window->geometry().marginsAdded(askedMargins(window));
     const QRect placed = onScreen(frame, Desktop::now());
     if (placed == frame) return;
-    const QRect geometry = placed.marginsRemoved(marginsOf(window));
+    const QRect geometry = withinFrame(placed, window);
     if (placed.size() == frame.size())
         window->move(placed.topLeft());
     else if (window->minimumSize() == window->maximumSize())
@@ -99,8 +116,7 @@ QRect WindowPlacement::frameFor(QSize size, const Desktop& desktop) {
 }
 
 QRect WindowPlacement::geometryFor(const QWidget* window, QSize size, const Desktop& desktop) {
-    const QMargins frame = marginsOf(window);
-    return frameFor(size.grownBy(frame), desktop).marginsRemoved(frame);
+    return withinFrame(frameFor(size.grownBy(askedMargins(window)), desktop), window);
 }
 
 QPoint WindowPlacement::anchorOf(const QRect& frame) {
