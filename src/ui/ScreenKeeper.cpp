@@ -3,6 +3,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
