@@ -34,20 +34,28 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
             connect(handle, &QWindow::screenChanged, &settled, qOverload<>(&QTimer::start),
                     Qt::UniqueConnection);
         framed = window->frameGeometry() != window->geometry();
-        if (framed) keepSoon();
+        if (framed) keepFramed();
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        if (settled.isActive()) settled.start();
         if (!framed && window->frameGeometry() != window->geometry()) {
             framed = true;
-            keepSoon();
+            keepFramed();
+        } else if (settled.isActive()) {
+            settled.start();
         }
         break;
     default:
         break;
     }
     return false;
+}
+
+// At once, and again once it has settled: before the window manager has framed a window Qt may take
+// another window's frame for its own.
+void ScreenKeeper::keepFramed() {
+    keepSoon();
+    settled.start();
 }
 
 // After the events of the change: Qt resizes a window for its new screen only once it has said so.

@@ -22,6 +22,7 @@ protected:
 private:
     explicit ScreenKeeper(QWidget* window);
     void keepSoon();
+    void keepFramed();
 
     QWidget* window;
     bool framed = false;

@@ -4,7 +4,6 @@
 
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 
 WindowPlacement::Desktop WindowPlacement::Desktop::now() {
     return {Screens::all(), std::nullopt};
@@ -28,13 +27,13 @@ QMargins marginsOf(const QWidget* window) {
             outer.bottom() - inner.bottom()};
 }
 
-// The frame's size as asked of the area: at a fractional scale Qt rounds the frame's and the window's sizes
-// apart, which can leave a pixel or two of the frame past what it reports, so a framed window asks a unit
-// more on each side.
+// The frame's size as asked of the area: on a scaled desktop Qt rounds the frame's and the window's sizes
+// apart (a frame of an odd number of pixels is a fraction of a unit), which can leave a pixel or two of
+// the frame past what it reports, so a framed window asks a unit more on each side.
 QMargins askedMargins(const QWidget* window) {
     const QMargins frame = marginsOf(window);
     const qreal scale = window->devicePixelRatioF();
-    if (frame.isNull() || scale == std::floor(scale)) return frame;
+    if (frame.isNull() || scale == 1) return frame;
     return frame + QMargins(1, 1, 1, 1);
 }
 
