@@ -62,6 +62,8 @@ void Popover::showRelativeTo(const std::optional<QRect>& anchor) {
         Screens::all().isEmpty() ? std::nullopt : std::optional(Screens::all().first());
     if (anchor) screen = Screens::screenUnderPointer(anchor->center());
     const QRect area = screen ? screen->visibleFrame : QRect(QPoint(0, 0), size());
+    // On a screen smaller than the content the popover takes the screen's size rather than reach off it.
+    resize(size().boundedTo(area.size()));
     move(origin(size(), anchor, area));
     show();
     raise();

@@ -11,6 +11,7 @@
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutManager.h"
 #include "ui/Motion.h"
+#include "ui/ScreenKeeper.h"
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ namespace {
 void bringToFront(QWidget* window) {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     WindowPlacement::bringOnScreen(window);
+    ScreenKeeper::watch(window);
     window->show();
     window->raise();
     window->activateWindow();

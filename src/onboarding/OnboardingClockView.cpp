@@ -35,6 +35,7 @@ OnboardingClockView::OnboardingClockView(OnboardingViewModel& viewModel, QWidget
                        "clock to appear right by your mouse pointer so you're always on the ball."),
         12, this));
     column->addLayout(title);
+    column = scrollingBody(column);
 
     auto* body = new QVBoxLayout;
     body->setSpacing(12);

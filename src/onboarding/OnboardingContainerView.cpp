@@ -6,9 +6,11 @@
 #include "onboarding/OnboardingStepViews.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "ui/FillingHolder.h"
+#include "ui/ScrollingColumn.h"
 #include "ui/SlideTransition.h"
 
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 OnboardingContainerView::OnboardingContainerView(OnboardingViewModel& viewModel, QWidget* parent)
@@ -39,6 +41,7 @@ OnboardingContainerView::OnboardingContainerView(OnboardingViewModel& viewModel,
     column->addLayout(bar);
 
     current = makeStepView(viewModel, stepContent);
+    currentScroller = ScrollingColumn::around(current, stepContent);
     progressBar->setCurrentStep(viewModel.currentStep());
     connect(&viewModel, &OnboardingViewModel::currentStepChanged, this, &OnboardingContainerView::showStep);
     connect(&viewModel, &OnboardingViewModel::desiredHeightChanged, this, [this](double height) {
@@ -65,11 +68,12 @@ void OnboardingContainerView::completeFlow() {
 
 void OnboardingContainerView::showStep() {
     progressBar->setCurrentStep(viewModel.currentStep());
-    QWidget* outgoing = current;
+    QWidget* outgoing = currentScroller;
     current = makeStepView(viewModel, stepContent);
-    current->resize(stepContent->size());
-    current->show();
-    slideIn(current, outgoing);
+    currentScroller = ScrollingColumn::around(current, stepContent);
+    currentScroller->resize(stepContent->size());
+    currentScroller->show();
+    slideIn(currentScroller, outgoing);
 }
 
 // The new step comes in from the trailing edge and fades in; the old one leaves towards the leading

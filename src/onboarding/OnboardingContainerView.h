@@ -34,5 +34,7 @@ private:
 
     OnboardingViewModel& viewModel;
     QPointer<QWidget> current;
+    // What holds the current step and scrolls it when the window is too short for it.
+    QPointer<QWidget> currentScroller;
     QPointer<QAbstractAnimation> transition;
 };

@@ -36,6 +36,7 @@ OnboardingLayoutView::OnboardingLayoutView(OnboardingViewModel& viewModel, QWidg
                                     "You can adjust these settings later in Settings > Design."),
                      12, this));
     column->addLayout(title);
+    column = scrollingBody(column);
     column->addWidget(preview);
     column->addSpacing(15);
     column->addWidget(makeControls());

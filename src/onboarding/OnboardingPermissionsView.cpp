@@ -25,6 +25,7 @@ OnboardingPermissionsView::OnboardingPermissionsView(OnboardingViewModel& viewMo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
     column->addWidget(makeStepTitle(QStringLiteral("Grant System Permissions"), this));
+    column = scrollingBody(column);
     auto* intro = new QVBoxLayout;
     intro->setSpacing(10);
     intro->addWidget(makeStepText(

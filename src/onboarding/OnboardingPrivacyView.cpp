@@ -33,6 +33,7 @@ OnboardingPrivacyView::OnboardingPrivacyView(OnboardingViewModel& viewModel, QWi
             "engage with current and upcoming features."),
         13, this));
     column->addLayout(heading);
+    column = scrollingBody(column);
 
     auto* choices = new QVBoxLayout;
     choices->setContentsMargins(24, 12, 24, 0);

@@ -26,6 +26,7 @@ OnboardingShortcutsView::OnboardingShortcutsView(OnboardingViewModel& viewModel,
             "default shortcuts below. You can check and change them later in Settings > General."),
         13, this));
     column->addLayout(header);
+    column = scrollingBody(column);
 
     const std::array<OnboardingShortcutItem::Content, 3> contents{{
         {QStringLiteral("Show/Hide Items"),

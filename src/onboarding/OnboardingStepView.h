@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QVBoxLayout;
+
 class OnboardingViewModel;
 
 // One step of first-time setup: a view on the setup's view model, which holds every choice. The container
@@ -15,5 +17,9 @@ public:
     explicit OnboardingStepView(OnboardingViewModel& viewModel, QWidget* parent = nullptr);
 
 protected:
+    // Where a step puts what follows its heading: a column with the same spacing that scrolls below the
+    // heading when the window is too short for the step, so the heading stays in view.
+    QVBoxLayout* scrollingBody(QVBoxLayout* column);
+
     OnboardingViewModel& viewModel;
 };

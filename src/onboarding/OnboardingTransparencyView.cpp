@@ -63,6 +63,7 @@ OnboardingTransparencyView::OnboardingTransparencyView(OnboardingViewModel& view
             "pointer. You can change these options later in Settings > Design."),
         13, this));
     column->addLayout(title);
+    column = scrollingBody(column);
     column->addWidget(makeControls());
     column->addWidget(makeSample());
     column->addStretch(1);

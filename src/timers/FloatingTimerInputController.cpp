@@ -7,6 +7,7 @@
 #include "timers/TimerCreator.h"
 #include "timers/TimerInputField.h"
 #include "ui/EditableWindow.h"
+#include "ui/WindowPlacement.h"
 
 #include <QPalette>
 #include <QTimer>
@@ -19,9 +20,11 @@ constexpr QRect fieldFrame(8, 6, 184, 28);
 constexpr int flashMilliseconds = 500;
 const QColor invalidTint = QColor::fromRgbF(1.0f, 0.23f, 0.19f, 0.2f);
 
-// Beside the pointer: 16 to the right, the panel's lower edge 8 above the pointer.
+// Beside the pointer: 16 to the right, the panel's lower edge 8 above the pointer; moved onto the pointer's
+// screen where that would leave part of it off.
 QRect panelFrame(QPoint pointer) {
-    return {QPoint(pointer.x() + 16, pointer.y() - 8 - panelSize.height()), panelSize};
+    return WindowPlacement::onScreenAt(
+        {QPoint(pointer.x() + 16, pointer.y() - 8 - panelSize.height()), panelSize}, pointer, Screens::all());
 }
 
 } // namespace

@@ -18,8 +18,29 @@ qint64 overlap(const QRect& a, const QRect& b) {
 
 // The start of a span of that length moved as little as it takes to lie within [from, from + room).
 int within(int start, int length, int from, int room) {
-    if (length >= room) return from;
-    return std::clamp(start, from, from + room - length);
+    return std::clamp(start, from, from + std::max(0, room - length));
+}
+
+QMargins marginsOf(const QWidget* window) {
+    const QRect inner = window->geometry(), outer = window->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// The frame's size as asked of the area: on a scaled desktop Qt rounds the frame's and the window's sizes
+// apart (a frame of an odd number of pixels is a fraction of a unit), which can leave a pixel or two of
+// the frame past what it reports, so a framed window asks a unit more on each side.
+QMargins askedMargins(const QWidget* window) {
+    const QMargins frame = marginsOf(window);
+    const qreal scale = window->devicePixelRatioF();
+    if (frame.isNull() || scale == 1) return frame;
+    return frame + QMargins(1, 1, 1, 1);
+}
+
+// The window's geometry within a frame asked with askedMargins(): at the frame's top left corner.
+QRect withinFrame(const QRect& frame, const QWidget* window) {
+    const QMargins real = marginsOf(window), asked = askedMargins(window);
+    return {frame.topLeft() + QPoint(real.left(), real.top()), frame.size().shrunkBy(asked)};
 }
 
 } // namespace
@@ -38,16 +59,34 @@ QRect WindowPlacement::onScreen(const QRect& frame, const Desktop& desktop) {
         pointers = Screens::screenUnderPointer(desktop.screens,
                                                desktop.pointer ? *desktop.pointer : Pointer::location());
     if (!best && !pointers) return frame;
-    const QRect area = best ? best->visibleFrame : pointers->visibleFrame;
-    return {QPoint(within(frame.left(), frame.width(), area.left(), area.width()),
-                   within(frame.top(), frame.height(), area.top(), area.height())),
-            frame.size()};
+    return keptIn(frame, best ? best->visibleFrame : pointers->visibleFrame);
+}
+
+QRect WindowPlacement::onScreenAt(const QRect& frame, QPoint point, const QList<ScreenInfo>& screens) {
+    if (screens.isEmpty()) return frame;
+    const auto holding = std::find_if(screens.begin(), screens.end(),
+                                      [&](const ScreenInfo& screen) { return screen.frame.contains(point); });
+    return keptIn(frame, (holding == screens.end() ? screens.first() : *holding).visibleFrame);
+}
+
+QRect WindowPlacement::keptIn(const QRect& frame, const QRect& area) {
+    const QSize size = frame.size().boundedTo(area.size());
+    return {QPoint(within(frame.left(), size.width(), area.left(), area.width()),
+                   within(frame.top(), size.height(), area.top(), area.height())),
+            size};
 }
 
 void WindowPlacement::bringOnScreen(QWidget* window) {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = window->geometry().marginsAdded(askedMargins(window));
     const QRect placed = onScreen(frame, Desktop::now());
-    if (placed != frame) window->move(placed.topLeft());
+    if (placed == frame) return;
+    const QRect geometry = withinFrame(placed, window);
+    if (placed.size() == frame.size())
+        window->move(placed.topLeft());
+    else if (window->minimumSize() == window->maximumSize())
+        apply(window, geometry);
+    else
+        window->setGeometry(geometry);
 }
 
 void WindowPlacement::apply(QWidget* window, const QRect& geometry) {
@@ -76,10 +115,7 @@ QRect WindowPlacement::frameFor(QSize size, const Desktop& desktop) {
 }
 
 QRect WindowPlacement::geometryFor(const QWidget* window, QSize size, const Desktop& desktop) {
-    const QRect inner = window->geometry(), outer = window->frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    return frameFor(size.grownBy(frame), desktop).marginsRemoved(frame);
+    return withinFrame(frameFor(size.grownBy(askedMargins(window)), desktop), window);
 }
 
 QPoint WindowPlacement::anchorOf(const QRect& frame) {

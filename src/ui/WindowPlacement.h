@@ -28,11 +28,14 @@ public:
         static Desktop now();
     };
 
-    // The frame moved as little as it takes to lie wholly within the available area of the screen it
-    // overlaps most, else of the pointer's screen. Across a side longer than the area it starts at the
-    // area's edge, so that its title bar stays reachable.
+    // The frame, no larger than the area, moved as little as it takes to lie wholly within it.
+    static QRect keptIn(const QRect& frame, const QRect& area);
+    // The frame kept in the available area of the screen holding the point (in Qt's coordinates), else
+    // of the first screen: for a window placed at the pointer.
+    static QRect onScreenAt(const QRect& frame, QPoint point, const QList<ScreenInfo>& screens);
+    // The frame kept in the available area of the screen it overlaps most, else of the pointer's screen.
     static QRect onScreen(const QRect& frame, const Desktop& desktop);
-    // Moves the window so that its frame lies wholly on a screen, when it does not.
+    // Moves the window, and shrinks it when it is larger, so that its frame lies wholly on a screen.
     static void bringOnScreen(QWidget* window);
 
     // Gives the window its geometry (without the frame) and, fixed, its size in one request: a resize
@@ -41,8 +44,8 @@ public:
 
     // A resize begins with the window's frame where it is now.
     void begin(const QRect& frame, const Desktop& desktop);
-    // The frame of that size centred below the anchor (after begin()), on screen; taken as where the
-    // window is placed.
+    // The frame of that size (no larger than the screen's area) centred below the anchor (after begin()),
+    // on screen; taken as where the window is placed.
     QRect frameFor(QSize size, const Desktop& desktop);
     // The same for the window's geometry without its frame.
     QRect geometryFor(const QWidget* window, QSize size, const Desktop& desktop);

@@ -42,6 +42,23 @@ void E2eFixture::TearDown() {
         }
         expectCleanStderr(*process);
     }
+    if (windowManager.state() != QProcess::NotRunning) {
+        windowManager.terminate();
+        windowManager.waitForFinished();
+    }
+}
+
+bool E2eFixture::startWindowManager() {
+    // Openbox quits when it finds no theme, and the test's own data folders hold none.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    windowManager.setProcessEnvironment(environment);
+    windowManager.start("openbox", {"--config-file", QUILLMERE_SOURCE_DIR "/scripts/openbox-test-rc.xml"});
+    return windowManager.waitForStarted() && X11Probe::waitFor([] {
+               QProcess xprop;
+               xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+               return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
+           });
 }
 
 void E2eFixture::startWithTrayIcon() {

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QString>
@@ -72,6 +73,10 @@ protected:
     // before it. False when the window never became active.
     bool minimiseOnceActive(const QString& title) const;
 
+    // Starts openbox on the test's own display (with ownScreens) and waits until it manages windows; it is
+    // stopped after the test.
+    bool startWindowManager();
+
     // Runs xrandr with those arguments on the test's display; whether it succeeded.
     static bool xrandr(const QStringList& arguments);
 
@@ -101,5 +106,6 @@ private:
 
     Needs needs;
     QStringList ownScreens;
+    QProcess windowManager;
     QList<QRegularExpression> expectedStderr;
 };

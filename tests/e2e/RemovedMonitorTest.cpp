@@ -17,21 +17,11 @@ protected:
         if (IsSkipped()) return;
         ASSERT_TRUE(xrandr({"--setmonitor", "Left", "1440/381x900/238+0+0", "screen"}));
         ASSERT_TRUE(xrandr({"--setmonitor", "Right", "1440/381x900/238+1440+0", "none"}));
-        windowManager.start("openbox",
-                            {"--config-file", QUILLMERE_SOURCE_DIR "/scripts/openbox-test-rc.xml"});
-        ASSERT_TRUE(windowManager.waitForStarted());
-        ASSERT_TRUE(X11Probe::waitFor([] {
-            return output("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-        }));
+        ASSERT_TRUE(startWindowManager());
         Settings settings;
         settings.hasCompletedOnboarding = true;
         ASSERT_TRUE(stored.write(settings));
         checkedProcesses.append(&again);
-    }
-    void TearDown() override {
-        E2eFixture::TearDown();
-        windowManager.terminate();
-        windowManager.waitForFinished();
     }
     // What the tool printed on standard output.
     static QByteArray output(const QString& tool, const QStringList& arguments) {
@@ -50,7 +40,6 @@ protected:
 
     // A second start of the program, as from the application menu, which opens the settings window.
     QuillmereProcess again;
-    QProcess windowManager;
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <csignal>
 
@@ -254,4 +255,39 @@ TEST_F(TimersPane, ChangesInAPaneSayNothingMoreOfTheMissingStore) {
     EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     EXPECT_EQ(quillmere.errors().count("Failed to open timer database: unable to open database file"), 1)
         << quillmere.errors().toStdString();
+}
+
+// At each corner of the screen, at 100 % and at 200 %, the panel lies wholly on the screen.
+TEST_F(Timers, TheDurationPanelOpenedAtEachCornerLiesWhollyOnTheScreen) {
+    QProcess geometry;
+    geometry.start("xdotool", {"getdisplaygeometry"});
+    ASSERT_TRUE(geometry.waitForFinished(5000));
+    const QList<QByteArray> size = geometry.readAllStandardOutput().trimmed().split(' ');
+    ASSERT_EQ(size.size(), 2);
+    const QRect screen(0, 0, size[0].toInt(), size[1].toInt());
+    for (const QByteArray dpi : {"96", "192"}) {
+        ASSERT_TRUE(X11Probe::setResources("Xft.dpi: " + dpi + "\n"));
+        X11Probe::xdotool({"mousemove", "400", "300"});
+        ASSERT_TRUE(quillmere.start());
+        ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
+            << dpi.toStdString() << " dpi\n"
+            << quillmere.output().toStdString();
+        for (const QPoint corner :
+             {screen.topLeft(), screen.topRight(), screen.bottomLeft(), screen.bottomRight()}) {
+            X11Probe::xdotool({"mousemove", QString::number(corner.x()), QString::number(corner.y())});
+            X11Probe::xdotool({"key", "super+shift+t"});
+            std::optional<QRect> panel;
+            ASSERT_TRUE(X11Probe::waitFor([&] {
+                return (panel = probe.shownWindow(panelTitle)).has_value();
+            })) << dpi.toStdString();
+            EXPECT_TRUE(screen.contains(*panel))
+                << "at " << dpi.toStdString() << " dpi, pointer " << corner.x() << "," << corner.y()
+                << ": panel " << panel->x() << "," << panel->y() << " " << panel->width() << "x"
+                << panel->height();
+            X11Probe::xdotool({"key", "Escape"});
+            ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); }));
+        }
+        EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    }
+    X11Probe::setResources({});
 }

@@ -24,6 +24,26 @@ std::optional<QRect> X11Probe::shownWindow(const QString& title) const {
     return found ? std::optional(found->second) : std::nullopt;
 }
 
+std::optional<QRect> X11Probe::framedWindow(const QString& title) const {
+    const auto found = shownWindowId(title);
+    if (!found) return std::nullopt;
+    // The window manager's frame is the window's ancestor just below the root.
+    Window outermost = found->first;
+    for (;;) {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, outermost, &rootReturn, &parent, &children, &count)) return std::nullopt;
+        if (children) XFree(children);
+        if (parent == rootReturn || !parent) break;
+        outermost = parent;
+    }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, outermost, &attributes)) return std::nullopt;
+    const int border = attributes.border_width;
+    return QRect(attributes.x, attributes.y, attributes.width + 2 * border, attributes.height + 2 * border);
+}
+
 std::optional<std::pair<unsigned long, QRect>> X11Probe::shownWindowId(const QString& title) const {
     if (!display) return std::nullopt;
     // Our overlay is a child of the root; windows the window manager frames sit a level or two below.

@@ -24,6 +24,8 @@ public:
 
     // The top-level window with this title, as placed on the screen; none when absent or unmapped.
     std::optional<QRect> shownWindow(const QString& title) const;
+    // The same window with the frame the window manager put around it (its ancestor below the root).
+    std::optional<QRect> framedWindow(const QString& title) const;
     // Asks the shown window with this title to close, as its title bar's close button does; false
     // when there is no such window.
     bool closeWindow(const QString& title) const;

@@ -126,6 +126,8 @@ TEST_F(SetupCompletion, EachCloseAnswerIsStoredAndCancelKeepsTheWindow) {
 }
 
 TEST_F(SetupCompletion, TheWindowFollowsTheStepHeightWithItsTopEdgeFixed) {
+    // Room for the tallest window.
+    FakeScreens screens({{QRect(0, 0, 2560, 1600), QRect(0, 0, 2560, 1600), nullptr}});
     auto controller = window();
     QWidget* shown = controller->window();
     EXPECT_EQ(shown->windowTitle(), QStringLiteral("First Time Setup"));

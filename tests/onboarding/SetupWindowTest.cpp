@@ -1,6 +1,7 @@
 #include "common/DarkPalette.h"
 #include "common/EventLoopWait.h"
 #include "fakes/FakeDesktop.h"
+#include "fakes/FakeScreens.h"
 #include "onboarding/MenuBarScreenCornerMockup.h"
 #include "onboarding/OnboardingAppSelectionView.h"
 #include "onboarding/OnboardingContainerView.h"
@@ -37,6 +38,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -71,6 +74,12 @@ protected:
             10000));
     }
 
+    // What holds a step's content below its heading: it scrolls when the window is too short for the step.
+    QScrollArea* bodyScroller() {
+        return container().stepView()->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    FakeScreens screens{{{QRect(0, 0, 1440, 900), QRect(0, 0, 1440, 900), nullptr}}};
     FakeDesktop desktop;
     std::unique_ptr<OnboardingWindowControllerImpl> controller;
 };
@@ -316,6 +325,46 @@ TEST_F(SetupWindow, AStepChangeIsOverWhenItReturnsOnTheTestTimeScale) {
         shown += view->isVisible();
     EXPECT_EQ(shown, 1) << "the steps that left are off the screen";
     EXPECT_EQ(container().stepView()->pos(), QPoint(0, 0));
+}
+
+// On a screen shorter than a step the window takes the screen's height: what follows the step's heading
+// scrolls, while the heading and the bar's buttons stay in the window. A step that fits shows as it would on
+// a larger screen.
+TEST_F(SetupWindow, AStepTallerThanTheScreenScrollsBelowItsHeadingWhileBackAndNextStayInTheWindow) {
+    screens.screens = {{QRect(0, 0, 1366, 768), QRect(0, 24, 1366, 744), nullptr}};
+    QWidget* window = controller->window();
+    const auto placeOf = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(window, QPoint()), widget->size());
+    };
+    const struct {
+        OnboardingStep step;
+        const char* heading;
+        bool scrolls;
+    } cases[] = {{OnboardingStep::layout, "Set your layout", false},
+                 {OnboardingStep::transparency, "Visibility and transparency options", true}};
+    for (const auto& [step, heading, scrolls] : cases) {
+        model().setCurrentStep(step);
+        settle();
+        EXPECT_EQ(window->frameGeometry().height(), 744) << heading;
+        ASSERT_NE(bodyScroller(), nullptr) << heading;
+        QScrollBar* bar = bodyScroller()->verticalScrollBar();
+        EXPECT_EQ(bar->isVisible() && bar->maximum() > 0, scrolls) << heading;
+        const QLabel* title = nullptr;
+        for (const QLabel* label : container().stepView()->findChildren<QLabel*>())
+            if (label->text() == heading) title = label;
+        ASSERT_NE(title, nullptr) << heading;
+        const QRect titleAt = placeOf(title);
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(placeOf(title), titleAt) << heading;
+        for (const QWidget* shown :
+             std::initializer_list<const QWidget*>{title, this->bar().backButton, this->bar().nextButton})
+            EXPECT_TRUE(window->rect().contains(placeOf(shown))) << heading;
+    }
+    model().setCurrentStep(OnboardingStep::shortcuts);
+    settle();
+    EXPECT_EQ(window->height(), 700);
+    ASSERT_NE(bodyScroller(), nullptr);
+    EXPECT_FALSE(bodyScroller()->verticalScrollBar()->isVisible());
 }
 
 TEST_F(SetupWindow, ASearchThatMatchesNothingLeavesTheLayoutAlone) {

@@ -1,6 +1,7 @@
 #include "timers/FloatingTimerInputController.h"
 
 #include "common/EventLoopWait.h"
+#include "fakes/FakeScreens.h"
 #include "timers/TimerCreator.h"
 #include "timers/TimerInputField.h"
 
@@ -28,10 +29,12 @@ protected:
         QTest::keyClick(controller.textField(), key);
     }
 
+    // Two monitors side by side, the left one with a panel along its top.
+    FakeScreens screens{{{QRect(0, 0, 1440, 900), QRect(0, 30, 1440, 870), nullptr},
+                         {QRect(1440, 0, 1920, 1080), QRect(1440, 0, 1920, 1080), nullptr}}};
     TimerCreator creator{&QDateTime::currentDateTimeUtc, 1h};
     QList<RecordedEvent> events;
-    // The top right corner of a screen: the panel is left partly beyond it.
-    QPoint pointer{1439, 0};
+    QPoint pointer{100, 200};
     FloatingTimerInputController controller{creator,
                                             [this](const QString& name, const QVariantMap& properties) {
                                                 events.append({name, properties});
@@ -44,7 +47,7 @@ TEST_F(DurationPanel, ToggleOpensAtThePointerAndClosesWithoutStartingATimer) {
     QWidget* panel = controller.panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panel->geometry(), QRect(1455, -48, 200, 40));
+    EXPECT_EQ(panel->geometry(), QRect(116, 152, 200, 40));
     EXPECT_EQ(controller.textField()->placeholderText(), "e.g. 5, 1:30, 25m");
     EXPECT_TRUE(waitUntil([&] { return controller.textField()->hasFocus(); }));
 
@@ -54,14 +57,34 @@ TEST_F(DurationPanel, ToggleOpensAtThePointerAndClosesWithoutStartingATimer) {
     EXPECT_EQ(controller.textField(), nullptr);
     EXPECT_FALSE(panel->isVisible());
 
-    pointer = QPoint(100, 200);
+    pointer = QPoint(300, 500);
     controller.toggle();
     ASSERT_NE(controller.panel(), nullptr);
     EXPECT_NE(controller.panel(), panel);
-    EXPECT_EQ(controller.panel()->geometry().topLeft(), QPoint(116, 152));
+    EXPECT_EQ(controller.panel()->geometry().topLeft(), QPoint(316, 452));
     EXPECT_TRUE(controller.textField()->text().isEmpty());
     EXPECT_TRUE(creator.entries().isEmpty());
     EXPECT_TRUE(events.isEmpty());
+}
+
+// At a corner or an edge the panel moves just onto the pointer's screen, not onto the neighbouring one.
+TEST_F(DurationPanel, APanelOpenedAtAnyCornerLiesWhollyOnThePointersScreen) {
+    const struct {
+        QPoint pointer;
+        QRect panel;
+    } cases[] = {
+        {{0, 0}, {16, 30, 200, 40}},           {{1439, 0}, {1240, 30, 200, 40}},
+        {{0, 899}, {16, 851, 200, 40}},        {{1439, 899}, {1240, 851, 200, 40}},
+        {{1440, 0}, {1456, 0, 200, 40}},       {{3359, 0}, {3160, 0, 200, 40}},
+        {{3359, 1079}, {3160, 1031, 200, 40}}, {{1440, 1079}, {1456, 1031, 200, 40}},
+    };
+    for (const auto& c : cases) {
+        pointer = c.pointer;
+        controller.toggle();
+        ASSERT_NE(controller.panel(), nullptr);
+        EXPECT_EQ(controller.panel()->geometry(), c.panel) << c.pointer.x() << "," << c.pointer.y();
+        controller.toggle();
+    }
 }
 
 TEST_F(DurationPanel, APanelClosedByTheWindowManagerCountsAsClosed) {

@@ -76,13 +76,27 @@ TEST(WindowPlacement, AResizedWindowKeepsItsPlaceAndLandsWhollyOnAScreen) {
          {370, 119, 700, 745},
          {{{}, {{700, 850}}}},
          {370, 50, 700, 850}},
-        {"taller than the area, its top stays at the area's top",
+        {"taller than the area, it takes the area's height",
          one,
          one,
          onLeft,
          {370, 119, 700, 745},
          {{{}, {{700, 1200}}}},
-         {370, 30, 700, 1200}},
+         {370, 30, 700, 870}},
+        {"a short step after one limited by the screen brings it back",
+         one,
+         one,
+         onLeft,
+         {370, 119, 700, 745},
+         {{{}, {{700, 1000}, {700, 1200}}}, {{}, {{700, 1100}, {700, 745}}}},
+         {370, 119, 700, 745}},
+        {"wider than a monitor, it takes the monitor's width and stays on it",
+         two,
+         two,
+         onRight,
+         {2070, 150, 500, 600},
+         {{{}, {{1600, 600}}}},
+         {1440, 150, 1440, 600}},
         {"a short step after a tall one brings it back",
          one,
          one,
@@ -149,4 +163,18 @@ TEST(WindowPlacement, AResizedWindowKeepsItsPlaceAndLandsWhollyOnAScreen) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(placed(c), c.lands) << c.what;
+}
+
+// A window larger than the area shrinks to it; one that fits keeps its size and moves as little as it takes.
+TEST(WindowPlacement, AFrameIsKeptWhollyInTheArea) {
+    const QRect area(0, 30, 1366, 738);
+    const struct {
+        QRect frame, kept;
+    } cases[] = {
+        {{300, 40, 700, 700}, {300, 40, 700, 700}},  {{300, 20, 700, 870}, {300, 30, 700, 738}},
+        {{1200, 700, 400, 80}, {966, 688, 400, 80}}, {{-500, -96, 400, 80}, {0, 30, 400, 80}},
+        {{-10, 0, 2000, 2000}, {0, 30, 1366, 738}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowPlacement::keptIn(c.frame, area), c.kept) << c.frame.x() << "," << c.frame.y();
 }

@@ -1,0 +1,215 @@
+#include "e2e/E2eFixture.h"
+
+namespace {
+
+// A desktop of the test's own X screen under openbox; the program's windows must lie wholly within the
+// monitor (in X pixels) that a test names.
+class FittingWindows : public E2eFixture {
+protected:
+    FittingWindows(QSize size, QRect monitor)
+        : E2eFixture(Needs::accessibility,
+                     {"-screen", "0", QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height())})
+        , monitor(monitor) {}
+    void SetUp() override {
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
+        env.unset("XCURSOR_SIZE");
+        for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"})
+            env.unset(name);
+    }
+
+    // Where an element of the window lies in X pixels. A screen reader's positions are taken relative to
+    // the window and scaled to the window's size in X pixels, which holds whatever scale they are in.
+    struct Mapping {
+        QRect shown;
+        QRect reported;
+        QRect map(const QRect& element) const {
+            const double scale = double(shown.width()) / reported.width();
+            const QPointF offset = QPointF(element.topLeft() - reported.topLeft()) * scale;
+            return {(shown.topLeft() + offset).toPoint(), (QSizeF(element.size()) * scale).toSize()};
+        }
+    };
+    std::optional<Mapping> mapping(const QString& title, const AccessibleNode& window) const {
+        const auto shown = probe.shownWindow(title);
+        const QRect reported = window.extents();
+        if (!shown || reported.isEmpty()) return std::nullopt;
+        return Mapping{*shown, reported};
+    }
+
+    // Waits until the window of that title, its frame included, lies wholly on the screen, and each named
+    // element (of any role) of it wholly in the window; says what was found last when that never holds.
+    ::testing::AssertionResult fitsWithin(const QString& title, const QStringList& names) const {
+        QString found;
+        const bool fits = X11Probe::waitFor(
+            [&] {
+                const auto frame = probe.framedWindow(title);
+                const auto window = programNode("", title);
+                const auto map = window ? mapping(title, *window) : std::nullopt;
+                if (!frame || !map) {
+                    found = "no window";
+                    return false;
+                }
+                found = QStringLiteral("frame %1,%2 %3x%4")
+                            .arg(frame->x())
+                            .arg(frame->y())
+                            .arg(frame->width())
+                            .arg(frame->height());
+                if (!monitor.contains(*frame)) return false;
+                for (const QString& name : names) {
+                    const auto node = window->find({}, name);
+                    if (!node || !node->hasState("showing")) {
+                        found += "; " + name + " not showing";
+                        return false;
+                    }
+                    const QRect at = map->map(node->extents());
+                    if (!map->shown.adjusted(-1, -1, 1, 1).contains(at)) {
+                        found += QStringLiteral("; %1 at %2,%3").arg(name).arg(at.x()).arg(at.y());
+                        return false;
+                    }
+                }
+                return true;
+            },
+            10000);
+        if (fits) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << title.toStdString() << ": " << found.toStdString();
+    }
+
+    // Clicks the push button of that name in the window with the mouse.
+    bool click(const QString& title, const QString& name) const {
+        const auto window = programNode("", title);
+        const auto map = window ? mapping(title, *window) : std::nullopt;
+        const auto button = window ? window->find("push button", name) : std::nullopt;
+        if (!button || !map) return false;
+        const QPoint at = map->map(button->extents()).center();
+        return X11Probe::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) &&
+               X11Probe::xdotool({"click", "1"});
+    }
+
+    QRect monitor;
+};
+
+// A laptop's screen: its size in X pixels and the desktop's scale (Xft.dpi).
+struct Screen {
+    const char* name;
+    QSize size;
+    int dpi;
+};
+
+// One screen of the table, on a fresh profile with a tray.
+class ScreenFit : public FittingWindows, public ::testing::WithParamInterface<Screen> {
+protected:
+    ScreenFit()
+        : FittingWindows(GetParam().size, {QPoint(0, 0), GetParam().size}) {}
+    void SetUp() override {
+        FittingWindows::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(X11Probe::setResources(QByteArray("Xft.dpi: ") + QByteArray::number(GetParam().dpi)));
+        ASSERT_TRUE(startWindowManager());
+    }
+
+    // The step of that title is on (How It Works names its tabs as radio buttons).
+    bool shows(const QString& title) const {
+        const auto window = programNode("", setupTitle);
+        if (!window) return false;
+        if (window->find("label", title)) return true;
+        const auto tab = window->find("radio button", title);
+        return tab && tab->hasState("checked");
+    }
+};
+
+// Two monitors side by side, the right one at 200 % through Qt's own variable, as some desktops set it.
+class MonitorOfAnotherScale : public FittingWindows {
+protected:
+    MonitorOfAnotherScale()
+        : FittingWindows({3360, 1080}, {1440, 0, 1920, 1080}) {}
+    void SetUp() override {
+        FittingWindows::SetUp();
+        if (IsSkipped()) return;
+        env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
+        ASSERT_TRUE(xrandr({"--setmonitor", "Left", "1440/381x900/238+0+0", "screen"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Right", "1920/508x1080/286+1440+0", "none"}));
+        ASSERT_TRUE(startWindowManager());
+        Settings settings;
+        settings.hasCompletedOnboarding = true;
+        ASSERT_TRUE(stored.write(settings));
+    }
+};
+
+} // namespace
+
+// Setup walked to its end with the mouse alone, then every settings pane: each step and pane, with its
+// title and buttons, lies wholly on the screen.
+TEST_P(ScreenFit, EveryStepAndPaneLiesWhollyOnTheScreen) {
+    ASSERT_TRUE(trayHost.start(probe));
+    ASSERT_TRUE(quillmere.start());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Welcome!"); }, 15000))
+        << quillmere.output().toStdString();
+    const QStringList steps{"Welcome!",
+                            "Track Apps",
+                            "Customize",
+                            "Control",
+                            "Grant System Permissions",
+                            "Pick the apps you'd like to monitor",
+                            "Show the time or date",
+                            "Set your layout",
+                            "Visibility and transparency options",
+                            "Set keyboard shortcuts",
+                            "Help us improve Quillmere",
+                            "You're All Set!"};
+    // Setup comes back to where it stood before the tall Layout and Transparency steps moved it up.
+    int topBeforeTallSteps = 0;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const bool last = i == steps.size() - 1;
+        const QString button = last ? "Get Started" : "Next";
+        ASSERT_TRUE(X11Probe::waitFor([&] { return shows(steps[i]); }, 10000)) << steps[i].toStdString();
+        QStringList names{steps[i], button};
+        if (i > 0) names << "Back";
+        ASSERT_TRUE(fitsWithin(setupTitle, names)) << steps[i].toStdString();
+        if (steps[i] == "Show the time or date") topBeforeTallSteps = probe.framedWindow(setupTitle)->top();
+        if (steps[i] == "Set keyboard shortcuts") {
+            EXPECT_TRUE(X11Probe::waitFor([&] {
+                return std::abs(probe.framedWindow(setupTitle)->top() - topBeforeTallSteps) <= 2;
+            })) << "top "
+                << probe.framedWindow(setupTitle)->top() << ", was " << topBeforeTallSteps;
+        }
+        ASSERT_TRUE(click(setupTitle, button)) << steps[i].toStdString();
+    }
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(setupTitle); }, 5000));
+
+    ASSERT_TRUE(X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000));
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    for (const QString pane : {"General", "Apps", "Design", "Clock", "Timers", "System"}) {
+        const auto button = window->find("push button", pane);
+        // Timers is there only while its feature is on.
+        if (!button && pane == "Timers") continue;
+        ASSERT_TRUE(button && button->doAction("Press")) << pane.toStdString();
+        EXPECT_TRUE(fitsWithin(settingsTitle, {pane, "Send Feedback…", "Check for Updates…"}))
+            << pane.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Laptops, ScreenFit,
+                         ::testing::Values(Screen{"1366x768at100", {1366, 768}, 96},
+                                           Screen{"1920x1080at150", {1920, 1080}, 144},
+                                           Screen{"1280x720at100", {1280, 720}, 96},
+                                           Screen{"2560x1600at200", {2560, 1600}, 192}),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
+
+// The settings window moved onto the left monitor and then onto the right one, which has twice the scale,
+// lies wholly on each in turn with its toolbar and buttons. (The test's openbox binds no drag to the title
+// bar, so the window is moved by a request to the window manager.)
+TEST_F(MonitorOfAnotherScale, TheSettingsWindowMovedOntoItLiesWhollyOnIt) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    ASSERT_TRUE(control(*window, "push button", "Design")->doAction("Press"));
+    for (const auto& [onto, to] : {std::pair{QRect(0, 0, 1440, 900), QPoint(400, 100)},
+                                   std::pair{QRect(1440, 0, 1920, 1080), QPoint(1700, 300)}}) {
+        ASSERT_TRUE(X11Probe::xdotool({"search", "--name", "^Settings$", "windowmove",
+                                       QString::number(to.x()), QString::number(to.y())}));
+        monitor = onto;
+        EXPECT_TRUE(fitsWithin(settingsTitle, {"Design", "Send Feedback…", "Check for Updates…"}))
+            << "onto " << onto.x();
+    }
+}
