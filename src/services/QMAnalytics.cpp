@@ -26,9 +26,10 @@ QMAnalytics& QMAnalytics::shared() {
     return analytics;
 }
 
-void QMAnalytics::replaceBackend(std::unique_ptr<AnalyticsBackend> backend) {
-    client = std::move(backend);
+std::unique_ptr<AnalyticsBackend> QMAnalytics::replaceBackend(std::unique_ptr<AnalyticsBackend> backend) {
+    std::swap(client, backend);
     dropHeldBack();
+    return backend;
 }
 
 QString QMAnalytics::osVersion() {

@@ -35,8 +35,9 @@ public:
 
     static QMAnalytics& shared();
     AnalyticsBackend& backend() const { return *client; }
-    // Puts another client in place and starts afresh (tests put an in-memory one here).
-    void replaceBackend(std::unique_ptr<AnalyticsBackend> backend);
+    // Puts another client in place and starts afresh (tests put an in-memory one here); returns the one
+    // it replaces.
+    std::unique_ptr<AnalyticsBackend> replaceBackend(std::unique_ptr<AnalyticsBackend> backend);
 
     void setUp();
     void capture(const QString& event, const AnalyticsProperties& properties = std::nullopt);

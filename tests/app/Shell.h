@@ -29,6 +29,9 @@ struct Shell {
         : delegate(std::move(arguments), {AppConfig::shared(), ViewModel::shared(), analytics,
                                           NotificationCenter::defaultCenter(), timerWiring, statusItem,
                                           statusMenu, items, windows, commands, shortcuts, notifications}) {}
+    // The hot keys the launch registered go with the shell, as they go with the program: the registry
+    // of shortcuts is the process's, and the next test's shell registers the same ones.
+    ~Shell() { shortcuts.apply(Settings()); }
 
     // Whether each recorded event of that name was reported as done by a shortcut, in order.
     QList<bool> hotkeyFlags(const QString& event) const {

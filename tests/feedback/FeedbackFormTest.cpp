@@ -79,13 +79,17 @@ class Form : public ::testing::Test {
 protected:
     void SetUp() override {
         analytics->distinctId = QStringLiteral("id-1");
-        QMAnalytics::shared().replaceBackend(std::make_unique<FakeAnalyticsBackend>(analytics));
+        replacedAnalytics =
+            QMAnalytics::shared().replaceBackend(std::make_unique<FakeAnalyticsBackend>(analytics));
         window = new FeedbackWindowController(
             new FeedbackViewController(service, limiter, ServiceConfig::analyticsDistinctIdentifier));
         form = window->contentViewController();
         window->show();
     }
-    void TearDown() override { delete window.data(); }
+    void TearDown() override {
+        delete window.data();
+        QMAnalytics::shared().replaceBackend(std::move(replacedAnalytics));
+    }
     void type(const QString& message, const QString& email = {}) {
         form->messageTextView->setPlainText(message);
         form->emailTextField->setText(email);
@@ -110,6 +114,7 @@ protected:
 
     TempEnv env;
     std::shared_ptr<FakeAnalyticsBackend::Log> analytics = std::make_shared<FakeAnalyticsBackend::Log>();
+    std::unique_ptr<AnalyticsBackend> replacedAnalytics;
     LoopbackHttpServer server;
     double seconds = 0;
     FeedbackRateLimiter limiter{

@@ -23,8 +23,11 @@ using RecordKind = FakeAnalyticsBackend::Record::Kind;
 // The wrapper as the launch leaves it on a profile, with an in-memory client behind it.
 class SetupEvents : public ::testing::Test {
 protected:
+    ~SetupEvents() override {
+        if (replacedAnalytics) QMAnalytics::shared().replaceBackend(std::move(replacedAnalytics));
+    }
     void startAnalytics() {
-        QMAnalytics::shared().replaceBackend(std::make_unique<FakeAnalyticsBackend>(log));
+        replacedAnalytics = QMAnalytics::shared().replaceBackend(std::make_unique<FakeAnalyticsBackend>(log));
         QMAnalytics::shared().setUp();
         QMAnalytics::shared().identifyAnonymousUser();
         consentObserver = NotificationCenter::defaultCenter().observe(
@@ -53,6 +56,7 @@ protected:
 
     FakeDesktop desktop;
     std::shared_ptr<FakeAnalyticsBackend::Log> log = std::make_shared<FakeAnalyticsBackend::Log>();
+    std::unique_ptr<AnalyticsBackend> replacedAnalytics;
     NotificationCenter::Token consentObserver;
 };
 

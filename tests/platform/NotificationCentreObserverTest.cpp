@@ -182,7 +182,8 @@ TEST(NotificationCentreObserver, ProcessIdIsTheDaemonsWhileOneOwnsTheName) {
     EXPECT_TRUE(QTest::qWaitFor(daemonNameIsFree, waitMs)) << "the bus forgets the owner once it disconnects";
 }
 
-// A bus of the test's own at a fixed address, so that it can go away and come back.
+// A bus of the test's own at a fixed address, so that it can go away and come back. It has the tests'
+// session bus configuration, so that a notification sent on it starts none of the machine's daemons.
 class RestartableBus {
 public:
     explicit RestartableBus(const QString& socketPath)
@@ -190,8 +191,8 @@ public:
     ~RestartableBus() { stop(); }
     // dbus-daemon prints its address once it listens.
     bool start() {
-        daemon.start("dbus-daemon",
-                     {"--session", "--nofork", "--nopidfile", "--print-address", "--address=" + address});
+        daemon.start("dbus-daemon", {"--config-file=" QUILLMERE_SOURCE_DIR "/scripts/session-bus.conf",
+                                     "--nofork", "--nopidfile", "--print-address", "--address=" + address});
         while (!daemon.canReadLine() && daemon.waitForReadyRead(waitMs)) {
         }
         return !daemon.readLine().isEmpty();

@@ -20,7 +20,8 @@ class PrefsFixture : public ::testing::Test {
 protected:
     PrefsFixture() {
         TimeScale::setFactor(0);
-        QMAnalytics::shared().replaceBackend(std::make_unique<FakeAnalyticsBackend>(analytics));
+        replacedAnalytics =
+            QMAnalytics::shared().replaceBackend(std::make_unique<FakeAnalyticsBackend>(analytics));
         AppConfig::shared().setShortcutApplier(
             [this](const Settings& settings) { shortcuts.apply(settings); });
         AppConfig::shared().loadSettings();
@@ -29,6 +30,7 @@ protected:
         AppConfig::shared().settings = Settings();
         AppConfig::shared().applySettings();
         AppConfig::shared().setShortcutApplier({});
+        QMAnalytics::shared().replaceBackend(std::move(replacedAnalytics));
         TimeScale::setFactor(1);
     }
     void setTimerFeature(bool on) {
@@ -56,6 +58,7 @@ protected:
     static Settings stored() { return AppConfig::shared().loadSettings(); }
 
     std::shared_ptr<FakeAnalyticsBackend::Log> analytics = std::make_shared<FakeAnalyticsBackend::Log>();
+    std::unique_ptr<AnalyticsBackend> replacedAnalytics;
     TempEnv env;
     FakeHotKeyServer server;
     RecordingShortcutActions actions;
