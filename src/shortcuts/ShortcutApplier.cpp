@@ -14,6 +14,8 @@
 // Where a command's definition is stored, which field holds its handler, and what a press does.
 struct ShortcutApplier::Command {
     Settings::Shortcut Settings::*definition;
+    // What the hot key is registered as when the stored identifier names no command.
+    KeyboardShortcutID identifier;
     std::unique_ptr<ShortcutHandler> ShortcutApplier::*handler;
     const char* name;
     // Registered only while the timer feature is on, and without the creation lines.
@@ -74,16 +76,17 @@ void appListBound() {
 // The five commands, in the order the apply step registers them. The stored spotlight shortcut is
 // never a hot key.
 const std::array<ShortcutApplier::Command, 5> commands{{
-    {&Settings::cursorAppListShortcut, &ShortcutApplier::appListHandler, "app list", false, showOrHide,
-     appListBound},
-    {&Settings::centerCursorShortcut, &ShortcutApplier::centerCursorHandler, "center cursor", false,
-     centerPointer, nullptr},
-    {&Settings::clearAppIconsShortcut, &ShortcutApplier::clearAppIconsHandler, "clear app icons", false,
-     clearIcons, nullptr},
-    {&Settings::setTimerShortcut, &ShortcutApplier::setTimerHandler, "set timer", true, toggleTimerInput,
+    {&Settings::cursorAppListShortcut, KeyboardShortcutID::appAdditions, &ShortcutApplier::appListHandler,
+     "app list", false, showOrHide, appListBound},
+    {&Settings::centerCursorShortcut, KeyboardShortcutID::centerPointer,
+     &ShortcutApplier::centerCursorHandler, "center cursor", false, centerPointer, nullptr},
+    {&Settings::clearAppIconsShortcut, KeyboardShortcutID::clearIcons, &ShortcutApplier::clearAppIconsHandler,
+     "clear app icons", false, clearIcons, nullptr},
+    {&Settings::setTimerShortcut, KeyboardShortcutID::setTimer, &ShortcutApplier::setTimerHandler,
+     "set timer", true, toggleTimerInput, nullptr},
+    {&Settings::clearCompletedTimerShortcut, KeyboardShortcutID::clearCompletedTimer,
+     &ShortcutApplier::clearCompletedTimerHandler, "clear completed timer", true, clearCompletedTimers,
      nullptr},
-    {&Settings::clearCompletedTimerShortcut, &ShortcutApplier::clearCompletedTimerHandler,
-     "clear completed timer", true, clearCompletedTimers, nullptr},
 }};
 } // namespace
 
@@ -129,11 +132,21 @@ void ShortcutApplier::reportFailure(const Command& command, const CGSKeyboardSho
     const QString description =
         error.code == HotKeyServer::refused
             ? QStringLiteral("%1 is already taken by another program").arg(combinationText(definition))
+        : error.code == HotKeyServer::duplicateIdentifier
+            ? QStringLiteral("%1: %2").arg(combinationText(definition), error.localizedDescription())
             : error.localizedDescription();
     log().error(QStringLiteral("Failed to create %1 shortcut: %2").arg(name, description));
 }
 
 namespace {
+// An identifier out of every command's range (one hand-edited to 2^64-1, say) would take another command's
+// place or be refused as a duplicate: the hot key is registered under its command's own identifier.
+Settings::Shortcut registered(const ShortcutApplier::Command& command, Settings::Shortcut definition) {
+    if (definition && !keyboardShortcutIDFromRawValue(definition->identifier))
+        definition->identifier = std::int64_t(command.identifier);
+    return definition;
+}
+
 bool holds(const ShortcutHandler& handler, const CGSKeyboardShortcutDefinition& definition) {
     const CGSKeyboardShortcut& held = *handler.shortcut;
     return CGSKeyboardShortcutDefinition{held.identifier, held.keyCode, held.modifierFlags,
@@ -144,7 +157,8 @@ bool holds(const ShortcutHandler& handler, const CGSKeyboardShortcutDefinition& 
 void ShortcutApplier::apply(const Settings& settings) {
     const bool timerFeature = FeatureFlags::timerFeatureOn();
     const auto wanted = [&](const Command& command) {
-        return timerFeature || !command.timerCommand ? settings.*command.definition : std::nullopt;
+        return timerFeature || !command.timerCommand ? registered(command, settings.*command.definition)
+                                                     : std::nullopt;
     };
     // Every hot key that changes is gone before a new one is registered, which may take its identifier.
     for (const Command& command : commands) {
