@@ -51,7 +51,8 @@ Store& currentStore() {
     const auto folder = SettingsFolder::path();
     const QString path = folder ? *folder + QStringLiteral("/Quillmere/Quillmere.conf") : QString();
     if (store.path != path || (path.isEmpty() && !store.memoryOnly)) {
-        store = Store{path};
+        store = Store();
+        store.path = path;
         store.memoryOnly = path.isEmpty();
     }
     return store;
