@@ -8,8 +8,6 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -39,7 +37,7 @@ protected:
         case Squatter::folder:
             return QDir().mkpath(path);
         case Squatter::socket:
-            return makeSocketNode(path);
+            return !SpecialFile::make(path, SpecialFile::Kind::socket);
         case Squatter::liveHolder:
             holder = std::make_unique<QLockFile>(path);
             return holder->tryLock(0);
@@ -49,18 +47,6 @@ protected:
         }
         }
         return false;
-    }
-
-    static bool makeSocketNode(const QString& path) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        if (name.size() >= qsizetype(sizeof address.sun_path)) return false;
-        std::copy(name.begin(), name.end(), address.sun_path);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        ::close(fd);
-        return bound;
     }
 
     // A lock held by this test's process, which never answers.

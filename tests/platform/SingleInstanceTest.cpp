@@ -10,12 +10,9 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -34,19 +31,6 @@ QString usePrivateRuntime(TempEnv& env) {
     return runtime;
 }
 
-// A socket's node, left behind with nobody listening.
-bool makeSocketNode(const QString& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    std::memcpy(address.sun_path, name.constData(),
-                std::min<size_t>(name.size(), sizeof address.sun_path - 1));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound;
-}
-
 // What stands where a regular file or a socket belongs; its name as the messages give it, or none when it
 // could not be made.
 std::optional<QString> place(const QString& path, const QString& kind) {
@@ -58,7 +42,7 @@ std::optional<QString> place(const QString& path, const QString& kind) {
         return "a link to a device";
     }
     if (kind == "folder") return QDir().mkpath(path) ? std::optional("a folder") : std::nullopt;
-    return makeSocketNode(path) ? std::optional("a socket") : std::nullopt;
+    return SpecialFile::make(path, SpecialFile::Kind::socket) ? std::nullopt : std::optional("a socket");
 }
 } // namespace
 

@@ -16,8 +16,7 @@ QVariantMap IniFile::read(const QString& path) {
 
 std::variant<QByteArray, QString> IniFile::encode(const QVariantMap& values, const QString& path) {
     const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath()))
-        return QStringLiteral("Could not make the folder %1.").arg(target.absolutePath());
+    if (!QDir().mkpath(target.absolutePath())) return QStringLiteral("Its folder cannot be made.");
     // Beside the file, so that nothing is written outside the user's folder.
     const QTemporaryDir scratch(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                                 QStringLiteral("-XXXXXX"));
