@@ -7,7 +7,7 @@
 
 // An integer of the settings file as the program uses it, remembering whether the file wrote its 64 bits as
 // an unsigned number (2^63 and above) or as a negative one, so that writing it back gives the same number:
-// 18446744073709551615 stays that, and -1 stays -1. Two of them are equal when their values are.
+// 18446744073709551615 stays that, and -1 stays -1.
 template <class T> class StoredInteger {
     static_assert(std::is_integral_v<T> && sizeof(T) == sizeof(std::uint64_t));
 
@@ -15,8 +15,8 @@ public:
     StoredInteger(T value = 0)
         : number(value)
         , writtenUnsigned(std::is_unsigned_v<T> && std::uint64_t(value) >> 63) {}
+    // Compared, hashed and printed as the value: two are equal when their values are.
     operator T() const { return number; }
-    bool operator==(const StoredInteger& other) const { return number == other.number; }
 
     static StoredInteger decode(const PlistValue& value) {
         StoredInteger result(std::is_unsigned_v<T> ? T(value.toUInt64()) : T(value.toInt64()));
