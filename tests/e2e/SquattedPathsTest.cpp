@@ -104,11 +104,14 @@ TEST_F(SquattedPaths, EachStartsOrRefusesWithItsMessageOnceAndEndsOnSigterm) {
             EXPECT_EQ(all.count(path), 0) << shown << ": " << all.toStdString();
         } else {
             EXPECT_EQ(all.count(c.said), 1) << shown << ": " << all.toStdString();
-            if (c.starts) EXPECT_EQ(all.count(path), 1) << shown << ": the path is named";
+            if (c.starts) {
+                EXPECT_EQ(all.count(path), 1) << shown << ": the path is named";
+            }
         }
         EXPECT_EQ(SpecialFile::kindAt(path), kind) << shown << ": left as it was";
-        if (where == "conf lock")
+        if (where == "conf lock") {
             EXPECT_TRUE(QFile(confPath()).size() > 0) << shown << ": the conf is written without its lock";
+        }
 
         holder.reset();
         QFile::remove(path + ".device");
