@@ -14,8 +14,6 @@
 // Where a command's definition is stored, which field holds its handler, and what a press does.
 struct ShortcutApplier::Command {
     Settings::Shortcut Settings::*definition;
-    // What the hot key is registered as when the stored identifier names no command.
-    KeyboardShortcutID identifier;
     std::unique_ptr<ShortcutHandler> ShortcutApplier::*handler;
     const char* name;
     // Registered only while the timer feature is on, and without the creation lines.
@@ -76,17 +74,16 @@ void appListBound() {
 // The five commands, in the order the apply step registers them. The stored spotlight shortcut is
 // never a hot key.
 const std::array<ShortcutApplier::Command, 5> commands{{
-    {&Settings::cursorAppListShortcut, KeyboardShortcutID::appAdditions, &ShortcutApplier::appListHandler,
-     "app list", false, showOrHide, appListBound},
-    {&Settings::centerCursorShortcut, KeyboardShortcutID::centerPointer,
-     &ShortcutApplier::centerCursorHandler, "center cursor", false, centerPointer, nullptr},
-    {&Settings::clearAppIconsShortcut, KeyboardShortcutID::clearIcons, &ShortcutApplier::clearAppIconsHandler,
-     "clear app icons", false, clearIcons, nullptr},
-    {&Settings::setTimerShortcut, KeyboardShortcutID::setTimer, &ShortcutApplier::setTimerHandler,
-     "set timer", true, toggleTimerInput, nullptr},
-    {&Settings::clearCompletedTimerShortcut, KeyboardShortcutID::clearCompletedTimer,
-     &ShortcutApplier::clearCompletedTimerHandler, "clear completed timer", true, clearCompletedTimers,
+    {&Settings::cursorAppListShortcut, &ShortcutApplier::appListHandler, "app list", false, showOrHide,
+     appListBound},
+    {&Settings::centerCursorShortcut, &ShortcutApplier::centerCursorHandler, "center cursor", false,
+     centerPointer, nullptr},
+    {&Settings::clearAppIconsShortcut, &ShortcutApplier::clearAppIconsHandler, "clear app icons", false,
+     clearIcons, nullptr},
+    {&Settings::setTimerShortcut, &ShortcutApplier::setTimerHandler, "set timer", true, toggleTimerInput,
      nullptr},
+    {&Settings::clearCompletedTimerShortcut, &ShortcutApplier::clearCompletedTimerHandler,
+     "clear completed timer", true, clearCompletedTimers, nullptr},
 }};
 } // namespace
 
@@ -139,11 +136,21 @@ void ShortcutApplier::reportFailure(const Command& command, const CGSKeyboardSho
 }
 
 namespace {
+// The identifier each command's shortcut is recorded with.
+const std::pair<Settings::Shortcut Settings::*, KeyboardShortcutID> ownIdentifiers[]{
+    {&Settings::cursorAppListShortcut, KeyboardShortcutID::appAdditions},
+    {&Settings::centerCursorShortcut, KeyboardShortcutID::centerPointer},
+    {&Settings::clearAppIconsShortcut, KeyboardShortcutID::clearIcons},
+    {&Settings::setTimerShortcut, KeyboardShortcutID::setTimer},
+    {&Settings::clearCompletedTimerShortcut, KeyboardShortcutID::clearCompletedTimer},
+};
+
 // An identifier out of every command's range (one hand-edited to 2^64-1, say) would take another command's
 // place or be refused as a duplicate: the hot key is registered under its command's own identifier.
 Settings::Shortcut registered(const ShortcutApplier::Command& command, Settings::Shortcut definition) {
-    if (definition && !keyboardShortcutIDFromRawValue(definition->identifier))
-        definition->identifier = std::int64_t(command.identifier);
+    if (!definition || keyboardShortcutIDFromRawValue(definition->identifier)) return definition;
+    for (const auto& [field, identifier] : ownIdentifiers)
+        if (field == command.definition) definition->identifier = std::int64_t(identifier);
     return definition;
 }
 
