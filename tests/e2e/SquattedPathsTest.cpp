@@ -88,6 +88,8 @@ TEST_F(SquattedPaths, EachStartsOrRefusesWithItsMessageOnceAndEndsOnSigterm) {
                              : where == "instance lock" ? instanceBase() + ".lock"
                                                         : instanceBase() + ".socket";
         const std::string shown = (where + " " + QString::number(int(c.squatter))).toStdString();
+        // The earlier cases' runs made the conf's folder.
+        if (where == "conf folder") QDir(path).removeRecursively();
         ASSERT_TRUE(squat(path, c.squatter)) << shown;
         const QString kind = SpecialFile::kindAt(path);
 

@@ -110,7 +110,7 @@ bool SingleInstance::claim() {
 }
 
 // Without a lock, an instance that answers on the socket is still the session's; else this one runs on.
-bool SingleInstance::claimWithoutLock(const QString& reason) {
+bool SingleInstance::claimWithoutLock(QString reason) {
     const QString lockPath = base + QStringLiteral(".lock");
     lock.reset();
     if (QFileInfo::exists(socketPath()) && ask(Request::none) == Answer::done) return false;

@@ -39,7 +39,7 @@ signals:
     void settingsRequested();
 
 private:
-    bool claimWithoutLock(const QString& reason);
+    bool claimWithoutLock(QString reason);
     void listen();
     void acceptRequest();
 
