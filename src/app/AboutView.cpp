@@ -1,24 +1,28 @@
 #include "app/AboutView.h"
 
+#include "services/AppInfo.h"
+#include "ui/LogoPainter.h"
 #include "ui/WindowManners.h"
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 constexpr int padding = 16;
 }
 
-AboutView::AboutView(QImage logo, QWidget* parent)
-    : QWidget(parent)
-    , logo(std::move(logo)) {
+AboutView::AboutView(QWidget* parent)
+    : QWidget(parent) {
     setFixedSize(300, 400);
     setWindowTitle(QStringLiteral("About Quillmere"));
+    setAccessibleDescription(
+        QStringLiteral("Quillmere, version %1, %2").arg(AppInfo::version(), AppInfo::buildString()));
     WindowManners::closeWithKeys(this);
 }
 
 AboutView* AboutView::create() {
-    return new AboutView(QImage(QStringLiteral(":/images/QuillmereLogo.png")));
+    return new AboutView;
 }
 
 void AboutView::paintEvent(QPaintEvent*) {
@@ -27,9 +31,7 @@ void AboutView::paintEvent(QPaintEvent*) {
     gradient.setColorAt(0, QColor(0, 122, 255));
     gradient.setColorAt(1, Qt::white);
     painter.fillRect(rect(), gradient);
-    if (logo.isNull()) return;
     const QRectF space = QRectF(rect()).adjusted(padding, padding, -padding, -padding);
-    QSizeF size = QSizeF(logo.size()).scaled(space.size(), Qt::KeepAspectRatio);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(space.center() - QPointF(size.width() / 2, size.height() / 2), size), logo);
+    const double side = std::min(space.width(), space.height());
+    LogoPainter::paint(painter, QRectF(space.center() - QPointF(side / 2, side / 2), QSizeF(side, side)));
 }

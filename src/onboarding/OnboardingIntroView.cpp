@@ -2,12 +2,12 @@
 
 #include "onboarding/OnboardingViewModel.h"
 #include "ui/LinkButton.h"
+#include "ui/LogoPainter.h"
 #include "ui/Look.h"
 #include "ui/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,11 +26,7 @@ OnboardingIntroView::OnboardingIntroView(OnboardingViewModel& viewModel, QWidget
     column->setSpacing(0);
     column->addStretch(1);
 
-    const qreal ratio = devicePixelRatioF();
-    QPixmap artwork = QPixmap(QStringLiteral(":/images/QuillmereLogo.png"))
-                          .scaledToHeight(int(logoHeight * ratio), Qt::SmoothTransformation);
-    artwork.setDevicePixelRatio(ratio);
-    logo->setPixmap(artwork);
+    logo->setPixmap(LogoPainter::pixmap(logoHeight, devicePixelRatioF()));
     logo->setAlignment(Qt::AlignHCenter);
     logo->setAccessibleName(QStringLiteral("Quillmere"));
     column->addWidget(logo);

@@ -68,6 +68,8 @@ void ViewController::viewWillAppear() {
     scale = 1;
 
     snapshot = screenUnderPointer();
+    // Qt marks a picture of a scaled screen with the scale; it is measured here against the view's size.
+    snapshot.setDevicePixelRatio(1);
     crop = QImage();
     lensPicture = QImage();
     shown = nullptr;
@@ -118,14 +120,16 @@ void ViewController::moveSpotlight(QPointF screenPoint) {
     }
 }
 
-// The lens shows the snapshot's pixels under it, one pixel of the snapshot to one of the view. A lens
-// reaching past the snapshot's edge shows the part inside it where that part lies, not stretched.
+// The lens shows the snapshot's pixels under it, as many of them as the screen has under the lens (more
+// than the view's on a scaled screen). A lens reaching past the snapshot's edge shows the part inside it
+// where that part lies, not stretched.
 void ViewController::cutLens(QPointF point) {
-    const double diameter = current().diameter;
     const QPointF relative(point.x() / width(), point.y() / height());
-    const QRect wanted(QPoint(int(std::floor(snapshot.width() * relative.x() - diameter / 2)),
-                              int(std::floor(snapshot.height() * relative.y() - diameter / 2))),
-                       lensSize);
+    const QSize pixels(qRound(lensSize.width() * double(snapshot.width()) / width()),
+                       qRound(lensSize.height() * double(snapshot.height()) / height()));
+    const QRect wanted(QPoint(int(std::floor(snapshot.width() * relative.x() - pixels.width() / 2.0)),
+                              int(std::floor(snapshot.height() * relative.y() - pixels.height() / 2.0))),
+                       pixels);
     const QRect inside = wanted & snapshot.rect();
     if (inside.isEmpty()) {
         // Nothing of the snapshot under it: the lens keeps what it showed.
@@ -191,9 +195,12 @@ void ViewController::paintEvent(QPaintEvent* event) {
         // The picture is painted as a brush, so only the round lens is drawn, and scaled with it about
         // the lens's centre.
         const QPointF centre = lens.center();
+        const QTransform toView =
+            QTransform::fromScale(double(width()) / snapshot.width(), double(height()) / snapshot.height());
+        const QPointF offset = toView.map(QPointF(lensPictureOffset));
         QBrush picture(lensPicture);
         picture.setTransform(
-            QTransform::fromTranslate(lens.x() + lensPictureOffset.x(), lens.y() + lensPictureOffset.y()) *
+            toView * QTransform::fromTranslate(lens.x() + offset.x(), lens.y() + offset.y()) *
             QTransform::fromTranslate(-centre.x(), -centre.y()) * QTransform::fromScale(scale, scale) *
             QTransform::fromTranslate(centre.x(), centre.y()));
         lensPainter.paint(painter, picture, scaled(lens, scale), devicePixelRatioF());

@@ -70,9 +70,11 @@ private:
     QImage ringsPicture;
     double ringsPictureScale = 0;
 
+    // In its own pixels, which are more than the view's on a scaled screen.
     QImage snapshot;
     QImage crop;
-    // What the lens shows: the last crop that held anything, and where it lies in the lens.
+    // What the lens shows: the last crop that held anything, and where it lies in the lens (the snapshot's
+    // pixels).
     QImage lensPicture;
     QPoint lensPictureOffset;
     LensPainter lensPainter;

@@ -120,18 +120,21 @@ bool PrefsVC::showPanel(const QString& panelID) {
     return true;
 }
 
+int PrefsVC::roundingUnit(qreal scale) {
+    return scale == std::floor(scale) ? 0 : 1;
+}
+
 int PrefsVC::heightForPanel(QWidget* window) const {
     // A pane taller than the window makes the window taller, up to its maximum; beyond that it scrolls.
     const int chrome = window->height() - scroller->height();
     const QWidget* pane = currentPane();
     // At a fractional scale Qt rounds the window's height to whole pixels and back, which can take a unit
-    // off the scroller; one more keeps the pane from scrolling for it.
-    const qreal scale = window->devicePixelRatioF();
-    const int rounding = scale == std::floor(scale) ? 0 : 1;
+    // off the scroller; one more keeps the pane from scrolling for it, at the largest height too.
+    const int rounding = roundingUnit(window->devicePixelRatioF());
     const int needed =
         chrome + rounding +
         pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(pane->minimumSize()).height();
-    return std::clamp(needed, std::max(minimumHeight, window->height()), maximumHeight);
+    return std::clamp(needed, std::max(minimumHeight, window->height()), maximumHeight + rounding);
 }
 
 void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {

@@ -61,6 +61,8 @@ public:
     QPushButton* helpButton() const { return helpAndSupportButton; }
 
     static constexpr int minimumHeight = 560, maximumWidth = 800, maximumHeight = 770;
+    // What Qt's rounding of a window's height to whole pixels can take off at that scale.
+    static int roundingUnit(qreal scale);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -22,7 +22,8 @@ SettingsWindowController::SettingsWindowController(PrefsVC::Actions actions)
     window->setWindowTitle(QStringLiteral("Settings"));
     window->setAccessibleName(QStringLiteral("Settings"));
     window->setMinimumSize(PrefsPanel::generalWidth, PrefsVC::minimumHeight);
-    window->setMaximumSize(PrefsVC::maximumWidth, PrefsVC::maximumHeight);
+    window->setMaximumSize(PrefsVC::maximumWidth,
+                           PrefsVC::maximumHeight + PrefsVC::roundingUnit(window->devicePixelRatioF()));
     window->resize(PrefsPanel::generalWidth, PrefsVC::minimumHeight);
     content = new PrefsVC(std::move(actions), window);
     window->setCentralWidget(content);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -41,8 +42,10 @@ const QHash<quint16, QString>& specialKeyNames() {
 
 QString keyCodeDisplayName(quint16 keyCode) {
     if (auto it = specialKeyNames().constFind(keyCode); it != specialKeyNames().cend()) return *it;
-    // Read the layout afresh: the user may have switched it since the last call.
-    return keyCodeDisplayName(keyCode, KeyboardLayout::current().get());
+    // Read the layout afresh: the user may have switched it since the last call. Without a display the
+    // key is still named, as on a US keyboard.
+    const std::unique_ptr<KeyboardLayout> live = KeyboardLayout::current();
+    return keyCodeDisplayName(keyCode, live ? live.get() : KeyboardLayout::standIn());
 }
 
 QString keyCodeDisplayName(quint16 keyCode, const KeyboardLayout* layout) {

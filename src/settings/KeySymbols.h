@@ -5,7 +5,8 @@
 class KeyboardLayout;
 
 // How a stored key code reads to the user: a fixed name for special keys, otherwise the
-// upper-cased character the key types in the live layout; empty when there is none.
+// upper-cased character the key types in the live layout (a US one when the display's cannot be read);
+// empty when there is none.
 QString keyCodeDisplayName(quint16 keyCode);
 QString keyCodeDisplayName(quint16 keyCode, const KeyboardLayout* layout);
 

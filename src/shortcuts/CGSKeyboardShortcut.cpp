@@ -73,7 +73,7 @@ void bootstrapEventMonitors(HotKeyServer* server) {
 }
 
 int setHotKey(HotKeyServer* server, std::int64_t identifier, quint16 keyCode, quint64 flags, bool exclusive) {
-    return server ? server->registerHotKey(identifier, keyCode, flags, exclusive) : HotKeyServer::refused;
+    return server ? server->registerHotKey(identifier, keyCode, flags, exclusive) : HotKeyServer::unavailable;
 }
 } // namespace
 
@@ -81,6 +81,11 @@ QString CGError::localizedDescription() const {
     switch (code) {
     case HotKeyServer::refused:
         return QStringLiteral("another program already holds this key combination");
+    case HotKeyServer::takenHere:
+        return QStringLiteral("another Quillmere shortcut already has this key combination");
+    case HotKeyServer::unavailable:
+        return QStringLiteral(
+            "global shortcuts need an X11 display with the XKB extension, and none is open");
     case HotKeyServer::duplicateIdentifier:
         return QStringLiteral("this shortcut is already registered");
     case HotKeyServer::unknownKey:

@@ -471,11 +471,8 @@ quint64 KeyboardShortcutView::modifierFlagsOf(Qt::KeyboardModifiers modifiers, q
 std::optional<quint16> KeyboardShortcutView::keyCodeOf(const QKeyEvent& event) {
     const quint32 keycode = event.nativeScanCode();
     if (keycode == 0) return std::nullopt;
-    // X keycodes follow the evdev numbering whatever the layout; a US keymap names them when the
-    // display's own cannot be read.
-    static const std::unique_ptr<KeyboardLayout> fallback = KeyboardLayout::fromNames(QStringLiteral("us"));
     const std::unique_ptr<KeyboardLayout> live = KeyboardLayout::current();
-    const KeyboardLayout* layout = live ? live.get() : fallback.get();
+    const KeyboardLayout* layout = live ? live.get() : KeyboardLayout::standIn();
     if (!layout) return std::nullopt;
     return layout->keyCodeForKeycode(keycode);
 }

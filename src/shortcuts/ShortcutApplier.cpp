@@ -42,6 +42,21 @@ QString combinationText(const CGSKeyboardShortcutDefinition& definition) {
                               : sequence.toString(QKeySequence::NativeText);
 }
 
+// Why the hot key was not granted; a combination held elsewhere is named as the user sees it in the
+// recorder.
+QString failureReason(const CGSKeyboardShortcutDefinition& definition, const CGError& error) {
+    switch (error.code) {
+    case HotKeyServer::refused:
+        return QStringLiteral("%1 is already taken by another program").arg(combinationText(definition));
+    case HotKeyServer::takenHere:
+        return QStringLiteral("%1 is already another Quillmere shortcut").arg(combinationText(definition));
+    case HotKeyServer::duplicateIdentifier:
+        return QStringLiteral("%1: %2").arg(combinationText(definition), error.localizedDescription());
+    default:
+        return error.localizedDescription();
+    }
+}
+
 void showOrHide(ShortcutActions& actions) {
     appListLog().info(QStringLiteral("AppListShortcutHandler closure invoked"));
     appListLog().info(QStringLiteral("AppDelegate found, calling toggleAppActivityIconsAction"));
@@ -125,14 +140,8 @@ void ShortcutApplier::reportFailure(const Command& command, const CGSKeyboardSho
         QStringLiteral("%1 %2 %3").arg(definition.keyCode).arg(definition.modifierFlags).arg(error.code);
     if (reportedFailures.value(name) == failure) return;
     reportedFailures.insert(name, failure);
-    // The combination is named as the user sees it in the recorder.
-    const QString description =
-        error.code == HotKeyServer::refused
-            ? QStringLiteral("%1 is already taken by another program").arg(combinationText(definition))
-        : error.code == HotKeyServer::duplicateIdentifier
-            ? QStringLiteral("%1: %2").arg(combinationText(definition), error.localizedDescription())
-            : error.localizedDescription();
-    log().error(QStringLiteral("Failed to create %1 shortcut: %2").arg(name, description));
+    log().error(
+        QStringLiteral("Failed to create %1 shortcut: %2").arg(name, failureReason(definition, error)));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace {
 constexpr int glassGap = 6;
@@ -37,19 +38,20 @@ SearchField::SearchField(const QString& placeholder, qreal cornerRadius, QWidget
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFocusProxy(edit);
 
-    connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+    // A screen reader sets the text as a whole (QLineEdit::setText), which QLineEdit does not report as
+    // an edit; every change but our own setText is the user's.
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
         showClearButton();
-        emit textEdited(text);
+        if (!showing) emit textEdited(text);
     });
     connect(clear, &SymbolButton::clicked, this, [this] {
         edit->clear();
-        showClearButton();
         edit->setFocus();
-        emit textEdited(QString());
     });
 }
 
 void SearchField::setText(const QString& text) {
+    const QScopedValueRollback<bool> ours(showing, true);
     if (edit->text() != text) edit->setText(text);
     showClearButton();
 }

@@ -20,7 +20,7 @@ public:
     static constexpr int glassSide = 14;
 
 signals:
-    // The user changed the text: typed, or cleared it with the button.
+    // The user changed the text: typed it, cleared it with the button, or set it through a screen reader.
     void textEdited(const QString& text);
 
 protected:
@@ -30,6 +30,8 @@ private:
     void showClearButton();
 
     qreal radius;
+    // While setText shows a text, which is no edit.
+    bool showing = false;
     QLineEdit* edit;
     SymbolButton* clear;
 };

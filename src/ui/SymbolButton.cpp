@@ -27,6 +27,12 @@ void SymbolButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (isEnabled() && underMouse())
         Look::fillRounded(painter, rect(), Look::rowRadius, Look::withAlpha(Look::secondary(palette()), 0.2));
+    // Only a button that takes the keyboard focus gets it; the ring shows where it is.
+    if (hasFocus()) {
+        painter.setPen(QPen(Look::accent(palette()), 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Look::rowRadius,
+                                Look::rowRadius);
+    }
     const QColor colour = Look::secondary(palette());
     const QRectF area = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
     SymbolIcon::draw(painter, symbol, area, isEnabled() ? colour : Look::withAlpha(colour, 0.5));

@@ -5,8 +5,9 @@
 #include <QToolButton>
 
 // A small flat button that is only a symbol, drawn in the secondary colour of the palette it has at the
-// moment (so it follows a theme change); lit up under the pointer. It takes no keyboard focus: what it
-// does can be done from the keyboard elsewhere.
+// moment (so it follows a theme change); lit up under the pointer. It takes no keyboard focus unless a
+// subclass gives it one (what it does can mostly be done from the keyboard elsewhere); with the focus it
+// has a ring in the accent colour.
 class SymbolButton : public QToolButton {
     Q_OBJECT
 public:

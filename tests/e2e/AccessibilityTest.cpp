@@ -24,6 +24,9 @@ TEST_F(Accessibility, AScreenReaderFindsTheProgramsWindowWhereItIsShown) {
     ASSERT_TRUE(
         X11Probe::waitFor([&] { return (window = programNode("", "About Quillmere")).has_value(); }, 5000));
     EXPECT_TRUE(window->hasState("showing"));
+    // About shows only the logo; its name and version are told with the window.
+    EXPECT_TRUE(window->description().startsWith(QStringLiteral("Quillmere, version 0.1.0, Build ")))
+        << window->description().toStdString();
     EXPECT_FALSE(window->hasState("no-such-state"));
     EXPECT_EQ(window->extents().size(), shown->size());
     EXPECT_FALSE(AccessibleNode::application("No Such Program", quillmere.processId()).has_value());

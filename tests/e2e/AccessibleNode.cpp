@@ -176,3 +176,13 @@ bool AccessibleNode::grabFocus() const {
     g_object_unref(component);
     return done;
 }
+
+bool AccessibleNode::setText(const QString& text) const {
+    AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(object.get());
+    if (!editable) return false;
+    GError* error = nullptr;
+    const bool done = atspi_editable_text_set_text_contents(editable, text.toUtf8().constData(), &error) &&
+                      succeeded(error);
+    g_object_unref(editable);
+    return done;
+}

@@ -44,6 +44,9 @@ public:
     // element has no such action or it failed.
     bool doAction(const QString& action) const;
     bool grabFocus() const;
+    // Replaces the text of an editable element as a screen reader does (not by typing); false when it has
+    // no editable text or the program refused.
+    bool setText(const QString& text) const;
 
 private:
     explicit AccessibleNode(AtspiAccessible* adopted);

@@ -143,3 +143,41 @@ TEST_F(DesktopScale, TheSettingsWindowDoublesAtTwiceTheDpi) {
         }
     }
 }
+
+// A broken scale setting on a fresh profile: setup still opens, at a bounded scale (the Welcome step is
+// 700 by 700 at 100 %, never more than four times that), and one warning says what was not used.
+TEST_F(DesktopScale, BrokenScaleSettingsStillShowSetupAtABoundedScale) {
+    const struct {
+        const char* scaleFactor;
+        const char* resources;
+        QSize window;
+    } cases[] = {
+        {"-1", "", QSize(700, 700)},
+        {"0", "", QSize(700, 700)},
+        {"nan", "", QSize(700, 700)},
+        {"inf", "", QSize(2800, 2800)},
+        {nullptr, "Xft.dpi: 100000\n", QSize(2800, 2800)},
+    };
+    ASSERT_TRUE(trayHost.start(probe));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scaleFactor ? c.scaleFactor : c.resources);
+        if (c.scaleFactor)
+            env.set("QT_SCALE_FACTOR", c.scaleFactor);
+        else
+            env.unset("QT_SCALE_FACTOR");
+        ASSERT_TRUE(X11Probe::setResources(c.resources));
+        ASSERT_TRUE(quillmere.start());
+        std::optional<QRect> setup;
+        EXPECT_TRUE(
+            X11Probe::waitFor([&] { return (setup = probe.shownWindow(setupTitle)).has_value(); }, 15000))
+            << quillmere.output().toStdString() << quillmere.errors().toStdString();
+        // As wide as the bounded scale makes it; a window taller than the screen may be kept to it.
+        if (setup) {
+            EXPECT_EQ(setup->width(), c.window.width());
+            EXPECT_LE(setup->height(), c.window.height());
+        }
+        EXPECT_EQ(quillmere.errors().count(QStringLiteral("Scale settings beyond")), 1)
+            << quillmere.errors().toStdString();
+        ASSERT_EQ(quillmere.stop(SIGTERM), 0) << quillmere.errors().toStdString();
+    }
+}

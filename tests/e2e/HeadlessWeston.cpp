@@ -15,7 +15,7 @@ HeadlessWeston::~HeadlessWeston() {
     }
 }
 
-bool HeadlessWeston::start(const QString& runtimeFolder) {
+bool HeadlessWeston::start(const QString& runtimeFolder, XWayland xwayland) {
     socket = "quillmere-test-" + QByteArray::number(QCoreApplication::applicationPid());
     logPath = runtimeFolder + "/" + QString::fromLatin1(socket) + ".log";
     // Weston adds to a log that is there; the display it announces must be this run's.
@@ -27,26 +27,42 @@ bool HeadlessWeston::start(const QString& runtimeFolder) {
     environment.remove("DISPLAY");
     weston.setProcessEnvironment(environment);
     weston.setProcessChannelMode(QProcess::MergedChannels);
-    weston.start("weston", {"--backend=headless-backend.so", "--xwayland", "--idle-time=0",
-                            "--socket=" + QString::fromLatin1(socket), "--log=" + logPath});
+    QStringList arguments{"--backend=headless-backend.so", "--idle-time=0",
+                          "--socket=" + QString::fromLatin1(socket), "--log=" + logPath};
+    if (xwayland == XWayland::with) arguments << "--xwayland";
+    weston.start("weston", arguments);
     if (!weston.waitForStarted(5000)) {
         why = "weston is not installed";
         return false;
     }
-    // Weston chooses the X display number itself and says which in its log.
+    const bool served = xwayland == XWayland::with ? waitForXDisplay() : waitForSocket(runtimeFolder);
+    if (served) return true;
+    QFile file(logPath);
+    const QString log = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    why = (xwayland == XWayland::with ? "weston did not announce an X display: "
+                                      : "weston did not open its socket: ") +
+          log.right(2000) + QString::fromLocal8Bit(weston.readAll().right(2000));
+    return false;
+}
+
+// Weston chooses the X display number itself and says which in its log.
+bool HeadlessWeston::waitForXDisplay() {
     static const QRegularExpression announced(QStringLiteral("xserver listening on display (:\\d+)"));
-    QString log;
     X11Probe::waitFor(
         [&] {
             QFile file(logPath);
-            if (file.open(QIODevice::ReadOnly)) log = QString::fromUtf8(file.readAll());
-            const QRegularExpressionMatch match = announced.match(log);
-            if (match.hasMatch()) display = match.captured(1).toLatin1();
+            if (file.open(QIODevice::ReadOnly)) {
+                const QRegularExpressionMatch match = announced.match(QString::fromUtf8(file.readAll()));
+                if (match.hasMatch()) display = match.captured(1).toLatin1();
+            }
             return !display.isEmpty() || weston.state() == QProcess::NotRunning;
         },
         15000);
-    if (!display.isEmpty()) return true;
-    why = "weston did not announce an X display: " + log.right(2000) +
-          QString::fromLocal8Bit(weston.readAll().right(2000));
-    return false;
+    return !display.isEmpty();
+}
+
+bool HeadlessWeston::waitForSocket(const QString& runtimeFolder) {
+    const QString path = runtimeFolder + "/" + QString::fromLatin1(socket);
+    X11Probe::waitFor([&] { return QFile::exists(path) || weston.state() == QProcess::NotRunning; }, 15000);
+    return weston.state() == QProcess::Running && QFile::exists(path);
 }

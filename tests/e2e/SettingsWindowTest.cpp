@@ -167,6 +167,9 @@ TEST_F(SettingsWindow, AnAppTickedInTheAppsPaneIsWatchedAtOnce) {
         const auto note = window->find("label", "No apps match your search");
         return note && note->hasState("showing");
     }));
+    // A screen reader sets the text without typing it; the list follows all the same.
+    ASSERT_TRUE(search->setText("Mai"));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return all->find("", "Mail") && !all->find("", "Chat"); }, 10000));
 
     ASSERT_TRUE(
         X11Probe::waitFor([&] { return quillmere.errors().contains("Installing AX Runloop"); }, 5000));

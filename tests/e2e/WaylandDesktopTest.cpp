@@ -2,6 +2,9 @@
 #include "e2e/HeadlessWeston.h"
 #include "ui/PermissionStatus.h"
 
+#include <QFile>
+#include <utility>
+
 namespace {
 
 // A user who finished setup, logged in to a Wayland session (here weston with XWayland, headless) with
@@ -82,4 +85,53 @@ TEST_F(WaylandDesktop, APlatformTheUserChoseIsKept) {
     ASSERT_TRUE(quillmere.start());
     EXPECT_TRUE(loaded("wayland")) << quillmere.errors().toStdString();
     EXPECT_EQ(limitLines(), 1) << quillmere.errors().toStdString();
+}
+
+namespace {
+
+// A user logged in to a Wayland session whose compositor runs no XWayland (here weston, headless).
+class WaylandWithoutXWayland : public E2eFixture {
+protected:
+    WaylandWithoutXWayland()
+        : E2eFixture(Needs::nothing) {}
+    void SetUp() override {
+        E2eFixture::SetUp();
+        if (!weston.start(qEnvironmentVariable("XDG_RUNTIME_DIR"), HeadlessWeston::XWayland::without))
+            GTEST_SKIP() << "weston cannot start on this machine: " << weston.problem().toStdString();
+        env.set("WAYLAND_DISPLAY", weston.waylandDisplay());
+        env.set("XDG_SESSION_TYPE", "wayland");
+    }
+
+    HeadlessWeston weston;
+};
+
+} // namespace
+
+// Its pointer, keys and hot keys all need X: whatever Qt platform is chosen, it says in one line what is
+// missing and what to do, and exits before it stores or shows anything.
+TEST_F(WaylandWithoutXWayland, ItSaysXWaylandIsMissingAndExitsWhateverThePlatform) {
+    const QString advice =
+        QStringLiteral(": install or enable XWayland, or choose an X11 session at login.\n");
+    const std::pair<const char*, QString> displays[] = {
+        {nullptr, QStringLiteral("Quillmere needs XWayland on a Wayland session, and DISPLAY is not set")},
+        {":4242",
+         QStringLiteral("Quillmere needs XWayland on a Wayland session, and :4242 cannot be opened")},
+    };
+    for (const QString& platform : {QString(), QStringLiteral("wayland"), QStringLiteral("xcb")}) {
+        quillmere.userPlatform = platform;
+        if (platform.isEmpty()) env.unset("QT_QPA_PLATFORM");
+        for (const auto& [display, line] : displays) {
+            SCOPED_TRACE(
+                ("QT_QPA_PLATFORM=" + platform + " DISPLAY=" + (display ? display : "")).toStdString());
+            if (display)
+                env.set("DISPLAY", display);
+            else
+                env.unset("DISPLAY");
+            ASSERT_TRUE(quillmere.start({}, false));
+            EXPECT_EQ(quillmere.waitForExit(10000), 1);
+            EXPECT_EQ(quillmere.errors().toStdString(), (line + advice).toStdString());
+            EXPECT_TRUE(quillmere.output().isEmpty()) << quillmere.output().toStdString();
+            EXPECT_FALSE(QFile::exists(stored.path())) << "it stored settings";
+        }
+    }
 }

@@ -5,9 +5,11 @@
 #include <QList>
 #include <QMap>
 #include <QSet>
+#include <utility>
 
 // An in-memory window server that installs itself as the shared one and records every call. Like the real
-// one it grants every grab unless another client holds the combination, which a test sets up in `faults`.
+// one it grants every grab unless another client holds the combination, which a test sets up in `faults`,
+// or another identifier registered here has it.
 class FakeHotKeyServer : public HotKeyServer {
 public:
     struct Call {
@@ -30,12 +32,16 @@ public:
         calls.append({identifier, keyCode, modifierFlags, exclusive});
         if (faults.refusedKeys.contains(keyCode)) return refused;
         if (registered.contains(identifier)) return duplicateIdentifier;
+        const std::pair combination{keyCode, modifierFlags};
+        if (combinations.key(combination, -1) != -1) return takenHere;
         registered.insert(identifier, true);
+        combinations.insert(identifier, combination);
         return success;
     }
     void removeHotKey(qint64 identifier) override {
         removed.append(identifier);
         registered.remove(identifier);
+        combinations.remove(identifier);
     }
     void setHotKeyEnabled(qint64 identifier, bool enabled) override {
         if (registered.contains(identifier)) registered[identifier] = enabled;
@@ -53,5 +59,7 @@ public:
     QList<Call> calls;
     QList<qint64> removed;
     QMap<qint64, bool> registered;
+    // The key code and modifier flags each registered identifier holds.
+    QMap<qint64, std::pair<quint16, quint64>> combinations;
     OperatingMode mode = OperatingMode::enabled;
 };

@@ -268,6 +268,30 @@ TEST_F(Spotlight, LensShowsTheGrabbedScreenAtThePointer) {
     EXPECT_EQ(capture.grabbed, (QList<QRect>{secondary, primary})) << "each opening grabs anew";
 }
 
+// At 200 % Qt grabs the screen at twice the view's size, marked with that ratio: the lens shows the screen
+// under it once, two of the picture's pixels to one of the view here, not tiles of a smaller piece.
+TEST_F(Spotlight, LensShowsAScaledScreenOnceAtThePointer) {
+    capture.picture = [](QSize size) {
+        QImage picture = pattern(size * 2);
+        picture.setDevicePixelRatio(2);
+        return picture;
+    };
+    pointer.position = QPoint(1500, 300);
+    ASSERT_TRUE(controller.showWindow());
+    const QImage screen = pattern(secondary.size() * 2);
+    EXPECT_EQ(view().overlayImage(), screen.copy(440 - 300, 600 - 300, 600, 600));
+    const QImage picture = shown();
+    for (const QPoint offset :
+         {QPoint(0, 0), QPoint(100, 0), QPoint(-100, 0), QPoint(0, 140), QPoint(70, -70), QPoint(-140, 10)}) {
+        const QPoint at = QPoint(220, 300) + offset;
+        // Smoothed, a view pixel mixes the two picture pixels it covers across and down.
+        const QColor expected = screen.pixelColor(at * 2 + QPoint(1, 1));
+        const QColor seen = picture.pixelColor(at);
+        EXPECT_LE(std::abs(seen.red() - expected.red()), 1) << offset.x() << "," << offset.y();
+        EXPECT_LE(std::abs(seen.green() - expected.green()), 1) << offset.x() << "," << offset.y();
+    }
+}
+
 // The rings are drawn once per scale and placed at every move: after a move and after a new opening with
 // other sizes they stand where fresh ones would, round the pointer, and nothing is left where they were.
 TEST_F(Spotlight, RingsMoveWithThePointerAndChangeWithTheScaleAndSettings) {

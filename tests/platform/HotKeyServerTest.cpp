@@ -195,9 +195,9 @@ TEST_F(HotKeyGrabs, SecondRegistrationOfAnIdOrACombinationIsRefused) {
     };
     const Case cases[] = {
         {0, downKey, commandControl, HotKeyServer::duplicateIdentifier},
-        {1, upKey, commandControl, HotKeyServer::refused},
+        {1, upKey, commandControl, HotKeyServer::takenHere},
         // The number-pad bit has no X modifier, so this is the same combination.
-        {2, upKey, commandControl | 0x200000, HotKeyServer::refused},
+        {2, upKey, commandControl | 0x200000, HotKeyServer::takenHere},
         {3, quint16(rawKeycodeFlag | 0), commandControl, HotKeyServer::unknownKey},
     };
     for (const Case& c : cases)

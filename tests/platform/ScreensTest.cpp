@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -57,6 +59,21 @@ void runWithTwoScreens(const QString& filter, int passed, const QByteArray& scal
 
 bool inChildWithTwoScreens() {
     return QGuiApplication::platformName() == "offscreen" && QGuiApplication::screens().size() == 2;
+}
+
+// A scale no screen has (Qt's is kept within bounds at start) leaves coordinates as they are, and a huge
+// one stays within a coordinate's range rather than overflowing it.
+TEST(Screens, PixelsOfAnUnusableOrHugeScaleStayWithinRange) {
+    const QRect frame(1440, 0, 1920, 1080);
+    for (const double scale : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        const ScreenInfo screen{frame, frame, nullptr, scale};
+        EXPECT_EQ(screen.pixelFrame(), frame) << scale;
+        EXPECT_EQ(screen.fromPixels(QPointF(2000, 10)), QPointF(2000, 10)) << scale;
+    }
+    const ScreenInfo huge{frame, frame, nullptr, 1e300};
+    const QRect pixels = huge.pixelFrame();
+    EXPECT_EQ(pixels.topLeft(), frame.topLeft());
+    EXPECT_GT(pixels.right(), 100000000);
 }
 
 TEST(Screens, TwoScreenCasesPassInAProcessWithTwoScreens) {

@@ -1,4 +1,5 @@
 #include "PrefsFixture.h"
+#include "common/EventLoopWait.h"
 #include "common/SpecialFile.h"
 #include "platform/common/LoginItem.h"
 #include "platform/common/NotificationCenter.h"
@@ -12,12 +13,15 @@
 #include "ui/HelpButton.h"
 #include "ui/SaveErrorLabel.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <QWhatsThis>
 
 namespace {
 constexpr quint32 xK = 45, xJ = 44;
@@ -240,4 +244,40 @@ TEST_F(GeneralPane, TheShortcutHelpSpeaksOfThisDesktop) {
             EXPECT_FALSE(text.contains("Tap ")) << text.toStdString();
         }
     }
+}
+
+// The "?" beside KEYBOARD SHORTCUTS shows its text on a click and from the keyboard, not only on hover,
+// and a screen reader reads it as the button's description.
+TEST_F(GeneralPane, TheHelpButtonShowsItsTextOnAClickAndFromTheKeyboard) {
+    PrefsGeneralView general;
+    show(general);
+    const QList<HelpButton*> buttons = general.findChildren<HelpButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    HelpButton* help = buttons.front();
+    // The help's popup, while it is shown.
+    const auto popup = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->inherits("QWhatsThat")) return widget;
+        return static_cast<QWidget*>(nullptr);
+    };
+    const auto shown = [&] { return popup() != nullptr; };
+
+    QTest::mouseClick(help, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil(shown, 5000)) << "a click";
+    QWhatsThis::hideText();
+
+    for (int tab = 0; tab < 10 && QApplication::focusWidget() != help; ++tab)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &general, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), help) << "Tab reaches it";
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        ASSERT_TRUE(waitUntil([&] { return !popup(); }, 5000));
+        QTest::keyClick(help, key);
+        EXPECT_TRUE(waitUntil(shown, 5000)) << "key " << key;
+        QWhatsThis::hideText();
+    }
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(help);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Help");
+    EXPECT_EQ(accessible->text(QAccessible::Description), PrefsGeneralView::shortcutHelpText);
 }

@@ -121,6 +121,23 @@ TEST_F(AppsPane, SearchNarrowsTheListAndClears) {
     EXPECT_FALSE(view.noMatchNote()->isVisible());
 }
 
+// A screen reader sets the field's text through its editable-text interface, not by typing; the list
+// follows it all the same.
+TEST_F(AppsPane, TextSetByAScreenReaderNarrowsTheListAsTypingDoes) {
+    PrefsAppsView& view = open();
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(view.searchField());
+    ASSERT_TRUE(field && field->editableTextInterface());
+    field->editableTextInterface()->replaceText(0, 0, "ha");
+    EXPECT_EQ(shownNames(view.allAppsList()), QStringList{"Chat"});
+    EXPECT_TRUE(view.clearSearchButton()->isVisible());
+    field->editableTextInterface()->insertText(0, "zz");
+    EXPECT_TRUE(shownNames(view.allAppsList()).isEmpty());
+    EXPECT_TRUE(view.noMatchNote()->isVisible());
+    field->editableTextInterface()->deleteText(0, 4);
+    EXPECT_EQ(shownNames(view.allAppsList()).size(), 3);
+    EXPECT_EQ(view.model().searchText(), "");
+}
+
 TEST_F(AppsPane, NothingInstalledShowsNoNote) {
     QFile::remove(systemApps() + "/org.example.Mail.desktop");
     QFile::remove(systemApps() + "/org.example.Chat.desktop");

@@ -50,11 +50,14 @@ TEST(KeySymbols, OtherKeysShowTheLayoutCharacterUpperCased) {
         EXPECT_EQ(keyCodeDisplayName(c.keyCode, c.layout), c.name) << c.keyCode;
 }
 
-TEST(KeySymbols, LiveLayoutIsReadWhenNoneIsGiven) {
+// A log line or a menu names the key even where the display's layout cannot be read.
+TEST(KeySymbols, WithoutADisplayKeysAreNamedAsOnAUsKeyboard) {
     TempEnv env;
     env.unset("DISPLAY");
     EXPECT_EQ(keyCodeDisplayName(49), "Space");
-    EXPECT_EQ(keyCodeDisplayName(0), "");
+    EXPECT_EQ(keyCodeDisplayName(0), "A");
+    EXPECT_EQ(keyCodeDisplayName(41), ";");
+    EXPECT_EQ(keyCodeDisplayName(56), "") << "a modifier types nothing";
 }
 
 TEST(KeySymbols, LiveLayoutNamesOrdinaryKeys) {

@@ -4,6 +4,7 @@
 #include "common/TempEnv.h"
 #include "fakes/FakeHotKeyServer.h"
 #include "fakes/RecordingShortcutActions.h"
+#include "platform/common/SuperKeyTranslator.h"
 #include "platform/common/UserDefaults.h"
 #include "shortcuts/ShortcutManager.h"
 
@@ -168,6 +169,40 @@ TEST_F(Applier, ARefusalIsReportedOnceUntilItsCombinationOrOutcomeChanges) {
     applier.apply(settings);
     EXPECT_FALSE(ShortcutManager::shared().isRefused(3)) << "a removed shortcut is not refused";
     EXPECT_TRUE(ShortcutManager::shared().refusedIdentifiers.isEmpty());
+}
+
+// The error line says what really kept the hot key from working, and names its key.
+TEST_F(Applier, AFailureSaysWhyAndNamesTheCombination) {
+    SuperKeyTranslator::install();
+    const auto failures = [&](const Settings& applied) {
+        static const QRegularExpression failure(QStringLiteral("error: Failed to create .*"));
+        return capturedLog([&] { applier.apply(applied); }).filter(failure).join('\n');
+    };
+    server.faults.refusedKeys = {41};
+    EXPECT_TRUE(failures(settings).endsWith(
+        "Failed to create center cursor shortcut: Super+Shift+; is already taken by another program"));
+
+    // Two commands given one combination: the second is not another program's doing.
+    server.faults.refusedKeys.clear();
+    settings.clearAppIconsShortcut = definition(3, 126);
+    const QString twice = failures(settings);
+    EXPECT_TRUE(twice.endsWith(
+        "Failed to create clear app icons shortcut: Super+Shift+Up is already another Quillmere shortcut"))
+        << twice.toStdString();
+    EXPECT_FALSE(ShortcutManager::shared().isRefused(3)) << "no other program to name in the window";
+
+    // Without an X display there is no server to take the keys from.
+    TempEnv noDisplay;
+    noDisplay.unset("DISPLAY");
+    HotKeyServer::setShared(nullptr);
+    const bool serverless = !HotKeyServer::shared();
+    settings.clearAppIconsShortcut = definition(3, 125);
+    const QString none = serverless ? failures(settings) : QString();
+    HotKeyServer::setShared(&server);
+    if (!serverless) GTEST_SKIP() << "an X11 hot-key server was made earlier in this process";
+    EXPECT_TRUE(none.endsWith("Failed to create clear app icons shortcut: global shortcuts need an X11 "
+                              "display with the XKB extension, and none is open"))
+        << none.toStdString();
 }
 
 // A pane applies at every step of a drag: a refusal that stands costs no registration.

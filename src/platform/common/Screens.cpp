@@ -5,7 +5,10 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -44,19 +47,34 @@ void noteChange() {
 
 } // namespace
 
+namespace {
+// Qt's scale is kept within bounds at start (ScaleBounds); one that is no positive number counts as 1.
+bool usableScale(double scale) {
+    return std::isfinite(scale) && scale > 0;
+}
+
+// Rounded to whole pixels, held within the range of a coordinate (a quarter of int's, so that adding a
+// screen's origin stays within it too).
+QPoint wholePixels(QPointF point) {
+    constexpr double most = std::numeric_limits<int>::max() / 4;
+    return QPoint(int(std::lround(std::clamp(point.x(), -most, most))),
+                  int(std::lround(std::clamp(point.y(), -most, most))));
+}
+} // namespace
+
 // Qt keeps a screen's top-left pixel as the origin of its coordinates there and divides the rest by the
 // scale (QScreen::geometry), so pixels are found back from that corner.
 QRect ScreenInfo::toPixels(const QRect& rect) const {
-    if (scale == 1) return rect;
+    if (scale == 1 || !usableScale(scale)) return rect;
     const QPoint origin = frame.topLeft();
     const QPointF topLeft = QPointF(rect.topLeft() - origin) * scale;
     const QPointF bottomRight =
-        QPointF(rect.topLeft() - origin + QPoint(rect.width(), rect.height())) * scale;
-    return QRect(origin + topLeft.toPoint(), origin + bottomRight.toPoint() - QPoint(1, 1));
+        (QPointF(rect.topLeft() - origin) + QPointF(rect.width(), rect.height())) * scale;
+    return QRect(origin + wholePixels(topLeft), origin + wholePixels(bottomRight) - QPoint(1, 1));
 }
 
 QPointF ScreenInfo::fromPixels(QPointF pixel) const {
-    if (scale == 1) return pixel;
+    if (scale == 1 || !usableScale(scale)) return pixel;
     const QPointF origin = frame.topLeft();
     return origin + (pixel - origin) / scale;
 }

@@ -9,12 +9,15 @@ class HotKeyServer : public QObject {
     Q_OBJECT
 public:
     enum class OperatingMode { enabled, disabled };
-    static constexpr int success = 0, duplicateIdentifier = 1004, refused = 1011, unknownKey = 1001;
+    static constexpr int success = 0, duplicateIdentifier = 1004, refused = 1011, unknownKey = 1001,
+                         takenHere = 1010, unavailable = 1002;
 
     using QObject::QObject;
 
     // Result: success, refused (another client holds the combination, or the key cannot be grabbed),
-    // unknownKey (no key for that code on this keyboard), duplicateIdentifier (id already registered here).
+    // takenHere (another id registered here has the combination), unknownKey (no key for that code on this
+    // keyboard), duplicateIdentifier (id already registered here). unavailable is the caller's answer when
+    // there is no server.
     // On X every grab is exclusive, so `exclusive` changes nothing there.
     virtual int registerHotKey(qint64 identifier, quint16 keyCode, quint64 modifierFlags, bool exclusive) = 0;
     // An unknown id is ignored.

@@ -108,6 +108,11 @@ std::unique_ptr<KeyboardLayout> KeyboardLayout::fromNames(const QString& layout,
     return std::unique_ptr<KeyboardLayout>(new KeyboardLayout(std::move(keymap), 0));
 }
 
+const KeyboardLayout* KeyboardLayout::standIn() {
+    static const std::unique_ptr<KeyboardLayout> us = fromNames(QStringLiteral("us"));
+    return us.get();
+}
+
 quint32 KeyboardLayout::keycodeFor(quint16 keyCode) const {
     if (keyCode & rawKeycodeFlag) return keyCode & ~rawKeycodeFlag;
     const auto name = VirtualKeyTable::xkbKeyName(keyCode);

@@ -13,6 +13,9 @@ public:
     static std::unique_ptr<KeyboardLayout> current();
     // Compiled from RMLVO names with the evdev rules and a pc105 model; nullptr on failure.
     static std::unique_ptr<KeyboardLayout> fromNames(const QString& layout, const QString& variant = {});
+    // A US keymap, compiled once, for when the display's own cannot be read: X keycodes follow the evdev
+    // numbering whatever the layout, so its keys still name the positions. nullptr without XKB data.
+    static const KeyboardLayout* standIn();
 
     // Printable text the key gives with no modifiers held (Num Lock on, so the keypad gives digits);
     // empty for unknown keys and keys without text.

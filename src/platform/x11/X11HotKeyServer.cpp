@@ -215,7 +215,7 @@ int X11HotKeyServer::registerHotKey(qint64 identifier, quint16 keyCode, quint64 
     if (hotKeys.contains(identifier)) return duplicateIdentifier;
     HotKey hotKey{keyCode, xModifiers(modifierFlags), keycodeFor(keyCode)};
     if (hotKey.keycode == 0) return unknownKey;
-    if (combinationTaken(hotKey.keycode, hotKey.modifiers)) return refused;
+    if (combinationTaken(hotKey.keycode, hotKey.modifiers)) return takenHere;
     if (shouldGrab(hotKey) && !grab(hotKey)) return refused;
     hotKeys.insert(identifier, hotKey);
     return success;
