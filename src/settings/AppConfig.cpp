@@ -150,14 +150,10 @@ void AppConfig::writeBeforeQuit() {
 
 AppConfig::WriteError AppConfig::writeSettings() {
     const auto path = settingsFileURL();
-    if (!path) {
-        const QString error = QStringLiteral("There is no settings folder: set HOME or XDG_CONFIG_HOME.");
-        printLine(error);
-        if (unsaved) setUnsaved(error);
-        return error;
-    }
-    const QByteArray bytes = SettingsCoder::toXml(settings);
-    WriteError error = SettingsFile::write(*path, bytes);
+    // Without a folder the settings live in memory; nothing is written elsewhere.
+    const QByteArray bytes = path ? SettingsCoder::toXml(settings) : QByteArray();
+    WriteError error = path ? SettingsFile::write(*path, bytes)
+                            : QStringLiteral("There is no settings folder: set HOME or XDG_CONFIG_HOME.");
     // Loads and quitting write too: a reason is said once, until it changes or a write succeeds.
     if (error && error != printedError) printLine(*error);
     printedError = error;

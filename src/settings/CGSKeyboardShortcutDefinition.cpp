@@ -20,21 +20,22 @@ ShortcutAcquisitionPolicy readPolicy(const PlistValue& value) {
 
 PlistValue CGSKeyboardShortcutDefinition::encode() const {
     PlistDict dict;
-    dict.insert("identifier", identifier);
+    dict.insert("identifier", identifier.encode());
     dict.insert("keyCode", std::int64_t(keyCode));
-    dict.insert("modifierFlags", PlistValue::Integer{modifierFlags});
+    dict.insert("modifierFlags", modifierFlags.encode());
     dict.insert("acquisitionPolicy", std::int64_t(acquisitionPolicy));
     return dict;
 }
 
 CGSKeyboardShortcutDefinition CGSKeyboardShortcutDefinition::decode(const PlistValue& value) {
     const KeyedReader reader(value);
-    return {reader.required("identifier", &PlistValue::toInt64), reader.required("keyCode", readKeyCode),
-            reader.required("modifierFlags", &PlistValue::toUInt64),
+    return {reader.required("identifier", StoredInteger<std::int64_t>::decode),
+            reader.required("keyCode", readKeyCode),
+            reader.required("modifierFlags", StoredInteger<quint64>::decode),
             reader.required("acquisitionPolicy", readPolicy)};
 }
 
 size_t qHash(const CGSKeyboardShortcutDefinition& definition, size_t seed) {
-    return qHashMulti(seed, definition.identifier, definition.keyCode, definition.modifierFlags,
-                      int(definition.acquisitionPolicy));
+    return qHashMulti(seed, std::int64_t(definition.identifier), definition.keyCode,
+                      quint64(definition.modifierFlags), int(definition.acquisitionPolicy));
 }

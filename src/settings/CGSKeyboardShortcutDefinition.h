@@ -1,18 +1,18 @@
 #pragma once
 
+#include "settings/StoredInteger.h"
+
 #include <QtGlobal>
 #include <cstdint>
-
-class PlistValue;
 
 // How a hot key is taken from the window server.
 enum class ShortcutAcquisitionPolicy : int { none = 0, exclusively = 1, exclusivelyIfPossible = 2 };
 
 // The stored form of one global hot key; registering it is the hot-key layer's business.
 struct CGSKeyboardShortcutDefinition {
-    std::int64_t identifier = 0;
+    StoredInteger<std::int64_t> identifier = 0;
     quint16 keyCode = 0;
-    quint64 modifierFlags = 0;
+    StoredInteger<quint64> modifierFlags = 0;
     ShortcutAcquisitionPolicy acquisitionPolicy = ShortcutAcquisitionPolicy::none;
 
     bool operator==(const CGSKeyboardShortcutDefinition&) const = default;

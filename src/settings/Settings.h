@@ -4,6 +4,7 @@
 #include "settings/CodableColor.h"
 #include "settings/Enumerations.h"
 #include "settings/OutlineThickness.h"
+#include "settings/StoredInteger.h"
 #include "settings/WatchedApp.h"
 
 #include <QList>
@@ -102,7 +103,7 @@ struct Settings {
     Shortcut setTimerShortcut;
     Shortcut clearCompletedTimerShortcut;
     std::optional<bool> hasCompletedOnboarding = false;
-    std::optional<std::int64_t> lastOnboardingStep;
+    std::optional<StoredInteger<std::int64_t>> lastOnboardingStep;
     std::optional<bool> shouldReopenOnboarding = true;
 
     // Keeps the side/alignment description and the angle/distance description of the placement in step.

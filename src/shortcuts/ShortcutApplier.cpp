@@ -50,6 +50,8 @@ QString failureReason(const CGSKeyboardShortcutDefinition& definition, const CGE
         return QStringLiteral("%1 is already taken by another program").arg(combinationText(definition));
     case HotKeyServer::takenHere:
         return QStringLiteral("%1 is already another Quillmere shortcut").arg(combinationText(definition));
+    case HotKeyServer::duplicateIdentifier:
+        return QStringLiteral("%1: %2").arg(combinationText(definition), error.localizedDescription());
     default:
         return error.localizedDescription();
     }
@@ -143,6 +145,24 @@ void ShortcutApplier::reportFailure(const Command& command, const CGSKeyboardSho
 }
 
 namespace {
+// The identifier each command's shortcut is recorded with.
+const std::pair<Settings::Shortcut Settings::*, KeyboardShortcutID> ownIdentifiers[]{
+    {&Settings::cursorAppListShortcut, KeyboardShortcutID::appAdditions},
+    {&Settings::centerCursorShortcut, KeyboardShortcutID::centerPointer},
+    {&Settings::clearAppIconsShortcut, KeyboardShortcutID::clearIcons},
+    {&Settings::setTimerShortcut, KeyboardShortcutID::setTimer},
+    {&Settings::clearCompletedTimerShortcut, KeyboardShortcutID::clearCompletedTimer},
+};
+
+// An identifier out of every command's range (one hand-edited to 2^64-1, say) would take another command's
+// place or be refused as a duplicate: the hot key is registered under its command's own identifier.
+Settings::Shortcut registered(const ShortcutApplier::Command& command, Settings::Shortcut definition) {
+    if (!definition || keyboardShortcutIDFromRawValue(definition->identifier)) return definition;
+    for (const auto& [field, identifier] : ownIdentifiers)
+        if (field == command.definition) definition->identifier = std::int64_t(identifier);
+    return definition;
+}
+
 bool holds(const ShortcutHandler& handler, const CGSKeyboardShortcutDefinition& definition) {
     const CGSKeyboardShortcut& held = *handler.shortcut;
     return CGSKeyboardShortcutDefinition{held.identifier, held.keyCode, held.modifierFlags,
@@ -153,7 +173,8 @@ bool holds(const ShortcutHandler& handler, const CGSKeyboardShortcutDefinition& 
 void ShortcutApplier::apply(const Settings& settings) {
     const bool timerFeature = FeatureFlags::timerFeatureOn();
     const auto wanted = [&](const Command& command) {
-        return timerFeature || !command.timerCommand ? settings.*command.definition : std::nullopt;
+        return timerFeature || !command.timerCommand ? registered(command, settings.*command.definition)
+                                                     : std::nullopt;
     };
     // Every hot key that changes is gone before a new one is registered, which may take its identifier.
     for (const Command& command : commands) {

@@ -25,13 +25,13 @@ bool QuillmereProcess::start(const QStringList& arguments, bool verbose) {
     return process.waitForStarted(5000);
 }
 
-int QuillmereProcess::stop(int signalNumber) {
+int QuillmereProcess::stop(int signalNumber, int timeoutMs) {
     // Never kill(0): that would signal our own process group.
     if (process.processId() <= 0) return -1;
     signalled = true;
     ::kill(pid_t(process.processId()), signalNumber);
     // The event loop runs meanwhile, so that servers of the test answer what the program sends as it quits.
-    if (!waitUntil([this] { return process.state() == QProcess::NotRunning; }, 5000) ||
+    if (!waitUntil([this] { return process.state() == QProcess::NotRunning; }, timeoutMs) ||
         process.exitStatus() != QProcess::NormalExit)
         return -1;
     return process.exitCode();

@@ -11,8 +11,8 @@ public:
     ~QuillmereProcess();
     // With verbose (the default) the program gets --verbose, so the diagnostic lines are printed too.
     bool start(const QStringList& arguments = {}, bool verbose = true);
-    // Sends a signal and waits; the exit code, or -1 when it did not exit normally.
-    int stop(int signalNumber);
+    // Sends a signal and waits up to timeoutMs; the exit code, or -1 when it did not exit normally by then.
+    int stop(int signalNumber, int timeoutMs = 5000);
     // The exit code once the program ends by itself, or -1 when it is still running after timeoutMs.
     int waitForExit(int timeoutMs = 5000);
     bool running() const { return process.state() == QProcess::Running; }

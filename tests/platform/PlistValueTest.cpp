@@ -142,6 +142,25 @@ TEST(PlistValue, IntegersFrom2To63UpAreReadAsTheLargeNumbersTheyAre) {
     }
 }
 
+// A write gives back the number the file held, not another of the same 64 bits.
+TEST(PlistValue, IntegersAreWrittenBackAsTheyWereRead) {
+    for (const char* text : {"0", "-1", "9223372036854775807", "9223372036854775808", "18446744073709551615",
+                             "-9223372036854775808"}) {
+        const QByteArray integer = QByteArray("<integer>") + text + "</integer>";
+        const QByteArray written = PlistValue::fromXml(plist("<array>" + integer + "</array>")).toXml();
+        EXPECT_TRUE(written.contains(integer)) << text << ": " << written.toStdString();
+    }
+    EXPECT_TRUE(PlistValue(std::int64_t(-1)).toXml().contains("<integer>-1</integer>"));
+    EXPECT_TRUE(PlistValue(PlistValue::Integer{~0ull, true}).toXml().contains("18446744073709551615"));
+}
+
+// Some editors save a UTF-8 byte-order mark before the XML.
+TEST(PlistValue, AByteOrderMarkBeforeTheXmlIsRead) {
+    const PlistValue parsed = PlistValue::fromXml("\xEF\xBB\xBF" + plist("<dict><key>a</key><true/></dict>"));
+    EXPECT_TRUE(parsed.toDict().find("a")->toBool());
+    EXPECT_THROW(PlistValue::fromXml("\xEF\xBB\xBF"), PlistError);
+}
+
 TEST(PlistValue, UnsupportedKindsReadAsOther) {
     const PlistValue value =
         PlistValue::fromXml(plist("<dict><key>d</key><date>2020-01-01T00:00:00Z</date></dict>"));

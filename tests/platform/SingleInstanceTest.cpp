@@ -1,6 +1,9 @@
 #include "platform/common/SingleInstance.h"
 
+#include "common/CapturedLog.h"
+#include "common/SpecialFile.h"
 #include "common/TempEnv.h"
+#include "platform/common/InstanceLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +11,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +23,76 @@ bool isPrivate(const QString& folder) {
     return ::lstat(QFile::encodeName(folder).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
            status.st_uid == ::getuid() && (status.st_mode & 0777) == 0700;
 }
+QString usePrivateRuntime(TempEnv& env) {
+    const QString runtime = env.root() + "/runtime";
+    QDir().mkpath(runtime);
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    env.set("XDG_RUNTIME_DIR", runtime.toUtf8());
+    return runtime;
+}
+
+// What stands where a regular file or a socket belongs; its name as the messages give it, or none when it
+// could not be made.
+std::optional<QString> place(const QString& path, const QString& kind) {
+    if (kind == "FIFO")
+        return SpecialFile::make(path, SpecialFile::Kind::fifo) ? std::nullopt : std::optional("a FIFO");
+    if (kind == "link to a device") {
+        if (SpecialFile::make(path + ".device", SpecialFile::Kind::device)) return std::nullopt;
+        QFile::link(path + ".device", path);
+        return "a link to a device";
+    }
+    if (kind == "folder") return QDir().mkpath(path) ? std::optional("a folder") : std::nullopt;
+    return SpecialFile::make(path, SpecialFile::Kind::socket) ? std::nullopt : std::optional("a socket");
+}
 } // namespace
+
+// The instance lock is a regular file: anything else there is never opened (a FIFO would block, a device be
+// read without end); the instance runs on without the lock, saying so once, and still answers a later start.
+// Anything but a socket at the socket's path is left alone too, said once.
+TEST(SingleInstance, AnythingButARegularFileAtTheLockOrASocketAtTheSocketIsLeftAloneAndSaidOnce) {
+    for (const bool atLock : {true, false}) {
+        for (const QString kind : {"FIFO", "link to a device", "folder", "socket"}) {
+            if (!atLock && kind == "socket") continue;
+            TempEnv env;
+            usePrivateRuntime(env);
+            SingleInstance instance(name);
+            const QString path =
+                atLock ? QString(instance.socketPath()).replace(".socket", ".lock") : instance.socketPath();
+            const auto what = place(path, kind);
+            if (!what) GTEST_SKIP() << "could not make a " << kind.toStdString();
+            const QString before = SpecialFile::kindAt(path);
+            const std::string shown = kind.toStdString() + (atLock ? " at the lock" : " at the socket");
+
+            const QStringList log = capturedLog([&] { EXPECT_TRUE(instance.claim()) << shown; });
+            ASSERT_EQ(log.size(), 1) << shown << ": " << log.join('\n').toStdString();
+            EXPECT_TRUE(log[0].contains(path) && log[0].contains("It is " + *what)) << log[0].toStdString();
+            EXPECT_TRUE(log[0].contains(atLock ? "runs on without that lock" : "cannot reach this one"))
+                << log[0].toStdString();
+            EXPECT_EQ(SpecialFile::kindAt(path), before) << shown;
+            QLocalSocket peer;
+            peer.connectToServer(instance.socketPath());
+            EXPECT_EQ(peer.waitForConnected(1000), atLock) << shown << ": listening only on its own socket";
+        }
+    }
+}
+
+// A lock held by a live process is never waited on, and only a held one counts.
+TEST(SingleInstance, ALiveHolderKeepsTheLockWithoutAWait) {
+    TempEnv env;
+    usePrivateRuntime(env);
+    const QString lockPath = SingleInstance(name).socketPath().replace(".socket", ".lock");
+    {
+        InstanceLock holder(lockPath);
+        ASSERT_EQ(holder.take(), InstanceLock::Outcome::held);
+        QLockFile older(lockPath);
+        EXPECT_FALSE(older.tryLock(0)) << "an older build's lock sees it held";
+        SingleInstance next(name);
+        EXPECT_FALSE(next.claim());
+    }
+    EXPECT_FALSE(QFile::exists(lockPath)) << "removed as its holder lets it go";
+    SingleInstance next(name);
+    EXPECT_TRUE(next.claim());
+}
 
 TEST(SingleInstance, WithoutARuntimeFolderTheLockLivesInAPrivateFolderOfTheUser) {
     TempEnv env;
@@ -42,14 +115,19 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockLivesInAPrivateFolderOfTheUser)
     ::chmod(QFile::encodeName(loose).constData(), 0755);
     env.set("XDG_RUNTIME_DIR", loose.toUtf8());
     EXPECT_FALSE(SingleInstance(name).socketPath().startsWith(loose));
+
+    // Without a home either, there is no folder for it: Qt's root folder for an empty HOME is not one.
+    env.set("HOME", "");
+    env.unset("XDG_CACHE_HOME");
+    SingleInstance homeless(name);
+    const QStringList log = capturedLog([&] { EXPECT_TRUE(homeless.claim()); });
+    EXPECT_EQ(log.filter("There is no private folder for the instance lock").size(), 1);
+    EXPECT_FALSE(homeless.socketPath().startsWith("//")) << homeless.socketPath().toStdString();
 }
 
 TEST(SingleInstance, ALockCountsOnlyWhileItsHolderLivesOrAnswers) {
     TempEnv env;
-    const QString runtime = env.root() + "/runtime";
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    ::chmod(QFile::encodeName(runtime).constData(), 0700);
-    env.set("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const QString runtime = usePrivateRuntime(env);
     const QString lockPath = SingleInstance(name).socketPath().replace(".socket", ".lock");
 
     // A lock left by a killed instance whose process id now belongs to a live process of the same name:

@@ -367,13 +367,18 @@ TEST_F(SettingsStorage, HugeIntegersAndNonFinitePresetsAreWrittenBackAsTheyWereR
     EXPECT_FALSE(written.contains("nan") || written.contains("inf")) << written.constData();
 }
 
+// Said once however often the settings are written (each load and change writes).
 TEST_F(SettingsStorage, NoSettingsFolderKeepsWorkingInMemory) {
-    env.unset("XDG_CONFIG_HOME");
-    env.unset("HOME");
+    env.set("XDG_CONFIG_HOME", "");
+    env.set("HOME", "");
     testing::internal::CaptureStdout();
     config.saveSettings([](Settings& s) { s.spotlightDiameter = 333; });
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("There is no settings folder"), std::string::npos);
-    EXPECT_EQ(config.loadSettings().spotlightDiameter, 333);
+    config.saveSettings([](Settings& s) { s.spotlightDiameter = 334; });
+    config.writeBeforeQuit();
+    const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(printed.count("There is no settings folder: set HOME or XDG_CONFIG_HOME."), 1)
+        << printed.toStdString();
+    EXPECT_EQ(config.loadSettings().spotlightDiameter, 334);
 }
 
 TEST_F(SettingsStorage, ClearedDefaultShortcutComesBackAtTheNextLoad) {

@@ -179,6 +179,24 @@ TEST(SettingsCoder, ShortcutDefinitionsReadTheirWholeRange) {
     EXPECT_NE(otherPolicy, expected);
 }
 
+// Hand-edited numbers beyond what a field means are written back as the file held them, not as another
+// number of the same 64 bits.
+TEST(SettingsCoder, IntegerFieldsAreWrittenBackAsRead) {
+    for (const QByteArray text :
+         {"18446744073709551615", "9223372036854775808", "-1", "-9223372036854775808"}) {
+        const PlistValue number =
+            PlistValue::fromXml("<plist version=\"1.0\"><integer>" + text + "</integer></plist>");
+        PlistDict dict = with(requiredOnly(), "lastOnboardingStep", number);
+        PlistDict shortcut = definition(0, std::int64_t(1), number, std::int64_t(0));
+        shortcut.insert("identifier", number);
+        dict.insert("cursorAppListShortcut", shortcut);
+        const QByteArray written = SettingsCoder::toXml(SettingsCoder::decode(dict));
+        EXPECT_EQ(written.count("<integer>" + text + "</integer>"), 3) << written.toStdString();
+        const QByteArray again = SettingsCoder::toXml(SettingsCoder::fromXml(written));
+        EXPECT_EQ(again, written) << text.toStdString();
+    }
+}
+
 TEST(SettingsCoder, ColoursAndAppsReadOnlyTheirOwnKeys) {
     const CodableColor c = CodableColor::decode(color(true));
     EXPECT_EQ(c.description(), " R:(1.000) G:(0.500) B:(0.250) A:(1.000)");

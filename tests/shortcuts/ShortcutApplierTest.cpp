@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 CGSKeyboardShortcutDefinition definition(std::int64_t id, quint16 key) {
@@ -114,6 +115,30 @@ TEST_F(Applier, AFailingShortcutLeavesTheOthersWorking) {
     applier.apply(settings);
     emit server.pressed(3);
     EXPECT_EQ(actions.calls.size(), 1) << "a removed definition no longer runs";
+}
+
+// Identifiers hand-edited out of every command's range (2^64-1 reads as -1) cost no shortcut; a duplicate
+// identifier within the range is refused naming its combination.
+TEST_F(Applier, AnIdentifierOutOfRangeCostsNoShortcutAndADuplicateNamesItsKey) {
+    settings.cursorAppListShortcut = definition(-1, 126);
+    settings.centerCursorShortcut = definition(std::numeric_limits<std::int64_t>::min(), 41);
+    settings.clearAppIconsShortcut = definition(99, 125);
+    applier.apply(settings);
+    EXPECT_TRUE(applier.appListHandler && applier.centerCursorHandler && applier.clearAppIconsHandler);
+    EXPECT_EQ(server.registered.size(), 3);
+    emit server.pressed(2);
+    EXPECT_EQ(actions.calls, QStringList{"centerCursorAction(shortcut)"});
+    const auto registrations = server.calls.size();
+    applier.apply(settings);
+    EXPECT_EQ(server.calls.size(), registrations) << "held as stored: nothing registered again";
+
+    settings.clearAppIconsShortcut = definition(0, 125);
+    const QStringList lines = capturedLog([&] { applier.apply(settings); });
+    EXPECT_FALSE(applier.clearAppIconsHandler);
+    ASSERT_EQ(lines.filter("this shortcut is already registered").size(), 1)
+        << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.filter("this shortcut is already registered")[0].contains("key code"))
+        << "the key is named as the recorder shows it";
 }
 
 // Every change of a setting applies the shortcuts again; a refusal is written when it is news.

@@ -100,12 +100,24 @@ PlistValue fromNode(plist_t node, int depth) {
     }
 }
 
+// libplist prints the nodes plist_new_uint makes as signed numbers, and only one it read as unsigned as
+// such, so a number read as unsigned (2^63 and above) is made the way libplist read it.
+plist_t integerNode(PlistValue::Integer value) {
+    if (!value.isUnsigned || value.bits >> 63 == 0) return plist_new_uint(value.bits);
+    const QByteArray xml =
+        "<plist version=\"1.0\"><integer>" + QByteArray::number(quint64(value.bits)) + "</integer></plist>";
+    plist_t node = nullptr;
+    plist_from_xml(xml.constData(), uint32_t(xml.size()), &node);
+    if (!node) throw PlistError("The value cannot be written to a property list.");
+    return node;
+}
+
 plist_t toNode(const PlistValue& value) {
     switch (value.kind()) {
     case PlistValue::Kind::boolean:
         return plist_new_bool(value.toBool());
     case PlistValue::Kind::integer:
-        return plist_new_uint(value.toUInt64());
+        return integerNode(value.toInteger());
     case PlistValue::Kind::real:
         return plist_new_real(value.toDouble());
     case PlistValue::Kind::string:
@@ -179,7 +191,9 @@ const PlistValue* PlistDict::find(const QString& key) const {
     return it == index.cend() ? nullptr : &entries[*it].second;
 }
 
-PlistValue PlistValue::fromXml(const QByteArray& xml) {
+PlistValue PlistValue::fromXml(const QByteArray& text) {
+    // Some editors save a byte-order mark before the XML, which libplist does not expect.
+    const QByteArray xml = text.startsWith("\xEF\xBB\xBF") ? text.sliced(3) : text;
     if (xml.size() > maxInputSize) throw PlistError("The property list is too large.");
     // XML allows no NUL character, and libplist aborts on strings that hold one.
     if (xml.contains('\0')) throw PlistError("The data is not a property list: it holds a NUL byte.");
@@ -243,6 +257,11 @@ std::int64_t PlistValue::toInt64() const {
 std::uint64_t PlistValue::toUInt64() const {
     if (const auto* value = std::get_if<Integer>(&data)) return value->bits;
     if (const auto* value = std::get_if<double>(&data)) return checkedIntegral<std::uint64_t>(*value);
+    wrongKind(Kind::integer);
+}
+
+PlistValue::Integer PlistValue::toInteger() const {
+    if (const auto* value = std::get_if<Integer>(&data)) return *value;
     wrongKind(Kind::integer);
 }
 

@@ -78,6 +78,8 @@ public:
     bool toBool() const;
     std::int64_t toInt64() const;
     std::uint64_t toUInt64() const;
+    // An integer as it was read: its bits and whether it was written as unsigned.
+    Integer toInteger() const;
     double toDouble() const;
     // References into the value: not offered on temporaries, which would leave them dangling.
     const QString& toString() const&;

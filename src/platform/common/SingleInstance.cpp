@@ -1,10 +1,12 @@
 #include "platform/common/SingleInstance.h"
 
 #include "platform/common/Log.h"
+#include "platform/common/WriteTarget.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -34,12 +36,17 @@ bool isPrivateFolder(const QString& path) {
 }
 
 // $XDG_RUNTIME_DIR is the session's own folder; without one, a folder of ours in the user's cache folder
-// (per machine, since a home folder may be shared). Empty when neither is private.
+// (per machine, since a home folder may be shared). Empty when neither is private or there is no home.
 QString runtimeFolder() {
     const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (isPrivateFolder(session)) return session;
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (!QDir::isAbsolutePath(cache)) cache = QDir::homePath() + QStringLiteral("/.cache");
+    if (!QDir::isAbsolutePath(cache)) {
+        // Qt takes an empty HOME for the root folder, where nothing of ours belongs.
+        const QString home = qEnvironmentVariable("HOME");
+        if (!QDir::isAbsolutePath(home)) return {};
+        cache = home + QStringLiteral("/.cache");
+    }
     const QString own = cache + QStringLiteral("/quillmere-") + QSysInfo::machineHostName();
     if (QDir().mkpath(own)) ::chmod(QFile::encodeName(own).constData(), 0700);
     return isPrivateFolder(own) ? own : QString();
@@ -89,25 +96,49 @@ bool SingleInstance::claim() {
                            "HOME): a second start of Quillmere is not noticed."));
         return true;
     }
-    lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
-    // Only a lock whose process is gone is stale, however long the program has been running.
-    lock->setStaleLockTime(0);
-    // The process named in a lock may be a stranger on a reused process id: the lock counts only while its
-    // holder answers. A holder that is alive keeps the file locked, so only a dead one's lock goes.
-    const bool locked = lock->tryLock(0) || (ask(Request::none) == Answer::noAnswer &&
-                                             lock->removeStaleLockFile() && lock->tryLock(0));
-    if (!locked) {
-        lock.reset();
+    lock = std::make_unique<InstanceLock>(base + QStringLiteral(".lock"));
+    switch (lock->take()) {
+    case InstanceLock::Outcome::held:
+        listen();
+        return true;
+    case InstanceLock::Outcome::heldElsewhere:
         return false;
+    case InstanceLock::Outcome::refused:
+        break;
     }
-    // Holding the lock, any socket left behind is one a killed instance could not remove.
-    QLocalServer::removeServer(socketPath());
-    server.listen(socketPath());
+    return claimWithoutLock(lock->refusal());
+}
+
+// Without a lock, an instance that answers on the socket is still the session's; else this one runs on.
+bool SingleInstance::claimWithoutLock(QString reason) {
+    const QString lockPath = base + QStringLiteral(".lock");
+    lock.reset();
+    if (QFileInfo::exists(socketPath()) && ask(Request::none) == Answer::done) return false;
+    log().warning(
+        QStringLiteral("Quillmere cannot use the instance lock %1: %2 It runs on without that lock.")
+            .arg(lockPath, reason));
+    listen();
     return true;
+}
+
+// Holding the lock (or running without one), a socket there is one a killed instance could not remove; a
+// folder or any other kind of file there is left alone, and then no later start can reach this one.
+void SingleInstance::listen() {
+    const QString path = socketPath();
+    const auto refusal = WriteTarget::refusal(path, WriteTarget::Kind::socket);
+    if (!refusal) {
+        QLocalServer::removeServer(path);
+        if (server.listen(path)) return;
+    }
+    log().warning(QStringLiteral("Quillmere cannot listen on %1: %2 A second start of Quillmere cannot reach "
+                                 "this one.")
+                      .arg(path, refusal ? *refusal : server.errorString() + QLatin1Char('.')));
 }
 
 // The holder of the lock may be starting up and not listening yet, so connecting is tried for a while.
 SingleInstance::Answer SingleInstance::ask(Request request) const {
+    // Nothing but a socket can answer, and nothing else is worth waiting for.
+    if (WriteTarget::refusal(socketPath(), WriteTarget::Kind::socket)) return Answer::noAnswer;
     QElapsedTimer waited;
     waited.start();
     QLocalSocket socket;

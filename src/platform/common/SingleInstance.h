@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/common/InstanceLock.h"
+
 #include <QByteArray>
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -23,7 +24,8 @@ public:
     ~SingleInstance() override;
 
     // True when this process is now the session's instance, listening for requests (or when there is no
-    // private folder to keep a lock in, which is said once).
+    // private folder to keep a lock in, or something other than a file stands at the lock's path, which is
+    // said once). False when a live process holds the lock, or answers in place of one.
     bool claim();
     // Hands a request to the instance that holds the session; waits a short while for it to take it.
     Answer ask(Request request) const;
@@ -37,10 +39,12 @@ signals:
     void settingsRequested();
 
 private:
+    bool claimWithoutLock(QString reason);
+    void listen();
     void acceptRequest();
 
     QString folder;
     QString base;
-    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<InstanceLock> lock;
     QLocalServer server;
 };

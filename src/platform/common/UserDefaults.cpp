@@ -1,11 +1,15 @@
 #include "platform/common/UserDefaults.h"
 
+#include "platform/common/AtomicFile.h"
+#include "platform/common/IniFile.h"
 #include "platform/common/Log.h"
 #include "platform/common/SettingsFolder.h"
 #include "platform/common/WriteTarget.h"
 
-#include <QSettings>
-#include <QStandardPaths>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 const Log& defaultsLog() {
@@ -13,33 +17,98 @@ const Log& defaultsLog() {
     return instance;
 }
 
-// Found afresh on every use: Qt's own user-scope location is fixed once per process.
-QString storePath() {
-    if (const auto folder = SettingsFolder::path())
-        return *folder + QStringLiteral("/Quillmere/Quillmere.conf");
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Quillmere/Quillmere.conf");
-}
-
-// The values of a store that may not be written (it is, or links to, a FIFO or a device): kept for this run,
-// the file left alone, which Qt would otherwise read (and wait on) and rename its own file over.
-struct Unsavable {
-    QString path;
-    QVariantMap values;
+// What tells one version of the file from another without reading it.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modified = 0;
+    quint64 inode = 0;
+    bool operator==(const FileStamp&) const = default;
 };
 
-// The values kept in memory for the store at the path, or none when the file may be used. The reason is
-// said once per path.
-QVariantMap* unsavable(const QString& path) {
-    static Unsavable kept;
-    if (kept.path == path) return &kept.values;
-    const auto refusal = WriteTarget::refusal(path);
-    if (!refusal) return nullptr;
-    defaultsLog().warning(
-        QStringLiteral("Quillmere cannot save %1: %2 Its values are kept until Quillmere quits.")
-            .arg(path, *refusal));
-    kept = {path, {}};
-    return &kept.values;
+FileStamp stampOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
+    return {true, qint64(status.st_size),
+            qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec, quint64(status.st_ino)};
+}
+
+// The values of one store and what is known of its file. Without a path (no settings folder) or once the
+// path is refused, the values live in memory only; after a failed write, the ones in memory are newer than
+// the file's and are kept.
+struct Store {
+    QString path;
+    QVariantMap values;
+    std::optional<FileStamp> stamp;
+    bool memoryOnly = false;
+    bool unsaved = false;
+    std::optional<QString> saidFailure;
+};
+
+// Found afresh on every use: the environment names the folder. The settings file says when there is none.
+Store& currentStore() {
+    static Store store;
+    const auto folder = SettingsFolder::path();
+    const QString path = folder ? *folder + QStringLiteral("/Quillmere/Quillmere.conf") : QString();
+    if (store.path != path || (path.isEmpty() && !store.memoryOnly)) {
+        store = Store();
+        store.path = path;
+        store.memoryOnly = path.isEmpty();
+    }
+    return store;
+}
+
+void moveAside(const QString& path) {
+    const QString target = path + QStringLiteral(".broken-") +
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString size = QStringLiteral("it is larger than %1 MB").arg(UserDefaults::maxSize / (1024 * 1024));
+    if (QFile::rename(path, target))
+        printLine(QStringLiteral("Moved %1 aside to %2: %3.").arg(path, target, size));
+    else
+        printLine(QStringLiteral("Could not move %1 aside (%2); it is not read.").arg(path, size));
+}
+
+// The file's values, read again only when the file changed.
+void load(Store& store) {
+    if (store.memoryOnly || store.unsaved) return;
+    if (const auto refusal = WriteTarget::refusal(store.path)) {
+        defaultsLog().warning(
+            QStringLiteral("Quillmere cannot save %1: %2 Its values are kept until Quillmere quits.")
+                .arg(store.path, *refusal));
+        store.memoryOnly = true;
+        return;
+    }
+    const FileStamp stamp = stampOf(store.path);
+    if (store.stamp == stamp) return;
+    store.stamp = stamp;
+    store.values.clear();
+    if (!stamp.exists) return;
+    if (stamp.size > UserDefaults::maxSize) {
+        moveAside(store.path);
+        store.stamp = stampOf(store.path);
+        return;
+    }
+    store.values = IniFile::read(store.path);
+}
+
+// Writes the values in memory; a failure is said once, until its reason changes or a write succeeds.
+std::optional<QString> save(Store& store) {
+    if (store.memoryOnly) return std::nullopt;
+    const auto encoded = IniFile::encode(store.values, store.path);
+    std::optional<QString> failure;
+    if (const auto* bytes = std::get_if<QByteArray>(&encoded))
+        failure = AtomicFile::write(store.path, *bytes);
+    else
+        failure = std::get<QString>(encoded);
+    store.unsaved = failure.has_value();
+    store.stamp = failure ? std::nullopt : std::optional(stampOf(store.path));
+    if (failure && failure != store.saidFailure)
+        defaultsLog().warning(
+            QStringLiteral("Quillmere could not save %1: %2 Its values are kept until Quillmere quits.")
+                .arg(store.path, *failure));
+    store.saidFailure = failure;
+    return failure ? std::optional(QStringLiteral("Could not write %1: %2").arg(store.path, *failure))
+                   : std::nullopt;
 }
 
 void removeWithin(QVariantMap& values, const QString& key) {
@@ -48,45 +117,34 @@ void removeWithin(QVariantMap& values, const QString& key) {
     for (auto it = values.begin(); it != values.end();)
         it = it.key().startsWith(prefix) ? values.erase(it) : std::next(it);
 }
+
+Store& loadedStore() {
+    Store& store = currentStore();
+    load(store);
+    return store;
+}
 } // namespace
 
 QVariant UserDefaults::value(const QString& key, const QVariant& fallback) {
-    const QString path = storePath();
-    if (const QVariantMap* kept = unsavable(path)) return kept->value(key, fallback);
-    return QSettings(path, QSettings::IniFormat).value(key, fallback);
+    return loadedStore().values.value(key, fallback);
 }
 
 void UserDefaults::setValue(const QString& key, const QVariant& value) {
-    const QString path = storePath();
-    if (QVariantMap* kept = unsavable(path))
-        kept->insert(key, value);
-    else
-        QSettings(path, QSettings::IniFormat).setValue(key, value);
+    Store& store = loadedStore();
+    store.values.insert(key, value);
+    save(store);
 }
 
 void UserDefaults::remove(const QString& key) {
-    const QString path = storePath();
-    if (QVariantMap* kept = unsavable(path))
-        removeWithin(*kept, key);
-    else
-        QSettings(path, QSettings::IniFormat).remove(key);
+    Store& store = loadedStore();
+    removeWithin(store.values, key);
+    save(store);
 }
 
 std::optional<QString> UserDefaults::replaceGroup(const QString& group, const QVariantMap& values) {
-    const QString path = storePath();
-    if (QVariantMap* kept = unsavable(path)) {
-        removeWithin(*kept, group);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            kept->insert(group + QLatin1Char('/') + it.key(), it.value());
-        return std::nullopt;
-    }
-    QSettings settings(path, QSettings::IniFormat);
-    settings.remove(group);
-    settings.beginGroup(group);
+    Store& store = loadedStore();
+    removeWithin(store.values, group);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        settings.setValue(it.key(), it.value());
-    settings.endGroup();
-    settings.sync();
-    if (settings.status() == QSettings::NoError) return std::nullopt;
-    return QStringLiteral("Could not write %1").arg(settings.fileName());
+        store.values.insert(group + QLatin1Char('/') + it.key(), it.value());
+    return save(store);
 }
