@@ -21,10 +21,21 @@ int within(int start, int length, int from, int room) {
     return std::clamp(start, from, from + std::max(0, room - length));
 }
 
+constexpr char widestFrameKey[] = "quillmereWidestFrame";
+
+// The widest frame the window manager has given the window yet. Openbox adds a resize handle to the frame
+// while a window's size is not fixed, as it is for a moment in each apply(), so Qt reports either frame
+// at random; a size asked with the narrower one would leave the handle past the screen's edge.
 QMargins marginsOf(const QWidget* window) {
     const QRect inner = window->geometry(), outer = window->frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    const QMargins now(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+    const QMargins seen = window->property(widestFrameKey).value<QMargins>();
+    const QMargins widest(std::max(now.left(), seen.left()), std::max(now.top(), seen.top()),
+                          std::max(now.right(), seen.right()), std::max(now.bottom(), seen.bottom()));
+    if (widest != seen)
+        const_cast<QWidget*>(window)->setProperty(widestFrameKey, QVariant::fromValue(widest));
+    return widest;
 }
 
 // The frame's size as asked of the area: on a scaled desktop Qt rounds the frame's and the window's sizes

@@ -95,6 +95,11 @@ struct Screen {
     int dpi;
 };
 
+// ctest lists each screen by its name rather than by the bytes of the value.
+void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << screen.name;
+}
+
 // One screen of the table, on a fresh profile with a tray.
 class ScreenFit : public FittingWindows, public ::testing::WithParamInterface<Screen> {
 protected:
