@@ -1,5 +1,7 @@
 #include "platform/common/IniFile.h"
 
+#include "platform/common/SettingsFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +18,7 @@ QVariantMap IniFile::read(const QString& path) {
 
 std::variant<QByteArray, QString> IniFile::encode(const QVariantMap& values, const QString& path) {
     const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath())) return QStringLiteral("Its folder cannot be made.");
+    if (auto failure = SettingsFolder::make(target.absolutePath())) return *failure;
     // Beside the file, so that nothing is written outside the user's folder.
     const QTemporaryDir scratch(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                                 QStringLiteral("-XXXXXX"));
