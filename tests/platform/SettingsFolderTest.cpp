@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,12 +59,19 @@ TEST(SettingsFolder, AFolderThatCannotBeMadeSaysTheSystemsReason) {
     EXPECT_EQ(SettingsFolder::make(file + "/Quillmere"), "Its folder cannot be made: Not a directory.");
     EXPECT_EQ(SettingsFolder::make(file), "Its folder cannot be made: Not a directory.");
     EXPECT_EQ(SettingsFolder::make(file + "/a/b"), "Its folder cannot be made: Not a directory.");
-    // The superuser may write anywhere.
-    if (::geteuid() == 0) return;
-    const QString readOnly = env.root() + "/read-only";
-    ASSERT_TRUE(QDir().mkpath(readOnly));
-    ::chmod(QFile::encodeName(readOnly).constData(), 0500);
-    EXPECT_EQ(SettingsFolder::make(readOnly + "/config/Quillmere"),
-              "Its folder cannot be made: Permission denied.");
-    ::chmod(QFile::encodeName(readOnly).constData(), 0700);
+    // A folder nothing may be made in: by its permissions, or for the superuser, a read-only file system.
+    const QString locked = env.root() + "/locked";
+    const QByteArray lockedName = QFile::encodeName(locked);
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const bool superuser = ::geteuid() == 0;
+    if (superuser && ::mount("tmpfs", lockedName.constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+        GTEST_SKIP() << "the superuser cannot mount a read-only file system here";
+    if (!superuser) ::chmod(lockedName.constData(), 0500);
+    EXPECT_EQ(SettingsFolder::make(locked + "/config/Quillmere"),
+              QStringLiteral("Its folder cannot be made: %1.")
+                  .arg(superuser ? "Read-only file system" : "Permission denied"));
+    if (superuser)
+        ::umount2(lockedName.constData(), MNT_DETACH);
+    else
+        ::chmod(lockedName.constData(), 0700);
 }
