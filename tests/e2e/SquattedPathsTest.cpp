@@ -192,17 +192,23 @@ TEST_F(SquattedPaths, AHomeThatIsNotUtf8HoldsTheSettings) {
               QStringList());
 }
 
-// A failure names the path and the system's reason, once, and the run goes on.
+// A failure names the path and the system's reason, once for each file, and the run goes on.
 TEST_F(SquattedPaths, EachFailureSaysTheSystemsReasonOnce) {
     const struct {
         const char* variable;
         QString value;
         QString said;
+        // The files that cannot be made, each said once.
+        QStringList files;
     } cases[] = {
-        {"XDG_RUNTIME_DIR", env.root() + "/runtime-" + QString(100, 'r'),
-         "The path is longer than a socket allows."},
-        {"XDG_CONFIG_HOME", env.root() + "/other/theirs/config",
-         "Its folder cannot be made: Not a directory."},
+        {"XDG_RUNTIME_DIR",
+         env.root() + "/runtime-" + QString(100, 'r'),
+         "The path is longer than a socket allows.",
+         {"socket"}},
+        {"XDG_CONFIG_HOME",
+         env.root() + "/other/theirs/config",
+         "Its folder cannot be made: Not a directory.",
+         {"Quillmere.plist", "Quillmere.conf"}},
     };
     ASSERT_TRUE(squat(env.root() + "/other/theirs", Squatter::file));
     for (const auto& c : cases) {
@@ -216,6 +222,9 @@ TEST_F(SquattedPaths, EachFailureSaysTheSystemsReasonOnce) {
         ASSERT_TRUE(printed("DEBUG: appSetupComplete")) << quillmere.errors().toStdString();
         EXPECT_EQ(quillmere.stop(SIGTERM, 1000), 0) << c.variable << ": SIGTERM ends it within a second";
         const QString all = quillmere.output() + quillmere.errors();
-        EXPECT_EQ(all.count(c.said), 1) << c.variable << ": " << all.toStdString();
+        const QStringList lines = all.split('\n').filter(c.said);
+        EXPECT_EQ(lines.size(), c.files.size()) << c.variable << ": " << all.toStdString();
+        for (const QString& file : c.files)
+            EXPECT_EQ(lines.filter(c.value + "/").filter(file).size(), 1) << file.toStdString();
     }
 }
