@@ -8,7 +8,7 @@
 #include <optional>
 
 namespace {
-std::optional<QString> decoded(const QByteArray& raw) {
+std::optional<QString> decodedName(const QByteArray& raw) {
     QString name = QFile::decodeName(raw);
     if (QFile::encodeName(name) != raw) return std::nullopt;
     return name;
@@ -22,7 +22,7 @@ QString throughDescriptor(const QByteArray& raw) {
     if (const auto found = reached.constFind(raw); found != reached.cend()) return *found;
     QString path;
     for (qsizetype cut = raw.size(); cut > 0; cut = raw.lastIndexOf('/', cut - 1)) {
-        const auto rest = decoded(raw.mid(cut));
+        const auto rest = decodedName(raw.mid(cut));
         if (!rest) break;
         const int folder = ::open(raw.left(cut).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (folder < 0) continue;
@@ -36,6 +36,6 @@ QString throughDescriptor(const QByteArray& raw) {
 
 QString EnvironmentPath::folder(const char* variable) {
     const QByteArray raw = qgetenv(variable);
-    if (const auto name = decoded(raw)) return *name;
+    if (const auto name = decodedName(raw)) return *name;
     return raw.startsWith('/') ? throughDescriptor(raw) : QString();
 }

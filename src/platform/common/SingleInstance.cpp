@@ -79,7 +79,7 @@ std::optional<QString> socketRefusal(const QString& path) {
 }
 
 // QLocalServer's text names its own function before the reason.
-QString reasonOf(const QLocalServer& server) {
+QString listenFailure(const QLocalServer& server) {
     static const QRegularExpression function(QStringLiteral("^QLocalServer::\\w+: "));
     return server.errorString().remove(function) + QLatin1Char('.');
 }
@@ -154,7 +154,7 @@ void SingleInstance::listen() {
     }
     log().warning(QStringLiteral("Quillmere cannot listen on %1: %2 A second start of Quillmere cannot reach "
                                  "this one.")
-                      .arg(path, refusal ? *refusal : reasonOf(server)));
+                      .arg(path, refusal ? *refusal : listenFailure(server)));
 }
 
 // The holder of the lock may be starting up and not listening yet, so connecting is tried for a while.
