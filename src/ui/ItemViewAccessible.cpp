@@ -112,8 +112,9 @@ QModelIndex ItemViewAccessible::itemAt(int child) const {
 }
 
 QAccessibleInterface* ItemViewAccessible::child(int index) const {
+    // Qt makes a header's cell for any number past a table's cells, and warns of one past a list's.
+    if (index < 0 || index >= childCount()) return nullptr;
     if (!rowsHidden()) return qt->child(index);
-    if (index < 0 || index >= hiddenRowCount()) return nullptr;
     if (const auto known = hiddenRows.constFind(index); known != hiddenRows.constEnd())
         return QAccessible::accessibleInterface(*known);
     auto* row = new HiddenItemAccessible(*this, index);
