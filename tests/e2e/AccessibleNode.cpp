@@ -111,6 +111,19 @@ std::vector<AccessibleNode> AccessibleNode::children() const {
     return result;
 }
 
+int AccessibleNode::childCount() const {
+    GError* error = nullptr;
+    const gint count = atspi_accessible_get_child_count(object.get(), &error);
+    return succeeded(error) ? count : -1;
+}
+
+std::optional<AccessibleNode> AccessibleNode::child(int index) const {
+    GError* error = nullptr;
+    AtspiAccessible* found = atspi_accessible_get_child_at_index(object.get(), index, &error);
+    if (!succeeded(error) || !found) return std::nullopt;
+    return AccessibleNode(found);
+}
+
 std::optional<AccessibleNode> AccessibleNode::find(const QString& role, const QString& name) const {
     if ((role.isEmpty() || this->role() == role) && this->name() == name) return *this;
     for (const AccessibleNode& child : children())
