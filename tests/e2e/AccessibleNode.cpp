@@ -124,6 +124,25 @@ std::optional<AccessibleNode> AccessibleNode::child(int index) const {
     return AccessibleNode(found);
 }
 
+int AccessibleNode::rowCount() const {
+    AtspiTable* table = atspi_accessible_get_table_iface(object.get());
+    if (!table) return -1;
+    GError* error = nullptr;
+    const gint rows = atspi_table_get_n_rows(table, &error);
+    g_object_unref(table);
+    return succeeded(error) ? rows : -1;
+}
+
+std::optional<bool> AccessibleNode::cellSelected(int row, int column) const {
+    AtspiTable* table = atspi_accessible_get_table_iface(object.get());
+    if (!table) return std::nullopt;
+    GError* error = nullptr;
+    const gboolean selected = atspi_table_is_selected(table, row, column, &error);
+    g_object_unref(table);
+    if (!succeeded(error)) return std::nullopt;
+    return selected != FALSE;
+}
+
 std::optional<AccessibleNode> AccessibleNode::find(const QString& role, const QString& name) const {
     if ((role.isEmpty() || this->role() == role) && this->name() == name) return *this;
     for (const AccessibleNode& child : children())
