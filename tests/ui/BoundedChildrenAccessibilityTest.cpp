@@ -17,7 +17,7 @@
 
 namespace {
 // A widget a screen reader reads, and what takes one of its children away while the reader is not looking.
-struct Kind {
+struct LosingAChild {
     const char* name;
     std::function<QWidget*()> make;
     std::function<void(QWidget*)> takeAway;
@@ -63,7 +63,7 @@ QTableWidget* tableOfTwo() {
     return table;
 }
 
-const Kind kinds[] = {
+const LosingAChild losingAChild[] = {
     {"scroll area whose scroll bar goes", [] { return scrollAreaWithScrollBar(); },
      [](QWidget* w) { static_cast<QScrollArea*>(w)->widget()->setMinimumHeight(10); }},
     {"scroll area of its own kind whose scroll bar is turned off", [] { return canvasWithScrollBar(); },
@@ -85,7 +85,7 @@ const Kind kinds[] = {
 TEST(BoundedChildrenAccessibility, AChildAskedForAfterItWentIsNone) {
     BoundedChildrenAccessibility::install();
     ItemViewAccessibility::install();
-    for (const Kind& kind : kinds) {
+    for (const LosingAChild& kind : losingAChild) {
         SCOPED_TRACE(kind.name);
         const std::unique_ptr<QWidget> widget(kind.make());
         widget->show();
