@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <csignal>
 #include <cstdlib>
 
@@ -368,4 +369,50 @@ TEST_F(Setup, AShortcutHeldElsewhereIsMarkedTheFirstTimeSettingsOpenAfterSetup) 
             row->find("label", QStringLiteral("Not active: another program uses this shortcut"));
         return warning && warning->hasState("showing");
     })) << quillmere.errors().toStdString();
+}
+
+// A screen reader counts the children of the Transparency step's scroller while its scroll bar shows; a
+// smaller pointer shrinks the step's sample so that the bar goes; the reader asks for the last child it
+// counted and is told there is none, and the program lives on.
+TEST_F(Setup, AScreenReaderAskingForAScrollBarThatWentIsToldThereIsNone) {
+    const auto resetResources = qScopeGuard([] { X11Probe::setResources({}); });
+    ASSERT_TRUE(X11Probe::setResources("Xcursor.size: 96\n"));
+    Settings settings;
+    settings.lastOnboardingStep = 6; // the Transparency step
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Visibility and transparency options"); }, 10000));
+    // The scroller holds its viewport and, while it shows, the scroll bar's holder.
+    const auto scrolling = [](const AccessibleNode& node) {
+        if (node.childCount() != 2) return false;
+        const std::optional<AccessibleNode> last = node.child(1);
+        if (!last) return false;
+        const std::vector<AccessibleNode> held = last->children();
+        return held.size() == 1 && held.front().role() == "scroll bar" && held.front().hasState("showing");
+    };
+    std::optional<AccessibleNode> scroller;
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] {
+            const std::optional<AccessibleNode> window = setupNode();
+            if (!window) return false;
+            for (const AccessibleNode& node : window->descendants())
+                if (scrolling(node)) return (scroller = node).has_value();
+            return false;
+        },
+        10000))
+        << "a scroll bar on the step";
+    const std::optional<AccessibleNode> viewport = scroller->child(0);
+    ASSERT_TRUE(viewport.has_value());
+
+    ASSERT_TRUE(X11Probe::setResources("Xcursor.size: 24\n"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return scroller->childCount() == 1; }, 10000))
+        << "the scroll bar went";
+    EXPECT_FALSE(scroller->child(1).has_value());
+    // Still there to answer, with what it answered before.
+    ASSERT_EQ(scroller->childCount(), 1) << "the program died";
+    const std::optional<AccessibleNode> left = scroller->child(0);
+    ASSERT_TRUE(left.has_value());
+    EXPECT_EQ(left->role(), viewport->role());
+    EXPECT_EQ(left->childCount(), viewport->childCount());
+    EXPECT_TRUE(control("push button", "Next").has_value());
 }
