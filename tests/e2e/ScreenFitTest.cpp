@@ -218,3 +218,97 @@ TEST_F(MonitorOfAnotherScale, TheSettingsWindowMovedOntoItLiesWhollyOnIt) {
             << "onto " << onto.x();
     }
 }
+
+namespace {
+
+// Two monitors side by side, the right one at 200 % and tall enough for any window of ours at that scale.
+class MonitorsOfTwoScales : public FittingWindows {
+protected:
+    MonitorsOfTwoScales()
+        : FittingWindows({4000, 1600}, left) {}
+    void SetUp() override {
+        FittingWindows::SetUp();
+        if (IsSkipped()) return;
+        env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
+        ASSERT_TRUE(xrandr({"--setmonitor", "Left", "1440/381x900/238+0+0", "screen"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Right", "2560/677x1600/423+1440+0", "none"}));
+        ASSERT_TRUE(startWindowManager());
+        Settings settings;
+        settings.hasCompletedOnboarding = true;
+        ASSERT_TRUE(stored.write(settings));
+    }
+
+    // A window's size and size hints in X pixels.
+    struct Extent {
+        QSize size;
+        X11Probe::SizeLimits limits;
+        Extent operator*(int times) const {
+            return {size * times, {limits.minimum * times, limits.maximum * times}};
+        }
+        bool operator==(const Extent& other) const {
+            return size == other.size && limits.minimum == other.limits.minimum &&
+                   limits.maximum == other.limits.maximum;
+        }
+    };
+    std::optional<Extent> extentOf(const QString& title) const {
+        const auto shown = probe.shownWindow(title);
+        const auto limits = probe.sizeLimits(title);
+        if (!shown || !limits) return std::nullopt;
+        return Extent{shown->size(), *limits};
+    }
+    static QString describe(const std::optional<Extent>& extent) {
+        if (!extent) return "no window";
+        const auto text = [](QSize size) {
+            return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        };
+        return QStringLiteral("%1, hints %2 to %3")
+            .arg(text(extent->size), text(extent->limits.minimum), text(extent->limits.maximum));
+    }
+
+    // Moves the window of that title by a request to the window manager (the test's openbox binds no drag
+    // to the title bar) and waits until it lies wholly on the monitor with that size and those size hints;
+    // says what was found last when that never comes.
+    ::testing::AssertionResult movedTakes(const QString& title, QPoint to, QRect onto, const Extent& wanted) {
+        monitor = onto;
+        if (!X11Probe::xdotool({"search", "--name", "^" + title + "$", "windowmove", QString::number(to.x()),
+                                QString::number(to.y())}))
+            return ::testing::AssertionFailure() << "not moved";
+        std::optional<Extent> found;
+        std::optional<QRect> frame;
+        const bool takes = X11Probe::waitFor(
+            [&] {
+                found = extentOf(title);
+                frame = probe.framedWindow(title);
+                return found && frame && *found == wanted && onto.contains(*frame);
+            },
+            10000);
+        if (takes) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << title.toStdString() << " wanted " << describe(wanted).toStdString() << " on " << onto.x()
+               << ", found " << describe(found).toStdString() << " at " << (frame ? frame->x() : -1) << ","
+               << (frame ? frame->y() : -1);
+    }
+
+    static constexpr QRect left{0, 0, 1440, 900}, right{1440, 0, 2560, 1600};
+};
+
+} // namespace
+
+// The settings window moved onto the monitor of twice the scale takes twice as many pixels there, with
+// size hints to match, and its first size and hints once moved back; its toolbar and buttons lie within
+// it on each.
+TEST_F(MonitorsOfTwoScales, TheSettingsWindowTakesEachMonitorsScale) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const QStringList names{"General", "Design", "Send Feedback…", "Check for Updates…"};
+    ASSERT_TRUE(X11Probe::xdotool({"search", "--name", "^Settings$", "windowmove", "300", "60"}));
+    ASSERT_TRUE(fitsWithin(settingsTitle, names));
+    const std::optional<Extent> first = extentOf(settingsTitle);
+    ASSERT_TRUE(first);
+
+    EXPECT_TRUE(movedTakes(settingsTitle, {1800, 100}, right, *first * 2));
+    EXPECT_TRUE(fitsWithin(settingsTitle, names));
+    EXPECT_TRUE(movedTakes(settingsTitle, {300, 60}, left, *first));
+    EXPECT_TRUE(fitsWithin(settingsTitle, names));
+}
