@@ -122,24 +122,6 @@ protected:
     }
 };
 
-// Two monitors side by side, the right one at 200 % through Qt's own variable, as some desktops set it.
-class MonitorOfAnotherScale : public FittingWindows {
-protected:
-    MonitorOfAnotherScale()
-        : FittingWindows({3360, 1080}, {1440, 0, 1920, 1080}) {}
-    void SetUp() override {
-        FittingWindows::SetUp();
-        if (IsSkipped()) return;
-        env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
-        ASSERT_TRUE(xrandr({"--setmonitor", "Left", "1440/381x900/238+0+0", "screen"}));
-        ASSERT_TRUE(xrandr({"--setmonitor", "Right", "1920/508x1080/286+1440+0", "none"}));
-        ASSERT_TRUE(startWindowManager());
-        Settings settings;
-        settings.hasCompletedOnboarding = true;
-        ASSERT_TRUE(stored.write(settings));
-    }
-};
-
 } // namespace
 
 // Setup walked to its end with the mouse alone, then every settings pane: each step and pane, with its
@@ -201,37 +183,28 @@ INSTANTIATE_TEST_SUITE_P(Laptops, ScreenFit,
                                            Screen{"2560x1600at200", {2560, 1600}, 192}),
                          [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
 
-// The settings window moved onto the left monitor and then onto the right one, which has twice the scale,
-// lies wholly on each in turn with its toolbar and buttons. (The test's openbox binds no drag to the title
-// bar, so the window is moved by a request to the window manager.)
-TEST_F(MonitorOfAnotherScale, TheSettingsWindowMovedOntoItLiesWhollyOnIt) {
-    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
-    const std::optional<AccessibleNode> window = openSettingsWindow();
-    ASSERT_TRUE(window) << quillmere.output().toStdString();
-    ASSERT_TRUE(control(*window, "push button", "Design")->doAction("Press"));
-    for (const auto& [onto, to] : {std::pair{QRect(0, 0, 1440, 900), QPoint(400, 100)},
-                                   std::pair{QRect(1440, 0, 1920, 1080), QPoint(1700, 300)}}) {
-        ASSERT_TRUE(X11Probe::xdotool({"search", "--name", "^Settings$", "windowmove",
-                                       QString::number(to.x()), QString::number(to.y())}));
-        monitor = onto;
-        EXPECT_TRUE(fitsWithin(settingsTitle, {"Design", "Send Feedback…", "Check for Updates…"}))
-            << "onto " << onto.x();
-    }
-}
-
 namespace {
 
-// Two monitors side by side, the right one at 200 % and tall enough for any window of ours at that scale.
-class MonitorsOfTwoScales : public FittingWindows {
+// Two monitors side by side, the left one of 1440x900 at 100 % and the right one at 200 % through Qt's own
+// variable, as some desktops set it.
+class MonitorOfAnotherScale : public FittingWindows {
 protected:
-    MonitorsOfTwoScales()
-        : FittingWindows({4000, 1600}, left) {}
+    explicit MonitorOfAnotherScale(QSize rightSize = {1920, 1080})
+        : FittingWindows({1440 + rightSize.width(), std::max(900, rightSize.height())}, left)
+        , right(QPoint(1440, 0), rightSize) {}
     void SetUp() override {
         FittingWindows::SetUp();
         if (IsSkipped()) return;
         env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
+        const QSize size = right.size();
+        // Both monitors of about 96 dots an inch in their own units.
+        const QString rightMode = QStringLiteral("%1/%2x%3/%4+1440+0")
+                                      .arg(size.width())
+                                      .arg(size.width() * 254 / 960)
+                                      .arg(size.height())
+                                      .arg(size.height() * 254 / 960);
         ASSERT_TRUE(xrandr({"--setmonitor", "Left", "1440/381x900/238+0+0", "screen"}));
-        ASSERT_TRUE(xrandr({"--setmonitor", "Right", "2560/677x1600/423+1440+0", "none"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Right", rightMode, "none"}));
         ASSERT_TRUE(startWindowManager());
         Settings settings;
         settings.hasCompletedOnboarding = true;
@@ -265,50 +238,99 @@ protected:
             .arg(text(extent->size), text(extent->limits.minimum), text(extent->limits.maximum));
     }
 
-    // Moves the window of that title by a request to the window manager (the test's openbox binds no drag
-    // to the title bar) and waits until it lies wholly on the monitor with that size and those size hints;
-    // says what was found last when that never comes.
-    ::testing::AssertionResult movedTakes(const QString& title, QPoint to, QRect onto, const Extent& wanted) {
-        monitor = onto;
-        if (!X11Probe::xdotool({"search", "--name", "^" + title + "$", "windowmove", QString::number(to.x()),
-                                QString::number(to.y())}))
-            return ::testing::AssertionFailure() << "not moved";
+    // Moves the window of that title so that its frame's top left corner is there, by a request to the window
+    // manager (the test's openbox binds no drag to the title bar).
+    void move(const QString& title, QPoint to) {
+        monitor = right.contains(to) ? right : left;
+        ASSERT_TRUE(X11Probe::xdotool({"search", "--name", "^" + title + "$", "windowmove",
+                                       QString::number(to.x()), QString::number(to.y())}));
+    }
+
+    // Waits until the window of that title has that size and those size hints in X pixels (and lies wholly
+    // on the monitor it was moved onto); says what was found last when that never comes.
+    ::testing::AssertionResult takes(const QString& title, const Extent& wanted) const {
         std::optional<Extent> found;
         std::optional<QRect> frame;
-        const bool takes = X11Probe::waitFor(
+        const bool taken = X11Probe::waitFor(
             [&] {
                 found = extentOf(title);
                 frame = probe.framedWindow(title);
-                return found && frame && *found == wanted && onto.contains(*frame);
+                return found && frame && *found == wanted && monitor.contains(*frame);
             },
             10000);
-        if (takes) return ::testing::AssertionSuccess();
+        if (taken) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
-               << title.toStdString() << " wanted " << describe(wanted).toStdString() << " on " << onto.x()
-               << ", found " << describe(found).toStdString() << " at " << (frame ? frame->x() : -1) << ","
-               << (frame ? frame->y() : -1);
+               << title.toStdString() << " wanted " << describe(wanted).toStdString() << " on the monitor at "
+               << monitor.x() << ", found " << describe(found).toStdString() << " at "
+               << (frame ? frame->x() : -1) << "," << (frame ? frame->y() : -1);
     }
 
-    static constexpr QRect left{0, 0, 1440, 900}, right{1440, 0, 2560, 1600};
+    // Opens the settings window on its Design pane (a pane switch fixes the window's size) and moves it onto
+    // the left monitor; its extent there.
+    std::optional<Extent> openSettingsOnTheLeft() {
+        const std::optional<AccessibleNode> window = openSettingsWindow();
+        if (!window || !control(*window, "push button", "Design")->doAction("Press")) return std::nullopt;
+        move(settingsTitle, {300, 60});
+        if (!fitsWithin(settingsTitle, names)) return std::nullopt;
+        std::optional<Extent> fixed;
+        X11Probe::waitFor([&] {
+            fixed = extentOf(settingsTitle);
+            return fixed && fixed->limits.minimum == fixed->size && fixed->limits.maximum == fixed->size;
+        });
+        return fixed;
+    }
+
+    static constexpr QRect left{0, 0, 1440, 900};
+    const QRect right;
+    const QStringList names{"General", "Design", "Send Feedback…", "Check for Updates…"};
+};
+
+// The right monitor tall enough for the settings window at 200 %.
+class TallMonitorOfAnotherScale : public MonitorOfAnotherScale {
+protected:
+    TallMonitorOfAnotherScale()
+        : MonitorOfAnotherScale({2560, 1600}) {}
 };
 
 } // namespace
 
-// The settings window moved onto the monitor of twice the scale takes twice as many pixels there, with
-// size hints to match, and its first size and hints once moved back; its toolbar and buttons lie within
-// it on each.
-TEST_F(MonitorsOfTwoScales, TheSettingsWindowTakesEachMonitorsScale) {
+// The settings window moved onto the monitor of twice the scale takes twice as many pixels there, with size
+// hints to match, and its first size and hints once moved back; its toolbar and buttons lie within it on
+// each.
+TEST_F(TallMonitorOfAnotherScale, TheSettingsWindowTakesTwiceItsPixelsThereAndItsOwnBack) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
-    const std::optional<AccessibleNode> window = openSettingsWindow();
-    ASSERT_TRUE(window) << quillmere.output().toStdString();
-    const QStringList names{"General", "Design", "Send Feedback…", "Check for Updates…"};
-    ASSERT_TRUE(X11Probe::xdotool({"search", "--name", "^Settings$", "windowmove", "300", "60"}));
-    ASSERT_TRUE(fitsWithin(settingsTitle, names));
-    const std::optional<Extent> first = extentOf(settingsTitle);
-    ASSERT_TRUE(first);
+    const std::optional<Extent> first = openSettingsOnTheLeft();
+    ASSERT_TRUE(first) << describe(extentOf(settingsTitle)).toStdString();
 
-    EXPECT_TRUE(movedTakes(settingsTitle, {1800, 100}, right, *first * 2));
+    move(settingsTitle, {1800, 100});
+    EXPECT_TRUE(takes(settingsTitle, *first * 2));
     EXPECT_TRUE(fitsWithin(settingsTitle, names));
-    EXPECT_TRUE(movedTakes(settingsTitle, {300, 60}, left, *first));
+    move(settingsTitle, {300, 60});
+    EXPECT_TRUE(takes(settingsTitle, *first));
+    EXPECT_TRUE(fitsWithin(settingsTitle, names));
+}
+
+// Onto a monitor too short for it at twice the scale the settings window is cut to the monitor's height
+// (its pane scrolls) and lies wholly on it; moved back, it takes its first size and hints again.
+TEST_F(MonitorOfAnotherScale, TheSettingsWindowMovedOntoItLiesWhollyOnIt) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const std::optional<Extent> first = openSettingsOnTheLeft();
+    ASSERT_TRUE(first) << describe(extentOf(settingsTitle)).toStdString();
+
+    move(settingsTitle, {1700, 100});
+    // Twice as wide, and held at the height it was cut to.
+    std::optional<Extent> onRight;
+    EXPECT_TRUE(X11Probe::waitFor(
+        [&] {
+            onRight = extentOf(settingsTitle);
+            return onRight && onRight->size.width() == first->size.width() * 2 &&
+                   onRight->size.height() < first->size.height() * 2 &&
+                   onRight->limits.minimum == onRight->size && onRight->limits.maximum == onRight->size;
+        },
+        10000))
+        << describe(onRight).toStdString();
+    EXPECT_TRUE(fitsWithin(settingsTitle, names));
+    move(settingsTitle, {300, 60});
+    EXPECT_TRUE(takes(settingsTitle, *first));
     EXPECT_TRUE(fitsWithin(settingsTitle, names));
 }
