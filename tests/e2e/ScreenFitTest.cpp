@@ -265,22 +265,27 @@ protected:
                << (frame ? frame->x() : -1) << "," << (frame ? frame->y() : -1);
     }
 
-    // Opens the settings window on its Design pane (a pane switch fixes the window's size) and moves it onto
-    // the left monitor; its extent there.
+    // Opens the settings window, moves it onto the left monitor and shows its Design pane (a pane switch
+    // fixes the window's size); its extent there once it has stopped changing.
     std::optional<Extent> openSettingsOnTheLeft() {
         const std::optional<AccessibleNode> window = openSettingsWindow();
-        if (!window || !control(*window, "push button", "Design")->doAction("Press")) return std::nullopt;
+        if (!window) return std::nullopt;
         move(settingsTitle, {300, 60});
-        if (!fitsWithin(settingsTitle, names)) return std::nullopt;
-        std::optional<Extent> fixed;
+        if (!fitsWithin(settingsTitle, names) ||
+            !control(*window, "push button", "Design")->doAction("Press"))
+            return std::nullopt;
+        std::optional<Extent> fixed, previous;
         X11Probe::waitFor([&] {
-            fixed = extentOf(settingsTitle);
-            return fixed && fixed->limits.minimum == fixed->size && fixed->limits.maximum == fixed->size;
+            previous = std::exchange(fixed, extentOf(settingsTitle));
+            return fixed && fixed == previous && fixed->size.width() == designWidth &&
+                   fixed->limits.minimum == fixed->size && fixed->limits.maximum == fixed->size;
         });
         return fixed;
     }
 
     static constexpr QRect left{0, 0, 1440, 900};
+    // The settings window's width on the Design pane, in the left monitor's pixels.
+    static constexpr int designWidth = 584;
     const QRect right;
     const QStringList names{"General", "Design", "Send Feedback…", "Check for Updates…"};
 };
