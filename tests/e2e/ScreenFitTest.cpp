@@ -274,13 +274,19 @@ protected:
         if (!fitsWithin(settingsTitle, names) ||
             !control(*window, "push button", "Design")->doAction("Press"))
             return std::nullopt;
+        return fixedExtent(settingsTitle, designWidth);
+    }
+
+    // The window's extent once it has stopped changing and holds the window at its size (and at that width,
+    // when one is given); none when that never comes.
+    std::optional<Extent> fixedExtent(const QString& title, std::optional<int> width = std::nullopt) const {
         std::optional<Extent> fixed, previous;
-        X11Probe::waitFor([&] {
-            previous = std::exchange(fixed, extentOf(settingsTitle));
-            return fixed && fixed == previous && fixed->size.width() == designWidth &&
+        const bool settled = X11Probe::waitFor([&] {
+            previous = std::exchange(fixed, extentOf(title));
+            return fixed && fixed == previous && (!width || fixed->size.width() == *width) &&
                    fixed->limits.minimum == fixed->size && fixed->limits.maximum == fixed->size;
         });
-        return fixed;
+        return settled ? fixed : std::nullopt;
     }
 
     static constexpr QRect left{0, 0, 1440, 900};
@@ -297,7 +303,55 @@ protected:
         : MonitorOfAnotherScale({2560, 1600}) {}
 };
 
+// A window of ours other than the settings window, and how it is opened: from the tray menu by those keys,
+// or (with none) as setup on a first start.
+struct OtherWindow {
+    const char* title;
+    QStringList trayKeys;
+};
+
+std::string nameOf(const OtherWindow& window) {
+    return QString(window.title).remove(' ').toStdString();
+}
+
+void PrintTo(const OtherWindow& window, std::ostream* out) {
+    *out << nameOf(window);
+}
+
+class WindowOnTallMonitor : public TallMonitorOfAnotherScale,
+                            public ::testing::WithParamInterface<OtherWindow> {};
+
 } // namespace
+
+// Each window moved onto the monitor of twice the scale takes twice as many pixels there and its first size
+// once moved back, with size hints to match.
+TEST_P(WindowOnTallMonitor, TakesTwiceItsPixelsThereAndItsOwnBack) {
+    const QString title = GetParam().title;
+    if (GetParam().trayKeys.isEmpty()) ASSERT_TRUE(stored.write(Settings{}));
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    if (!GetParam().trayKeys.isEmpty()) TrayHost::choose(*icon, GetParam().trayKeys);
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(title).has_value(); }, 10000));
+    move(title, {300, 60});
+    std::optional<Extent> first;
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto frame = probe.framedWindow(title);
+        return frame && left.contains(*frame) && (first = fixedExtent(title));
+    })) << describe(extentOf(title)).toStdString();
+
+    move(title, {1800, 100});
+    EXPECT_TRUE(takes(title, *first * 2));
+    move(title, {300, 60});
+    EXPECT_TRUE(takes(title, *first));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowOnTallMonitor,
+                         ::testing::Values(OtherWindow{"First Time Setup", {}},
+                                           OtherWindow{"About Quillmere", {"Up", "Up", "Return"}},
+                                           OtherWindow{"Send Feedback",
+                                                       {"Down", "Down", "Down", "Down", "Down", "Return"}}),
+                         [](const ::testing::TestParamInfo<OtherWindow>& info) {
+                             return QString(info.param.title).remove(' ').toStdString();
+                         });
 
 // The settings window moved onto the monitor of twice the scale takes twice as many pixels there, with size
 // hints to match, and its first size and hints once moved back; its toolbar and buttons lie within it on
