@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 namespace {
 // Long enough that a drag still under way is not taken for its end.
@@ -73,16 +74,14 @@ void ScreenKeeper::keepSoon() {
 
 void ScreenKeeper::keep() {
     const std::optional<Extent> left = std::exchange(before, std::nullopt);
-    if (left && left->scale != window->devicePixelRatioF()) {
-        retake(*left);
+    // A maximised or full-screen window takes the monitor's size from the window manager.
+    const bool sized = window->isMaximized() || window->isFullScreen();
+    if (left && left->scale != window->devicePixelRatioF() && !sized) {
+        // Asked for again, the size goes to the window manager in the new screen's pixels, and with it
+        // (Qt sends them with each size) the window's size limits.
+        window->resize(left->size);
         emit tookScale();
     }
     scale = window->devicePixelRatioF();
     WindowPlacement::bringOnScreen(window);
-}
-
-// Qt gives the window manager the window's size limits again with each size it asks for, in the units of
-// the window's screen by then.
-void ScreenKeeper::retake(const Extent& extent) {
-    window->resize(extent.size);
 }

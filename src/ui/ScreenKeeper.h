@@ -39,7 +39,6 @@ private:
     void keepSoon();
     void keepFramed();
     void keep();
-    void retake(const Extent& extent);
 
     QWidget* window;
     bool framed = false;
