@@ -1,4 +1,7 @@
 #include "e2e/E2eFixture.h"
+#include "platform/common/UserDefaults.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -392,4 +395,39 @@ TEST_F(MonitorOfAnotherScale, TheSettingsWindowMovedOntoItLiesWhollyOnIt) {
     move(settingsTitle, {300, 60});
     EXPECT_TRUE(takes(settingsTitle, *first));
     EXPECT_TRUE(fitsWithin(settingsTitle, names));
+}
+
+// The timer panel, opened beside the pointer on the left monitor and moved onto the monitor of twice the
+// scale, takes twice as many pixels there, and its own size once moved back.
+TEST_F(TallMonitorOfAnotherScale, TheTimerPanelTakesTwiceItsPixelsThereAndItsOwnBack) {
+    UserDefaults::setValue(QStringLiteral("analytics/flagOverrides/timer-feature"), true);
+    // No Clock app's store here, which the timer reader reports.
+    expectStderr(QRegularExpression("error: Failed to open timer database: "));
+    Settings settings = StoredSettings::itemsWithClock();
+    // Super+Shift+T opens the duration panel.
+    settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}};
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_TRUE(quillmere.start());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000));
+    X11Probe::xdotool({"mousemove", "400", "300"});
+    X11Probe::xdotool({"key", "super+shift+t"});
+    const QString panel = QStringLiteral("Quillmere Timer");
+    const auto sizeIs = [&](QSize size) {
+        std::optional<QRect> shown;
+        const bool is = X11Probe::waitFor(
+            [&] {
+                return (shown = probe.shownWindow(panel)) && shown->size() == size &&
+                       monitor.contains(*shown);
+            },
+            10000);
+        if (is) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << (shown ? shown->width() : 0) << "x" << (shown ? shown->height() : 0);
+    };
+    ASSERT_TRUE(sizeIs({200, 40}));
+
+    move(panel, {1800, 100});
+    EXPECT_TRUE(sizeIs({400, 80}));
+    move(panel, {300, 60});
+    EXPECT_TRUE(sizeIs({200, 40}));
 }
