@@ -6,6 +6,7 @@
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
+#include "ui/ScreenKeeper.h"
 #include "ui/TimeScale.h"
 #include "ui/WindowManners.h"
 #include "ui/WindowPlacement.h"
@@ -102,6 +103,10 @@ OnboardingWindowControllerImpl::OnboardingWindowControllerImpl(OnboardingEnviron
     // A resumed step that asks for more height opens at its own height.
     window->setFixedSize(width, clampedHeight(hosting->viewModel().desiredHeight()));
     hosting->windowController = this;
+    // On a monitor of another scale the step's height is taken again: the one the window had may have been
+    // cut to fit the monitor it left.
+    QObject::connect(ScreenKeeper::watch(window), &ScreenKeeper::tookScale, window,
+                     [this] { fitCurrentStep(); });
 
     QObject::connect(&heightAnimation, &QVariantAnimation::valueChanged, window,
                      [this](const QVariant& value) {
@@ -134,6 +139,12 @@ void OnboardingWindowControllerImpl::resizeKeepingTop(int height) {
     QWidget* window = windowWidget.get();
     WindowPlacement::apply(
         window, placement.geometryFor(window, QSize(width, height), WindowPlacement::Desktop::now()));
+}
+
+void OnboardingWindowControllerImpl::fitCurrentStep() {
+    heightAnimation.stop();
+    placement.begin(windowWidget->frameGeometry(), WindowPlacement::Desktop::now());
+    resizeKeepingTop(clampedHeight(hosting->viewModel().desiredHeight()));
 }
 
 void OnboardingWindowControllerImpl::setContentHeight(double height) {

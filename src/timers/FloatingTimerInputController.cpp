@@ -7,6 +7,7 @@
 #include "timers/TimerCreator.h"
 #include "timers/TimerInputField.h"
 #include "ui/EditableWindow.h"
+#include "ui/ScreenKeeper.h"
 #include "ui/WindowPlacement.h"
 
 #include <QPalette>
@@ -106,6 +107,7 @@ void FloatingTimerInputController::open() {
 
     openPanel = window;
     field = input;
+    ScreenKeeper::watch(window);
     // We take the keyboard so that typing reaches the field at once, whichever window had it before.
     window->show();
     window->raise();

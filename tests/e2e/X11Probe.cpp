@@ -321,6 +321,18 @@ int X11Probe::iconWidth(const QString& title) const {
     return size.size() == 2 ? int(size.first()) : 0;
 }
 
+std::optional<X11Probe::SizeLimits> X11Probe::sizeLimits(const QString& title) const {
+    const auto window = shownWindowId(title);
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!window || !XGetWMNormalHints(display, window->first, &hints, &supplied)) return std::nullopt;
+    if (!(hints.flags & (PMinSize | PMaxSize))) return std::nullopt;
+    SizeLimits limits;
+    if (hints.flags & PMinSize) limits.minimum = QSize(hints.min_width, hints.min_height);
+    if (hints.flags & PMaxSize) limits.maximum = QSize(hints.max_width, hints.max_height);
+    return limits;
+}
+
 QStringList X11Probe::allowedActions(const QString& title) const {
     const auto window = shownWindowId(title);
     if (!window) return {};

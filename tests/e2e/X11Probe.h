@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -42,6 +43,13 @@ public:
     QString windowClass(const QString& title) const;
     int iconWidth(const QString& title) const;
     QStringList allowedActions(const QString& title) const;
+    // The smallest and largest size the shown window of that title asks the window manager for
+    // (WM_NORMAL_HINTS), in X pixels; none when it sets neither.
+    struct SizeLimits {
+        QSize minimum;
+        QSize maximum;
+    };
+    std::optional<SizeLimits> sizeLimits(const QString& title) const;
     // Where the whole content of that window lies on the screen, from the window's _QUILLMERE_CONTENT
     // property (the window itself may cover only the drawn part of it).
     std::optional<QRectF> contentOf(const QString& title) const;
