@@ -26,6 +26,14 @@ protected:
         change(AppConfig::shared().settings);
         AppConfig::shared().writeSettings();
     }
+    // Leaves no hot key registered for the next test.
+    void unregisterShortcuts() {
+        Settings none;
+        none.cursorAppListShortcut.reset();
+        none.centerCursorShortcut.reset();
+        none.clearAppIconsShortcut.reset();
+        shell.shortcuts.apply(none);
+    }
     void completeSetup() {
         store([](Settings& s) { s.hasCompletedOnboarding = true; });
     }
@@ -139,11 +147,7 @@ TEST_F(TrayMenu, ARefusedShortcutIsNoKeyEquivalent) {
     ShortcutManager::shared().hotKeysCameBackOn();
     menu.validateMenuItem(menu.clearAppIconsMenuItem);
     EXPECT_EQ(menu.clearAppIconsMenuItem->shortcut(), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Down));
-    Settings none;
-    none.cursorAppListShortcut.reset();
-    none.centerCursorShortcut.reset();
-    none.clearAppIconsShortcut.reset();
-    shell.shortcuts.apply(none);
+    unregisterShortcuts();
 }
 
 // Each key is shown beside the one command it runs: one combination stored for two commands works for the
@@ -169,11 +173,7 @@ TEST_F(TrayMenu, AKeyIsShownBesideTheOneItemItRuns) {
     menu.validateMenuItem(menu.centerCursorMenuItem);
     EXPECT_TRUE(menu.centerCursorMenuItem->shortcut().isEmpty());
     EXPECT_EQ(menu.clearAppIconsMenuItem->shortcut(), QKeySequence(Qt::Key_F5)) << "F5 is free for it now";
-    Settings none;
-    none.cursorAppListShortcut.reset();
-    none.centerCursorShortcut.reset();
-    none.clearAppIconsShortcut.reset();
-    shell.shortcuts.apply(none);
+    unregisterShortcuts();
 }
 
 TEST_F(TrayMenu, TheTimerSubmenuOffersPresetsThenTheInAppTimers) {
