@@ -28,7 +28,6 @@ ShortcutRefusalWarning::ShortcutRefusalWarning(KeyboardShortcutID shortcutID, Ke
     const int side = fontMetrics().height();
     sign->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
     text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
     line->addStretch();
     line->addWidget(sign);
     line->addWidget(text);
