@@ -112,6 +112,7 @@ ShortcutApplier::ShortcutApplier(ShortcutActions& actions)
 
 void ShortcutApplier::install(const Command& command, const CGSKeyboardShortcutDefinition& definition) {
     const QString name = QString::fromLatin1(command.name);
+    duplicates.remove(name);
     const bool announce = !command.timerCommand;
     if (announce)
         log().info(QStringLiteral("Creating %1 shortcut with keyCode=%2 modifiers=%3")
@@ -127,7 +128,6 @@ void ShortcutApplier::install(const Command& command, const CGSKeyboardShortcutD
         reportFailure(command, definition, error);
         return;
     }
-    duplicates.remove(name);
     reportedFailures.remove(name);
     if (command.bound) command.bound();
     if (!announce) return;
