@@ -1,5 +1,6 @@
 #include "timers/FloatingTimerInputController.h"
 
+#include "platform/common/NotificationCenter.h"
 #include "platform/common/Screens.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
@@ -38,6 +39,7 @@ FloatingTimerInputController::FloatingTimerInputController(TimerCreator& creator
 
 FloatingTimerInputController::~FloatingTimerInputController() {
     delete openPanel.data();
+    setOpen(false);
 }
 
 FloatingTimerInputController& FloatingTimerInputController::shared() {
@@ -78,6 +80,7 @@ void FloatingTimerInputController::close() {
     }
     openPanel = nullptr;
     field = nullptr;
+    setOpen(false);
 }
 
 void FloatingTimerInputController::open() {
@@ -90,6 +93,10 @@ void FloatingTimerInputController::open() {
     window->setWindowTitle(QStringLiteral("Quillmere Timer"));
     window->setAutoFillBackground(true);
     window->setGeometry(panelFrame(pointer()));
+    // Closed by the window manager rather than by us: no longer open either.
+    connect(window, &QObject::destroyed, this, [this] {
+        if (!openPanel) setOpen(false);
+    });
 
     auto* input = new TimerInputField(window);
     input->setObjectName(QStringLiteral("TimerInputField"));
@@ -113,6 +120,14 @@ void FloatingTimerInputController::open() {
     window->raise();
     window->activateWindow();
     input->setFocus(Qt::ActiveWindowFocusReason);
+    setOpen(true);
+}
+
+void FloatingTimerInputController::setOpen(bool open) {
+    if (isOpen == open) return;
+    isOpen = open;
+    openPanels += open ? 1 : -1;
+    NotificationCenter::defaultCenter().post(panelOpenedOrClosed);
 }
 
 void FloatingTimerInputController::flashInvalid() {

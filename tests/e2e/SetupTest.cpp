@@ -321,6 +321,36 @@ TEST_F(Setup, AQuickClickOnAShortcutRecorderLeavesTheWindowWhereItIs) {
     })) << "the window moved only with the drag";
 }
 
+// A desktop whose window manager holds Super+Shift+Up, the default of Show/Hide Items, and a user who gave
+// F5 to both Center Pointer and Wipe App Icons: the Shortcuts step marks each refused row as the General
+// pane does, and why, and leaves the row that runs F5 unmarked.
+TEST_F(Setup, TheShortcutsStepMarksEachRefusedCombination) {
+    ASSERT_TRUE(probe.grabSuperShiftKey("Up"));
+    expectStderr(QRegularExpression("error: Failed to create app list shortcut: "));
+    expectStderr(
+        QRegularExpression("error: Failed to create clear app icons shortcut: F5 is already another"));
+    Settings settings;
+    settings.lastOnboardingStep = 7; // the shortcuts step
+    settings.centerCursorShortcut = CGSKeyboardShortcutDefinition{2, 96, 0, {}};
+    settings.clearAppIconsShortcut = CGSKeyboardShortcutDefinition{3, 96, 0, {}};
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Set keyboard shortcuts"); }, 10000));
+    const auto warning = [&](const QString& row) {
+        const std::optional<AccessibleNode> node = control("", row);
+        if (!node) return QString();
+        for (const AccessibleNode& label : node->descendants())
+            if (label.role() == "label" && label.name().startsWith("Not active") && label.hasState("showing"))
+                return label.name();
+        return QString();
+    };
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        return warning("Show/Hide Items") == "Not active: another program uses this shortcut";
+    })) << warning("Show/Hide Items").toStdString();
+    EXPECT_EQ(warning("Wipe App Icons"), "Not active: another Quillmere shortcut uses this combination");
+    EXPECT_EQ(warning("Center Pointer"), "") << "F5 runs Center Pointer";
+}
+
 // A desktop whose window manager holds Super+Shift+Down, the default of Wipe App Icons. The user leaves
 // the shortcuts step from a focused recorder (which had switched the hot keys off), clicks on to the end,
 // and the first settings window after setup already says that the shortcut is not active.
@@ -333,11 +363,15 @@ TEST_F(Setup, AShortcutHeldElsewhereIsMarkedTheFirstTimeSettingsOpenAfterSetup) 
     ASSERT_TRUE(stored.write(settings));
     ASSERT_NO_FATAL_FAILURE(launchToSetup());
     ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Set keyboard shortcuts"); }, 10000));
+    // The step's recorder says it too, as the pane's does.
     std::optional<AccessibleNode> recorder;
-    for (const AccessibleNode& node : control("", "Wipe App Icons")->descendants())
-        if (node.role() == "push button" && node.description().contains("record a new shortcut"))
-            recorder = node;
-    ASSERT_TRUE(recorder);
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        for (const AccessibleNode& node : control("", "Wipe App Icons")->descendants())
+            if (node.role() == "push button" &&
+                node.description() == "Not active: another program uses this shortcut")
+                recorder = node;
+        return recorder.has_value();
+    }));
     bool focusedRecorder = false;
     for (int tab = 0; tab < 10 && !focusedRecorder; ++tab) {
         press("Tab");
