@@ -121,6 +121,13 @@ protected:
         return xdotool({"windowactivate", "--sync", QString::number(window)});
     }
 
+    // As the window manager publishes it; openbox leaves a value it did not write alone.
+    void setRootValue(const QByteArray& property, xcb_atom_t type, uint32_t value) {
+        xcb_connection_t* c = connection.get();
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom(c, property), type, 32, 1, &value);
+        xcb_flush(c);
+    }
+
     PrivateXServer server;
     TempEnv env;
     QProcess windowManager;
@@ -199,6 +206,25 @@ TEST_F(WindowWatching, ActivationReportsTheApplicationNowInFront) {
     runEventLoopFor(100);
     EXPECT_EQ(activated, QStringList({"OtherApp", "org.example.TestApp"}))
         << qPrintable(activated.join(", "));
+}
+
+// After a click on the desktop no window is active; the window that was active before coming back is
+// its application coming to the front again.
+TEST_F(WindowWatching, ApplicationComingBackAfterNoActiveWindowIsActivated) {
+    watch();
+    const xcb_window_t window = open(testApp);
+    ASSERT_TRUE(waitUntil([&] { return managed(window); }, windowWaitMs));
+    ASSERT_TRUE(activate(window));
+    ASSERT_TRUE(waitUntil([this] { return activated == QStringList{"org.example.TestApp"}; }, windowWaitMs))
+        << qPrintable(activated.join(", "));
+    setRootValue("_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, XCB_NONE);
+    // The desktop change is read after the active window, so once it is seen the gap has been read.
+    setRootValue("_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL, 7);
+    ASSERT_TRUE(waitUntil([this] { return spaceChanges == 1; }, windowWaitMs));
+    setRootValue("_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, window);
+    EXPECT_TRUE(waitUntil([this] { return activated.size() == 2; }, windowWaitMs))
+        << qPrintable(activated.join(", "));
+    EXPECT_EQ(activated, QStringList({"org.example.TestApp", "org.example.TestApp"}));
 }
 
 TEST_F(WindowWatching, SwitchingDesktopsChangesTheActiveSpace) {

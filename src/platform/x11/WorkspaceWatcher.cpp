@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
@@ -96,6 +97,8 @@ private:
     WindowApplication applications;
     QHash<xcb_window_t, QString> clients;
     QString activeApplication;
+    xcb_window_t activeWindow = XCB_NONE;
+    bool noActiveWindow = false;
     std::optional<uint32_t> desktop;
 };
 
@@ -143,7 +146,10 @@ void X11WorkspaceWatcher::readInitialState() {
     const auto windows = readRootValues(atoms.clientList, XCB_ATOM_WINDOW, maxClients);
     clients = identify(windows.value_or(QList<xcb_window_t>{}));
     const auto active = readRootValues(atoms.activeWindow, XCB_ATOM_WINDOW, 1);
-    if (active && !active->isEmpty()) activeApplication = applicationOfWindow(active->first());
+    if (active && !active->isEmpty()) {
+        activeWindow = active->first();
+        activeApplication = applicationOfWindow(activeWindow);
+    }
     const auto current = readRootValues(atoms.currentDesktop, XCB_ATOM_CARDINAL, 1);
     if (current && !current->isEmpty()) desktop = current->first();
 }
@@ -224,11 +230,17 @@ void X11WorkspaceWatcher::updateClients() {
 void X11WorkspaceWatcher::updateActiveWindow() {
     const auto active = readRootValues(atoms.activeWindow, XCB_ATOM_WINDOW, 1);
     const xcb_window_t window = active && !active->isEmpty() ? active->first() : xcb_window_t(XCB_NONE);
-    // Window managers pass through "no active window" while switching between windows; that gap
-    // does not take the application out of the front.
-    if (window == XCB_NONE) return;
+    // Openbox passes through "no active window" while switching between windows, so the gap alone does
+    // not take the application out of the front. After one (the desktop clicked, say) the window that was
+    // active before is its application coming to the front again.
+    if (window == XCB_NONE) {
+        noActiveWindow = true;
+        return;
+    }
+    const bool cameBack = std::exchange(noActiveWindow, false) && window == activeWindow;
+    activeWindow = window;
     const QString application = applicationOfWindow(window);
-    if (application == activeApplication) return;
+    if (application == activeApplication && !cameBack) return;
     activeApplication = application;
     if (!application.isEmpty()) emit applicationActivated(application);
 }
