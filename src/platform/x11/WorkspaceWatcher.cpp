@@ -20,6 +20,9 @@ namespace {
 
 // Far more windows than anyone keeps open; a longer list is read only this far.
 constexpr uint32_t maxClients = 4096;
+// Longer than a window manager takes to pass from one window to the next, shorter than a person takes to
+// click the desktop and then a window.
+constexpr xcb_timestamp_t switchGapMs = 250;
 
 struct PropertyValue {
     xcb_atom_t type = XCB_ATOM_NONE;
@@ -97,8 +100,9 @@ private:
     WindowApplication applications;
     QHash<xcb_window_t, QString> clients;
     QString activeApplication;
-    xcb_window_t activeWindow = XCB_NONE;
-    bool noActiveWindow = false;
+    // Server time of the last change of the active window read, and since when none has been active.
+    xcb_timestamp_t activeChangedAt = XCB_CURRENT_TIME;
+    std::optional<xcb_timestamp_t> noActiveWindowSince;
     std::optional<uint32_t> desktop;
 };
 
@@ -146,10 +150,7 @@ void X11WorkspaceWatcher::readInitialState() {
     const auto windows = readRootValues(atoms.clientList, XCB_ATOM_WINDOW, maxClients);
     clients = identify(windows.value_or(QList<xcb_window_t>{}));
     const auto active = readRootValues(atoms.activeWindow, XCB_ATOM_WINDOW, 1);
-    if (active && !active->isEmpty()) {
-        activeWindow = active->first();
-        activeApplication = applicationOfWindow(activeWindow);
-    }
+    if (active && !active->isEmpty()) activeApplication = applicationOfWindow(active->first());
     const auto current = readRootValues(atoms.currentDesktop, XCB_ATOM_CARDINAL, 1);
     if (current && !current->isEmpty()) desktop = current->first();
 }
@@ -200,7 +201,10 @@ unsigned X11WorkspaceWatcher::drainChanges(bool queuedOnly) {
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
         if (notify->window != root) continue;
         if (notify->atom == atoms.clientList) changes |= clientsChanged;
-        if (notify->atom == atoms.activeWindow) changes |= activeChanged;
+        if (notify->atom == atoms.activeWindow) {
+            changes |= activeChanged;
+            activeChangedAt = notify->time;
+        }
         if (notify->atom == atoms.currentDesktop) changes |= desktopChanged;
     }
     return changes;
@@ -230,15 +234,15 @@ void X11WorkspaceWatcher::updateClients() {
 void X11WorkspaceWatcher::updateActiveWindow() {
     const auto active = readRootValues(atoms.activeWindow, XCB_ATOM_WINDOW, 1);
     const xcb_window_t window = active && !active->isEmpty() ? active->first() : xcb_window_t(XCB_NONE);
-    // Openbox passes through "no active window" while switching between windows, so the gap alone does
-    // not take the application out of the front. After one (the desktop clicked, say) the window that was
-    // active before is its application coming to the front again.
+    // Openbox passes through "no active window" for a moment while switching windows, even back to the
+    // same one, so that gap does not take the application out of the front. After one that lasted (the
+    // desktop clicked, say) any application's window is its application coming to the front.
     if (window == XCB_NONE) {
-        noActiveWindow = true;
+        if (!noActiveWindowSince) noActiveWindowSince = activeChangedAt;
         return;
     }
-    const bool cameBack = std::exchange(noActiveWindow, false) && window == activeWindow;
-    activeWindow = window;
+    const std::optional<xcb_timestamp_t> gapStart = std::exchange(noActiveWindowSince, std::nullopt);
+    const bool cameBack = gapStart && xcb_timestamp_t(activeChangedAt - *gapStart) >= switchGapMs;
     const QString application = applicationOfWindow(window);
     if (application == activeApplication && !cameBack) return;
     activeApplication = application;
