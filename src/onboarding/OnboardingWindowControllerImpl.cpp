@@ -6,6 +6,7 @@
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
+#include "ui/AboveOtherPrograms.h"
 #include "ui/ScreenKeeper.h"
 #include "ui/TimeScale.h"
 #include "ui/WindowManners.h"
@@ -92,7 +93,8 @@ OnboardingWindowControllerImpl::OnboardingWindowControllerImpl(OnboardingEnviron
     , onClosed(std::move(onClosed)) {
     QWidget* window = windowWidget.get();
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+                           Qt::WindowCloseButtonHint);
+    new AboveOtherPrograms(window);
     // The window manager shows a title; it is the name the close question uses.
     window->setWindowTitle(QStringLiteral("First Time Setup"));
     window->setAccessibleName(window->windowTitle());

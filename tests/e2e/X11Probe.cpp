@@ -308,6 +308,15 @@ QString X11Probe::activeWindowTitle() const {
     return active.isEmpty() || !active.first() ? QString() : titleOf(active.first());
 }
 
+QStringList X11Probe::stackedTitles() const {
+    if (!display) return {};
+    QStringList titles;
+    for (const unsigned long window :
+         longs(DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, 1024))
+        titles << titleOf(window);
+    return titles;
+}
+
 QString X11Probe::windowClass(const QString& title) const {
     const auto window = shownWindowId(title);
     return window ? classOf(window->first) : QString();

@@ -37,6 +37,9 @@ public:
     bool activate(const QString& title) const;
     // The title of the window the window manager marks active; empty when none.
     QString activeWindowTitle() const;
+    // The titles of the managed windows from the bottom of the stack to the top
+    // (_NET_CLIENT_LIST_STACKING); an untitled window's is empty.
+    QStringList stackedTitles() const;
     // What the shown window of that title tells the desktop about itself: the class taskbars group by
     // (WM_CLASS), the width of the first icon it carries (_NET_WM_ICON; 0 for none), and the actions the
     // window manager allows on it (_NET_WM_ALLOWED_ACTIONS, as atom names).
