@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -124,17 +125,34 @@ int PrefsVC::roundingUnit(qreal scale) {
     return scale == std::floor(scale) ? 0 : 1;
 }
 
-int PrefsVC::heightForPanel(QWidget* window) const {
-    // A pane taller than the window makes the window taller, up to its maximum; beyond that it scrolls.
+int PrefsVC::neededHeight(const QWidget* window) const {
     const int chrome = window->height() - scroller->height();
     const QWidget* pane = currentPane();
     // At a fractional scale Qt rounds the window's height to whole pixels and back, which can take a unit
     // off the scroller; one more keeps the pane from scrolling for it, at the largest height too.
-    const int rounding = roundingUnit(window->devicePixelRatioF());
-    const int needed =
-        chrome + rounding +
-        pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(pane->minimumSize()).height();
-    return std::clamp(needed, std::max(minimumHeight, window->height()), maximumHeight + rounding);
+    return chrome + roundingUnit(window->devicePixelRatioF()) +
+           pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(pane->minimumSize()).height();
+}
+
+int PrefsVC::heightForPanel(const QWidget* window) const {
+    // A pane taller than the window makes the window taller, up to its maximum; beyond that it scrolls.
+    return std::clamp(neededHeight(window), std::max(minimumHeight, window->height()),
+                      maximumHeight + roundingUnit(window->devicePixelRatioF()));
+}
+
+// A window too short for its pane has a scroll bar beside it: the pane narrows by the bar's width, and
+// where it cannot, the window widens by it, so that no part of the pane lies under the bar or scrolls
+// sideways out of sight.
+QRect PrefsVC::geometryForPanel(const QString& panelID, const QWidget* window,
+                                const WindowPlacement::Desktop& desktop) {
+    const int height = heightForPanel(window);
+    WindowPlacement trial = placement;
+    const QRect fitting = trial.geometryFor(window, {PrefsPanel::widthFor(panelID), height}, desktop);
+    const int besideBar = window->width() - scroller->width() + tabVC->minimumSizeHint().width() +
+                          scroller->verticalScrollBar()->sizeHint().width();
+    const bool scrolls = fitting.height() < neededHeight(window);
+    const int width = scrolls ? std::max(fitting.width(), besideBar) : fitting.width();
+    return placement.geometryFor(window, {width, height}, desktop);
 }
 
 void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {
@@ -146,8 +164,7 @@ void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {
     const bool running = resize.state() == QAbstractAnimation::Running;
     if (!running) placement.begin(window->frameGeometry(), desktop);
     // Every pane lays itself out within the window's width; the window is not resizable by hand.
-    const QSize size(PrefsPanel::widthFor(panelID), heightForPanel(window));
-    const QRect target = placement.geometryFor(window, size, desktop);
+    const QRect target = geometryForPanel(panelID, window, desktop);
     if (running ? resize.endValue().toRect() == target : frame == target) return;
     resize.stop();
     if (!animated) {
