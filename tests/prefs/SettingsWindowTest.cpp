@@ -261,7 +261,7 @@ TEST_F(PrefsWindow, APaneTallerThanTheWindowNeverScrollsSidewaysNorHidesUnderThe
     setTimerFeature(true);
     const WindowFactories windows = WindowFactories::installed();
     SettingsWindowController::install(PrefsVC::Actions{});
-    for (const QSize screen : {QSize(1366, 768), QSize(1280, 720)}) {
+    for (const QSize screen : {QSize(1280, 720), QSize(1024, 600)}) {
         screens.screens = {{QRect(QPoint(), screen), QRect(QPoint(), screen), nullptr}};
         auto controller = open(PrefsPanel::general);
         const auto* scroller = controller->prefsVC()->findChild<QScrollArea*>();
