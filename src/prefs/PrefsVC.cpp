@@ -140,19 +140,18 @@ int PrefsVC::heightForPanel(const QWidget* window) const {
                       maximumHeight + roundingUnit(window->devicePixelRatioF()));
 }
 
-// A window too short for its pane has a scroll bar beside it: the pane narrows by the bar's width, and
-// where it cannot, the window widens by it, so that no part of the pane lies under the bar or scrolls
-// sideways out of sight.
+// The pane takes the panel's width, less its scroll bar's where the window is too short for it. A pane that
+// cannot be that narrow (its controls in a larger desktop font, or beside the bar) widens the window instead,
+// so that no part of it lies past the window's edge or under the bar, or scrolls sideways out of sight.
 QRect PrefsVC::geometryForPanel(const QString& panelID, const QWidget* window,
                                 const WindowPlacement::Desktop& desktop) {
     const int height = heightForPanel(window);
     WindowPlacement trial = placement;
     const QRect fitting = trial.geometryFor(window, {PrefsPanel::widthFor(panelID), height}, desktop);
-    const int besideBar = window->width() - scroller->width() + tabVC->minimumSizeHint().width() +
-                          scroller->verticalScrollBar()->sizeHint().width();
     const bool scrolls = fitting.height() < neededHeight(window);
-    const int width = scrolls ? std::max(fitting.width(), besideBar) : fitting.width();
-    return placement.geometryFor(window, {width, height}, desktop);
+    const int least = window->width() - scroller->width() + tabVC->minimumSizeHint().width() +
+                      (scrolls ? scroller->verticalScrollBar()->sizeHint().width() : 0);
+    return placement.geometryFor(window, {std::max(fitting.width(), least), height}, desktop);
 }
 
 void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {

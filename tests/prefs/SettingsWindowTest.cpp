@@ -254,6 +254,24 @@ TEST_F(PrefsWindow, TabGoesFromTheToolbarStraightToThePane) {
         << next->metaObject()->className();
 }
 
+// A pane whose controls want more than its panel's width (a larger desktop font) widens the window rather
+// than lie past its edge; the next pane has its own width again.
+TEST_F(PrefsWindow, APaneWiderThanItsPanelWidensTheWindow) {
+    PrefsPaneFactories::install(PrefsPanel::clock, [] {
+        auto* pane = new PrefsPane;
+        pane->setMinimumWidth(650);
+        return pane;
+    });
+    auto controller = open(PrefsPanel::general);
+    const auto* scroller = controller->prefsVC()->findChild<QScrollArea*>();
+    EXPECT_TRUE(controller->selectPanel(PrefsPanel::clock));
+    EXPECT_TRUE(waitUntil([&] { return controller->window()->width() == 650; }));
+    EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(controller->selectPanel(PrefsPanel::apps));
+    EXPECT_EQ(controller->window()->width(), 584);
+    PrefsPaneFactories::install(PrefsPanel::clock, {});
+}
+
 // On a screen too short for a pane, its scroll bar takes part of the width: the pane narrows by it or the
 // window widens by it. After General -> the pane (and after a close and reopen) nothing of it is scrolled
 // sideways or lies under the bar. The Design pane needs the bar on these screens.
