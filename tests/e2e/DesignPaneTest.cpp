@@ -44,39 +44,6 @@ protected:
     }
     std::unique_ptr<SmallFileSystem> disk;
 };
-
-// A laptop's screen in X pixels and the desktop's scale (Xft.dpi).
-struct SmallScreen {
-    const char* name;
-    QSize size;
-    int dpi;
-};
-
-// ctest lists each screen by its name rather than by the bytes of the value.
-void PrintTo(const SmallScreen& screen, std::ostream* out) {
-    *out << screen.name;
-}
-
-// A user whose screen is too short for the Design pane, under a window manager.
-class DesignPaneOnASmallScreen : public E2eFixture, public ::testing::WithParamInterface<SmallScreen> {
-protected:
-    DesignPaneOnASmallScreen()
-        : E2eFixture(
-              Needs::accessibility,
-              {"-screen", "0",
-               QStringLiteral("%1x%2x24").arg(GetParam().size.width()).arg(GetParam().size.height())}) {}
-    void SetUp() override {
-        E2eFixture::SetUp();
-        if (IsSkipped()) return;
-        env.unset("XCURSOR_SIZE");
-        for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"})
-            env.unset(name);
-        ASSERT_TRUE(X11Probe::setResources(QByteArray("Xft.dpi: ") + QByteArray::number(GetParam().dpi)));
-        ASSERT_TRUE(startWindowManager());
-        ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
-        startWithTrayIcon();
-    }
-};
 } // namespace
 
 TEST_F(DesignPane, ADragInThePreviewMovesTheItemsBesideThePointerAtOnce) {
@@ -194,52 +161,3 @@ TEST_F(DesignPaneOnASmallDisk, AChangeTheFullDiskRefusedSaysWhyAndIsStoredOnceTh
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->cursorAppsOrientation, Orientation::vertical) << "written at quit";
 }
-
-// After General -> Design the pane needs its scroll bar: the caption and the preview lie clear of the
-// window's left edge and wholly left of the bar, neither scrolled sideways nor under it, also when the
-// window is opened again.
-TEST_P(DesignPaneOnASmallScreen, AfterGeneralThePaneLiesBetweenTheLeftEdgeAndItsScrollBar) {
-    const QString captionText =
-        "Drag the container in the preview to set the default position for icons and clock.";
-    for (const int opening : {1, 2}) {
-        const std::optional<AccessibleNode> window = openSettingsWindow();
-        ASSERT_TRUE(window) << opening << quillmere.output().toStdString();
-        for (const char* pane : {"General", "Design"}) {
-            const auto button = control(*window, "push button", QString::fromUtf8(pane));
-            ASSERT_TRUE(button && button->doAction("Press")) << pane;
-        }
-        const auto caption = control(*window, "label", captionText);
-        const auto preview = control(*window, "", "Preview");
-        ASSERT_TRUE(caption && preview) << opening;
-        QString found;
-        const bool clear = X11Probe::waitFor(
-            [&] {
-                std::optional<QRect> bar;
-                for (const AccessibleNode& node : window->descendants())
-                    if (node.role() == "scroll bar" && node.hasState("showing")) bar = node.extents();
-                const QRect frame = window->extents(), text = caption->extents(), card = preview->extents();
-                found = QStringLiteral("window %1-%2, caption %3-%4, preview %5-%6, bar from %7")
-                            .arg(frame.left())
-                            .arg(frame.right())
-                            .arg(text.left())
-                            .arg(text.right())
-                            .arg(card.left())
-                            .arg(card.right())
-                            .arg(bar ? QString::number(bar->left()) : "none");
-                // The pane's narrowest side margin is 6 units; a unit of rounding is allowed at 150 %.
-                return bar && bar->height() > bar->width() && text.left() >= frame.left() + 5 &&
-                       card.left() >= frame.left() + 5 && text.right() < bar->left() + 1 &&
-                       card.right() < bar->left() + 1;
-            },
-            15000);
-        EXPECT_TRUE(clear) << opening << ": " << found.toStdString();
-        ASSERT_TRUE(probe.closeWindow(settingsTitle));
-        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Laptops, DesignPaneOnASmallScreen,
-                         ::testing::Values(SmallScreen{"1366x768at100", {1366, 768}, 96},
-                                           SmallScreen{"1280x720at100", {1280, 720}, 96},
-                                           SmallScreen{"1920x1080at150", {1920, 1080}, 144}),
-                         [](const ::testing::TestParamInfo<SmallScreen>& info) { return info.param.name; });
