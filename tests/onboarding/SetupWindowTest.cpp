@@ -427,6 +427,11 @@ TEST_F(SetupWindow, AnAppListHasAScrollBarOnlyWhileThereIsSomethingToScroll) {
     EXPECT_FALSE(barShown(view->selectedList)) << "none chosen";
     QTest::keyClicks(view->searchField, "zzz");
     EXPECT_TRUE(waitUntil([&] { return !barShown(view->allAppsList); })) << "no match";
+    // The note spans the room the bar left, between the rows' side margins.
+    EXPECT_TRUE(waitUntil([&] {
+        return view->noMatches->width() == view->allAppsList->viewport()->width() - 16;
+    })) << view->noMatches->width()
+        << " in " << view->allAppsList->viewport()->width();
 }
 
 TEST_F(SetupWindow, NamesLoseEveryDotAppLikeTheAppsPane) {
