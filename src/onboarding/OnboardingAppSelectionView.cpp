@@ -34,6 +34,7 @@ AppPicker::Style stepStyle() {
         .rows = {.padding = {8, 6, 8, 6}, .spacing = 10, .checkSide = 16, .iconPlaceholder = false},
         .installedRowsHover = true,
         .boxOpacity = 0.3,
+        .listScrollBars = Qt::ScrollBarAsNeeded,
     };
 }
 } // namespace

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -125,17 +126,33 @@ int PrefsVC::roundingUnit(qreal scale) {
     return scale == std::floor(scale) ? 0 : 1;
 }
 
-int PrefsVC::heightForPanel(QWidget* window) const {
-    // A pane taller than the window makes the window taller, up to its maximum; beyond that it scrolls.
+int PrefsVC::neededHeight(const QWidget* window) const {
     const int chrome = window->height() - scroller->height();
     const QWidget* pane = currentPane();
     // At a fractional scale Qt rounds the window's height to whole pixels and back, which can take a unit
     // off the scroller; one more keeps the pane from scrolling for it, at the largest height too.
-    const int rounding = roundingUnit(window->devicePixelRatioF());
-    const int needed =
-        chrome + rounding +
-        pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(pane->minimumSize()).height();
-    return std::clamp(needed, std::max(minimumHeight, window->height()), maximumHeight + rounding);
+    return chrome + roundingUnit(window->devicePixelRatioF()) +
+           pane->sizeHint().expandedTo(pane->minimumSizeHint()).expandedTo(pane->minimumSize()).height();
+}
+
+int PrefsVC::heightForPanel(const QWidget* window) const {
+    // A pane taller than the window makes the window taller, up to its maximum; beyond that it scrolls.
+    return std::clamp(neededHeight(window), std::max(minimumHeight, window->height()),
+                      maximumHeight + roundingUnit(window->devicePixelRatioF()));
+}
+
+// The pane takes the panel's width, less its scroll bar's where the window is too short for it. A pane that
+// cannot be that narrow (its controls in a larger desktop font, or beside the bar) widens the window instead,
+// so that no part of it lies past the window's edge or under the bar, or scrolls sideways out of sight.
+QRect PrefsVC::geometryForPanel(const QString& panelID, const QWidget* window,
+                                const WindowPlacement::Desktop& desktop) {
+    const int height = heightForPanel(window);
+    WindowPlacement trial = placement;
+    const QRect fitting = trial.geometryFor(window, {PrefsPanel::widthFor(panelID), height}, desktop);
+    const bool scrolls = fitting.height() < neededHeight(window);
+    const int least = window->width() - scroller->width() + tabVC->minimumSizeHint().width() +
+                      (scrolls ? scroller->verticalScrollBar()->sizeHint().width() : 0);
+    return placement.geometryFor(window, {std::max(fitting.width(), least), height}, desktop);
 }
 
 void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {
@@ -147,8 +164,7 @@ void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {
     const bool running = resize.state() == QAbstractAnimation::Running;
     if (!running) placement.begin(window->frameGeometry(), desktop);
     // Every pane lays itself out within the window's width; the window is not resizable by hand.
-    const QSize size(PrefsPanel::widthFor(panelID), heightForPanel(window));
-    const QRect target = placement.geometryFor(window, size, desktop);
+    const QRect target = geometryForPanel(panelID, window, desktop);
     if (running ? resize.endValue().toRect() == target : frame == target) return;
     resize.stop();
     if (!animated) {

@@ -74,7 +74,10 @@ private:
     void viewDidAppear();
     void viewWillDisappear();
     PrefsPane* currentPane() const;
-    int heightForPanel(QWidget* window) const;
+    int neededHeight(const QWidget* window) const;
+    int heightForPanel(const QWidget* window) const;
+    QRect geometryForPanel(const QString& panelID, const QWidget* window,
+                           const WindowPlacement::Desktop& desktop);
     void fitCurrentPanel();
     void moveWindowTo(const QRect& frame);
     QWidget* makeFooter();

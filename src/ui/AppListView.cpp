@@ -18,7 +18,6 @@ AppListView::AppListView(AppPickerModel& apps, AppListModel& rows, const AppRowM
     setUniformItemSizes(true);
     setSpacing(1);
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);

@@ -8,8 +8,8 @@
 class AppListModel;
 class AppPickerModel;
 
-// A list of applications as an app picker shows them: rows drawn only when on screen, the scroll bar
-// always there, and a note (no match, nothing chosen) laid over the empty list.
+// A list of applications as an app picker shows them: rows drawn only when on screen and a note (no match,
+// nothing chosen) laid over the empty list.
 class AppListView : public QListView {
     Q_OBJECT
 public:

@@ -73,6 +73,7 @@ QWidget* AppPicker::allAppsColumn() {
 
     allList = new AllAppsList(model, *allRows, style.rows, style.installedRowsHover, widget);
     allList->setAccessibleName(tr("All apps"));
+    allList->setVerticalScrollBarPolicy(style.listScrollBars);
     noMatch = secondaryLabel(tr("No apps match your search"), widget);
     QFont italic = noMatch->font();
     italic.setItalic(true);
@@ -97,6 +98,7 @@ QWidget* AppPicker::monitoredAppsColumn() {
 
     monitoredList = new MonitoredAppsList(model, *monitoredRows, style.rows, widget);
     monitoredList->setAccessibleName(tr("Monitored apps"));
+    monitoredList->setVerticalScrollBarPolicy(style.listScrollBars);
     monitoredList->setAccessibleDescription(tr("Delete stops monitoring the current app"));
     empty = emptyState();
     empty->setParent(widget);

@@ -58,6 +58,8 @@ public:
         bool installedRowsHover;
         // A rounded box of the control background at this opacity behind both columns; 0 for none.
         qreal boxOpacity;
+        // The lists' vertical scroll bars: always there, or only while there is something to scroll.
+        Qt::ScrollBarPolicy listScrollBars;
     };
 
     AppPicker(AppPickerModel& model, const Style& style, QWidget* parent = nullptr);

@@ -179,6 +179,50 @@ TEST_P(ScreenFit, EveryStepAndPaneLiesWhollyOnTheScreen) {
     }
 }
 
+// After General -> Design the pane lies clear of the window's left edge and wholly left of its scroll bar
+// (on the screens too short for it) or of the window's right edge, neither scrolled sideways nor under the
+// bar, also when the window is opened again.
+TEST_P(ScreenFit, AfterGeneralTheDesignPaneLiesBetweenTheLeftEdgeAndItsScrollBar) {
+    ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
+    startWithTrayIcon();
+    const QString captionText =
+        "Drag the container in the preview to set the default position for icons and clock.";
+    for (const int opening : {1, 2}) {
+        const std::optional<AccessibleNode> window = openSettingsWindow();
+        ASSERT_TRUE(window) << opening << quillmere.output().toStdString();
+        for (const char* pane : {"General", "Design"}) {
+            const auto button = control(*window, "push button", QString::fromUtf8(pane));
+            ASSERT_TRUE(button && button->doAction("Press")) << pane;
+        }
+        const auto caption = control(*window, "label", captionText);
+        const auto preview = control(*window, "", "Preview");
+        ASSERT_TRUE(caption && preview) << opening;
+        QString found;
+        const bool clear = X11Probe::waitFor(
+            [&] {
+                const QRect frame = window->extents(), text = caption->extents(), card = preview->extents();
+                int edge = frame.right() + 1;
+                for (const AccessibleNode& node : window->descendants())
+                    if (node.role() == "scroll bar" && node.hasState("showing")) edge = node.extents().left();
+                found = QStringLiteral("window %1-%2, caption %3-%4, preview %5-%6, room to %7")
+                            .arg(frame.left())
+                            .arg(frame.right())
+                            .arg(text.left())
+                            .arg(text.right())
+                            .arg(card.left())
+                            .arg(card.right())
+                            .arg(edge);
+                // The pane's narrowest side margin is 6 units; a unit of rounding is allowed at 150 %.
+                return text.left() >= frame.left() + 5 && card.left() >= frame.left() + 5 &&
+                       text.right() <= edge - 5 && card.right() <= edge - 5;
+            },
+            15000);
+        EXPECT_TRUE(clear) << opening << ": " << found.toStdString();
+        ASSERT_TRUE(probe.closeWindow(settingsTitle));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Laptops, ScreenFit,
                          ::testing::Values(Screen{"1366x768at100", {1366, 768}, 96},
                                            Screen{"1920x1080at150", {1920, 1080}, 144},

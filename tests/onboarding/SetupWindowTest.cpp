@@ -367,6 +367,24 @@ TEST_F(SetupWindow, AStepTallerThanTheScreenScrollsBelowItsHeadingWhileBackAndNe
     EXPECT_FALSE(bodyScroller()->verticalScrollBar()->isVisible());
 }
 
+// On a screen too short for a step, its content narrows by the scroll bar's width: nothing is scrolled
+// sideways or lies under the bar.
+TEST_F(SetupWindow, NoStepScrollsSidewaysOrHidesPartOfItselfUnderTheScrollBar) {
+    for (const QSize screen : {QSize(1366, 768), QSize(1280, 720)}) {
+        screens.screens = {{QRect(QPoint(), screen), QRect(QPoint(), screen), nullptr}};
+        for (const OnboardingStep step : OnboardingSteps::all) {
+            model().setCurrentStep(step);
+            settle();
+            for (const QScrollArea* scroller : container().stepContent->findChildren<QScrollArea*>()) {
+                const QWidget* content = scroller->widget();
+                const int right = content->mapTo(scroller, QPoint(content->width(), 0)).x();
+                EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
+                EXPECT_LE(right, scroller->viewport()->geometry().right() + 1);
+            }
+        }
+    }
+}
+
 TEST_F(SetupWindow, ASearchThatMatchesNothingLeavesTheLayoutAlone) {
     model().setCurrentStep(OnboardingStep::appSelection);
     auto* view = stepView<OnboardingAppSelectionView>();
@@ -389,6 +407,31 @@ TEST_F(SetupWindow, ASearchThatMatchesNothingLeavesTheLayoutAlone) {
     EXPECT_EQ(layout(), before);
     view->clearButton->click();
     EXPECT_EQ(layout(), before);
+}
+
+// A list shows its scroll bar only while it has more rows than fit: not for no chosen apps, nor for a
+// search that matches nothing.
+TEST_F(SetupWindow, AnAppListHasAScrollBarOnlyWhileThereIsSomethingToScroll) {
+    desktop.installed.clear();
+    for (int i = 0; i < 60; ++i)
+        desktop.installed << app(QString("org.example.App%1").arg(i), QString("App %1").arg(i));
+    OnboardingWindowControllerImpl other(desktop.environment(), [] {});
+    other.window()->show();
+    other.hostingController().viewModel().setCurrentStep(OnboardingStep::appSelection);
+    auto* view = qobject_cast<OnboardingAppSelectionView*>(other.hostingController().view()->stepView());
+    ASSERT_NE(view, nullptr);
+    const auto barShown = [](const QAbstractScrollArea* list) {
+        return list->verticalScrollBar()->isVisible();
+    };
+    EXPECT_TRUE(waitUntil([&] { return barShown(view->allAppsList); })) << "60 apps";
+    EXPECT_FALSE(barShown(view->selectedList)) << "none chosen";
+    QTest::keyClicks(view->searchField, "zzz");
+    EXPECT_TRUE(waitUntil([&] { return !barShown(view->allAppsList); })) << "no match";
+    // The note spans the room the bar left, between the rows' side margins.
+    EXPECT_TRUE(waitUntil([&] {
+        return view->noMatches->width() == view->allAppsList->viewport()->width() - 16;
+    })) << view->noMatches->width()
+        << " in " << view->allAppsList->viewport()->width();
 }
 
 TEST_F(SetupWindow, NamesLoseEveryDotAppLikeTheAppsPane) {

@@ -9,9 +9,12 @@
 #include "prefs/general/PrefsGeneralView.h"
 #include "shortcuts/ShortcutManager.h"
 #include "ui/ToolbarItemView.h"
+#include "windows/PresentedWindows.h"
 
 #include <QClipboard>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -249,4 +252,67 @@ TEST_F(PrefsWindow, TabGoesFromTheToolbarStraightToThePane) {
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(controller->prefsVC()->pane(PrefsPanel::general)->isAncestorOf(next))
         << next->metaObject()->className();
+}
+
+// A pane whose controls want more than its panel's width (a larger desktop font) widens the window rather
+// than lie past its edge; the next pane has its own width again.
+TEST_F(PrefsWindow, APaneWiderThanItsPanelWidensTheWindow) {
+    PrefsPaneFactories::install(PrefsPanel::clock, [] {
+        auto* pane = new PrefsPane;
+        pane->setMinimumWidth(650);
+        return pane;
+    });
+    auto controller = open(PrefsPanel::general);
+    const auto* scroller = controller->prefsVC()->findChild<QScrollArea*>();
+    EXPECT_TRUE(controller->selectPanel(PrefsPanel::clock));
+    EXPECT_TRUE(waitUntil([&] { return controller->window()->width() == 650; }));
+    EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(controller->selectPanel(PrefsPanel::apps));
+    EXPECT_EQ(controller->window()->width(), 584);
+    PrefsPaneFactories::install(PrefsPanel::clock, {});
+}
+
+// On a screen too short for a pane, its scroll bar takes part of the width: the pane narrows by it or the
+// window widens by it. After General -> the pane (and after a close and reopen) nothing of it is scrolled
+// sideways or lies under the bar. The Design pane needs the bar on these screens.
+TEST_F(PrefsWindow, APaneTallerThanTheWindowNeverScrollsSidewaysNorHidesUnderTheBar) {
+    setTimerFeature(true);
+    const WindowFactories windows = WindowFactories::installed();
+    SettingsWindowController::install(PrefsVC::Actions{});
+    for (const QSize screen : {QSize(1280, 720), QSize(1024, 600)}) {
+        screens.screens = {{QRect(QPoint(), screen), QRect(QPoint(), screen), nullptr}};
+        auto controller = open(PrefsPanel::general);
+        const auto* scroller = controller->prefsVC()->findChild<QScrollArea*>();
+        ASSERT_NE(scroller, nullptr);
+        const QStringList panels = controller->prefsVC()->panelIDs();
+        const auto fits = [&](const QString& panelID) {
+            const QWidget* pane = controller->prefsVC()->pane(panelID);
+            return controller->window()->width() >= PrefsPanel::widthFor(panelID) && pane->isVisible() &&
+                   pane->mapTo(scroller->viewport(), QPoint()).x() == 0 &&
+                   pane->width() == scroller->viewport()->width() &&
+                   scroller->horizontalScrollBar()->maximum() == 0;
+        };
+        // The bar shows once the window's height has reached the scroller.
+        const auto check = [&](const QString& panelID, const std::string& what) {
+            if (panelID == PrefsPanel::layout)
+                EXPECT_TRUE(waitUntil([&] { return scroller->verticalScrollBar()->isVisible(); })) << what;
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(waitUntil([&] { return fits(panelID); })) << what;
+        };
+        const QList<ToolbarItemView*> items = controller->prefsVC()->toolbar()->toolbarItems();
+        for (int i = 0; i < panels.size(); ++i) {
+            const std::string what =
+                QString("%1x%2 %3").arg(screen.width()).arg(screen.height()).arg(panels.at(i)).toStdString();
+            items.at(i == 0 ? 1 : 0)->click();
+            items.at(i)->click();
+            check(panels.at(i), what);
+        }
+        controller->setStartupPanelID(PrefsPanel::layout);
+        controller->window()->close();
+        controller->window()->show();
+        check(PrefsPanel::layout, "reopened");
+    }
+    for (const PrefsPanel& panel : PrefsPanel::all(true))
+        PrefsPaneFactories::install(panel.identifier, {});
+    WindowFactories::installed() = windows;
 }

@@ -34,6 +34,7 @@ AppPicker::Style paneStyle() {
         .rows = {.padding = {8, 4, 8, 4}, .spacing = 8, .checkSide = 14, .iconPlaceholder = true},
         .installedRowsHover = false,
         .boxOpacity = 0,
+        .listScrollBars = Qt::ScrollBarAlwaysOn,
     };
 }
 } // namespace

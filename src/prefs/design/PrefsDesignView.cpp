@@ -210,6 +210,15 @@ void PrefsDesignView::resizeEvent(QResizeEvent* event) {
     page->setContentsMargins(margin, topMargin, margin, 0);
 }
 
+// The margins the width gave are no part of the least width: with them the pane could never narrow, as it
+// must when a scroll bar takes part of its width.
+QSize PrefsDesignView::minimumSizeHint() const {
+    QSize least = PrefsPane::minimumSizeHint();
+    const QMargins margins = page->contentsMargins();
+    least.rwidth() += 2 * narrowestSideMargin - margins.left() - margins.right();
+    return least;
+}
+
 void PrefsDesignView::mirror() {
     {
         const QSignalBlocker quiet(picker);

@@ -45,6 +45,8 @@ public:
     InteractiveDragPreview* preview() const { return dragPreview; }
     Tab selectedTab() const { return tab.get(); }
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
