@@ -424,12 +424,14 @@ TEST_F(MonitorOfAnotherScale, TheSettingsWindowMovedOntoItLiesWhollyOnIt) {
     ASSERT_TRUE(first) << describe(extentOf(settingsTitle)).toStdString();
 
     move(settingsTitle, {1700, 100});
-    // Twice as wide, and held at the height it was cut to.
+    // Twice as wide, and wider again by the scroll bar of the pane that now scrolls (a bar is well under 40
+    // units), held at the height it was cut to.
     std::optional<Extent> onRight;
     EXPECT_TRUE(X11Probe::waitFor(
         [&] {
             onRight = extentOf(settingsTitle);
-            return onRight && onRight->size.width() == first->size.width() * 2 &&
+            const int twice = first->size.width() * 2;
+            return onRight && onRight->size.width() > twice && onRight->size.width() < twice + 2 * 40 &&
                    onRight->size.height() < first->size.height() * 2 &&
                    onRight->limits.minimum == onRight->size && onRight->limits.maximum == onRight->size;
         },
