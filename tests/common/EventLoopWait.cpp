@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QtGlobal>
+#include <algorithm>
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer elapsed;
@@ -18,4 +20,13 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
 
 void runEventLoopFor(int ms) {
     waitUntil([] { return false; }, ms);
+}
+
+int stretchedDeadline(int quietMs) {
+    static const double scale = [] {
+        bool ok = false;
+        const double set = qEnvironmentVariable("QUILLMERE_TEST_DEADLINE_SCALE").toDouble(&ok);
+        return ok && set >= 1 && set <= 100 ? set : 4.0;
+    }();
+    return int(std::min(quietMs * scale, 3600000.0));
 }

@@ -57,7 +57,7 @@ bool E2eFixture::startWindowManager() {
     return windowManager.waitForStarted() && X11Probe::waitFor([] {
                QProcess xprop;
                xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-               return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
+               return xprop.waitForFinished(stretchedDeadline(5000)) && xprop.readAllStandardOutput().contains("window id");
            });
 }
 
@@ -136,7 +136,7 @@ std::optional<AccessibleNode> E2eFixture::openSettingsWindow() {
 bool E2eFixture::xrandr(const QStringList& arguments) {
     QProcess process;
     process.start("xrandr", arguments);
-    return process.waitForFinished(5000) && process.exitCode() == 0;
+    return process.waitForFinished(stretchedDeadline(5000)) && process.exitCode() == 0;
 }
 
 bool E2eFixture::minimiseOnceActive(const QString& title) const {

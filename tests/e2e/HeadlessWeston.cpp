@@ -1,5 +1,6 @@
 #include "e2e/HeadlessWeston.h"
 
+#include "common/EventLoopWait.h"
 #include "e2e/X11Probe.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,7 @@
 HeadlessWeston::~HeadlessWeston() {
     if (weston.state() == QProcess::NotRunning) return;
     weston.terminate();
-    if (!weston.waitForFinished(5000)) {
+    if (!weston.waitForFinished(stretchedDeadline(5000))) {
         weston.kill();
         weston.waitForFinished();
     }
@@ -31,7 +32,7 @@ bool HeadlessWeston::start(const QString& runtimeFolder, XWayland xwayland) {
                           "--socket=" + QString::fromLatin1(socket), "--log=" + logPath};
     if (xwayland == XWayland::with) arguments << "--xwayland";
     weston.start("weston", arguments);
-    if (!weston.waitForStarted(5000)) {
+    if (!weston.waitForStarted(stretchedDeadline(5000))) {
         why = "weston is not installed";
         return false;
     }

@@ -24,9 +24,9 @@ TEST_F(HotKeys, TheShowHideKeyTogglesTheItemsAndRemembersIt) {
     // Held with auto-repeat, the key still runs its command once: it stays hidden while held and after.
     X11Probe::xdotool({"keydown", "super+shift+Up"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return !shown() && storedActive() == false; }));
-    EXPECT_FALSE(X11Probe::waitFor([&] { return shown(); }, 800)) << "a repeat toggled the items";
+    EXPECT_TRUE(X11Probe::staysFalse([&] { return shown(); }, 800)) << "a repeat toggled the items";
     X11Probe::xdotool({"keyup", "super+shift+Up"});
-    EXPECT_FALSE(X11Probe::waitFor([&] { return shown(); }, 300)) << "the release toggled the items";
+    EXPECT_TRUE(X11Probe::staysFalse([&] { return shown(); }, 300)) << "the release toggled the items";
     EXPECT_EQ(storedActive(), false);
 }
 

@@ -22,7 +22,7 @@ bool QuillmereProcess::start(const QStringList& arguments, bool verbose) {
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(QUILLMERE_BINARY),
                   verbose ? arguments + QStringList{QStringLiteral("--verbose")} : arguments);
-    return process.waitForStarted(5000);
+    return process.waitForStarted(stretchedDeadline(5000));
 }
 
 int QuillmereProcess::stop(int signalNumber, int timeoutMs) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/EventLoopWait.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -12,9 +14,10 @@ public:
     // With verbose (the default) the program gets --verbose, so the diagnostic lines are printed too.
     bool start(const QStringList& arguments = {}, bool verbose = true);
     // Sends a signal and waits up to timeoutMs; the exit code, or -1 when it did not exit normally by then.
-    int stop(int signalNumber, int timeoutMs = 5000);
+    // A time given is kept as it is, for a test of how soon the program ends.
+    int stop(int signalNumber, int timeoutMs = stretchedDeadline(5000));
     // The exit code once the program ends by itself, or -1 when it is still running after timeoutMs.
-    int waitForExit(int timeoutMs = 5000);
+    int waitForExit(int timeoutMs = stretchedDeadline(5000));
     bool running() const { return process.state() == QProcess::Running; }
     qint64 processId() const { return process.processId(); }
     // Ended by a signal it was not sent by stop(): a crash.

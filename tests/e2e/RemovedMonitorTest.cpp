@@ -27,7 +27,7 @@ protected:
     static QByteArray output(const QString& tool, const QStringList& arguments) {
         QProcess process;
         process.start(tool, arguments);
-        process.waitForFinished(5000);
+        process.waitForFinished(stretchedDeadline(5000));
         return process.readAllStandardOutput();
     }
     void removeRightMonitor() {

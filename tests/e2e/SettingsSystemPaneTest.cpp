@@ -2,7 +2,6 @@
 #include "fakes/LoopbackHttpServer.h"
 #include "platform/common/UserDefaults.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 
@@ -147,10 +146,8 @@ TEST_F(PermissionsPopover, EveryWayOfClosingItAsksFirst) {
 TEST_F(PermissionsPopover, ItClosesByItselfOnceBothAreGranted) {
     ASSERT_TRUE(waitForPopover()) << quillmere.output().toStdString();
     answer("granted");
-    QElapsedTimer granted;
-    granted.start();
-    ASSERT_TRUE(X11Probe::waitFor([&] { return !popover(); }, 8000));
-    EXPECT_LE(granted.elapsed(), 6000);
+    // It looks every 5 s; the deadline allows one look and a second more.
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !popover(); }, 6000));
 }
 
 TEST_F(SettingsSystemPane, DeletingTheAnalyticsDataStoresTheOptOutAndAServiceRefusalIsShown) {

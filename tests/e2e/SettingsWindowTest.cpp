@@ -162,8 +162,11 @@ TEST_F(SettingsWindow, AnAppTickedInTheAppsPaneIsWatchedAtOnce) {
     const std::optional<AccessibleNode> monitored = control(*window, "list", "Monitored apps");
     const std::optional<AccessibleNode> search = control(*window, "text", "Search apps");
     ASSERT_TRUE(all && monitored && search);
+    // Until the pane is on screen its list tells only of hidden rows, which take no action.
+    std::optional<AccessibleNode> row;
+    ASSERT_TRUE(
+        X11Probe::waitFor([&] { return (row = all->find("", "Mail")) && row->hasState("showing"); }, 10000));
     const std::optional<AccessibleNode> chat = control(*all, "", "Chat");
-    const std::optional<AccessibleNode> row = control(*all, "", "Mail");
     ASSERT_TRUE(chat && row) << "both installed applications are listed";
     EXPECT_TRUE(chat->hasState("checked")) << "Chat is watched already";
     EXPECT_FALSE(row->hasState("checked"));
@@ -317,7 +320,7 @@ TEST_F(SettingsWindow, MinimisingIsNotClosingTheShortcutsStayPausedAndThePaneSta
     EXPECT_FALSE(iconShown()) << "Super+Shift+Up did nothing while the window was minimised";
     EXPECT_EQ(stored.cursorAppListActive(), false);
     // Whatever the window manager did to the frame settles; the pane and the window's width stay.
-    EXPECT_FALSE(X11Probe::waitFor(
+    EXPECT_TRUE(X11Probe::staysFalse(
         [&] {
             restored = probe.shownWindow(settingsTitle);
             return restored && restored->width() != 584;

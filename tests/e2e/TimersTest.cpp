@@ -134,8 +134,8 @@ TEST_F(Timers, TheDurationPanelOpensAtThePointerAndStartsWhatIsTyped) {
 
     X11Probe::xdotool({"type", "--delay", "30", "abc"});
     X11Probe::xdotool({"key", "Return"});
-    X11Probe::waitFor([] { return false; }, 700);
-    EXPECT_TRUE(probe.shownWindow(panelTitle)) << "an invalid duration keeps the panel open";
+    EXPECT_TRUE(X11Probe::staysFalse([&] { return !probe.shownWindow(panelTitle); }, 700))
+        << "an invalid duration keeps the panel open";
     // The items make way while the panel is open, and come back once it closes.
     X11Probe::xdotool({"key", "Escape"});
     ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); }));
@@ -295,7 +295,7 @@ TEST_F(Timers, TheItemsBesideThePointerNeverCoverTheDurationPanel) {
 TEST_F(Timers, TheDurationPanelOpenedAtEachCornerLiesWhollyOnTheScreen) {
     QProcess geometry;
     geometry.start("xdotool", {"getdisplaygeometry"});
-    ASSERT_TRUE(geometry.waitForFinished(5000));
+    ASSERT_TRUE(geometry.waitForFinished(stretchedDeadline(5000)));
     const QList<QByteArray> size = geometry.readAllStandardOutput().trimmed().split(' ');
     ASSERT_EQ(size.size(), 2);
     const QRect screen(0, 0, size[0].toInt(), size[1].toInt());

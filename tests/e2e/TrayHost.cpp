@@ -1,5 +1,6 @@
 #include "e2e/TrayHost.h"
 
+#include "common/EventLoopWait.h"
 #include "e2e/X11Probe.h"
 
 #include <QElapsedTimer>
@@ -10,14 +11,14 @@
 TrayHost::~TrayHost() {
     if (process.state() != QProcess::Running) return;
     process.terminate();
-    process.waitForFinished(3000);
+    process.waitForFinished(stretchedDeadline(3000));
 }
 
 bool TrayHost::start(const X11Probe& probe) {
     // trayer is installed by scripts/install-deps.
     process.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
                                              "--height", "24", "--SetDockType", "true"});
-    return process.waitForStarted(3000) &&
+    return process.waitForStarted(stretchedDeadline(3000)) &&
            X11Probe::waitFor([&] { return probe.selectionOwned("_NET_SYSTEM_TRAY_S0"); }, 5000);
 }
 
@@ -30,7 +31,7 @@ namespace {
 QSet<QByteArray> shownQuillmereWindows() {
     QProcess search;
     search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "Quillmere"});
-    search.waitForFinished(5000);
+    search.waitForFinished(stretchedDeadline(5000));
     const QList<QByteArray> windows = search.readAllStandardOutput().trimmed().split('\n');
     return {windows.begin(), windows.end()};
 }

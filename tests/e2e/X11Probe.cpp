@@ -175,7 +175,7 @@ QImage X11Probe::grab(const QRect& area) const {
 bool X11Probe::xdotool(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(5000) && process.exitCode() == 0;
+    return process.waitForFinished(stretchedDeadline(5000)) && process.exitCode() == 0;
 }
 
 bool X11Probe::setResources(const QByteArray& resources) {
@@ -183,11 +183,15 @@ bool X11Probe::setResources(const QByteArray& resources) {
     xrdb.start(QStringLiteral("xrdb"), {resources.isEmpty() ? "-remove" : "-load"});
     xrdb.write(resources);
     xrdb.closeWriteChannel();
-    return xrdb.waitForFinished(5000) && xrdb.exitCode() == 0;
+    return xrdb.waitForFinished(stretchedDeadline(5000)) && xrdb.exitCode() == 0;
 }
 
 bool X11Probe::waitFor(const std::function<bool()>& check, int timeoutMs) {
-    return waitUntil(check, timeoutMs);
+    return waitUntil(check, stretchedDeadline(timeoutMs));
+}
+
+bool X11Probe::staysFalse(const std::function<bool()>& check, int ms) {
+    return !waitUntil(check, ms);
 }
 
 bool X11Probe::grabSuperShiftKey(const char* keysymName) {

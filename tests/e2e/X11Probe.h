@@ -76,8 +76,12 @@ public:
     static bool keyboardGrabbedElsewhere();
     // Replaces the display's X resources, as a desktop's settings daemon would; empty removes them.
     static bool setResources(const QByteArray& resources);
-    // Polls until check() holds or timeoutMs passes, letting the event loop run.
+    // Polls until check() holds or timeoutMs passes, letting the event loop run. The deadline is what a
+    // quiet machine needs; it is stretched for a loaded one (stretchedDeadline).
     static bool waitFor(const std::function<bool()>& check, int timeoutMs = 3000);
+    // True when check() never holds during the whole of ms, letting the event loop run: for what must not
+    // happen. Not stretched, as it always takes the whole time.
+    static bool staysFalse(const std::function<bool()>& check, int ms);
 
 private:
     std::optional<std::pair<unsigned long, QRect>> findNamed(unsigned long under, const QString& title,
