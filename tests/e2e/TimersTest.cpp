@@ -282,7 +282,7 @@ TEST_F(Timers, TheItemsBesideThePointerNeverCoverTheDurationPanel) {
     EXPECT_TRUE(X11Probe::waitFor([&] { return !covered(); })) << "as the panel opens";
     for (const QPoint at : {panel->center(), panel->topLeft() + QPoint(12, 20), panel->bottomLeft()}) {
         X11Probe::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
-        EXPECT_FALSE(X11Probe::waitFor(covered, 1500)) << "pointer at " << at.x() << "," << at.y();
+        EXPECT_TRUE(X11Probe::staysFalse(covered, 1500)) << "pointer at " << at.x() << "," << at.y();
     }
 
     X11Probe::xdotool({"key", "Escape"});
