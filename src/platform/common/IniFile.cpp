@@ -1,37 +1,504 @@
 #include "platform/common/IniFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSettings>
-#include <QTemporaryDir>
+#include <QDataStream>
+#include <QDateTime>
+#include <QIODevice>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStringList>
+#include <optional>
 
-QVariantMap IniFile::read(const QString& path) {
-    const QSettings settings(path, QSettings::IniFormat);
-    QVariantMap values;
-    for (const QString& key : settings.allKeys())
-        values.insert(key, settings.value(key));
-    return values;
+namespace {
+
+// ---- Lines, as QSettings splits a file into them.
+
+bool isLineSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-std::variant<QByteArray, QString> IniFile::encode(const QVariantMap& values, const QString& path) {
-    const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath())) return QStringLiteral("Its folder cannot be made.");
-    // Beside the file, so that nothing is written outside the user's folder.
-    const QTemporaryDir scratch(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                                QStringLiteral("-XXXXXX"));
-    if (!scratch.isValid()) return scratch.errorString().simplified();
-    const QString file = scratch.filePath(target.fileName());
-    {
-        QSettings settings(file, QSettings::IniFormat);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            settings.setValue(it.key(), it.value());
-        settings.sync();
-        if (settings.status() != QSettings::NoError) return QStringLiteral("QSettings could not write it.");
+struct Line {
+    QByteArrayView text;
+    qsizetype equals = -1;
+};
+
+// A ';' at the start of a line comments it out; elsewhere, outside quotes, it ends the line. A line break
+// inside quotes or after a backslash continues the line.
+std::optional<Line> nextLine(QByteArrayView data, qsizetype& position) {
+    const qsizetype size = data.size();
+    qsizetype start = position;
+    while (start < size && isLineSpace(data[start]))
+        ++start;
+    qsizetype i = start;
+    qsizetype equals = -1;
+    bool inQuotes = false;
+    while (i < size) {
+        const char c = data[i++];
+        if (c == '=') {
+            if (!inQuotes && equals < 0) equals = i - 1;
+        } else if (c == '\n' || c == '\r') {
+            if (i == start + 1) {
+                ++start;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            if (i < size) {
+                const char escaped = data[i++];
+                if (i < size &&
+                    ((escaped == '\n' && data[i] == '\r') || (escaped == '\r' && data[i] == '\n')))
+                    ++i;
+            }
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == ';') {
+            if (i == start + 1) {
+                while (i < size && data[i] != '\n' && data[i] != '\r')
+                    ++i;
+                while (i < size && isLineSpace(data[i]))
+                    ++i;
+                start = i;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        }
     }
-    // QSettings makes no file for no values.
-    if (values.isEmpty()) return QByteArray();
-    QFile written(file);
-    if (!written.open(QIODevice::ReadOnly)) return written.errorString();
-    return written.readAll();
+    position = i;
+    if (i <= start) return std::nullopt;
+    return Line{data.sliced(start, i - start), equals < 0 ? -1 : equals - start};
+}
+
+// ---- Keys.
+
+int digitValue(char c, int base) {
+    const int value = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : 99;
+    return value < base ? value : -1;
+}
+
+// '\' separates groups; %XX and %UXXXX are characters.
+QString unescapedKey(QByteArrayView bytes) {
+    const QString text = QString::fromUtf8(bytes);
+    QString key;
+    key.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (c == u'\\') {
+            key += u'/';
+            ++i;
+            continue;
+        }
+        if (c != u'%' || i == text.size() - 1) {
+            key += c;
+            ++i;
+            continue;
+        }
+        const qsizetype first = text[i + 1] == u'U' ? i + 2 : i + 1;
+        const qsizetype digits = first == i + 2 ? 4 : 2;
+        bool ok = false;
+        const ushort code = first + digits <= text.size()
+                                ? QStringView(text).sliced(first, digits).toUShort(&ok, 16)
+                                : ushort(0);
+        if (!ok) {
+            key += u'%';
+            ++i;
+            continue;
+        }
+        key += QChar(code);
+        i = first + digits;
+    }
+    return key;
+}
+
+void appendEscapedKey(QByteArray& out, QStringView key) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (const QChar qc : key) {
+        const char16_t c = qc.unicode();
+        if (c == u'/') {
+            out += '\\';
+        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                   c == u'_' || c == u'-' || c == u'.') {
+            out += char(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += hex[c / 16];
+            out += hex[c % 16];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hex[(c >> shift) & 0xF];
+        }
+    }
+}
+
+// The prefix of the keys under a "[name]" line: none for "General" (any case); "%General" is a group
+// named so.
+QString sectionPrefix(QByteArrayView line) {
+    const qsizetype close = line.indexOf(']');
+    const QByteArrayView name = line.first(close < 0 ? line.size() : close).sliced(1).trimmed();
+    if (name.compare("general", Qt::CaseInsensitive) == 0) return QString();
+    if (name.compare("%general", Qt::CaseInsensitive) == 0) return QString::fromLatin1(name.sliced(1)) + u'/';
+    return unescapedKey(name) + u'/';
+}
+
+QString sectionOf(const QString& key) {
+    const qsizetype slash = key.indexOf(u'/');
+    return slash < 0 ? QString() : key.first(slash);
+}
+
+// ---- Values.
+
+void appendEscapeSequence(QByteArrayView text, qsizetype& i, QString& out) {
+    if (i >= text.size()) return;
+    const char c = text[i++];
+    static constexpr char codes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
+                                        {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
+                                        {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+    for (const auto& code : codes) {
+        if (c == code[0]) {
+            out += QLatin1Char(code[1]);
+            return;
+        }
+    }
+    const int base = c == 'x' ? 16 : digitValue(c, 8) >= 0 ? 8 : 0;
+    if (base == 16 && (i >= text.size() || digitValue(text[i], 16) < 0)) return;
+    if (base != 0) {
+        // Wraps at 16 bits, as QSettings' reading does.
+        char16_t code = base == 8 ? char16_t(c - '0') : 0;
+        for (int digit; i < text.size() && (digit = digitValue(text[i], base)) >= 0; ++i)
+            code = char16_t(code * base + digit);
+        out += QChar(code);
+    } else if ((c == '\n' || c == '\r') && i < text.size() && (text[i] == '\n' || text[i] == '\r') &&
+               text[i] != c) {
+        ++i;
+    }
+}
+
+void chopTrailingSpaces(QString& text, qsizetype limit) {
+    qsizetype end = text.size();
+    while (end > limit && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    text.truncate(end);
+}
+
+// The numbers of "@Rect(1 2 3 4)", split at each space and at each ')'.
+QStringList arguments(const QString& text, qsizetype open) {
+    QStringList items;
+    QString item;
+    for (const QChar c : QStringView(text).sliced(open + 1)) {
+        if (c == u')' || c == u' ') items.append(item);
+        if (c == u' ')
+            item.clear();
+        else if (c != u')')
+            item += c;
+    }
+    return items;
+}
+
+QVariant stringToVariant(const QString& text) {
+    if (!text.startsWith(u'@')) return text;
+    if (text.endsWith(u')')) {
+        if (text.startsWith(u"@ByteArray(")) return QStringView(text).sliced(11).chopped(1).toLatin1();
+        if (text.startsWith(u"@String(")) return QStringView(text).sliced(8).chopped(1).toString();
+        if (text.startsWith(u"@Variant(") || text.startsWith(u"@DateTime(")) {
+            const bool dateTime = text[1] == u'D';
+            QByteArray bytes = QStringView(text).sliced(dateTime ? 10 : 9).toLatin1();
+            QDataStream stream(&bytes, QIODevice::ReadOnly);
+            stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+            QVariant value;
+            stream >> value;
+            return value;
+        }
+        if (text.startsWith(u"@Rect(")) {
+            if (const QStringList a = arguments(text, 5); a.size() == 4)
+                return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
+        } else if (text.startsWith(u"@Size(")) {
+            if (const QStringList a = arguments(text, 5); a.size() == 2)
+                return QSize(a[0].toInt(), a[1].toInt());
+        } else if (text.startsWith(u"@Point(")) {
+            if (const QStringList a = arguments(text, 6); a.size() == 2)
+                return QPoint(a[0].toInt(), a[1].toInt());
+        } else if (text == u"@Invalid()") {
+            return QVariant();
+        }
+    }
+    return text.startsWith(u"@@") ? QVariant(text.sliced(1)) : QVariant(text);
+}
+
+QVariant listToVariant(QStringList items) {
+    for (QString& item : items) {
+        if (!item.startsWith(u'@')) continue;
+        if (item.size() < 2 || item[1] != u'@') {
+            QVariantList values;
+            values.reserve(items.size());
+            for (const QString& each : std::as_const(items))
+                values.append(stringToVariant(each));
+            return values;
+        }
+        item.remove(0, 1);
+    }
+    return items;
+}
+
+// Quotes keep spaces and commas, backslashes escape, and a comma outside quotes makes a list.
+QVariant valueOf(QByteArrayView text) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString current;
+    QStringList items;
+    bool isList = false;
+    bool inQuotes = false;
+    bool quoted = false;
+    qsizetype i = 0;
+    qsizetype chopLimit = 0;
+    const auto skipSpaces = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        chopLimit = current.size();
+    };
+    skipSpaces();
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\\') {
+            appendEscapeSequence(text, ++i, current);
+            chopLimit = current.size();
+        } else if (c == '"') {
+            ++i;
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes) skipSpaces();
+        } else if (c == ',' && !inQuotes) {
+            if (!quoted) chopTrailingSpaces(current, chopLimit);
+            isList = true;
+            items.append(std::exchange(current, QString()));
+            quoted = false;
+            ++i;
+            skipSpaces();
+        } else {
+            qsizetype end = i + 1;
+            while (end < text.size() && text[end] != '\\' && text[end] != '"' && text[end] != ',')
+                ++end;
+            current += utf8(text.sliced(i, end - i));
+            i = end;
+        }
+    }
+    if (!quoted) chopTrailingSpaces(current, chopLimit);
+    if (!isList) return stringToVariant(current);
+    items.append(current);
+    return listToVariant(items);
+}
+
+QString variantToString(const QVariant& value) {
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+        return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray:
+        return QStringLiteral("@ByteArray(") + QLatin1StringView(value.toByteArray()) + u')';
+    case QMetaType::QString:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const QString text = value.toString();
+        if (text.contains(QChar::Null)) return QStringLiteral("@String(") + text + u')';
+        return text.startsWith(u'@') ? u'@' + text : text;
+    }
+    case QMetaType::QRect: {
+        const QRect r = value.toRect();
+        return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
+    }
+    case QMetaType::QSize:
+        return QString::asprintf("@Size(%d %d)", value.toSize().width(), value.toSize().height());
+    case QMetaType::QPoint:
+        return QString::asprintf("@Point(%d %d)", value.toPoint().x(), value.toPoint().y());
+    default: {
+        const bool dateTime = value.metaType().id() == QMetaType::QDateTime;
+        QByteArray bytes;
+        {
+            QDataStream stream(&bytes, QIODevice::WriteOnly);
+            stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+            stream << value;
+        }
+        return (dateTime ? QStringLiteral("@DateTime(") : QStringLiteral("@Variant(")) +
+               QLatin1StringView(bytes) + u')';
+    }
+    }
+}
+
+bool isHexDigit(char16_t c) {
+    return c < 0x80 && digitValue(char(c), 16) >= 0;
+}
+
+void appendEscapedString(QByteArray& out, const QString& text) {
+    // These hold bytes as Latin-1 characters, which are escaped rather than encoded.
+    const bool encode =
+        !(text.startsWith(u"@ByteArray(") || text.startsWith(u"@Variant(") || text.startsWith(u"@DateTime("));
+    const qsizetype start = out.size();
+    bool needsQuotes = false;
+    bool escapeHexDigit = false;
+    // Characters go through one encoder, as in QSettings, so that a surrogate pair split by an escape is
+    // written as QSettings writes it; ASCII skips it when no half pair waits there.
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    bool halfPairWaits = false;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        needsQuotes = needsQuotes || c == u';' || c == u',' || c == u'=';
+        // A hex digit after a numeric escape would be read as part of it.
+        if (escapeHexDigit && isHexDigit(c)) {
+            out += "\\x" + QByteArray::number(c, 16);
+            continue;
+        }
+        escapeHexDigit = false;
+        switch (c) {
+        case u'\0':
+            out += "\\0";
+            escapeHexDigit = true;
+            break;
+        case u'\a':
+            out += "\\a";
+            break;
+        case u'\b':
+            out += "\\b";
+            break;
+        case u'\f':
+            out += "\\f";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        case u'\v':
+            out += "\\v";
+            break;
+        case u'"':
+        case u'\\':
+            out += '\\';
+            out += char(c);
+            break;
+        default:
+            if (c <= 0x1F || (c >= 0x7F && !encode)) {
+                out += "\\x" + QByteArray::number(c, 16);
+                escapeHexDigit = true;
+            } else if (c >= 0x80 || halfPairWaits) {
+                out += utf8(QStringView(&qc, 1));
+                halfPairWaits = qc.isHighSurrogate();
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    if (needsQuotes || (start < out.size() && (out[start] == ' ' || out.back() == ' '))) {
+        out.insert(start, '"');
+        out += '"';
+    }
+}
+
+void appendValue(QByteArray& out, const QVariant& value) {
+    const int type = value.metaType().id();
+    if (type != QMetaType::QStringList && (type != QMetaType::QVariantList || value.toList().size() == 1)) {
+        appendEscapedString(out, variantToString(value));
+        return;
+    }
+    const QVariantList items = value.toList();
+    if (items.isEmpty()) out += "@Invalid()";
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i != 0) out += ", ";
+        appendEscapedString(out, variantToString(items[i]));
+    }
+}
+
+void appendSectionHeader(QByteArray& out, const QString& section, const IniFile::Verbatim& verbatim) {
+    if (!out.isEmpty()) out += '\n';
+    if (const auto kept = verbatim.sections.constFind(section); kept != verbatim.sections.cend()) {
+        out += *kept;
+    } else if (section.isEmpty()) {
+        out += "[General]";
+    } else {
+        QByteArray name;
+        appendEscapedKey(name, section);
+        out += name.compare("general", Qt::CaseInsensitive) == 0 ? "[%General]" : '[' + name + ']';
+    }
+    out += '\n';
+}
+
+void appendEntry(QByteArray& out, const QString& key, const QVariant& value,
+                 const IniFile::Verbatim& verbatim) {
+    const qsizetype slash = key.indexOf(u'/');
+    const auto kept = verbatim.values.constFind(key);
+    const bool unchanged = kept != verbatim.values.cend() && kept->read == value;
+    if (unchanged && !kept->key.isEmpty())
+        out += kept->key;
+    else
+        appendEscapedKey(out, QStringView(key).sliced(slash + 1));
+    out += '=';
+    if (unchanged)
+        out += kept->bytes;
+    else
+        appendValue(out, value);
+    out += '\n';
+}
+
+} // namespace
+
+IniFile::Contents IniFile::parse(QByteArrayView data) {
+    if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
+    Contents contents;
+    QString section;
+    qsizetype position = 0;
+    while (const auto line = nextLine(data, position)) {
+        if (line->text.startsWith('[')) {
+            section = sectionPrefix(line->text);
+            if (!line->text.isValidUtf8() && !section.isEmpty())
+                contents.verbatim.sections.insert(section.chopped(1), line->text.toByteArray());
+            continue;
+        }
+        if (line->equals < 0) continue;
+        const QByteArrayView rawKey = line->text.first(line->equals).trimmed();
+        const QByteArrayView rawValue = line->text.sliced(line->equals + 1);
+        const QString key = section + unescapedKey(rawKey);
+        const QVariant value = valueOf(rawValue);
+        contents.values.insert(key, value);
+        if (rawKey.isValidUtf8() && rawValue.isValidUtf8()) {
+            contents.verbatim.values.remove(key);
+            continue;
+        }
+        // The key's bytes can be kept only where a write puts the key back under the same header.
+        const bool sameSection = section.isEmpty() ? !key.contains(u'/') : sectionOf(key) + u'/' == section;
+        contents.verbatim.values.insert(key, VerbatimValue{sameSection ? rawKey.toByteArray() : QByteArray(),
+                                                           rawValue.toByteArray(), value});
+    }
+    return contents;
+}
+
+QByteArray IniFile::encode(const QVariantMap& values, const Verbatim& verbatim) {
+    // Sections in the order of their first key, as QSettings writes the keys given in this order.
+    QList<QString> order;
+    QHash<QString, QList<QVariantMap::const_iterator>> sections;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QString section = sectionOf(it.key());
+        auto& entries = sections[section];
+        if (entries.isEmpty()) order.append(section);
+        entries.append(it);
+    }
+    QByteArray out;
+    out.reserve(values.size() * 32);
+    for (const QString& section : std::as_const(order)) {
+        appendSectionHeader(out, section, verbatim);
+        for (const auto& it : std::as_const(sections[section]))
+            appendEntry(out, it.key(), it.value(), verbatim);
+    }
+    return out;
 }
