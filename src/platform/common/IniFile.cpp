@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QIODevice>
+#include <QMap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -484,20 +485,15 @@ IniFile::Contents IniFile::parse(QByteArrayView data) {
 }
 
 QByteArray IniFile::encode(const QVariantMap& values, const Verbatim& verbatim) {
-    // Sections in the order of their first key, as QSettings writes the keys given in this order.
-    QList<QString> order;
-    QHash<QString, QList<QVariantMap::const_iterator>> sections;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const QString section = sectionOf(it.key());
-        auto& entries = sections[section];
-        if (entries.isEmpty()) order.append(section);
-        entries.append(it);
-    }
+    // Groups in order of their names, the keys without one first, as QSettings writes new keys.
+    QMap<QString, QList<QVariantMap::const_iterator>> sections;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        sections[sectionOf(it.key())].append(it);
     QByteArray out;
     out.reserve(values.size() * 32);
-    for (const QString& section : std::as_const(order)) {
-        appendSectionHeader(out, section, verbatim);
-        for (const auto& it : std::as_const(sections[section]))
+    for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
+        appendSectionHeader(out, section.key(), verbatim);
+        for (const auto& it : *section)
             appendEntry(out, it.key(), it.value(), verbatim);
     }
     return out;
