@@ -163,8 +163,9 @@ TEST(UserDefaults, ScratchFoldersLeftByAKilledRunAreRemovedAtTheNextStart) {
 
     EXPECT_FALSE(UserDefaults::value("id").isValid());
     const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    EXPECT_EQ(left,
-              QStringList({".Other.conf-ABCDEF", ".Quillmere.conf-Link00", ".Quillmere.conf-Note00",
-                           ".Quillmere.conf-Open00", ".Quillmere.conf-Sub000", ".Quillmere.conf-TooLong7"}));
+    EXPECT_EQ(left.join(' ').toStdString(),
+              ".Other.conf-ABCDEF .Quillmere.conf-Link00 .Quillmere.conf-Note00 "
+              ".Quillmere.conf-Open00 .Quillmere.conf-Sub000 "
+              ".Quillmere.conf-TooLong7");
     EXPECT_TRUE(QFile::exists(elsewhere + "/Quillmere.conf")) << "a link is not followed";
 }
