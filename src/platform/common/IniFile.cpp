@@ -471,9 +471,10 @@ IniFile::Contents IniFile::parse(QByteArrayView data) {
         const QByteArrayView rawValue = line->text.sliced(line->equals + 1);
         const QString key = section + unescapedKey(rawKey);
         const QVariant value = valueOf(rawValue);
-        contents.values.insert(key, value);
+        // Files are mostly written in key order, so the end is the place to look first.
+        contents.values.insert(contents.values.cend(), key, value);
         if (rawKey.isValidUtf8() && rawValue.isValidUtf8()) {
-            contents.verbatim.values.remove(key);
+            if (!contents.verbatim.values.isEmpty()) contents.verbatim.values.remove(key);
             continue;
         }
         // The key's bytes can be kept only where a write puts the key back under the same header.
