@@ -188,17 +188,18 @@ plist_t toNode(const PlistValue& value) {
         return plist_new_real(value.toDouble());
     case PlistValue::Kind::string:
         return plist_new_string(value.toString().toUtf8().constData());
+    // Owned until complete: an item that cannot be written throws.
     case PlistValue::Kind::array: {
-        plist_t array = plist_new_array();
+        PlistPtr array(plist_new_array());
         for (const auto& item : value.toArray())
-            plist_array_append_item(array, toNode(item));
-        return array;
+            plist_array_append_item(array.get(), toNode(item));
+        return array.release();
     }
     case PlistValue::Kind::dict: {
-        plist_t dict = plist_new_dict();
+        PlistPtr dict(plist_new_dict());
         for (const auto& [key, item] : value.toDict().items())
-            plist_dict_set_item(dict, key.toUtf8().constData(), toNode(item));
-        return dict;
+            plist_dict_set_item(dict.get(), key.toUtf8().constData(), toNode(item));
+        return dict.release();
     }
     case PlistValue::Kind::other:
         break;
