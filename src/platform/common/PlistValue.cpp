@@ -43,6 +43,8 @@ QString takeText(char* text) {
 struct IntegerTexts {
     QList<QByteArrayView> texts;
     qsizetype next = 0;
+    // Every integer node had its text, and every text its node.
+    bool inStep() const { return next == texts.size(); }
 };
 
 QList<QByteArrayView> integerTexts(QByteArrayView xml) {
@@ -92,8 +94,10 @@ bool allDecimal(const QList<QByteArrayView>& texts) {
 
 // The number libplist read, unless its text says another or none.
 PlistValue::Integer checkedInteger(PlistValue::Integer read, IntegerTexts* texts) {
-    if (!texts || texts->next >= texts->texts.size()) return read;
-    const QByteArrayView text = texts->texts[texts->next++];
+    if (!texts) return read;
+    // One node past the texts leaves the count above them, which says they were out of step.
+    if (texts->next++ >= texts->texts.size()) return read;
+    const QByteArrayView text = texts->texts[texts->next - 1];
     const auto written = decimalInteger(text);
     if (written && written->bits == read.bits && written->isUnsigned == read.isUnsigned) return read;
     return PlistValue::Integer{0, false, text.toByteArray()};
@@ -271,7 +275,7 @@ PlistValue PlistValue::fromXml(const QByteArray& text) {
     PlistPtr owner(root);
     IntegerTexts texts{integerTexts(xml)};
     PlistValue value = fromNode(root, 0, &texts);
-    if (texts.next == texts.texts.size()) return value;
+    if (texts.inStep()) return value;
     if (!allDecimal(texts.texts))
         throw PlistError("The property list holds an integer that is not a decimal number within 64 bits.");
     return fromNode(root, 0, nullptr);
