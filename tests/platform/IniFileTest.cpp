@@ -122,6 +122,25 @@ TEST(IniFile, WritesWhatQSettingsWrites) {
                                                  << expected.toStdString();
     EXPECT_EQ(shown(IniFile::parse(encoded).values), shown(files.read(encoded)));
     EXPECT_EQ(IniFile::encode({}), QByteArray()) << "no file content for no values";
+
+    // Random keys and texts from the characters that mean something in the format, seeded.
+    QRandomGenerator random(55);
+    const QString alphabet = QString::fromUtf8("a =;,\"\\\n\t%@/0fé") + QChar(0) + QChar(0x1F) + surrogates;
+    const auto randomText = [&random, &alphabet] {
+        QString text;
+        for (int length = random.bounded(0, 12); length > 0; --length)
+            text += alphabet[random.bounded(int(alphabet.size()))];
+        return text;
+    };
+    for (int n = 0; n < 300; ++n) {
+        QVariantMap map;
+        for (int entries = random.bounded(1, 6); entries > 0; --entries) {
+            const QString key = QStringLiteral("g%1/k").arg(random.bounded(3)) + randomText().remove('/');
+            map.insert(key, random.bounded(4) == 0 ? QVariant(QStringList{randomText(), randomText()})
+                                                   : QVariant(randomText()));
+        }
+        EXPECT_EQ(groups(IniFile::encode(map)), groups(files.written(map))) << shown(map);
+    }
 }
 
 // Hand-made files and random ones from the characters that mean something in the format: read as QSettings

@@ -338,68 +338,64 @@ bool isHexDigit(char16_t c) {
     return c < 0x80 && digitValue(char(c), 16) >= 0;
 }
 
+// The escape QSettings writes for a character that has one of its own: "\n" and the like.
+const char* namedEscape(char16_t c) {
+    switch (c) {
+    case u'\0':
+        return "\\0";
+    case u'\a':
+        return "\\a";
+    case u'\b':
+        return "\\b";
+    case u'\f':
+        return "\\f";
+    case u'\n':
+        return "\\n";
+    case u'\r':
+        return "\\r";
+    case u'\t':
+        return "\\t";
+    case u'\v':
+        return "\\v";
+    case u'"':
+        return "\\\"";
+    case u'\\':
+        return "\\\\";
+    default:
+        return nullptr;
+    }
+}
+
 void appendEscapedString(QByteArray& out, const QString& text) {
     // These hold bytes as Latin-1 characters, which are escaped rather than encoded.
     const bool encode =
         !(text.startsWith(u"@ByteArray(") || text.startsWith(u"@Variant(") || text.startsWith(u"@DateTime("));
     const qsizetype start = out.size();
     bool needsQuotes = false;
+    // A hex digit after a numeric escape would be read as part of it.
     bool escapeHexDigit = false;
-    // Characters go through one encoder, as in QSettings, so that a surrogate pair split by an escape is
-    // written as QSettings writes it; ASCII skips it when no half pair waits there.
+    // Characters go through one encoder, as in QSettings: it holds back a half of a surrogate pair until
+    // the next character it is given (a lone half then becomes U+FFFD), and one held at the end is lost.
+    // ASCII skips it while nothing is held.
     QStringEncoder utf8(QStringEncoder::Utf8);
-    bool halfPairWaits = false;
+    bool surrogateHeld = false;
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         needsQuotes = needsQuotes || c == u';' || c == u',' || c == u'=';
-        // A hex digit after a numeric escape would be read as part of it.
-        if (escapeHexDigit && isHexDigit(c)) {
+        const char* named = namedEscape(c);
+        const bool numeric =
+            (escapeHexDigit && isHexDigit(c)) || (!named && (c <= 0x1F || (c >= 0x7F && !encode)));
+        if (numeric) {
             out += "\\x" + QByteArray::number(c, 16);
-            continue;
-        }
-        escapeHexDigit = false;
-        switch (c) {
-        case u'\0':
-            out += "\\0";
-            escapeHexDigit = true;
-            break;
-        case u'\a':
-            out += "\\a";
-            break;
-        case u'\b':
-            out += "\\b";
-            break;
-        case u'\f':
-            out += "\\f";
-            break;
-        case u'\n':
-            out += "\\n";
-            break;
-        case u'\r':
-            out += "\\r";
-            break;
-        case u'\t':
-            out += "\\t";
-            break;
-        case u'\v':
-            out += "\\v";
-            break;
-        case u'"':
-        case u'\\':
-            out += '\\';
+        } else if (named) {
+            out += named;
+        } else if (c >= 0x80 || surrogateHeld) {
+            out += utf8(QStringView(&qc, 1));
+            surrogateHeld = qc.isSurrogate();
+        } else {
             out += char(c);
-            break;
-        default:
-            if (c <= 0x1F || (c >= 0x7F && !encode)) {
-                out += "\\x" + QByteArray::number(c, 16);
-                escapeHexDigit = true;
-            } else if (c >= 0x80 || halfPairWaits) {
-                out += utf8(QStringView(&qc, 1));
-                halfPairWaits = qc.isHighSurrogate();
-            } else {
-                out += char(c);
-            }
         }
+        escapeHexDigit = numeric || c == u'\0';
     }
     if (needsQuotes || (start < out.size() && (out[start] == ' ' || out.back() == ' '))) {
         out.insert(start, '"');
