@@ -30,6 +30,7 @@
 #include "timers/FloatingTimerInputController.h"
 #include "timers/TimerCreator.h"
 #include "timers/TimerPoller.h"
+#include "ui/BoundedChildrenAccessibility.h"
 #include "ui/IndicatorOutlineStyle.h"
 #include "ui/ItemViewAccessibility.h"
 #include "windows/PresentedWindows.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new IndicatorOutlineStyle);
     ItemViewAccessibility::install();
+    BoundedChildrenAccessibility::install();
     SuperKeyTranslator::install();
 
     SingleInstance instance(QStringLiteral("quillmere"));

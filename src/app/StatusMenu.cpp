@@ -113,20 +113,21 @@ bool StatusMenu::validateMenuItem(QAction* item) {
         item->setText(shown ? QStringLiteral("Hide All Items") : QStringLiteral("Show All Items"));
         item->setIcon(
             QIcon::fromTheme(shown ? QStringLiteral("view-hidden") : QStringLiteral("view-visible")));
-        setKeyEquivalent(item, settings.cursorAppListShortcut);
+        setKeyEquivalent(item, KeyboardShortcutID::appAdditions, settings.cursorAppListShortcut);
     } else if (item == clearAppIconsMenuItem) {
         item->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear-all")));
-        setKeyEquivalent(item, settings.clearAppIconsShortcut);
+        setKeyEquivalent(item, KeyboardShortcutID::clearIcons, settings.clearAppIconsShortcut);
     } else if (item == centerCursorMenuItem) {
-        setKeyEquivalent(item, settings.centerCursorShortcut);
+        setKeyEquivalent(item, KeyboardShortcutID::centerPointer, settings.centerCursorShortcut);
     }
     return true;
 }
 
-void StatusMenu::setKeyEquivalent(QAction* item,
+void StatusMenu::setKeyEquivalent(QAction* item, KeyboardShortcutID command,
                                   const std::optional<CGSKeyboardShortcutDefinition>& shortcut) {
-    // A combination another program holds does nothing here; the menu does not offer it.
-    const bool refused = shortcut && ShortcutManager::shared().isRefused(shortcut->identifier);
+    // A refused combination does nothing for this item (another program or another of our items has it);
+    // the menu does not offer it.
+    const bool refused = ShortcutManager::shared().isRefused(command);
     const KeyEquivalent equivalent = KeyEquivalent::from(refused ? std::nullopt : shortcut);
     item->setProperty(keyEquivalentProperty, equivalent.key);
     item->setProperty(keyEquivalentMaskProperty, qulonglong(equivalent.modifierMask));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/KeyEquivalent.h"
+#include "settings/Enumerations.h"
 
 #include <QMenu>
 #include <QObject>
@@ -47,7 +48,8 @@ private:
     void buildMainMenu();
     void validateAll();
     bool isSetupGated(const QAction* item) const;
-    void setKeyEquivalent(QAction* item, const std::optional<CGSKeyboardShortcutDefinition>& shortcut);
+    void setKeyEquivalent(QAction* item, KeyboardShortcutID command,
+                          const std::optional<CGSKeyboardShortcutDefinition>& shortcut);
     void addPresetItems();
     void addTimerItems();
     void addTimerItem(const struct TimerEntry& timer);

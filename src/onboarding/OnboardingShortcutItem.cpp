@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingShortcutItem.h"
 
 #include "prefs/general/GeneralKeyboardShortcutView.h"
+#include "prefs/general/ShortcutRefusalWarning.h"
 #include "shortcuts/KeyboardShortcutView.h"
 #include "ui/RoundedBox.h"
 #include "ui/ScreenPointerIcon.h"
@@ -36,8 +37,11 @@ protected:
 OnboardingShortcutItem::OnboardingShortcutItem(const Content& content, bool forPreview, QWidget* parent)
     : QWidget(parent) {
     setAccessibleName(content.label);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
     row->setSpacing(12);
     auto* iconBox = new QWidget(this);
     iconBox->setFixedSize(iconFrame, iconFrame);
@@ -62,6 +66,9 @@ OnboardingShortcutItem::OnboardingShortcutItem(const Content& content, bool forP
     QWidget* recorderArea = makeRecorderArea(content.shortcutID, forPreview);
     title->setBuddy(recorderArea);
     row->addWidget(recorderArea, 0, Qt::AlignRight | Qt::AlignVCenter);
+    if (!control) return;
+    warning = new ShortcutRefusalWarning(content.shortcutID, control, this);
+    column->addWidget(warning);
 }
 
 QWidget* OnboardingShortcutItem::makeIcon(const Content& content) {

@@ -8,10 +8,11 @@
 #include <optional>
 
 class KeyboardShortcutView;
+class ShortcutRefusalWarning;
 
 // One row of the Shortcuts step: an icon, the command's name and what it does, and the General pane's
-// recorder of its stored shortcut, which saves each recording at once. A row for a preview shows
-// "Click to record" instead, which does nothing.
+// recorder of its stored shortcut, which saves each recording at once, with the pane's warning under them
+// while the hot key is refused. A row for a preview shows "Click to record" instead, which does nothing.
 class OnboardingShortcutItem : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
 
     // Null for a preview.
     KeyboardShortcutView* recorder() const { return control; }
+    ShortcutRefusalWarning* refusalWarning() const { return warning; }
     QWidget* icon() const { return iconView; }
 
 private:
@@ -40,4 +42,5 @@ private:
 
     QWidget* iconView = nullptr;
     KeyboardShortcutView* control = nullptr;
+    ShortcutRefusalWarning* warning = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "onboarding/OnboardingShortcutItem.h"
 #include "onboarding/OnboardingStepTitle.h"
+#include "prefs/general/ShortcutRefusalWarning.h"
 #include "ui/Divider.h"
 #include "ui/SaveErrorLabel.h"
 
@@ -44,6 +45,7 @@ OnboardingShortcutsView::OnboardingShortcutsView(OnboardingViewModel& viewModel,
     auto* list = new QVBoxLayout;
     list->setContentsMargins(24, 20, 24, 0);
     list->setSpacing(0);
+    QList<ShortcutRefusalWarning*> warnings;
     for (std::size_t i = 0; i < contents.size(); ++i) {
         if (i > 0) {
             list->addSpacing(dividerPadding);
@@ -52,7 +54,9 @@ OnboardingShortcutsView::OnboardingShortcutsView(OnboardingViewModel& viewModel,
         }
         rows[i] = new OnboardingShortcutItem(contents[i], forPreview, this);
         list->addWidget(rows[i]);
+        if (rows[i]->refusalWarning()) warnings << rows[i]->refusalWarning();
     }
+    ShortcutRefusalWarning::refreshTogether(warnings);
     column->addLayout(list);
     column->addWidget(new SaveErrorLabel(this));
     column->addStretch(1);

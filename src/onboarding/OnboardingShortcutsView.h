@@ -6,8 +6,8 @@
 
 class OnboardingShortcutItem;
 
-// The three shortcuts that matter most, each with the General pane's recorder: a combination recorded
-// here is stored and registered at once, so it works while setup is still open.
+// The three shortcuts that matter most, each with the General pane's recorder and refusal warning: a
+// combination recorded here is stored and registered at once, so it works while setup is still open.
 class OnboardingShortcutsView : public OnboardingStepView {
     Q_OBJECT
 public:

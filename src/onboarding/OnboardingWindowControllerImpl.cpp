@@ -6,6 +6,8 @@
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
+#include "ui/AboveOtherPrograms.h"
+#include "ui/ScreenKeeper.h"
 #include "ui/TimeScale.h"
 #include "ui/WindowManners.h"
 #include "ui/WindowPlacement.h"
@@ -91,7 +93,8 @@ OnboardingWindowControllerImpl::OnboardingWindowControllerImpl(OnboardingEnviron
     , onClosed(std::move(onClosed)) {
     QWidget* window = windowWidget.get();
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+                           Qt::WindowCloseButtonHint);
+    new AboveOtherPrograms(window);
     // The window manager shows a title; it is the name the close question uses.
     window->setWindowTitle(QStringLiteral("First Time Setup"));
     window->setAccessibleName(window->windowTitle());
@@ -102,6 +105,10 @@ OnboardingWindowControllerImpl::OnboardingWindowControllerImpl(OnboardingEnviron
     // A resumed step that asks for more height opens at its own height.
     window->setFixedSize(width, clampedHeight(hosting->viewModel().desiredHeight()));
     hosting->windowController = this;
+    // On a monitor of another scale the step's height is taken again: the one the window had may have been
+    // cut to fit the monitor it left.
+    QObject::connect(ScreenKeeper::watch(window), &ScreenKeeper::tookScale, window,
+                     [this] { fitCurrentStep(); });
 
     QObject::connect(&heightAnimation, &QVariantAnimation::valueChanged, window,
                      [this](const QVariant& value) {
@@ -134,6 +141,12 @@ void OnboardingWindowControllerImpl::resizeKeepingTop(int height) {
     QWidget* window = windowWidget.get();
     WindowPlacement::apply(
         window, placement.geometryFor(window, QSize(width, height), WindowPlacement::Desktop::now()));
+}
+
+void OnboardingWindowControllerImpl::fitCurrentStep() {
+    heightAnimation.stop();
+    placement.begin(windowWidget->frameGeometry(), WindowPlacement::Desktop::now());
+    resizeKeepingTop(clampedHeight(hosting->viewModel().desiredHeight()));
 }
 
 void OnboardingWindowControllerImpl::setContentHeight(double height) {

@@ -46,6 +46,7 @@ public:
 
 private:
     void resizeKeepingTop(int height);
+    void fitCurrentStep();
 
     std::unique_ptr<QWidget> windowWidget;
     std::unique_ptr<OnboardingHostingController> hosting;

@@ -10,6 +10,7 @@
 #include "settings/OverlaySizes.h"
 #include "settings/Placement.h"
 #include "settings/StoredNumbers.h"
+#include "timers/FloatingTimerInputController.h"
 #include "ui/TimeScale.h"
 
 #include <cmath>
@@ -45,6 +46,12 @@ CursorAppsVC::CursorAppsVC(ViewModel& model, CursorAppsWindow& window,
         settings = AppConfig::shared().loadSettings();
         reloadTransparencySettings();
     });
+    // The duration panel opens beside the pointer, where the items are: they make way while it is open.
+    const auto makeWay = [this] {
+        if (this->window) this->window->setMakingWay(FloatingTimerInputController::anyPanelOpen());
+    };
+    timerInputObserver = center.observe(FloatingTimerInputController::panelOpenedOrClosed, makeWay);
+    makeWay();
     settings = AppConfig::shared().loadSettings();
 }
 

@@ -93,4 +93,5 @@ private:
     QVariantAnimation fade;
     NotificationCenter::Token layoutObserver;
     NotificationCenter::Token transparencyObserver;
+    NotificationCenter::Token timerInputObserver;
 };

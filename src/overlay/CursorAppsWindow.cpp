@@ -186,11 +186,16 @@ void CursorAppsWindow::hide() {
     applyVisibility();
 }
 
+void CursorAppsWindow::setMakingWay(bool on) {
+    makingWay = on;
+    applyVisibility();
+}
+
 void CursorAppsWindow::applyVisibility() {
     if (!surface) return;
     // Without a compositor a fully transparent window is simply unmapped.
     const bool wasShown = surface->isShown();
-    if (!closed && !shown.isEmpty() && !content.isNull() && opacity > 0) {
+    if (!closed && !makingWay && !shown.isEmpty() && !content.isNull() && opacity > 0) {
         if (wasShown) return;
         surface->show();
         sinceRaise.start();

@@ -31,6 +31,9 @@ public:
     double containerOpacity() const { return opacity; }
     bool isVisible() const { return surface && surface->isShown(); }
     void hide();
+    // While on, the window is hidden whatever its opacity, so that nothing of it covers a window of ours
+    // that the user types in.
+    void setMakingWay(bool on);
     // Where the window is, moves made off the main thread included.
     QRect windowRect() {
         catchUp();
@@ -89,6 +92,7 @@ private:
     // A picture set that is not on screen yet.
     bool contentPending = false;
     double opacity = 1;
+    bool makingWay = false;
     bool closed = false;
     // Windows mapped later stack above ours; moving reclaims the top now and then.
     QElapsedTimer sinceRaise;

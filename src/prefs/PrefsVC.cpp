@@ -12,6 +12,7 @@
 #include "services/ServiceConfig.h"
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutManager.h"
+#include "ui/ScreenKeeper.h"
 #include "ui/TimeScale.h"
 #include "ui/WindowPlacement.h"
 
@@ -162,6 +163,10 @@ void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {
     if (resize.state() != QAbstractAnimation::Running) moveWindowTo(target);
 }
 
+void PrefsVC::fitCurrentPanel() {
+    if (const auto panelID = selectedPanelID()) resizeWindowForPanel(*panelID, false);
+}
+
 void PrefsVC::moveWindowTo(const QRect& frame) {
     WindowPlacement::apply(window(), frame);
 }
@@ -221,6 +226,11 @@ void PrefsVC::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
     viewWillAppear();
+    // On a monitor of another scale the window's height is chosen again: the one it had may have been cut
+    // to fit the monitor it left.
+    if (QWidget* window = this->window(); window != this)
+        connect(ScreenKeeper::watch(window), &ScreenKeeper::tookScale, this, &PrefsVC::fitCurrentPanel,
+                Qt::UniqueConnection);
     // The window is placed once it is shown; its place is read then.
     QTimer::singleShot(0, this, &PrefsVC::viewDidAppear);
 }
@@ -244,7 +254,7 @@ void PrefsVC::viewWillAppear() {
 void PrefsVC::viewDidAppear() {
     if (!isVisible()) return;
     if (startupPanelID) showPanel(*startupPanelID);
-    if (const auto panelID = selectedPanelID()) resizeWindowForPanel(*panelID, false);
+    fitCurrentPanel();
     if (!toolbarShown) {
         toolbarShown = true;
         toolbarHVC->selectStartupItem(startupPanelID);

@@ -75,6 +75,7 @@ private:
     void viewWillDisappear();
     PrefsPane* currentPane() const;
     int heightForPanel(QWidget* window) const;
+    void fitCurrentPanel();
     void moveWindowTo(const QRect& frame);
     QWidget* makeFooter();
 

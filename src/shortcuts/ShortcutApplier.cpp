@@ -14,6 +14,8 @@
 // Where a command's definition is stored, which field holds its handler, and what a press does.
 struct ShortcutApplier::Command {
     Settings::Shortcut Settings::*definition;
+    // The identifier the command's shortcut is recorded with, and that names the command in the panes.
+    KeyboardShortcutID id;
     std::unique_ptr<ShortcutHandler> ShortcutApplier::*handler;
     const char* name;
     // Registered only while the timer feature is on, and without the creation lines.
@@ -89,16 +91,17 @@ void appListBound() {
 // The five commands, in the order the apply step registers them. The stored spotlight shortcut is
 // never a hot key.
 const std::array<ShortcutApplier::Command, 5> commands{{
-    {&Settings::cursorAppListShortcut, &ShortcutApplier::appListHandler, "app list", false, showOrHide,
-     appListBound},
-    {&Settings::centerCursorShortcut, &ShortcutApplier::centerCursorHandler, "center cursor", false,
-     centerPointer, nullptr},
-    {&Settings::clearAppIconsShortcut, &ShortcutApplier::clearAppIconsHandler, "clear app icons", false,
-     clearIcons, nullptr},
-    {&Settings::setTimerShortcut, &ShortcutApplier::setTimerHandler, "set timer", true, toggleTimerInput,
+    {&Settings::cursorAppListShortcut, KeyboardShortcutID::appAdditions, &ShortcutApplier::appListHandler,
+     "app list", false, showOrHide, appListBound},
+    {&Settings::centerCursorShortcut, KeyboardShortcutID::centerPointer,
+     &ShortcutApplier::centerCursorHandler, "center cursor", false, centerPointer, nullptr},
+    {&Settings::clearAppIconsShortcut, KeyboardShortcutID::clearIcons, &ShortcutApplier::clearAppIconsHandler,
+     "clear app icons", false, clearIcons, nullptr},
+    {&Settings::setTimerShortcut, KeyboardShortcutID::setTimer, &ShortcutApplier::setTimerHandler,
+     "set timer", true, toggleTimerInput, nullptr},
+    {&Settings::clearCompletedTimerShortcut, KeyboardShortcutID::clearCompletedTimer,
+     &ShortcutApplier::clearCompletedTimerHandler, "clear completed timer", true, clearCompletedTimers,
      nullptr},
-    {&Settings::clearCompletedTimerShortcut, &ShortcutApplier::clearCompletedTimerHandler,
-     "clear completed timer", true, clearCompletedTimers, nullptr},
 }};
 } // namespace
 
@@ -109,6 +112,7 @@ ShortcutApplier::ShortcutApplier(ShortcutActions& actions)
 
 void ShortcutApplier::install(const Command& command, const CGSKeyboardShortcutDefinition& definition) {
     const QString name = QString::fromLatin1(command.name);
+    duplicates.remove(name);
     const bool announce = !command.timerCommand;
     if (announce)
         log().info(QStringLiteral("Creating %1 shortcut with keyCode=%2 modifiers=%3")
@@ -120,6 +124,7 @@ void ShortcutApplier::install(const Command& command, const CGSKeyboardShortcutD
             CGSKeyboardShortcut::create(definition), [run = command.run, &target = actions] { run(target); });
     } catch (const CGError& error) {
         if (error.code == HotKeyServer::refused) refusals.insert(name, definition);
+        if (error.code == HotKeyServer::takenHere) duplicates.insert(name);
         reportFailure(command, definition, error);
         return;
     }
@@ -145,21 +150,11 @@ void ShortcutApplier::reportFailure(const Command& command, const CGSKeyboardSho
 }
 
 namespace {
-// The identifier each command's shortcut is recorded with.
-const std::pair<Settings::Shortcut Settings::*, KeyboardShortcutID> ownIdentifiers[]{
-    {&Settings::cursorAppListShortcut, KeyboardShortcutID::appAdditions},
-    {&Settings::centerCursorShortcut, KeyboardShortcutID::centerPointer},
-    {&Settings::clearAppIconsShortcut, KeyboardShortcutID::clearIcons},
-    {&Settings::setTimerShortcut, KeyboardShortcutID::setTimer},
-    {&Settings::clearCompletedTimerShortcut, KeyboardShortcutID::clearCompletedTimer},
-};
-
 // An identifier out of every command's range (one hand-edited to 2^64-1, say) would take another command's
 // place or be refused as a duplicate: the hot key is registered under its command's own identifier.
 Settings::Shortcut registered(const ShortcutApplier::Command& command, Settings::Shortcut definition) {
-    if (!definition || keyboardShortcutIDFromRawValue(definition->identifier)) return definition;
-    for (const auto& [field, identifier] : ownIdentifiers)
-        if (field == command.definition) definition->identifier = std::int64_t(identifier);
+    if (definition && !keyboardShortcutIDFromRawValue(definition->identifier))
+        definition->identifier = std::int64_t(command.id);
     return definition;
 }
 
@@ -193,9 +188,10 @@ void ShortcutApplier::apply(const Settings& settings) {
         const auto refusal = refusals.constFind(name);
         const bool stillRefused = refusal != refusals.cend() && definition == *refusal;
         if (!stillRefused) refusals.remove(name);
-        if (!definition)
+        if (!definition) {
+            duplicates.remove(name);
             reportedFailures.remove(name);
-        else if (!(this->*command.handler) && !stillRefused)
+        } else if (!(this->*command.handler) && !stillRefused)
             install(command, *definition);
     }
     publishRefusals();
@@ -210,9 +206,19 @@ void ShortcutApplier::retryRefused() {
     publishRefusals();
 }
 
+// The panes and the tray menu look a refusal up by command: the hot key's identifier is not always the
+// stored one.
 void ShortcutApplier::publishRefusals() const {
-    QSet<std::int64_t>& identifiers = ShortcutManager::shared().refusedIdentifiers;
-    identifiers.clear();
-    for (const CGSKeyboardShortcutDefinition& definition : refusals)
-        identifiers.insert(definition.identifier);
+    ShortcutManager& manager = ShortcutManager::shared();
+    manager.refusedCommands.clear();
+    manager.registeredIdentifiers.clear();
+    for (const Command& command : commands) {
+        const QString name = QString::fromLatin1(command.name);
+        if (const std::unique_ptr<ShortcutHandler>& handler = this->*command.handler)
+            manager.registeredIdentifiers.insert(command.id, handler->shortcut->identifier);
+        else if (refusals.contains(name))
+            manager.refusedCommands.insert(command.id, ShortcutManager::Refusal::heldElsewhere);
+        else if (duplicates.contains(name))
+            manager.refusedCommands.insert(command.id, ShortcutManager::Refusal::takenHere);
+    }
 }

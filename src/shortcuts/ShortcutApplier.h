@@ -6,6 +6,7 @@
 #include "shortcuts/ShortcutHandler.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -41,6 +42,9 @@ private:
     ShortcutActions& actions;
     // The definition each refused command asked for, by the command's name.
     QHash<QString, CGSKeyboardShortcutDefinition> refusals;
+    // The commands whose combination another of these commands holds, by name; tried at every apply, as
+    // the other may have let it go.
+    QSet<QString> duplicates;
     NotificationCenter::Token backOn;
     // The failure last reported for each command, by its name: the same one again says nothing new.
     QHash<QString, QString> reportedFailures;

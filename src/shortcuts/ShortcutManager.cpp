@@ -43,10 +43,14 @@ void ShortcutManager::hotKeysCameBackOn() {
     NotificationCenter::defaultCenter().post(hotKeysBackOn);
 }
 
-bool ShortcutManager::isRefused(std::int64_t identifier) const {
-    if (refusedIdentifiers.contains(identifier)) return true;
+ShortcutManager::Refusal ShortcutManager::refusal(KeyboardShortcutID command) const {
+    if (const auto refused = refusedCommands.constFind(command); refused != refusedCommands.cend())
+        return *refused;
+    const auto identifier = registeredIdentifiers.constFind(command);
     const HotKeyServer* server = HotKeyServer::shared();
-    return server && server->isHotKeyRefused(identifier);
+    const bool held =
+        identifier != registeredIdentifiers.cend() && server && server->isHotKeyRefused(*identifier);
+    return held ? Refusal::heldElsewhere : Refusal::none;
 }
 
 void ShortcutManager::setAllEnabled(bool enabled) {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "platform/common/Log.h"
+#include "settings/Enumerations.h"
 
 #include <QList>
-#include <QSet>
+#include <QMap>
 #include <QString>
 #include <cstdint>
 
@@ -19,9 +20,12 @@ public:
     void removeHandler(ShortcutHandler* handler);
     void pauseAll();
     void resumeAll();
-    // Another program holds the combination of this shortcut: its registration was refused, or its hot
-    // key could not be taken back when the hot keys came on again.
-    bool isRefused(std::int64_t identifier) const;
+    // Why a command's hot key does not work: another program holds its combination (its registration was
+    // refused, or its hot key could not be taken back when the hot keys came on again), or another of our
+    // commands has the same combination.
+    enum class Refusal { none, heldElsewhere, takenHere };
+    Refusal refusal(KeyboardShortcutID command) const;
+    bool isRefused(KeyboardShortcutID command) const { return refusal(command) != Refusal::none; }
 
     QList<ShortcutHandler*> activeHandlers;
     // Posts hotKeysBackOn: the hot keys are on again after a pause or a recording, so refused ones may
@@ -29,8 +33,10 @@ public:
     void hotKeysCameBackOn();
     static inline const QString hotKeysBackOn = QStringLiteral("hotKeysBackOn");
 
-    // The shortcuts whose registration another program's hold refused, as the applier last tried them.
-    QSet<std::int64_t> refusedIdentifiers;
+    // Written by the applier at each registration: the commands whose registration was refused, and the
+    // identifier each registered command's hot key has (not always the stored one).
+    QMap<KeyboardShortcutID, Refusal> refusedCommands;
+    QMap<KeyboardShortcutID, std::int64_t> registeredIdentifiers;
     bool isPaused = false;
 
 private:

@@ -1,5 +1,6 @@
 #include "timers/FloatingTimerInputController.h"
 
+#include "platform/common/NotificationCenter.h"
 #include "platform/common/Screens.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
@@ -7,6 +8,7 @@
 #include "timers/TimerCreator.h"
 #include "timers/TimerInputField.h"
 #include "ui/EditableWindow.h"
+#include "ui/ScreenKeeper.h"
 #include "ui/WindowPlacement.h"
 
 #include <QPalette>
@@ -37,6 +39,7 @@ FloatingTimerInputController::FloatingTimerInputController(TimerCreator& creator
 
 FloatingTimerInputController::~FloatingTimerInputController() {
     delete openPanel.data();
+    setOpen(false);
 }
 
 FloatingTimerInputController& FloatingTimerInputController::shared() {
@@ -77,6 +80,7 @@ void FloatingTimerInputController::close() {
     }
     openPanel = nullptr;
     field = nullptr;
+    setOpen(false);
 }
 
 void FloatingTimerInputController::open() {
@@ -89,6 +93,10 @@ void FloatingTimerInputController::open() {
     window->setWindowTitle(QStringLiteral("Quillmere Timer"));
     window->setAutoFillBackground(true);
     window->setGeometry(panelFrame(pointer()));
+    // Closed by the window manager rather than by us: no longer open either.
+    connect(window, &QObject::destroyed, this, [this] {
+        if (!openPanel) setOpen(false);
+    });
 
     auto* input = new TimerInputField(window);
     input->setObjectName(QStringLiteral("TimerInputField"));
@@ -106,11 +114,20 @@ void FloatingTimerInputController::open() {
 
     openPanel = window;
     field = input;
+    ScreenKeeper::watch(window);
     // We take the keyboard so that typing reaches the field at once, whichever window had it before.
     window->show();
     window->raise();
     window->activateWindow();
     input->setFocus(Qt::ActiveWindowFocusReason);
+    setOpen(true);
+}
+
+void FloatingTimerInputController::setOpen(bool open) {
+    if (isOpen == open) return;
+    isOpen = open;
+    openPanels += open ? 1 : -1;
+    NotificationCenter::defaultCenter().post(panelOpenedOrClosed);
 }
 
 void FloatingTimerInputController::flashInvalid() {

@@ -34,13 +34,21 @@ public:
     QWidget* panel() const { return openPanel; }
     TimerInputField* textField() const { return field; }
 
+    // Whether any controller's panel is open; posted on the default notification centre as
+    // panelOpenedOrClosed each time that changes.
+    static bool anyPanelOpen() { return openPanels > 0; }
+    static inline const QString panelOpenedOrClosed = QStringLiteral("timerInputPanelOpenedOrClosed");
+
 private:
     void open();
     void flashInvalid();
+    void setOpen(bool open);
 
     TimerCreator& creator;
     EventRecorder record;
     PointerLocation pointer;
     QPointer<QWidget> openPanel;
     QPointer<TimerInputField> field;
+    bool isOpen = false;
+    static inline int openPanels = 0;
 };

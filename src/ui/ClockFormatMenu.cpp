@@ -4,8 +4,10 @@
 
 #include <QSignalBlocker>
 
-ClockFormatMenu::ClockFormatMenu(QWidget* parent)
-    : QComboBox(parent) {
+ClockFormatMenu::ClockFormatMenu(QWidget* parent, std::unique_ptr<WallClockAlarm> wallClock)
+    : QComboBox(parent)
+    , wallClock(wallClock ? std::move(wallClock) : std::make_unique<WallClockAlarm>()) {
+    connect(this->wallClock.get(), &WallClockAlarm::rang, this, &ClockFormatMenu::tick);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const auto& entry : entries) {
         if (entry)
@@ -25,21 +27,38 @@ ClockFormatMenu::ClockFormatMenu(QWidget* parent)
 }
 
 void ClockFormatMenu::relabel() {
+    const qint64 now = wallClock->now();
     for (int i = 0; i < count(); ++i)
         if (const QVariant data = itemData(i); data.isValid())
-            setItemText(i, formattedNow(ClockFormat(data.toInt())));
-    if (currentIndex() < 0) setPlaceholderText(formattedNow(shown));
+            setItemText(i, formattedLocal(ClockFormat(data.toInt()), now));
+    if (currentIndex() < 0) setPlaceholderText(formattedLocal(shown, now));
 }
 
 void ClockFormatMenu::setFormat(ClockFormat format) {
     shown = format;
     const QSignalBlocker quiet(this);
     const int index = findData(int(format));
-    setPlaceholderText(index < 0 ? formattedNow(format) : QString());
+    setPlaceholderText(index < 0 ? formattedLocal(format, wallClock->now()) : QString());
     setCurrentIndex(index);
 }
 
 void ClockFormatMenu::showPopup() {
     relabel();
     QComboBox::showPopup();
+}
+
+void ClockFormatMenu::showEvent(QShowEvent* event) {
+    tick();
+    QComboBox::showEvent(event);
+}
+
+void ClockFormatMenu::hideEvent(QHideEvent* event) {
+    wallClock->cancel();
+    QComboBox::hideEvent(event);
+}
+
+// Some of the formats show seconds.
+void ClockFormatMenu::tick() {
+    relabel();
+    wallClock->arm(nextLocalBoundary(wallClock->now(), 1));
 }

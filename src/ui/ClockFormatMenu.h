@@ -1,15 +1,18 @@
 #pragma once
 
+#include "platform/common/WallClockAlarm.h"
 #include "settings/Enumerations.h"
 
 #include <QComboBox>
 #include <array>
+#include <memory>
 #include <optional>
 
 // The clock format menu of the Clock pane and of setup's clock step: nine formats in three groups (times,
 // dates, date with time), each item labelled with the current moment in its format. The labels are made
-// again each time the menu opens. A format without an item (off, the long date with time) marks no item,
-// and the closed menu then shows that format's own text.
+// again when the menu is shown or opened and at the start of each second while it is on screen, so that
+// the closed menu keeps pace with a clock beside it. A format without an item (off, the long date with
+// time) marks no item, and the closed menu then shows that format's own text.
 class ClockFormatMenu : public QComboBox {
     Q_OBJECT
 public:
@@ -19,7 +22,8 @@ public:
         ClockFormat::dateShort,   ClockFormat::dateMedium,    ClockFormat::dateLong,      std::nullopt,
         ClockFormat::weekdayTime, ClockFormat::timeDateShort, ClockFormat::timeDateMedium};
 
-    explicit ClockFormatMenu(QWidget* parent = nullptr);
+    // wallClock: the moment shown and its tick; the system's when none is given.
+    explicit ClockFormatMenu(QWidget* parent = nullptr, std::unique_ptr<WallClockAlarm> wallClock = {});
 
     ClockFormat format() const { return shown; }
     // Shows the format; says nothing.
@@ -29,10 +33,16 @@ public:
 
     void showPopup() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 signals:
     // The user chose the format's item.
     void formatChosen(ClockFormat format);
 
 private:
+    void tick();
     ClockFormat shown = ClockFormat::timeShort;
+    std::unique_ptr<WallClockAlarm> wallClock;
 };

@@ -1,5 +1,6 @@
 #include "ui/ItemViewAccessible.h"
 
+#include "ui/BoundedTableInterface.h"
 #include "ui/HiddenItemAccessible.h"
 
 #include <QAbstractItemView>
@@ -9,7 +10,9 @@
 ItemViewAccessible::ItemViewAccessible(QAbstractItemView* view, QAccessibleInterface* qt)
     : list(view)
     , qt(qt)
-    , qtId(QAccessible::uniqueId(qt)) {}
+    , qtId(QAccessible::uniqueId(qt))
+    , table(qt->tableInterface() ? std::make_unique<BoundedTableInterface>(this, qt->tableInterface())
+                                 : nullptr) {}
 
 ItemViewAccessible::~ItemViewAccessible() {
     for (const QAccessible::Id id : std::as_const(hiddenRows))
@@ -68,6 +71,8 @@ QAccessible::State ItemViewAccessible::state() const {
 
 void* ItemViewAccessible::interface_cast(QAccessible::InterfaceType type) {
     // Qt's table keeps its cells in step with the model through its table interface, hidden or not.
+    if (type == QAccessible::TableInterface && table)
+        return static_cast<QAccessibleTableInterface*>(table.get());
     return qt->interface_cast(type);
 }
 
@@ -112,8 +117,9 @@ QModelIndex ItemViewAccessible::itemAt(int child) const {
 }
 
 QAccessibleInterface* ItemViewAccessible::child(int index) const {
+    // Qt makes a header's cell for any number past a table's cells, and warns of one past a list's.
+    if (index < 0 || index >= childCount()) return nullptr;
     if (!rowsHidden()) return qt->child(index);
-    if (index < 0 || index >= hiddenRowCount()) return nullptr;
     if (const auto known = hiddenRows.constFind(index); known != hiddenRows.constEnd())
         return QAccessible::accessibleInterface(*known);
     auto* row = new HiddenItemAccessible(*this, index);
@@ -122,6 +128,7 @@ QAccessibleInterface* ItemViewAccessible::child(int index) const {
 }
 
 int ItemViewAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    if (!child || (table && table->isGoneCell(child))) return -1;
     const int hidden = hiddenRows.key(QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child)), -1);
     return hidden >= 0 ? hidden : qt->indexOfChild(child);
 }

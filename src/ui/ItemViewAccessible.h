@@ -3,7 +3,9 @@
 #include <QAccessibleInterface>
 #include <QHash>
 #include <QModelIndex>
+#include <memory>
 
+class BoundedTableInterface;
 class QAbstractItemView;
 
 // What a screen reader is told of a list or table: Qt's own interface while the view is on screen, and
@@ -52,5 +54,7 @@ private:
     // Registered with Qt's cache, which deletes it at exit if this one has not.
     QAccessibleInterface* const qt;
     const QAccessible::Id qtId;
+    // Qt's table interface, bounded.
+    const std::unique_ptr<BoundedTableInterface> table;
     mutable QHash<int, QAccessible::Id> hiddenRows;
 };

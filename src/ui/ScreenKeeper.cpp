@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 namespace {
 // Long enough that a drag still under way is not taken for its end.
@@ -21,17 +22,18 @@ ScreenKeeper::ScreenKeeper(QWidget* window)
     window->installEventFilter(this);
 }
 
-void ScreenKeeper::watch(QWidget* window) {
-    if (window->findChild<ScreenKeeper*>(QString(), Qt::FindDirectChildrenOnly)) return;
-    new ScreenKeeper(window);
+ScreenKeeper* ScreenKeeper::watch(QWidget* window) {
+    if (auto* keeper = window->findChild<ScreenKeeper*>(QString(), Qt::FindDirectChildrenOnly)) return keeper;
+    return new ScreenKeeper(window);
 }
 
 bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window) return false;
     switch (event->type()) {
     case QEvent::Show:
+        scale = window->devicePixelRatioF();
         if (QWindow* handle = window->windowHandle())
-            connect(handle, &QWindow::screenChanged, &settled, qOverload<>(&QTimer::start),
+            connect(handle, &QWindow::screenChanged, this, &ScreenKeeper::screenChanged,
                     Qt::UniqueConnection);
         framed = window->frameGeometry() != window->geometry();
         if (framed) keepFramed();
@@ -51,6 +53,13 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+// Qt says so before it reports the window's pixels in the new screen's units, so the size is still the
+// one the window had; its scale is already the new one.
+void ScreenKeeper::screenChanged() {
+    if (!before) before = Extent{window->size(), scale};
+    settled.start();
+}
+
 // At once, and again once it has settled: before the window manager has framed a window Qt may take
 // another window's frame for its own.
 void ScreenKeeper::keepFramed() {
@@ -60,6 +69,19 @@ void ScreenKeeper::keepFramed() {
 
 // After the events of the change: Qt resizes a window for its new screen only once it has said so.
 void ScreenKeeper::keepSoon() {
-    QMetaObject::invokeMethod(
-        this, [this] { WindowPlacement::bringOnScreen(window); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ScreenKeeper::keep, Qt::QueuedConnection);
+}
+
+void ScreenKeeper::keep() {
+    const std::optional<Extent> left = std::exchange(before, std::nullopt);
+    // A maximised or full-screen window takes the monitor's size from the window manager.
+    const bool sized = window->isMaximized() || window->isFullScreen();
+    if (left && left->scale != window->devicePixelRatioF() && !sized) {
+        // Asked for again, the size goes to the window manager in the new screen's pixels, and with it
+        // (Qt sends them with each size) the window's size limits.
+        window->resize(left->size);
+        emit tookScale();
+    }
+    scale = window->devicePixelRatioF();
+    WindowPlacement::bringOnScreen(window);
 }

@@ -1,31 +1,51 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QTimer>
+#include <optional>
 
 class QWidget;
 
-// Keeps a framed window of ours wholly on a screen at the two moments its size on the screen changes
-// without our asking: when the window manager has put its frame around it (whose size Qt learns only
-// then), and when it has come onto a monitor of another scale (Qt keeps its size in its own units, so it
-// takes another number of pixels there); then once the window has stopped moving, as it comes there by a
-// drag. A move by the user alone is left as it is.
+// Keeps a window of ours wholly on a screen at the two moments its size on the screen changes without our
+// asking: when the window manager has put its frame around it (whose size Qt learns only then), and when it
+// has come onto a monitor of another scale; then once the window has stopped moving, as it comes there by a
+// drag. On a monitor of another scale the window first takes its size and size limits again in that
+// monitor's units: Qt on X11 keeps its pixels and the limits it gave the window manager in the old units.
+// A move by the user alone is left as it is.
 class ScreenKeeper : public QObject {
     Q_OBJECT
 public:
-    // Watches the window from now on; once per window.
-    static void watch(QWidget* window);
+    // Watches the window from now on; once per window, later calls return the same keeper.
+    static ScreenKeeper* watch(QWidget* window);
+
+signals:
+    // The window has settled on a monitor of another scale and taken its old size in that monitor's units;
+    // a window whose own code chooses its size may choose it again (it is kept on the monitor after).
+    void tookScale();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's size in Qt's units and the scale it had before it changed screens.
+    struct Extent {
+        QSize size;
+        qreal scale;
+    };
+
     explicit ScreenKeeper(QWidget* window);
+    void screenChanged();
     void keepSoon();
     void keepFramed();
+    void keep();
 
     QWidget* window;
     bool framed = false;
     // Runs once the window has come onto another screen and then not moved for a while.
     QTimer settled;
+    // The scale of the screen the window was last shown or kept on.
+    qreal scale = 1;
+    // Taken as the window leaves that screen.
+    std::optional<Extent> before;
 };

@@ -26,6 +26,14 @@ protected:
         change(AppConfig::shared().settings);
         AppConfig::shared().writeSettings();
     }
+    // Leaves no hot key registered for the next test.
+    void unregisterShortcuts() {
+        Settings none;
+        none.cursorAppListShortcut.reset();
+        none.centerCursorShortcut.reset();
+        none.clearAppIconsShortcut.reset();
+        shell.shortcuts.apply(none);
+    }
     void completeSetup() {
         store([](Settings& s) { s.hasCompletedOnboarding = true; });
     }
@@ -139,11 +147,33 @@ TEST_F(TrayMenu, ARefusedShortcutIsNoKeyEquivalent) {
     ShortcutManager::shared().hotKeysCameBackOn();
     menu.validateMenuItem(menu.clearAppIconsMenuItem);
     EXPECT_EQ(menu.clearAppIconsMenuItem->shortcut(), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Down));
-    Settings none;
-    none.cursorAppListShortcut.reset();
-    none.centerCursorShortcut.reset();
-    none.clearAppIconsShortcut.reset();
-    shell.shortcuts.apply(none);
+    unregisterShortcuts();
+}
+
+// Each key is shown beside the one command it runs: one combination stored for two commands works for the
+// first, and a refused one stored under an identifier of no command (registered under the command's own)
+// is still left out.
+TEST_F(TrayMenu, AKeyIsShownBesideTheOneItemItRuns) {
+    FakeHotKeyServer server;
+    completeSetup();
+    store([](Settings& s) {
+        s.centerCursorShortcut = CGSKeyboardShortcutDefinition{2, 96, 0, {}};
+        s.clearAppIconsShortcut = CGSKeyboardShortcutDefinition{3, 96, 0, {}};
+    });
+    shell.shortcuts.apply(AppConfig::shared().settings);
+    menu.validateMenuItem(menu.clearAppIconsMenuItem);
+    menu.validateMenuItem(menu.centerCursorMenuItem);
+    EXPECT_EQ(menu.centerCursorMenuItem->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_TRUE(menu.clearAppIconsMenuItem->shortcut().isEmpty()) << "F5 runs Center Pointer only";
+
+    server.faults.refusedKeys.insert(41);
+    store([](Settings& s) { s.centerCursorShortcut = CGSKeyboardShortcutDefinition{99, 41, 0x120000, {}}; });
+    shell.shortcuts.apply(AppConfig::shared().settings);
+    menu.validateMenuItem(menu.clearAppIconsMenuItem);
+    menu.validateMenuItem(menu.centerCursorMenuItem);
+    EXPECT_TRUE(menu.centerCursorMenuItem->shortcut().isEmpty());
+    EXPECT_EQ(menu.clearAppIconsMenuItem->shortcut(), QKeySequence(Qt::Key_F5)) << "F5 is free for it now";
+    unregisterShortcuts();
 }
 
 TEST_F(TrayMenu, TheTimerSubmenuOffersPresetsThenTheInAppTimers) {

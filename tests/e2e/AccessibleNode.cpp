@@ -111,6 +111,38 @@ std::vector<AccessibleNode> AccessibleNode::children() const {
     return result;
 }
 
+int AccessibleNode::childCount() const {
+    GError* error = nullptr;
+    const gint count = atspi_accessible_get_child_count(object.get(), &error);
+    return succeeded(error) ? count : -1;
+}
+
+std::optional<AccessibleNode> AccessibleNode::child(int index) const {
+    GError* error = nullptr;
+    AtspiAccessible* found = atspi_accessible_get_child_at_index(object.get(), index, &error);
+    if (!succeeded(error) || !found) return std::nullopt;
+    return AccessibleNode(found);
+}
+
+int AccessibleNode::rowCount() const {
+    AtspiTable* table = atspi_accessible_get_table_iface(object.get());
+    if (!table) return -1;
+    GError* error = nullptr;
+    const gint rows = atspi_table_get_n_rows(table, &error);
+    g_object_unref(table);
+    return succeeded(error) ? rows : -1;
+}
+
+std::optional<bool> AccessibleNode::cellSelected(int row, int column) const {
+    AtspiTable* table = atspi_accessible_get_table_iface(object.get());
+    if (!table) return std::nullopt;
+    GError* error = nullptr;
+    const gboolean selected = atspi_table_is_selected(table, row, column, &error);
+    g_object_unref(table);
+    if (!succeeded(error)) return std::nullopt;
+    return selected != FALSE;
+}
+
 std::optional<AccessibleNode> AccessibleNode::find(const QString& role, const QString& name) const {
     if ((role.isEmpty() || this->role() == role) && this->name() == name) return *this;
     for (const AccessibleNode& child : children())

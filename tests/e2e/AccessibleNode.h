@@ -29,6 +29,14 @@ public:
     // The text of a label, field or other element with text.
     QString text() const;
     std::vector<AccessibleNode> children() const;
+    // The number of children the program reports now, and the one it gives at a number as it is asked
+    // now (none when it says there is none): a screen reader's two questions, each sent on its own.
+    int childCount() const;
+    std::optional<AccessibleNode> child(int index) const;
+    // A list's or table's number of rows as its table tells it (-1 for none), and whether it says the
+    // cell at that row and column is selected (none when it gave no answer).
+    int rowCount() const;
+    std::optional<bool> cellSelected(int row, int column) const;
 
     // The first element at or below this one with that role (empty for any) and name, depth first.
     std::optional<AccessibleNode> find(const QString& role, const QString& name) const;

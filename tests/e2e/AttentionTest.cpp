@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         E2eFixture::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(ChatApp::install(env, QStringLiteral("org.example.Talk")));
+        ASSERT_TRUE(ChatApp::install(env, QStringLiteral("org.example.Talk"), chatIcon()));
 
         Settings settings;
         settings.hasCompletedOnboarding = true;
@@ -28,8 +28,23 @@ protected:
             << quillmere.output().toStdString() << quillmere.errors().toStdString();
     }
     int redPixels() const { return ChatApp::redPixels(probe, overlayTitle); }
+    virtual ChatApp::Icon chatIcon() const { return ChatApp::Icon::pngFile; }
+};
+
+// The same app with its icon only as an SVG in the icon theme.
+class AttentionWithSvgIcon : public Attention {
+protected:
+    ChatApp::Icon chatIcon() const override { return ChatApp::Icon::themedSvg; }
 };
 } // namespace
+
+// Drawn by Qt's SVG icon engine; without it the place would be a blank square.
+TEST_F(AttentionWithSvgIcon, TheIconThatComesOnlyAsSvgIsDrawn) {
+    ASSERT_TRUE(NotifyClient::notify("Chat", "Lunch?", "At noon"));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return redPixels() > 100; }, 5000))
+        << "shown: " << itemsWindow().has_value() << "\n"
+        << quillmere.output().toStdString() << quillmere.errors().toStdString();
+}
 
 TEST_F(Attention, ANotificationPutsTheIconBesideThePointerUntilTheAppComesForward) {
     TestWindow chat("chatwindow", "ChatWindow");

@@ -5,18 +5,44 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
-bool ChatApp::install(const TempEnv& env, const QString& desktopId) {
-    const QString applications = env.dataHome() + "/applications";
-    QDir().mkpath(applications);
-    QImage icon(64, 64, QImage::Format_ARGB32);
-    icon.fill(Qt::red);
-    if (!icon.save(env.root() + "/chat.png")) return false;
-    QFile entry(applications + "/" + desktopId + ".desktop");
-    if (!entry.open(QIODevice::WriteOnly)) return false;
-    return entry.write("[Desktop Entry]\nType=Application\nName=Chat\nStartupWMClass=ChatWindow\nIcon=" +
-                       (env.root() + "/chat.png").toUtf8() + "\n") > 0;
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& contents) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
+// The test's data folders hold no icon theme, so the hicolor theme's index comes along, as its package
+// installs it.
+bool installThemedSvg(const TempEnv& env) {
+    const QString theme = env.dataHome() + "/icons/hicolor";
+    return writeFile(theme + "/index.theme", "[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps\n\n"
+                                             "[scalable/apps]\nSize=48\nMinSize=1\nMaxSize=512\n"
+                                             "Type=Scalable\nContext=Applications\n") &&
+           writeFile(theme + "/scalable/apps/org.example.ChatIcon.svg",
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\">"
+                     "<rect width=\"48\" height=\"48\" fill=\"#ff0000\"/></svg>\n");
+}
+
+} // namespace
+
+bool ChatApp::install(const TempEnv& env, const QString& desktopId, Icon icon) {
+    QByteArray iconName = "org.example.ChatIcon";
+    if (icon == Icon::themedSvg) {
+        if (!installThemedSvg(env)) return false;
+    } else {
+        QImage picture(64, 64, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        if (!picture.save(env.root() + "/chat.png")) return false;
+        iconName = (env.root() + "/chat.png").toUtf8();
+    }
+    return writeFile(
+        env.dataHome() + "/applications/" + desktopId + ".desktop",
+        "[Desktop Entry]\nType=Application\nName=Chat\nStartupWMClass=ChatWindow\nIcon=" + iconName + "\n");
 }
 
 int ChatApp::redPixels(const X11Probe& probe, const QString& title) {

@@ -1,4 +1,7 @@
 #include "e2e/E2eFixture.h"
+#include "platform/common/UserDefaults.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -122,24 +125,6 @@ protected:
     }
 };
 
-// Two monitors side by side, the right one at 200 % through Qt's own variable, as some desktops set it.
-class MonitorOfAnotherScale : public FittingWindows {
-protected:
-    MonitorOfAnotherScale()
-        : FittingWindows({3360, 1080}, {1440, 0, 1920, 1080}) {}
-    void SetUp() override {
-        FittingWindows::SetUp();
-        if (IsSkipped()) return;
-        env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
-        ASSERT_TRUE(xrandr({"--setmonitor", "Left", "1440/381x900/238+0+0", "screen"}));
-        ASSERT_TRUE(xrandr({"--setmonitor", "Right", "1920/508x1080/286+1440+0", "none"}));
-        ASSERT_TRUE(startWindowManager());
-        Settings settings;
-        settings.hasCompletedOnboarding = true;
-        ASSERT_TRUE(stored.write(settings));
-    }
-};
-
 } // namespace
 
 // Setup walked to its end with the mouse alone, then every settings pane: each step and pane, with its
@@ -201,20 +186,248 @@ INSTANTIATE_TEST_SUITE_P(Laptops, ScreenFit,
                                            Screen{"2560x1600at200", {2560, 1600}, 192}),
                          [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
 
-// The settings window moved onto the left monitor and then onto the right one, which has twice the scale,
-// lies wholly on each in turn with its toolbar and buttons. (The test's openbox binds no drag to the title
-// bar, so the window is moved by a request to the window manager.)
+namespace {
+
+// Two monitors side by side, the left one of 1440x900 at 100 % and the right one at 200 % through Qt's own
+// variable, as some desktops set it.
+class MonitorOfAnotherScale : public FittingWindows {
+protected:
+    explicit MonitorOfAnotherScale(QSize rightSize = {1920, 1080})
+        : FittingWindows({1440 + rightSize.width(), std::max(900, rightSize.height())}, left)
+        , right(QPoint(1440, 0), rightSize) {}
+    void SetUp() override {
+        FittingWindows::SetUp();
+        if (IsSkipped()) return;
+        env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
+        const QSize size = right.size();
+        // Both monitors of about 96 dots an inch in their own units.
+        const QString rightMode = QStringLiteral("%1/%2x%3/%4+1440+0")
+                                      .arg(size.width())
+                                      .arg(size.width() * 254 / 960)
+                                      .arg(size.height())
+                                      .arg(size.height() * 254 / 960);
+        ASSERT_TRUE(xrandr({"--setmonitor", "Left", "1440/381x900/238+0+0", "screen"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Right", rightMode, "none"}));
+        ASSERT_TRUE(startWindowManager());
+        Settings settings;
+        settings.hasCompletedOnboarding = true;
+        ASSERT_TRUE(stored.write(settings));
+    }
+
+    // A window's size and size hints in X pixels.
+    struct Extent {
+        QSize size;
+        X11Probe::SizeLimits limits;
+        Extent operator*(int times) const {
+            return {size * times, {limits.minimum * times, limits.maximum * times}};
+        }
+        bool operator==(const Extent& other) const {
+            return size == other.size && limits.minimum == other.limits.minimum &&
+                   limits.maximum == other.limits.maximum;
+        }
+    };
+    std::optional<Extent> extentOf(const QString& title) const {
+        const auto shown = probe.shownWindow(title);
+        const auto limits = probe.sizeLimits(title);
+        if (!shown || !limits) return std::nullopt;
+        return Extent{shown->size(), *limits};
+    }
+    static QString describe(const std::optional<Extent>& extent) {
+        if (!extent) return "no window";
+        const auto text = [](QSize size) {
+            return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        };
+        return QStringLiteral("%1, hints %2 to %3")
+            .arg(text(extent->size), text(extent->limits.minimum), text(extent->limits.maximum));
+    }
+
+    // Moves the window of that title so that its frame's top left corner is there, by a request to the window
+    // manager (the test's openbox binds no drag to the title bar).
+    void move(const QString& title, QPoint to) {
+        monitor = right.contains(to) ? right : left;
+        ASSERT_TRUE(X11Probe::xdotool({"search", "--name", "^" + title + "$", "windowmove",
+                                       QString::number(to.x()), QString::number(to.y())}));
+    }
+
+    // Waits until the window of that title has that size and those size hints in X pixels (and lies wholly
+    // on the monitor it was moved onto); says what was found last when that never comes.
+    ::testing::AssertionResult takes(const QString& title, const Extent& wanted) const {
+        std::optional<Extent> found;
+        std::optional<QRect> frame;
+        const bool taken = X11Probe::waitFor(
+            [&] {
+                found = extentOf(title);
+                frame = probe.framedWindow(title);
+                return found && frame && *found == wanted && monitor.contains(*frame);
+            },
+            10000);
+        if (taken) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << title.toStdString() << " wanted " << describe(wanted).toStdString() << " on the monitor at "
+               << monitor.x() << ", found " << describe(found).toStdString() << " at "
+               << (frame ? frame->x() : -1) << "," << (frame ? frame->y() : -1);
+    }
+
+    // Opens the settings window, moves it onto the left monitor and shows its Design pane (a pane switch
+    // fixes the window's size); its extent there once it has stopped changing.
+    std::optional<Extent> openSettingsOnTheLeft() {
+        const std::optional<AccessibleNode> window = openSettingsWindow();
+        if (!window) return std::nullopt;
+        move(settingsTitle, {300, 60});
+        if (!fitsWithin(settingsTitle, names) ||
+            !control(*window, "push button", "Design")->doAction("Press"))
+            return std::nullopt;
+        return fixedExtent(settingsTitle, designWidth);
+    }
+
+    // The window's extent once it has stopped changing and holds the window at its size (and at that width,
+    // when one is given); none when that never comes.
+    std::optional<Extent> fixedExtent(const QString& title, std::optional<int> width = std::nullopt) const {
+        std::optional<Extent> fixed, previous;
+        const bool settled = X11Probe::waitFor([&] {
+            previous = std::exchange(fixed, extentOf(title));
+            return fixed && fixed == previous && (!width || fixed->size.width() == *width) &&
+                   fixed->limits.minimum == fixed->size && fixed->limits.maximum == fixed->size;
+        });
+        return settled ? fixed : std::nullopt;
+    }
+
+    static constexpr QRect left{0, 0, 1440, 900};
+    // The settings window's width on the Design pane, in the left monitor's pixels.
+    static constexpr int designWidth = 584;
+    const QRect right;
+    const QStringList names{"General", "Design", "Send Feedback…", "Check for Updates…"};
+};
+
+// The right monitor tall enough for the settings window at 200 %.
+class TallMonitorOfAnotherScale : public MonitorOfAnotherScale {
+protected:
+    TallMonitorOfAnotherScale()
+        : MonitorOfAnotherScale({2560, 1600}) {}
+};
+
+// A window of ours other than the settings window, and how it is opened: from the tray menu by those keys,
+// or (with none) as setup on a first start.
+struct OtherWindow {
+    const char* title;
+    QStringList trayKeys;
+};
+
+std::string nameOf(const OtherWindow& window) {
+    return QString(window.title).remove(' ').toStdString();
+}
+
+void PrintTo(const OtherWindow& window, std::ostream* out) {
+    *out << nameOf(window);
+}
+
+class WindowOnTallMonitor : public TallMonitorOfAnotherScale,
+                            public ::testing::WithParamInterface<OtherWindow> {};
+
+} // namespace
+
+// Each window moved onto the monitor of twice the scale takes twice as many pixels there and its first size
+// once moved back, with size hints to match.
+TEST_P(WindowOnTallMonitor, TakesTwiceItsPixelsThereAndItsOwnBack) {
+    const QString title = GetParam().title;
+    if (GetParam().trayKeys.isEmpty()) ASSERT_TRUE(stored.write(Settings{}));
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    if (!GetParam().trayKeys.isEmpty()) TrayHost::choose(*icon, GetParam().trayKeys);
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(title).has_value(); }, 10000));
+    move(title, {300, 60});
+    std::optional<Extent> first;
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto frame = probe.framedWindow(title);
+        return frame && left.contains(*frame) && (first = fixedExtent(title));
+    })) << describe(extentOf(title)).toStdString();
+
+    move(title, {1800, 100});
+    EXPECT_TRUE(takes(title, *first * 2));
+    move(title, {300, 60});
+    EXPECT_TRUE(takes(title, *first));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowOnTallMonitor,
+                         ::testing::Values(OtherWindow{"First Time Setup", {}},
+                                           OtherWindow{"About Quillmere", {"Up", "Up", "Return"}},
+                                           OtherWindow{"Send Feedback",
+                                                       {"Down", "Down", "Down", "Down", "Down", "Return"}}),
+                         [](const ::testing::TestParamInfo<OtherWindow>& info) {
+                             return QString(info.param.title).remove(' ').toStdString();
+                         });
+
+// The settings window moved onto the monitor of twice the scale takes twice as many pixels there, with size
+// hints to match, and its first size and hints once moved back; its toolbar and buttons lie within it on
+// each.
+TEST_F(TallMonitorOfAnotherScale, TheSettingsWindowTakesTwiceItsPixelsThereAndItsOwnBack) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const std::optional<Extent> first = openSettingsOnTheLeft();
+    ASSERT_TRUE(first) << describe(extentOf(settingsTitle)).toStdString();
+
+    move(settingsTitle, {1800, 100});
+    EXPECT_TRUE(takes(settingsTitle, *first * 2));
+    EXPECT_TRUE(fitsWithin(settingsTitle, names));
+    move(settingsTitle, {300, 60});
+    EXPECT_TRUE(takes(settingsTitle, *first));
+    EXPECT_TRUE(fitsWithin(settingsTitle, names));
+}
+
+// Onto a monitor too short for it at twice the scale the settings window is cut to the monitor's height
+// (its pane scrolls) and lies wholly on it; moved back, it takes its first size and hints again.
 TEST_F(MonitorOfAnotherScale, TheSettingsWindowMovedOntoItLiesWhollyOnIt) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
-    const std::optional<AccessibleNode> window = openSettingsWindow();
-    ASSERT_TRUE(window) << quillmere.output().toStdString();
-    ASSERT_TRUE(control(*window, "push button", "Design")->doAction("Press"));
-    for (const auto& [onto, to] : {std::pair{QRect(0, 0, 1440, 900), QPoint(400, 100)},
-                                   std::pair{QRect(1440, 0, 1920, 1080), QPoint(1700, 300)}}) {
-        ASSERT_TRUE(X11Probe::xdotool({"search", "--name", "^Settings$", "windowmove",
-                                       QString::number(to.x()), QString::number(to.y())}));
-        monitor = onto;
-        EXPECT_TRUE(fitsWithin(settingsTitle, {"Design", "Send Feedback…", "Check for Updates…"}))
-            << "onto " << onto.x();
-    }
+    const std::optional<Extent> first = openSettingsOnTheLeft();
+    ASSERT_TRUE(first) << describe(extentOf(settingsTitle)).toStdString();
+
+    move(settingsTitle, {1700, 100});
+    // Twice as wide, and held at the height it was cut to.
+    std::optional<Extent> onRight;
+    EXPECT_TRUE(X11Probe::waitFor(
+        [&] {
+            onRight = extentOf(settingsTitle);
+            return onRight && onRight->size.width() == first->size.width() * 2 &&
+                   onRight->size.height() < first->size.height() * 2 &&
+                   onRight->limits.minimum == onRight->size && onRight->limits.maximum == onRight->size;
+        },
+        10000))
+        << describe(onRight).toStdString();
+    EXPECT_TRUE(fitsWithin(settingsTitle, names));
+    move(settingsTitle, {300, 60});
+    EXPECT_TRUE(takes(settingsTitle, *first));
+    EXPECT_TRUE(fitsWithin(settingsTitle, names));
+}
+
+// The timer panel, opened beside the pointer on the left monitor and moved onto the monitor of twice the
+// scale, takes twice as many pixels there, and its own size once moved back.
+TEST_F(TallMonitorOfAnotherScale, TheTimerPanelTakesTwiceItsPixelsThereAndItsOwnBack) {
+    UserDefaults::setValue(QStringLiteral("analytics/flagOverrides/timer-feature"), true);
+    // No Clock app's store here, which the timer reader reports.
+    expectStderr(QRegularExpression("error: Failed to open timer database: "));
+    Settings settings = StoredSettings::itemsWithClock();
+    // Super+Shift+T opens the duration panel.
+    settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}};
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_TRUE(quillmere.start());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000));
+    X11Probe::xdotool({"mousemove", "400", "300"});
+    X11Probe::xdotool({"key", "super+shift+t"});
+    const QString panel = QStringLiteral("Quillmere Timer");
+    const auto sizeIs = [&](QSize size) {
+        std::optional<QRect> shown;
+        const bool is = X11Probe::waitFor(
+            [&] {
+                return (shown = probe.shownWindow(panel)) && shown->size() == size &&
+                       monitor.contains(*shown);
+            },
+            10000);
+        if (is) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << (shown ? shown->width() : 0) << "x" << (shown ? shown->height() : 0);
+    };
+    ASSERT_TRUE(sizeIs({200, 40}));
+
+    move(panel, {1800, 100});
+    EXPECT_TRUE(sizeIs({400, 80}));
+    move(panel, {300, 60});
+    EXPECT_TRUE(sizeIs({200, 40}));
 }

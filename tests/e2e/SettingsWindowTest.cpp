@@ -130,6 +130,25 @@ TEST_F(SettingsWindow, APaneSwitchLeavesAWindowDraggedSidewaysWhereItWasPut) {
         << "at " << apps->x() << ", dragged to " << dragged->x();
 }
 
+// A screen reader reads how many rows the list of apps has; a search leaves none; the reader asks whether
+// the last row it read is selected and is told it is not, and the program answers on.
+TEST_F(SettingsWindow, AReaderAskingAboutARowTheSearchTookIsToldItIsNotSelected) {
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
+    const std::optional<AccessibleNode> all = control(*window, "list", "All apps");
+    const std::optional<AccessibleNode> search = control(*window, "text", "Search apps");
+    ASSERT_TRUE(all && search);
+    int rows = 0;
+    ASSERT_TRUE(X11Probe::waitFor([&] { return (rows = all->rowCount()) >= 1; }, 10000));
+    ASSERT_TRUE(search->setText("zzz"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return all->rowCount() == 0; }, 10000)) << "the search left no row";
+    EXPECT_EQ(all->cellSelected(rows - 1, 0), std::optional<bool>(false));
+    ASSERT_EQ(all->rowCount(), 0) << "the program died";
+    ASSERT_TRUE(search->setText(""));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return all->rowCount() == rows; }, 10000));
+}
+
 TEST_F(SettingsWindow, AnAppTickedInTheAppsPaneIsWatchedAtOnce) {
     QFile mail(env.dataHome() + "/applications/org.example.Mail.desktop");
     ASSERT_TRUE(mail.open(QIODevice::WriteOnly));

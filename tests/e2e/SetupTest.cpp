@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <csignal>
 #include <cstdlib>
 
@@ -320,6 +321,36 @@ TEST_F(Setup, AQuickClickOnAShortcutRecorderLeavesTheWindowWhereItIs) {
     })) << "the window moved only with the drag";
 }
 
+// A desktop whose window manager holds Super+Shift+Up, the default of Show/Hide Items, and a user who gave
+// F5 to both Center Pointer and Wipe App Icons: the Shortcuts step marks each refused row as the General
+// pane does, and why, and leaves the row that runs F5 unmarked.
+TEST_F(Setup, TheShortcutsStepMarksEachRefusedCombination) {
+    ASSERT_TRUE(probe.grabSuperShiftKey("Up"));
+    expectStderr(QRegularExpression("error: Failed to create app list shortcut: "));
+    expectStderr(
+        QRegularExpression("error: Failed to create clear app icons shortcut: F5 is already another"));
+    Settings settings;
+    settings.lastOnboardingStep = 7; // the shortcuts step
+    settings.centerCursorShortcut = CGSKeyboardShortcutDefinition{2, 96, 0, {}};
+    settings.clearAppIconsShortcut = CGSKeyboardShortcutDefinition{3, 96, 0, {}};
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Set keyboard shortcuts"); }, 10000));
+    const auto warning = [&](const QString& row) {
+        const std::optional<AccessibleNode> node = control("", row);
+        if (!node) return QString();
+        for (const AccessibleNode& label : node->descendants())
+            if (label.role() == "label" && label.name().startsWith("Not active") && label.hasState("showing"))
+                return label.name();
+        return QString();
+    };
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        return warning("Show/Hide Items") == "Not active: another program uses this shortcut";
+    })) << warning("Show/Hide Items").toStdString();
+    EXPECT_EQ(warning("Wipe App Icons"), "Not active: another Quillmere shortcut uses this combination");
+    EXPECT_EQ(warning("Center Pointer"), "") << "F5 runs Center Pointer";
+}
+
 // A desktop whose window manager holds Super+Shift+Down, the default of Wipe App Icons. The user leaves
 // the shortcuts step from a focused recorder (which had switched the hot keys off), clicks on to the end,
 // and the first settings window after setup already says that the shortcut is not active.
@@ -332,11 +363,15 @@ TEST_F(Setup, AShortcutHeldElsewhereIsMarkedTheFirstTimeSettingsOpenAfterSetup) 
     ASSERT_TRUE(stored.write(settings));
     ASSERT_NO_FATAL_FAILURE(launchToSetup());
     ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Set keyboard shortcuts"); }, 10000));
+    // The step's recorder says it too, as the pane's does.
     std::optional<AccessibleNode> recorder;
-    for (const AccessibleNode& node : control("", "Wipe App Icons")->descendants())
-        if (node.role() == "push button" && node.description().contains("record a new shortcut"))
-            recorder = node;
-    ASSERT_TRUE(recorder);
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        for (const AccessibleNode& node : control("", "Wipe App Icons")->descendants())
+            if (node.role() == "push button" &&
+                node.description() == "Not active: another program uses this shortcut")
+                recorder = node;
+        return recorder.has_value();
+    }));
     bool focusedRecorder = false;
     for (int tab = 0; tab < 10 && !focusedRecorder; ++tab) {
         press("Tab");
@@ -368,4 +403,50 @@ TEST_F(Setup, AShortcutHeldElsewhereIsMarkedTheFirstTimeSettingsOpenAfterSetup) 
             row->find("label", QStringLiteral("Not active: another program uses this shortcut"));
         return warning && warning->hasState("showing");
     })) << quillmere.errors().toStdString();
+}
+
+// A screen reader counts the children of the Transparency step's scroller while its scroll bar shows; a
+// smaller pointer shrinks the step's sample so that the bar goes; the reader asks for the last child it
+// counted and is told there is none, and the program lives on.
+TEST_F(Setup, AScreenReaderAskingForAScrollBarThatWentIsToldThereIsNone) {
+    const auto resetResources = qScopeGuard([] { X11Probe::setResources({}); });
+    ASSERT_TRUE(X11Probe::setResources("Xcursor.size: 96\n"));
+    Settings settings;
+    settings.lastOnboardingStep = 6; // the Transparency step
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Visibility and transparency options"); }, 10000));
+    // The scroller holds its viewport and, while it shows, the scroll bar's holder.
+    const auto scrolling = [](const AccessibleNode& node) {
+        if (node.childCount() != 2) return false;
+        const std::optional<AccessibleNode> last = node.child(1);
+        if (!last) return false;
+        const std::vector<AccessibleNode> held = last->children();
+        return held.size() == 1 && held.front().role() == "scroll bar" && held.front().hasState("showing");
+    };
+    std::optional<AccessibleNode> scroller;
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] {
+            const std::optional<AccessibleNode> window = setupNode();
+            if (!window) return false;
+            for (const AccessibleNode& node : window->descendants())
+                if (scrolling(node)) return (scroller = node).has_value();
+            return false;
+        },
+        10000))
+        << "a scroll bar on the step";
+    const std::optional<AccessibleNode> viewport = scroller->child(0);
+    ASSERT_TRUE(viewport.has_value());
+
+    ASSERT_TRUE(X11Probe::setResources("Xcursor.size: 24\n"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return scroller->childCount() == 1; }, 10000))
+        << "the scroll bar went";
+    EXPECT_FALSE(scroller->child(1).has_value());
+    // Still there to answer, with what it answered before.
+    ASSERT_EQ(scroller->childCount(), 1) << "the program died";
+    const std::optional<AccessibleNode> left = scroller->child(0);
+    ASSERT_TRUE(left.has_value());
+    EXPECT_EQ(left->role(), viewport->role());
+    EXPECT_EQ(left->childCount(), viewport->childCount());
+    EXPECT_TRUE(control("push button", "Next").has_value());
 }

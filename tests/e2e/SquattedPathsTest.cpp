@@ -9,6 +9,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -150,5 +151,106 @@ TEST_F(SquattedPaths, EachStartsOrRefusesWithItsMessageOnceAndEndsOnSigterm) {
             QDir(path).removeRecursively();
         else
             QFile::remove(path);
+    }
+}
+
+// A link at the instance lock, to another program's file or to nothing, is never followed: that file keeps
+// its words, nothing is made where the link points, the link outlives the run, and it is said once.
+TEST_F(SquattedPaths, ALinkAtTheInstanceLockIsNeitherFollowedNorRemoved) {
+    const QString theirs = env.root() + "/other/theirs";
+    const QString nowhere = env.root() + "/other/nothing";
+    ASSERT_TRUE(squat(theirs, Squatter::file));
+    for (const QString& target : {theirs, nowhere}) {
+        const QString path = instanceBase() + ".lock";
+        ASSERT_TRUE(QFile::link(target, path)) << target.toStdString();
+        ASSERT_TRUE(quillmere.start());
+        ASSERT_TRUE(printed("DEBUG: appSetupComplete")) << quillmere.errors().toStdString();
+        EXPECT_EQ(quillmere.stop(SIGTERM, 1000), 0)
+            << target.toStdString() << ": SIGTERM ends it within a second";
+        const QString all = quillmere.output() + quillmere.errors();
+        EXPECT_EQ(all.count("It is a link, not a regular file"), 1) << all.toStdString();
+        EXPECT_EQ(all.count(path), 1) << all.toStdString();
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), target) << "the link is left";
+        QFile file(theirs);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "not a folder\n") << target.toStdString() << ": their file keeps its words";
+        EXPECT_FALSE(QFileInfo::exists(nowhere)) << target.toStdString();
+        QFile::remove(path);
+    }
+}
+
+// A later start on the same X server hands over to the running instance whichever way DISPLAY spells it.
+TEST_F(SquattedPaths, ASecondStartOnTheSameDisplaySpelledAnotherWayHandsOver) {
+    const QRegularExpressionMatch local =
+        QRegularExpression("^(?:unix)?:(\\d+)(?:\\.\\d+)?$").match(qEnvironmentVariable("DISPLAY"));
+    if (!local.hasMatch()) GTEST_SKIP() << "needs a local display";
+    ASSERT_TRUE(quillmere.start());
+    ASSERT_TRUE(printed("DEBUG: appSetupComplete")) << quillmere.errors().toStdString();
+    const QString number = local.captured(1);
+    for (const QString& spelling : {"unix:" + number, "unix:" + number + ".0", ":" + number + ".0"}) {
+        QuillmereProcess later;
+        const QByteArray display = qgetenv("DISPLAY");
+        env.set("DISPLAY", spelling.toUtf8());
+        const bool started = later.start();
+        env.set("DISPLAY", display);
+        ASSERT_TRUE(started) << spelling.toStdString();
+        EXPECT_EQ(later.waitForExit(15000), 0)
+            << spelling.toStdString() << ": " << later.errors().toStdString();
+        EXPECT_FALSE(later.errors().contains("already taken by another program")) << spelling.toStdString();
+    }
+    EXPECT_TRUE(quillmere.running());
+}
+
+// A home whose name is not UTF-8 (bytes FF FE) holds the settings itself; no folder named with U+FFFD in
+// place of those bytes is made beside it.
+TEST_F(SquattedPaths, AHomeThatIsNotUtf8HoldsTheSettings) {
+    const QByteArray home = QFile::encodeName(env.root()) + "/home-\xff\xfe";
+    ASSERT_EQ(::mkdir(home.constData(), 0700), 0);
+    env.set("HOME", home);
+    env.unset("XDG_CONFIG_HOME");
+    ASSERT_TRUE(quillmere.start());
+    ASSERT_TRUE(printed("DEBUG: appSetupComplete")) << quillmere.errors().toStdString();
+    EXPECT_EQ(quillmere.stop(SIGTERM, 1000), 0);
+    struct stat conf {};
+    EXPECT_EQ(::stat(home + "/.config/Quillmere/Quillmere.conf", &conf), 0);
+    EXPECT_GT(conf.st_size, 0);
+    EXPECT_EQ(QDir(env.root()).entryList({QString::fromUtf8("home-\uFFFD*")}, QDir::AllEntries),
+              QStringList());
+}
+
+// A failure names the path and the system's reason, once for each file, and the run goes on.
+TEST_F(SquattedPaths, EachFailureSaysTheSystemsReasonOnce) {
+    const struct {
+        const char* variable;
+        QString value;
+        QString said;
+        // The files that cannot be made, each said once.
+        QStringList files;
+    } cases[] = {
+        {"XDG_RUNTIME_DIR",
+         env.root() + "/runtime-" + QString(100, 'r'),
+         "The path is longer than a socket allows.",
+         {"socket"}},
+        {"XDG_CONFIG_HOME",
+         env.root() + "/other/theirs/config",
+         "Its folder cannot be made: Not a directory.",
+         {"Quillmere.plist", "Quillmere.conf"}},
+    };
+    ASSERT_TRUE(squat(env.root() + "/other/theirs", Squatter::file));
+    for (const auto& c : cases) {
+        QDir().mkpath(c.value);
+        QFile::setPermissions(c.value, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray before = qgetenv(c.variable);
+        env.set(c.variable, c.value.toUtf8());
+        const bool started = quillmere.start();
+        env.set(c.variable, before);
+        ASSERT_TRUE(started) << c.variable;
+        ASSERT_TRUE(printed("DEBUG: appSetupComplete")) << quillmere.errors().toStdString();
+        EXPECT_EQ(quillmere.stop(SIGTERM, 1000), 0) << c.variable << ": SIGTERM ends it within a second";
+        const QString all = quillmere.output() + quillmere.errors();
+        const QStringList lines = all.split('\n').filter(c.said);
+        EXPECT_EQ(lines.size(), c.files.size()) << c.variable << ": " << all.toStdString();
+        for (const QString& file : c.files)
+            EXPECT_EQ(lines.filter(c.value + "/").filter(file).size(), 1) << file.toStdString();
     }
 }

@@ -136,12 +136,15 @@ TEST_F(Timers, TheDurationPanelOpensAtThePointerAndStartsWhatIsTyped) {
     X11Probe::xdotool({"key", "Return"});
     X11Probe::waitFor([] { return false; }, 700);
     EXPECT_TRUE(probe.shownWindow(panelTitle)) << "an invalid duration keeps the panel open";
-    // Typing hid the items beside the pointer; moving the pointer brings them back.
+    // The items make way while the panel is open, and come back once it closes.
+    X11Probe::xdotool({"key", "Escape"});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); }));
     X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
     ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }));
     EXPECT_FALSE(showsRunningTimer()) << "and starts nothing";
 
-    X11Probe::xdotool({"key", "ctrl+a", "BackSpace"});
+    X11Probe::xdotool({"key", "super+shift+t"});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(panelTitle).has_value(); }));
     X11Probe::xdotool({"type", "--delay", "30", "25m"});
     X11Probe::xdotool({"key", "Return"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); }));
@@ -255,6 +258,37 @@ TEST_F(TimersPane, ChangesInAPaneSayNothingMoreOfTheMissingStore) {
     EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     EXPECT_EQ(quillmere.errors().count("Failed to open timer database: unable to open database file"), 1)
         << quillmere.errors().toStdString();
+}
+
+// The items beside the pointer, a running timer among them, never lie over the duration panel, wherever
+// the pointer goes while it is open (typing, which hides them too, is left out); they come back once it
+// closes.
+TEST_F(Timers, TheItemsBesideThePointerNeverCoverTheDurationPanel) {
+    Settings settings = *stored.read();
+    settings.hideItemsDuringTyping = false;
+    ASSERT_TRUE(stored.write(settings));
+    storeRunningTimer();
+    ASSERT_TRUE(quillmere.start());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 8000))
+        << quillmere.output().toStdString();
+    X11Probe::xdotool({"key", "super+shift+t"});
+    std::optional<QRect> panel;
+    ASSERT_TRUE(X11Probe::waitFor([&] { return (panel = probe.shownWindow(panelTitle)).has_value(); }))
+        << quillmere.output().toStdString();
+    const auto covered = [&] {
+        const std::optional<QRect> items = itemsWindow();
+        return items && items->intersects(*panel);
+    };
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !covered(); })) << "as the panel opens";
+    for (const QPoint at : {panel->center(), panel->topLeft() + QPoint(12, 20), panel->bottomLeft()}) {
+        X11Probe::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        EXPECT_FALSE(X11Probe::waitFor(covered, 1500)) << "pointer at " << at.x() << "," << at.y();
+    }
+
+    X11Probe::xdotool({"key", "Escape"});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); }));
+    X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 5000)) << "back once it closes";
 }
 
 // At each corner of the screen, at 100 % and at 200 %, the panel lies wholly on the screen.

@@ -308,6 +308,15 @@ QString X11Probe::activeWindowTitle() const {
     return active.isEmpty() || !active.first() ? QString() : titleOf(active.first());
 }
 
+QStringList X11Probe::stackedTitles() const {
+    if (!display) return {};
+    QStringList titles;
+    for (const unsigned long window :
+         longs(DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, 1024))
+        titles << titleOf(window);
+    return titles;
+}
+
 QString X11Probe::windowClass(const QString& title) const {
     const auto window = shownWindowId(title);
     return window ? classOf(window->first) : QString();
@@ -319,6 +328,18 @@ int X11Probe::iconWidth(const QString& title) const {
     const QList<unsigned long> size =
         window ? longs(window->first, "_NET_WM_ICON", XA_CARDINAL, 2) : QList<unsigned long>();
     return size.size() == 2 ? int(size.first()) : 0;
+}
+
+std::optional<X11Probe::SizeLimits> X11Probe::sizeLimits(const QString& title) const {
+    const auto window = shownWindowId(title);
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!window || !XGetWMNormalHints(display, window->first, &hints, &supplied)) return std::nullopt;
+    if (!(hints.flags & (PMinSize | PMaxSize))) return std::nullopt;
+    SizeLimits limits;
+    if (hints.flags & PMinSize) limits.minimum = QSize(hints.min_width, hints.min_height);
+    if (hints.flags & PMaxSize) limits.maximum = QSize(hints.max_width, hints.max_height);
+    return limits;
 }
 
 QStringList X11Probe::allowedActions(const QString& title) const {

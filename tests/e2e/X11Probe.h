@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,12 +37,22 @@ public:
     bool activate(const QString& title) const;
     // The title of the window the window manager marks active; empty when none.
     QString activeWindowTitle() const;
+    // The titles of the managed windows from the bottom of the stack to the top
+    // (_NET_CLIENT_LIST_STACKING); an untitled window's is empty.
+    QStringList stackedTitles() const;
     // What the shown window of that title tells the desktop about itself: the class taskbars group by
     // (WM_CLASS), the width of the first icon it carries (_NET_WM_ICON; 0 for none), and the actions the
     // window manager allows on it (_NET_WM_ALLOWED_ACTIONS, as atom names).
     QString windowClass(const QString& title) const;
     int iconWidth(const QString& title) const;
     QStringList allowedActions(const QString& title) const;
+    // The smallest and largest size the shown window of that title asks the window manager for
+    // (WM_NORMAL_HINTS), in X pixels; none when it sets neither.
+    struct SizeLimits {
+        QSize minimum;
+        QSize maximum;
+    };
+    std::optional<SizeLimits> sizeLimits(const QString& title) const;
     // Where the whole content of that window lies on the screen, from the window's _QUILLMERE_CONTENT
     // property (the window itself may cover only the drawn part of it).
     std::optional<QRectF> contentOf(const QString& title) const;

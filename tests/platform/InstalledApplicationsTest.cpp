@@ -1,5 +1,6 @@
 #include "platform/common/InstalledApplications.h"
 
+#include "common/CapturedLog.h"
 #include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
 
@@ -63,6 +64,32 @@ TEST_F(InstalledEntries, OfferedEntriesAndTheirIcons) {
     EXPECT_TRUE(installed.iconForId("quiet").isNull()) << "an entry without an icon";
     EXPECT_TRUE(installed.iconForId("hidden").isNull());
     EXPECT_TRUE(installed.iconNamed("editor").isNull()) << "names match exactly";
+}
+
+// Its place beside the pointer is a blank square; the log says why once, however often it is asked for.
+TEST_F(InstalledEntries, AnIconThatCannotBeLoadedIsSaidOnceForEachApplication) {
+    write(systemDir(), "chat.desktop", app("Chat", "Icon=no-such-icon-anywhere\n"));
+    write(systemDir(), "mail.desktop", app("Mail", "Icon=" + env.root().toUtf8() + "/missing.svg\n"));
+    write(systemDir(), "quiet.desktop", app("Quiet"));
+    write(systemDir(), "editor.desktop", app("Editor", iconLine("editor", Qt::red)));
+    InstalledApplications installed({systemDir(), userDir()});
+    const QStringList lines = capturedLog([&] {
+        for (int round = 0; round < 2; ++round) {
+            for (const char* name : {"Chat", "Mail", "Quiet", "Editor"})
+                installed.iconNamed(name);
+            installed.iconForId("chat");
+            // Read again, as after a change in the folders.
+            installed.setFolders({systemDir()});
+        }
+    });
+    EXPECT_EQ(installed.readCount(), 2);
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(
+        R"(InstalledApplications info: No icon could be loaded for Chat (chat), whose entry names the icon "no-such-icon-anywhere")"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(
+        lines[1].contains(R"(Mail (mail), whose entry names the icon ")" + env.root() + "/missing.svg"))
+        << lines[1].toStdString();
 }
 
 TEST_F(InstalledEntries, ReadsOnceUntilAFolderChanges) {

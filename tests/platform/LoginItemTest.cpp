@@ -56,7 +56,7 @@ TEST(LoginItem, AFullDiskKeepsTheEntryThatWasThereAndSaysSo) {
 
     const auto error = LoginItem::enable();
     ASSERT_TRUE(error.has_value()) << "a failed write is no success";
-    EXPECT_TRUE(error->contains("No space left on device")) << error->toStdString();
+    EXPECT_TRUE(error->endsWith("No space left on device.")) << error->toStdString();
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_EQ(entry.readAll(), before) << "the entry is not emptied";
     EXPECT_TRUE(LoginItem::isEnabled());

@@ -148,3 +148,79 @@ TEST(SingleInstance, ALockCountsOnlyWhileItsHolderLivesOrAnswers) {
     SingleInstance another(name);
     EXPECT_FALSE(another.claim());
 }
+
+// Every spelling of one local display is one session, keyed as ":N" always was, so that the lock and socket
+// of an instance of an older build are still found.
+TEST(SingleInstance, EverySpellingOfALocalDisplayIsOneSession) {
+    TempEnv env;
+    usePrivateRuntime(env);
+    const struct {
+        const char* display;
+        const char* key;
+    } cases[] = {
+        {":0", "_0"},
+        {":0.0", "_0"},
+        {"unix:0", "_0"},
+        {"unix:0.1", "_0"},
+        {":12.3", "_12"},
+        {"host:0.0", "host_0"},
+        {"unixhost:0", "unixhost_0"},
+        {"", "nodisplay"},
+        {"localhost:10", "localhost_10"},
+    };
+    for (const auto& c : cases) {
+        env.set("DISPLAY", c.display);
+        const QString socket = SingleInstance(name).socketPath();
+        EXPECT_TRUE(socket.endsWith(QStringLiteral("-%1.socket").arg(c.key)))
+            << c.display << ": " << socket.toStdString();
+    }
+}
+
+// A link at the lock's path, to a file elsewhere or to nothing, is never followed: that file keeps its words,
+// nothing is made where the link points, and the link outlives the instance. A hard link is not a lock file
+// of ours either. Said once, and the instance runs on.
+TEST(SingleInstance, ALinkAtTheLockIsNeverFollowedNorRemoved) {
+    for (const QString kind : {"link to a file", "dangling link", "hard link"}) {
+        TempEnv env;
+        usePrivateRuntime(env);
+        const QString elsewhere = env.root() + "/theirs";
+        const QString nowhere = env.root() + "/nothing";
+        {
+            QFile theirs(elsewhere);
+            ASSERT_TRUE(theirs.open(QIODevice::WriteOnly) && theirs.write("their words\n") > 0);
+        }
+        const QString lockPath = SingleInstance(name).socketPath().replace(".socket", ".lock");
+        const QByteArray lockName = QFile::encodeName(lockPath);
+        if (kind == "hard link")
+            ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), lockName.constData()), 0);
+        else
+            ASSERT_TRUE(QFile::link(kind == "dangling link" ? nowhere : elsewhere, lockPath));
+        {
+            SingleInstance instance(name);
+            const QStringList log = capturedLog([&] { EXPECT_TRUE(instance.claim()); });
+            ASSERT_EQ(log.size(), 1) << kind.toStdString() << ": " << log.join('\n').toStdString();
+            EXPECT_TRUE(log[0].contains(lockPath)) << log[0].toStdString();
+            EXPECT_TRUE(log[0].contains(kind == "hard link" ? "It is a hard link to a file elsewhere"
+                                                            : "It is a link, not a regular file"))
+                << log[0].toStdString();
+        }
+        QFile theirs(elsewhere);
+        ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+        EXPECT_EQ(theirs.readAll(), "their words\n") << kind.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(nowhere)) << kind.toStdString();
+        struct stat entry {};
+        EXPECT_EQ(::lstat(lockName.constData(), &entry), 0) << kind.toStdString() << ": the link is left";
+    }
+
+    // A link put in the lock file's place while it is held is left there as the lock is let go.
+    TempEnv env;
+    const QString runtime = usePrivateRuntime(env);
+    const QString lockPath = SingleInstance(name).socketPath().replace(".socket", ".lock");
+    {
+        InstanceLock lock(lockPath);
+        ASSERT_EQ(lock.take(), InstanceLock::Outcome::held);
+        ASSERT_TRUE(QFile::remove(lockPath));
+        ASSERT_TRUE(QFile::link(runtime + "/nothing", lockPath));
+    }
+    EXPECT_TRUE(QFileInfo(lockPath).isSymLink());
+}

@@ -121,11 +121,46 @@ protected:
         return xdotool({"windowactivate", "--sync", QString::number(window)});
     }
 
+    // As the window manager publishes it; openbox leaves a value it did not write alone.
+    void setRootValue(const QByteArray& property, xcb_atom_t type, uint32_t value) {
+        xcb_connection_t* c = connection.get();
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom(c, property), type, 32, 1, &value);
+        xcb_flush(c);
+    }
+
+    // Returns once the watcher has read every change made before: it reads the desktop after the others.
+    bool settle() {
+        const int changes = spaceChanges;
+        setRootValue("_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL, uint32_t(7 + changes));
+        return waitUntil([&] { return spaceChanges == changes + 1; }, windowWaitMs);
+    }
+    // The server's clock, as a property change on a window of the test's own is stamped.
+    xcb_timestamp_t serverTime() {
+        xcb_connection_t* c = connection.get();
+        if (clockWindow == XCB_NONE) {
+            clockWindow = xcb_generate_id(c);
+            const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_create_window(c, 0, clockWindow, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                              XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        }
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, clockWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                            nullptr);
+        xcb_flush(c);
+        while (const Reply<xcb_generic_event_t> event{xcb_wait_for_event(c)}) {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+            if ((event->response_type & eventTypeMask) == XCB_PROPERTY_NOTIFY &&
+                notify->window == clockWindow)
+                return notify->time;
+        }
+        return XCB_CURRENT_TIME;
+    }
+
     PrivateXServer server;
     TempEnv env;
     QProcess windowManager;
     XcbPtr connection;
     xcb_window_t root = XCB_NONE;
+    xcb_window_t clockWindow = XCB_NONE;
     std::unique_ptr<WorkspaceWatcher> watcher;
     QStringList launched;
     QStringList activated;
@@ -199,6 +234,31 @@ TEST_F(WindowWatching, ActivationReportsTheApplicationNowInFront) {
     runEventLoopFor(100);
     EXPECT_EQ(activated, QStringList({"OtherApp", "org.example.TestApp"}))
         << qPrintable(activated.join(", "));
+}
+
+// After a click on the desktop no window is active: the application comes to the front again with the
+// window that was active before or with another of its own. Openbox's passing gaps are shorter.
+TEST_F(WindowWatching, ApplicationComingBackAfterNoActiveWindowIsActivated) {
+    watch();
+    const xcb_window_t first = open(testApp);
+    const xcb_window_t second = open(testApp);
+    ASSERT_TRUE(waitUntil([&] { return managed(first) && managed(second); }, windowWaitMs));
+    ASSERT_TRUE(activate(first));
+    ASSERT_TRUE(waitUntil([this] { return activated == QStringList{"org.example.TestApp"}; }, windowWaitMs))
+        << qPrintable(activated.join(", "));
+    ASSERT_TRUE(settle());
+    const std::pair<const char*, xcb_window_t> returns[] = {{"the same window", first},
+                                                            {"another of its windows", second}};
+    for (const auto& [what, window] : returns) {
+        setRootValue("_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, XCB_NONE);
+        const xcb_timestamp_t gapStart = serverTime();
+        ASSERT_TRUE(settle()) << what;
+        ASSERT_TRUE(waitUntil([&] { return serverTime() - gapStart > 300; }, windowWaitMs)) << what;
+        const qsizetype count = activated.size();
+        setRootValue("_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, window);
+        EXPECT_TRUE(waitUntil([&] { return activated.size() == count + 1; }, windowWaitMs))
+            << what << ": " << qPrintable(activated.join(", "));
+    }
 }
 
 TEST_F(WindowWatching, SwitchingDesktopsChangesTheActiveSpace) {

@@ -6,6 +6,7 @@
 #include "prefs/general/PrefsGeneralView.h"
 #include "prefs/general/PrefsLocatePointerView.h"
 #include "prefs/general/QMKeyboardShortcutView.h"
+#include "prefs/general/ShortcutRefusalWarning.h"
 #include "prefs/general/ShortcutRow.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
@@ -106,8 +107,8 @@ TEST_F(GeneralPane, ARefusedHotKeyIsShownOnItsRecorderUntilItRegisters) {
     KeyboardShortcutView* recorder = row(pane, "Wipe App Icons")->recorder();
     server.faults.refusedKeys.insert(40);
     record(recorder, Qt::Key_K, Qt::ControlModifier, xK);
-    EXPECT_EQ(recorder->toolTip(), ShortcutRow::refusedNotice);
-    EXPECT_EQ(recorder->accessibleDescription(), ShortcutRow::refusedNotice);
+    EXPECT_EQ(recorder->toolTip(), ShortcutRefusalWarning::heldElsewhereNotice);
+    EXPECT_EQ(recorder->accessibleDescription(), ShortcutRefusalWarning::heldElsewhereNotice);
     EXPECT_TRUE(row(pane, "Wipe App Icons")->refusalWarning()->isVisible()) << "seen without hovering";
     EXPECT_EQ(row(pane, "Show/Hide All Items")->recorder()->notice(), "");
     EXPECT_FALSE(row(pane, "Show/Hide All Items")->refusalWarning()->isVisible());
@@ -122,8 +123,40 @@ TEST_F(GeneralPane, ARefusedHotKeyIsShownOnItsRecorderUntilItRegisters) {
     EXPECT_EQ(recorder->notice(), "");
     pane.hideItemsDuringTypingBox()->setFocus();
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.mode == HotKeyServer::OperatingMode::enabled; }));
-    EXPECT_EQ(recorder->notice(), ShortcutRow::refusedNotice);
+    EXPECT_EQ(recorder->notice(), ShortcutRefusalWarning::heldElsewhereNotice);
     EXPECT_TRUE(row(pane, "Wipe App Icons")->refusalWarning()->isVisible());
+}
+
+// A combination two rows ask for works for the one that had it; the row whose registration was refused is
+// marked, and says it is one of Quillmere's own.
+TEST_F(GeneralPane, ADuplicateIsMarkedOnTheRowItWasRefusedFor) {
+    PrefsGeneralView pane;
+    show(pane);
+    ShortcutRow* clearIcons = row(pane, "Wipe App Icons");
+    ShortcutRow* centre = row(pane, "Center Pointer on Display");
+    record(clearIcons->recorder(), Qt::Key_K, Qt::ControlModifier, xK);
+    record(centre->recorder(), Qt::Key_K, Qt::ControlModifier, xK);
+    EXPECT_EQ(centre->recorder()->notice(), ShortcutRefusalWarning::takenHereNotice);
+    EXPECT_TRUE(centre->refusalWarning()->isVisible());
+    EXPECT_FALSE(clearIcons->refusalWarning()->isVisible()) << "Ctrl+K runs Wipe App Icons";
+
+    record(clearIcons->recorder(), Qt::Key_J, Qt::ControlModifier, xJ);
+    EXPECT_FALSE(centre->refusalWarning()->isVisible()) << "free for the other row now";
+    EXPECT_EQ(centre->recorder()->notice(), "");
+}
+
+// A hand-edited identifier of no command is registered under the command's own; its refusal still
+// marks the row.
+TEST_F(GeneralPane, ARefusalIsMarkedWhateverIdentifierWasStored) {
+    server.faults.refusedKeys.insert(40);
+    AppConfig::shared().saveSettings([](Settings& s) {
+        s.clearAppIconsShortcut = CGSKeyboardShortcutDefinition{99, 40, control, {}};
+    });
+    AppConfig::shared().applySettings();
+    PrefsGeneralView pane;
+    show(pane);
+    EXPECT_TRUE(row(pane, "Wipe App Icons")->refusalWarning()->isVisible());
+    EXPECT_EQ(row(pane, "Wipe App Icons")->recorder()->notice(), ShortcutRefusalWarning::heldElsewhereNotice);
 }
 
 TEST_F(GeneralPane, TheCheckboxesStoreTheirSettingsAndPostOnce) {

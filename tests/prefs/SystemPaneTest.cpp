@@ -388,10 +388,13 @@ TEST_F(SystemPane, DeletionOutcomesAreShownInTheirWords) {
         StoredDates::save(DataDeletionService::requestLogKey, earlier);
         identity = c.status ? QStringLiteral("id-7") : QString();
         if (c.status) server.queue({*c.status});
+        store({true, true, true});
         auto pane = makePane();
         ASSERT_TRUE(pane->deleteButton->isEnabled());
         pane->deleteButton->click();
         ASSERT_TRUE(waitUntil([&] { return !pane->isDeletingData(); }, 10000));
+        EXPECT_EQ(shown(*pane), storedChoices()) << "the boxes show what is stored, the pane still open";
+        EXPECT_EQ(pane->experimentalBox->isEnabled(), pane->analyticsBox->isChecked());
         EXPECT_EQ(pane->clearedLabel->isVisibleTo(pane.get()), !c.cleared.isEmpty());
         if (!c.cleared.isEmpty()) {
             EXPECT_EQ(pane->clearedLabel->text(), c.cleared);
@@ -431,18 +434,21 @@ TEST_F(SystemPane, FiveRequestsWithinTheHourMakeItWait) {
     EXPECT_EQ(pane->waitingLabel->text(), "Try again in 50 min");
 }
 
-// Accepted: the service stores the refusal, the boxes keep what they showed until the pane comes back, and
-// then show it without storing anything again.
-TEST_F(SystemPane, AfterAnAcceptedRequestTheBoxesFollowAtTheNextShowing) {
+// Accepted: the service stores the refusal and the boxes show it at once, without storing anything again,
+// then and at the next showing.
+TEST_F(SystemPane, AfterAnAcceptedRequestTheBoxesFollowAtOnce) {
     store({true, true, true});
     auto pane = makePane();
     server.queue({204});
+    const QByteArray stored = settingsBytes();
     pane->deleteButton->click();
     ASSERT_TRUE(waitUntil([&] { return pane->deletionCompleted(); }, 10000));
     EXPECT_EQ(storedChoices(), (Choices{false, false, true}));
+    EXPECT_EQ(shown(*pane), (Choices{false, false, true}));
+    EXPECT_FALSE(pane->experimentalBox->isEnabled());
     EXPECT_EQ(consentPosts, 1);
-    EXPECT_TRUE(pane->analyticsBox->isChecked());
     const QByteArray before = settingsBytes();
+    EXPECT_NE(before, stored);
     pane->hide();
     pane->show();
     EXPECT_EQ(shown(*pane), (Choices{false, false, true}));

@@ -19,6 +19,15 @@ CGSKeyboardShortcutDefinition definition(std::int64_t id, quint16 key) {
 
 const QString timerFlag = QStringLiteral("analytics/flagOverrides/timer-feature");
 
+ShortcutManager::Refusal refusalOf(KeyboardShortcutID command) {
+    return ShortcutManager::shared().refusal(command);
+}
+bool refused(KeyboardShortcutID command) {
+    return ShortcutManager::shared().isRefused(command);
+}
+using Refusal = ShortcutManager::Refusal;
+using ID = KeyboardShortcutID;
+
 class Applier : public ::testing::Test {
 protected:
     Applier() {
@@ -151,15 +160,15 @@ TEST_F(Applier, ARefusalIsReportedOnceUntilItsCombinationOrOutcomeChanges) {
         return lines.filter(refusal).size();
     };
     EXPECT_EQ(refusals(settings), 1) << "one error, naming the combination";
-    EXPECT_TRUE(ShortcutManager::shared().isRefused(3));
-    EXPECT_FALSE(ShortcutManager::shared().isRefused(0));
+    EXPECT_TRUE(refused(ID::clearIcons));
+    EXPECT_FALSE(refused(ID::appAdditions));
     EXPECT_EQ(refusals(settings), 0) << "the same refusal again";
 
     settings.clearAppIconsShortcut = definition(3, 40);
     EXPECT_EQ(refusals(settings), 1) << "another combination, refused too";
     settings.clearAppIconsShortcut = definition(3, 31);
     EXPECT_EQ(refusals(settings), 0) << "a combination that works says nothing of a refusal";
-    EXPECT_FALSE(ShortcutManager::shared().isRefused(3));
+    EXPECT_FALSE(refused(ID::clearIcons));
     settings.clearAppIconsShortcut = definition(3, 40);
     EXPECT_EQ(refusals(settings), 1) << "refused again after working";
 
@@ -167,8 +176,8 @@ TEST_F(Applier, ARefusalIsReportedOnceUntilItsCombinationOrOutcomeChanges) {
     settings.cursorAppListShortcut = definition(0, 40);
     settings.clearAppIconsShortcut.reset();
     applier.apply(settings);
-    EXPECT_FALSE(ShortcutManager::shared().isRefused(3)) << "a removed shortcut is not refused";
-    EXPECT_TRUE(ShortcutManager::shared().refusedIdentifiers.isEmpty());
+    EXPECT_FALSE(refused(ID::clearIcons)) << "a removed shortcut is not refused";
+    EXPECT_TRUE(ShortcutManager::shared().refusedCommands.isEmpty());
 }
 
 // The error line says what really kept the hot key from working, and names its key.
@@ -189,7 +198,8 @@ TEST_F(Applier, AFailureSaysWhyAndNamesTheCombination) {
     EXPECT_TRUE(twice.endsWith(
         "Failed to create clear app icons shortcut: Super+Shift+Up is already another Quillmere shortcut"))
         << twice.toStdString();
-    EXPECT_FALSE(ShortcutManager::shared().isRefused(3)) << "no other program to name in the window";
+    EXPECT_EQ(refusalOf(ID::clearIcons), Refusal::takenHere) << "marked as our own, not another program's";
+    EXPECT_EQ(refusalOf(ID::appAdditions), Refusal::none) << "the first keeps it";
 
     // Without an X display there is no server to take the keys from.
     TempEnv noDisplay;
@@ -205,6 +215,48 @@ TEST_F(Applier, AFailureSaysWhyAndNamesTheCombination) {
         << none.toStdString();
 }
 
+// One combination for two commands: the first in the table keeps it, the other is marked until one of
+// them changes, with no need for the hot keys to come back on.
+TEST_F(Applier, ADuplicateIsMarkedOnTheCommandLeftWithoutItUntilEitherChanges) {
+    constexpr quint16 f5 = 96;
+    settings.centerCursorShortcut = definition(2, f5);
+    settings.clearAppIconsShortcut = definition(3, f5);
+    applier.apply(settings);
+    EXPECT_EQ(refusalOf(ID::centerPointer), Refusal::none);
+    EXPECT_EQ(refusalOf(ID::clearIcons), Refusal::takenHere);
+    emit server.pressed(2);
+    EXPECT_EQ(actions.calls, QStringList{"centerCursorAction(shortcut)"});
+
+    settings.centerCursorShortcut = definition(2, 41);
+    applier.apply(settings);
+    EXPECT_TRUE(applier.clearAppIconsHandler) << "registered as soon as the other lets the key go";
+    EXPECT_TRUE(ShortcutManager::shared().refusedCommands.isEmpty());
+
+    settings.cursorAppListShortcut = definition(0, f5);
+    applier.apply(settings);
+    EXPECT_EQ(refusalOf(ID::appAdditions), Refusal::takenHere) << "the one registered earlier keeps it";
+    settings.cursorAppListShortcut.reset();
+    applier.apply(settings);
+    EXPECT_TRUE(ShortcutManager::shared().refusedCommands.isEmpty()) << "a removed shortcut is not refused";
+}
+
+// The stored identifier is not always the hot key's: one out of range is registered under the command's
+// own, and a refusal or a hold elsewhere is still that command's.
+TEST_F(Applier, ARefusalBelongsToItsCommandWhateverIdentifierWasStored) {
+    settings.clearAppIconsShortcut = definition(99, 125);
+    server.faults.refusedKeys = {125};
+    applier.apply(settings);
+    EXPECT_EQ(refusalOf(ID::clearIcons), Refusal::heldElsewhere);
+
+    server.faults.refusedKeys.clear();
+    server.faults.heldElsewhere = {3};
+    ShortcutManager::shared().resumeAll();
+    ASSERT_TRUE(applier.clearAppIconsHandler);
+    EXPECT_EQ(refusalOf(ID::clearIcons), Refusal::heldElsewhere) << "taken again by another program";
+    server.faults.heldElsewhere.clear();
+    EXPECT_EQ(refusalOf(ID::clearIcons), Refusal::none);
+}
+
 // A pane applies at every step of a drag: a refusal that stands costs no registration.
 TEST_F(Applier, ARefusedCombinationIsTriedAgainOnlyWhenItChangesOrTheHotKeysComeBackOn) {
     server.faults.refusedKeys = {126, 125};
@@ -216,15 +268,15 @@ TEST_F(Applier, ARefusedCombinationIsTriedAgainOnlyWhenItChangesOrTheHotKeysCome
         applier.apply(settings);
     }
     EXPECT_EQ(registrations(), 3) << "nothing changed, refused or not";
-    EXPECT_TRUE(ShortcutManager::shared().isRefused(0));
-    EXPECT_TRUE(ShortcutManager::shared().isRefused(3));
+    EXPECT_TRUE(refused(ID::appAdditions));
+    EXPECT_TRUE(refused(ID::clearIcons));
 
     settings.cursorAppListShortcut = definition(0, 40);
     applier.apply(settings);
     ASSERT_EQ(registrations(), 4) << "a changed combination is tried";
     EXPECT_EQ(server.calls.last().keyCode, 40);
-    EXPECT_FALSE(ShortcutManager::shared().isRefused(0));
-    EXPECT_TRUE(ShortcutManager::shared().isRefused(3)) << "the other refusal stands";
+    EXPECT_FALSE(refused(ID::appAdditions));
+    EXPECT_TRUE(refused(ID::clearIcons)) << "the other refusal stands";
 
     server.faults.refusedKeys.clear();
     ShortcutManager::shared().pauseAll();
@@ -234,7 +286,7 @@ TEST_F(Applier, ARefusedCombinationIsTriedAgainOnlyWhenItChangesOrTheHotKeysCome
     ASSERT_EQ(registrations(), 5) << "the hot keys came back on";
     EXPECT_EQ(server.calls.last().keyCode, 125);
     EXPECT_TRUE(applier.clearAppIconsHandler);
-    EXPECT_TRUE(ShortcutManager::shared().refusedIdentifiers.isEmpty());
+    EXPECT_TRUE(ShortcutManager::shared().refusedCommands.isEmpty());
     ShortcutManager::shared().resumeAll();
     applier.apply(settings);
     EXPECT_EQ(registrations(), 5) << "nothing refused, nothing tried";

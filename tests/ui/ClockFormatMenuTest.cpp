@@ -1,8 +1,10 @@
 #include "ui/ClockFormatMenu.h"
 
 #include "common/NowText.h"
+#include "fakes/FakeWallClock.h"
 #include "settings/ClockFormatting.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -39,4 +41,30 @@ TEST(ClockFormatMenu, ChoosingAnItemTellsItsFormatAndSettingOneSaysNothing) {
     EXPECT_EQ(told, QList<ClockFormat>{ClockFormat::weekdayTime});
     menu.setFormat(ClockFormat::off);
     EXPECT_EQ(menu.currentIndex(), -1) << "off has no item";
+}
+
+// The closed menu keeps pace with the clock beside it while it is on screen, and a menu shown again
+// shows the moment it comes back at.
+TEST(ClockFormatMenu, TheLabelsFollowTheClockWhileShownAndAgainWhenShown) {
+    const qint64 start = QDateTime(QDate(2026, 12, 14), QTime(14, 51, 30)).toMSecsSinceEpoch();
+    auto owned = std::make_unique<FakeWallClock>(start);
+    FakeWallClock& clock = *owned;
+    ClockFormatMenu menu(nullptr, std::move(owned));
+    menu.setFormat(ClockFormat::timeShort);
+    menu.show();
+    const auto labelled = [&](qint64 at) {
+        return menu.currentText() == formattedLocal(ClockFormat::timeShort, at) &&
+               menu.itemText(1) == formattedLocal(ClockFormat::timeMedium, at);
+    };
+    EXPECT_TRUE(labelled(start));
+    clock.advanceTo(start + 31'000);
+    EXPECT_TRUE(labelled(start + 31'000)) << menu.currentText().toStdString() << " at 14:52:01";
+    EXPECT_NE(formattedLocal(ClockFormat::timeShort, start),
+              formattedLocal(ClockFormat::timeShort, start + 31'000));
+
+    menu.hide();
+    EXPECT_FALSE(clock.armed()) << "no tick while hidden";
+    clock.set(start + 3'600'000);
+    menu.show();
+    EXPECT_TRUE(labelled(start + 3'600'000));
 }

@@ -1,5 +1,7 @@
 #include "ui/ItemViewAccessibility.h"
 
+#include "common/CapturedLog.h"
+
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
@@ -83,4 +85,44 @@ TEST(ItemViewAccessibility, AComboBoxsChoicesShowOnlyWhileItsPopupIsOpen) {
     EXPECT_EQ(showingRows(combo.view()), 3);
     combo.hidePopup();
     EXPECT_EQ(showingRows(combo.view()), 0);
+}
+
+// A screen reader asks a list or table whether the cell at a row and column is selected, after the row
+// went: Qt's AT-SPI bridge reads the cell it is given without checking for one, so the view gives a cell
+// that is nowhere and not selected; the cells still there are Qt's own.
+TEST(ItemViewAccessibility, ACellAskedForOutsideTheViewIsNothingSelected) {
+    ItemViewAccessibility::install();
+    QStringListModel names({QStringLiteral("Chat"), QStringLiteral("Mail")});
+    QListView list;
+    list.setModel(&names);
+    QTableWidget table(2, 1);
+    table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Chat")));
+    table.setItem(1, 0, new QTableWidgetItem(QStringLiteral("Mail")));
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(&list), static_cast<QAbstractItemView*>(&table)}) {
+        SCOPED_TRACE(view->metaObject()->className());
+        view->show();
+        view->selectionModel()->select(view->model()->index(1, 0), QItemSelectionModel::Select);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view);
+        QAccessibleTableInterface* cells = read->tableInterface();
+        ASSERT_TRUE(cells);
+        ASSERT_EQ(cells->rowCount(), 2);
+        ASSERT_TRUE(cells->cellAt(1, 0));
+        EXPECT_EQ(cells->cellAt(1, 0)->text(QAccessible::Name), "Mail");
+        EXPECT_TRUE(cells->cellAt(1, 0)->tableCellInterface()->isSelected());
+        const QStringList log = capturedLog([&] {
+            for (const auto& [row, column] :
+                 {std::pair{2, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                QAccessibleInterface* gone = cells->cellAt(row, column);
+                ASSERT_TRUE(gone && gone->tableCellInterface()) << row << "," << column;
+                EXPECT_FALSE(gone->tableCellInterface()->isSelected());
+                EXPECT_EQ(gone->tableCellInterface()->rowExtent(), 0);
+                EXPECT_EQ(gone->tableCellInterface()->columnExtent(), 0);
+                EXPECT_TRUE(gone->tableCellInterface()->columnHeaderCells().isEmpty());
+                EXPECT_EQ(read->indexOfChild(gone), -1);
+                EXPECT_TRUE(gone->state().invisible);
+            }
+        });
+        EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+    }
 }

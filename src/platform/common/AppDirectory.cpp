@@ -1,5 +1,7 @@
 #include "platform/common/AppDirectory.h"
 
+#include "platform/common/EnvironmentPath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,8 +107,8 @@ QStringList AppDirectory::defaultDirs() {
     if (dataDirs.isEmpty()) dataDirs = "/usr/local/share:/usr/share";
     QStringList bases = absolutePaths(dataDirs);
     std::reverse(bases.begin(), bases.end());
-    const QStringList dataHome = absolutePaths(qEnvironmentVariable("XDG_DATA_HOME"));
-    bases.append(dataHome.size() == 1 ? dataHome.first() : QDir::homePath() + "/.local/share");
+    const QStringList dataHome = absolutePaths(EnvironmentPath::folder("XDG_DATA_HOME"));
+    bases.append(dataHome.size() == 1 ? dataHome.first() : EnvironmentPath::folder("HOME") + "/.local/share");
     QStringList dirs;
     for (const QString& base : withoutEarlierDuplicates(bases))
         dirs.append(base + "/applications");

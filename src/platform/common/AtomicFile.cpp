@@ -1,8 +1,8 @@
 #include "platform/common/AtomicFile.h"
 
+#include "platform/common/SettingsFolder.h"
 #include "platform/common/WriteTarget.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -21,14 +21,15 @@ bool writeAll(QSaveFile& file, const QByteArray& bytes) {
 
 std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& bytes) {
     if (auto refusal = WriteTarget::refusal(path)) return refusal;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (auto failure = SettingsFolder::make(QFileInfo(path).absolutePath())) return failure;
     QSaveFile file(path);
     // commit() alone can report success after a failed write (a full disk) and rename an empty file
     // over the old one, so every byte is written and checked before it is called.
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, bytes) &&
                          file.error() == QFileDevice::NoError;
     if (written && file.commit()) return std::nullopt;
-    const QString error = file.errorString();
+    const QString error = file.errorString().simplified();
     file.cancelWriting();
-    return error.simplified();
+    // Qt's text is the system's reason (or its own) without a full stop; ours are sentences.
+    return error.endsWith(QLatin1Char('.')) ? error : error + QLatin1Char('.');
 }

@@ -1,9 +1,12 @@
 #include "platform/common/InstalledApplications.h"
 
+#include "platform/common/Log.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QImageReader>
 #include <algorithm>
 #include <utility>
 
@@ -115,8 +118,24 @@ void InstalledApplications::readIfStale() {
 
 QIcon InstalledApplications::iconAt(qsizetype index) {
     std::optional<QIcon>& icon = icons[index];
-    if (!icon) icon = AppDirectory::icon(visible[index]);
+    if (!icon) {
+        icon = AppDirectory::icon(visible[index]);
+        if (icon->isNull()) reportUnloadable(visible[index]);
+    }
     return *icon;
+}
+
+// Its place shows a blank square; said once for each application, however often its icon is asked for.
+void InstalledApplications::reportUnloadable(const DesktopEntry& entry) {
+    if (entry.icon.isEmpty() || unloadableReported.contains(entry.id)) return;
+    unloadableReported.insert(entry.id);
+    static const Log log(Log::appSubsystem(), QStringLiteral("InstalledApplications"));
+    QString line = QStringLiteral("No icon could be loaded for %1 (%2), whose entry names the icon \"%3\"")
+                       .arg(entry.name, entry.id, entry.icon);
+    if (!QImageReader::supportedImageFormats().contains(QByteArrayLiteral("svg")))
+        line += QStringLiteral(": Qt's SVG plugins are not installed, so an icon that comes only as SVG "
+                               "cannot be drawn");
+    log.info(line);
 }
 
 QList<DesktopEntry> InstalledApplications::applications() {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <optional>
 
@@ -49,6 +50,7 @@ private:
     void folderChanged(const QString& path);
     void markStale();
     QIcon iconAt(qsizetype index);
+    void reportUnloadable(const DesktopEntry& entry);
 
     AppDirectory directory;
     // Owned by the application object, so that it goes before the event loop does.
@@ -62,4 +64,6 @@ private:
     QList<std::optional<QIcon>> icons;
     QHash<QString, QList<qsizetype>> byName;
     QHash<QString, qsizetype> byId;
+    // Desktop-file ids whose icon could not be loaded, kept across readings.
+    QSet<QString> unloadableReported;
 };

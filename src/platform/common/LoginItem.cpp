@@ -137,6 +137,6 @@ std::optional<QString> AutostartEntry::disable() {
     const auto path = entryPath();
     if (!path || !QFileInfo::exists(*path)) return std::nullopt;
     QFile file(*path);
-    if (!file.remove()) return QStringLiteral("Could not remove %1: %2").arg(*path, file.errorString());
+    if (!file.remove()) return QStringLiteral("Could not remove %1: %2.").arg(*path, file.errorString());
     return std::nullopt;
 }

@@ -10,4 +10,7 @@ public:
     static std::optional<QString> path();
     // The file of that name directly inside the folder; the name is one path component.
     static std::optional<QString> fileURL(const QString& fileName);
+    // Makes that folder and the missing ones above it; when it cannot, why (one sentence with the system's
+    // reason).
+    static std::optional<QString> make(const QString& folder);
 };

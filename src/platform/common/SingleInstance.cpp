@@ -1,5 +1,6 @@
 #include "platform/common/SingleInstance.h"
 
+#include "platform/common/EnvironmentPath.h"
 #include "platform/common/Log.h"
 #include "platform/common/WriteTarget.h"
 
@@ -12,7 +13,9 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -38,12 +41,12 @@ bool isPrivateFolder(const QString& path) {
 // $XDG_RUNTIME_DIR is the session's own folder; without one, a folder of ours in the user's cache folder
 // (per machine, since a home folder may be shared). Empty when neither is private or there is no home.
 QString runtimeFolder() {
-    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString session = EnvironmentPath::folder("XDG_RUNTIME_DIR");
     if (isPrivateFolder(session)) return session;
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    QString cache = EnvironmentPath::folder("XDG_CACHE_HOME");
     if (!QDir::isAbsolutePath(cache)) {
         // Qt takes an empty HOME for the root folder, where nothing of ours belongs.
-        const QString home = qEnvironmentVariable("HOME");
+        const QString home = EnvironmentPath::folder("HOME");
         if (!QDir::isAbsolutePath(home)) return {};
         cache = home + QStringLiteral("/.cache");
     }
@@ -52,14 +55,33 @@ QString runtimeFolder() {
     return isPrivateFolder(own) ? own : QString();
 }
 
-// ":0" and ":0.0" are the same display; the name becomes part of a file name.
+// ":0", ":0.0", "unix:0" and "unix:0.0" are the same display, named as ":0" always was; the name becomes part
+// of a file name.
 QString displayKey() {
     QString display = qEnvironmentVariable("DISPLAY");
-    static const QRegularExpression screen(QStringLiteral(":(\\d+)\\.\\d+$"));
-    display.replace(screen, QStringLiteral(":\\1"));
+    static const QRegularExpression spelling(QStringLiteral("^(?:unix(?=:))?(.*:\\d+)(?:\\.\\d+)?$"));
+    display.replace(spelling, QStringLiteral("\\1"));
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9]"));
     display.replace(unsafe, QStringLiteral("_"));
     return display.isEmpty() ? QStringLiteral("nodisplay") : display;
+}
+
+// Why no socket is made or reached at the path (one sentence), or none. A link there is followed by neither.
+std::optional<QString> socketRefusal(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
+        return QStringLiteral("The path is longer than a socket allows.");
+    if (auto refusal = WriteTarget::refusal(path, WriteTarget::Kind::socket)) return refusal;
+    struct stat entry {};
+    if (::lstat(name.constData(), &entry) == 0 && S_ISLNK(entry.st_mode))
+        return QStringLiteral("It is a link, not a socket.");
+    return std::nullopt;
+}
+
+// QLocalServer's text names its own function before the reason.
+QString listenFailure(const QLocalServer& server) {
+    static const QRegularExpression function(QStringLiteral("^QLocalServer::\\w+: "));
+    return server.errorString().remove(function) + QLatin1Char('.');
 }
 
 QByteArray wordFor(SingleInstance::Request request) {
@@ -125,20 +147,20 @@ bool SingleInstance::claimWithoutLock(QString reason) {
 // folder or any other kind of file there is left alone, and then no later start can reach this one.
 void SingleInstance::listen() {
     const QString path = socketPath();
-    const auto refusal = WriteTarget::refusal(path, WriteTarget::Kind::socket);
+    const auto refusal = socketRefusal(path);
     if (!refusal) {
         QLocalServer::removeServer(path);
         if (server.listen(path)) return;
     }
     log().warning(QStringLiteral("Quillmere cannot listen on %1: %2 A second start of Quillmere cannot reach "
                                  "this one.")
-                      .arg(path, refusal ? *refusal : server.errorString() + QLatin1Char('.')));
+                      .arg(path, refusal ? *refusal : listenFailure(server)));
 }
 
 // The holder of the lock may be starting up and not listening yet, so connecting is tried for a while.
 SingleInstance::Answer SingleInstance::ask(Request request) const {
     // Nothing but a socket can answer, and nothing else is worth waiting for.
-    if (WriteTarget::refusal(socketPath(), WriteTarget::Kind::socket)) return Answer::noAnswer;
+    if (socketRefusal(socketPath())) return Answer::noAnswer;
     QElapsedTimer waited;
     waited.start();
     QLocalSocket socket;

@@ -13,12 +13,16 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
 
 // Far more windows than anyone keeps open; a longer list is read only this far.
 constexpr uint32_t maxClients = 4096;
+// Longer than a window manager takes to pass from one window to the next, shorter than a person takes to
+// click the desktop and then a window.
+constexpr xcb_timestamp_t switchGapMs = 250;
 
 struct PropertyValue {
     xcb_atom_t type = XCB_ATOM_NONE;
@@ -96,6 +100,9 @@ private:
     WindowApplication applications;
     QHash<xcb_window_t, QString> clients;
     QString activeApplication;
+    // Server time of the last change of the active window read, and since when none has been active.
+    xcb_timestamp_t activeChangedAt = XCB_CURRENT_TIME;
+    std::optional<xcb_timestamp_t> noActiveWindowSince;
     std::optional<uint32_t> desktop;
 };
 
@@ -194,7 +201,10 @@ unsigned X11WorkspaceWatcher::drainChanges(bool queuedOnly) {
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
         if (notify->window != root) continue;
         if (notify->atom == atoms.clientList) changes |= clientsChanged;
-        if (notify->atom == atoms.activeWindow) changes |= activeChanged;
+        if (notify->atom == atoms.activeWindow) {
+            changes |= activeChanged;
+            activeChangedAt = notify->time;
+        }
         if (notify->atom == atoms.currentDesktop) changes |= desktopChanged;
     }
     return changes;
@@ -224,11 +234,17 @@ void X11WorkspaceWatcher::updateClients() {
 void X11WorkspaceWatcher::updateActiveWindow() {
     const auto active = readRootValues(atoms.activeWindow, XCB_ATOM_WINDOW, 1);
     const xcb_window_t window = active && !active->isEmpty() ? active->first() : xcb_window_t(XCB_NONE);
-    // Window managers pass through "no active window" while switching between windows; that gap
-    // does not take the application out of the front.
-    if (window == XCB_NONE) return;
+    // Openbox passes through "no active window" for a moment while switching windows, even back to the
+    // same one, so that gap does not take the application out of the front. After one that lasted (the
+    // desktop clicked, say) any application's window is its application coming to the front.
+    if (window == XCB_NONE) {
+        if (!noActiveWindowSince) noActiveWindowSince = activeChangedAt;
+        return;
+    }
+    const std::optional<xcb_timestamp_t> gapStart = std::exchange(noActiveWindowSince, std::nullopt);
+    const bool cameBack = gapStart && xcb_timestamp_t(activeChangedAt - *gapStart) >= switchGapMs;
     const QString application = applicationOfWindow(window);
-    if (application == activeApplication) return;
+    if (application == activeApplication && !cameBack) return;
     activeApplication = application;
     if (!application.isEmpty()) emit applicationActivated(application);
 }

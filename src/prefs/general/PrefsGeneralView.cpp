@@ -3,6 +3,7 @@
 #include "platform/common/Log.h"
 #include "platform/common/LoginItem.h"
 #include "platform/common/NotificationCenter.h"
+#include "prefs/general/ShortcutRefusalWarning.h"
 #include "prefs/general/ShortcutRow.h"
 #include "services/FeatureFlags.h"
 #include "settings/AppConfig.h"
@@ -41,12 +42,6 @@ PrefsGeneralView::PrefsGeneralView(QWidget* parent)
     column->addStretch();
 }
 
-PrefsGeneralView::~PrefsGeneralView() {
-    // A recorder that loses the focus while the pane is torn down still saves; the rows are gone by then.
-    for (ShortcutRow* row : rowViews)
-        row->onHotKeysChanged = nullptr;
-}
-
 QList<PrefsGeneralView::Row> PrefsGeneralView::shortcutRows() {
     QList<Row> rows{
         {QStringLiteral("Show/Hide All Items"), KeyboardShortcutID::appAdditions},
@@ -70,15 +65,14 @@ QWidget* PrefsGeneralView::makeShortcutsSection() {
     column->addWidget(header);
     auto* rowsColumn = new QVBoxLayout;
     rowsColumn->setSpacing(12);
+    QList<ShortcutRefusalWarning*> warnings;
     for (const Row& row : shortcutRows()) {
         auto* view = new ShortcutRow(row.label, row.shortcutID, section);
-        view->onHotKeysChanged = [this] {
-            for (ShortcutRow* each : rowViews)
-                each->refreshNotice();
-        };
         rowsColumn->addWidget(view);
         rowViews << view;
+        warnings << view->refusalWarning();
     }
+    ShortcutRefusalWarning::refreshTogether(warnings);
     column->addLayout(rowsColumn);
     return section;
 }
@@ -125,7 +119,7 @@ void PrefsGeneralView::paneWillAppear() {
     loadHideFromScreenshots();
     loadHideItemsDuringTyping();
     for (ShortcutRow* row : rowViews)
-        row->refreshNotice();
+        row->refusalWarning()->refresh();
 }
 
 void PrefsGeneralView::refreshLaunchAtLogin() {

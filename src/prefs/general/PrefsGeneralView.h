@@ -22,7 +22,6 @@ public:
     };
 
     explicit PrefsGeneralView(QWidget* parent = nullptr);
-    ~PrefsGeneralView() override;
 
     static QList<Row> shortcutRows();
     static const QString shortcutHelpText;

@@ -328,6 +328,8 @@ void PrefsSystemView::deletionEnded(const std::optional<QString>& error, bool sa
     optOutSaved = saved;
     failure = error;
     deletionAllowed = deletion.recentDeletionRequests().size() < DataDeletionService::limit;
+    // An accepted request turned analytics off in the stored settings: the boxes show it at once.
+    loadPrivacySettings();
     showDeletionState();
 }
 

@@ -1,0 +1,70 @@
+#include "e2e/E2eFixture.h"
+#include "e2e/TestWindow.h"
+
+namespace {
+
+// Setup opened again over a finished one (as --show-onboarding or the System pane's button does), so that
+// the tray menu offers every window.
+class OverSetup : public E2eFixture {
+protected:
+    void SetUp() override {
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
+        ASSERT_TRUE(trayHost.start(probe));
+        ASSERT_TRUE(quillmere.start({"--show-onboarding"}));
+        ASSERT_TRUE(
+            X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000))
+            << quillmere.output().toStdString();
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.activeWindowTitle() == setupTitle; }, 10000))
+            << quillmere.output().toStdString();
+    }
+    // Chooses the item that many rows up from the bottom of the tray menu (Quit is 1).
+    void chooseFromBottom(int row) const {
+        QStringList keys;
+        for (int i = 0; i < row; ++i)
+            keys << "Up";
+        TrayHost::choose(*icon, keys << "Return");
+    }
+    // The window of that title is stacked above setup and has the focus.
+    bool inFrontOfSetup(const QString& title) const {
+        const QStringList stacked = probe.stackedTitles();
+        return stacked.contains(setupTitle) && stacked.lastIndexOf(title) > stacked.lastIndexOf(setupTitle) &&
+               probe.activeWindowTitle() == title;
+    }
+    std::string stacking() const {
+        return ("stacked " + probe.stackedTitles().join(", ") + "; active " + probe.activeWindowTitle())
+            .toStdString();
+    }
+};
+
+} // namespace
+
+// The update check's answer is modal: unseen behind setup it would leave setup's buttons dead.
+TEST_F(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
+    const struct {
+        int row;
+        QString title;
+    } windows[] = {{2, "About Quillmere"}, {3, "Quillmere"}, {4, "Send Feedback"}, {5, settingsTitle}};
+    for (const auto& [row, title] : windows) {
+        chooseFromBottom(row);
+        EXPECT_TRUE(X11Probe::waitFor([&] { return inFrontOfSetup(title); }, 10000))
+            << title.toStdString() << ": " << stacking();
+        ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(title); }, 5000))
+            << title.toStdString();
+    }
+
+    // With ours closed, setup stays above another program's window again, even the active one.
+    const TestWindow other("other", "Other");
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow("Other").has_value(); }, 5000));
+    ASSERT_TRUE(probe.activate("Other"));
+    EXPECT_TRUE(X11Probe::waitFor(
+        [&] {
+            const QStringList stacked = probe.stackedTitles();
+            return probe.activeWindowTitle() == "Other" &&
+                   stacked.lastIndexOf(setupTitle) > stacked.lastIndexOf("Other");
+        },
+        5000))
+        << stacking();
+}

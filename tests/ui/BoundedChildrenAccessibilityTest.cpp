@@ -1,0 +1,128 @@
+#include "ui/BoundedChildrenAccessibility.h"
+
+#include "common/CapturedLog.h"
+#include "common/EventLoopWait.h"
+#include "ui/ItemViewAccessibility.h"
+
+#include <QAccessible>
+#include <QListView>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTableWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+// A widget a screen reader reads, and what takes one of its children away while the reader is not looking.
+struct LosingAChild {
+    const char* name;
+    std::function<QWidget*()> make;
+    std::function<void(QWidget*)> takeAway;
+};
+
+QScrollArea* scrollAreaWithScrollBar() {
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    auto* content = new QWidget;
+    content->setMinimumHeight(400);
+    area->setWidget(content);
+    area->resize(200, 100);
+    return area;
+}
+
+// A scroll area of the program's own kind, which Qt reads as a plain QAbstractScrollArea.
+QAbstractScrollArea* canvasWithScrollBar() {
+    auto* canvas = new QAbstractScrollArea;
+    canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    canvas->resize(200, 100);
+    return canvas;
+}
+
+QMenu* menuOfThree() {
+    auto* menu = new QMenu;
+    for (const char* title : {"Settings…", "About Quillmere", "Quit"})
+        menu->addAction(QString::fromUtf8(title));
+    return menu;
+}
+
+QListView* listOfThree() {
+    auto* list = new QListView;
+    auto* names =
+        new QStringListModel({QStringLiteral("Chat"), QStringLiteral("Mail"), QStringLiteral("Notes")}, list);
+    list->setModel(names);
+    return list;
+}
+
+QTableWidget* tableOfTwo() {
+    auto* table = new QTableWidget(2, 1);
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Chat")));
+    table->setItem(1, 0, new QTableWidgetItem(QStringLiteral("Mail")));
+    return table;
+}
+
+const LosingAChild losingAChild[] = {
+    {"scroll area whose scroll bar goes", [] { return scrollAreaWithScrollBar(); },
+     [](QWidget* w) { static_cast<QScrollArea*>(w)->widget()->setMinimumHeight(10); }},
+    {"scroll area of its own kind whose scroll bar is turned off", [] { return canvasWithScrollBar(); },
+     [](QWidget* w) {
+         static_cast<QAbstractScrollArea*>(w)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+     }},
+    {"menu losing its last entry", [] { return menuOfThree(); },
+     [](QWidget* w) { w->removeAction(w->actions().last()); }},
+    {"list losing its last row", [] { return listOfThree(); },
+     [](QWidget* w) { static_cast<QListView*>(w)->model()->removeRow(2); }},
+    {"table losing its last row", [] { return tableOfTwo(); },
+     [](QWidget* w) { static_cast<QTableWidget*>(w)->removeRow(1); }},
+};
+} // namespace
+
+// A screen reader counts a widget's children, one goes, and the reader asks for the last one it counted:
+// it is told there is none (Qt 6.4 read past its list of a scroll area's children, and made up a header's
+// cell past a table's), and every child still there answers as before, in its place.
+TEST(BoundedChildrenAccessibility, AChildAskedForAfterItWentIsNone) {
+    BoundedChildrenAccessibility::install();
+    ItemViewAccessibility::install();
+    for (const LosingAChild& kind : losingAChild) {
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<QWidget> widget(kind.make());
+        widget->show();
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(widget.get());
+        ASSERT_TRUE(read);
+        int counted = 0;
+        ASSERT_TRUE(waitUntil([&] { return (counted = read->childCount()) >= 2; }));
+        kind.takeAway(widget.get());
+        ASSERT_TRUE(waitUntil([&] { return read->childCount() < counted; }));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(widget.get()), read);
+
+        const QStringList log = capturedLog([&] {
+            EXPECT_EQ(read->child(counted - 1), nullptr);
+            EXPECT_EQ(read->child(counted), nullptr);
+            EXPECT_EQ(read->child(-1), nullptr);
+        });
+        EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+        for (int i = 0; i < read->childCount(); ++i) {
+            QAccessibleInterface* child = read->child(i);
+            ASSERT_TRUE(child) << i;
+            EXPECT_EQ(child->parent(), read) << i;
+            EXPECT_EQ(read->indexOfChild(child), i);
+        }
+    }
+}
+
+// A scroll area is told as Qt tells it: a client holding its viewport and then each scroll bar shown.
+TEST(BoundedChildrenAccessibility, AScrollAreaKeepsQtsRoleAndChildren) {
+    BoundedChildrenAccessibility::install();
+    const std::unique_ptr<QScrollArea> area(scrollAreaWithScrollBar());
+    area->show();
+    ASSERT_TRUE(waitUntil([&] { return area->verticalScrollBar()->isVisible(); }));
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(area.get());
+    EXPECT_EQ(read->role(), QAccessible::Client);
+    ASSERT_EQ(read->childCount(), 2);
+    EXPECT_EQ(read->child(0)->object(), area->viewport());
+    EXPECT_EQ(read->child(1)->object(), area->verticalScrollBar()->parentWidget());
+    EXPECT_EQ(read->childAt(read->child(1)->rect().center().x(), read->child(1)->rect().center().y()),
+              read->child(1));
+}
