@@ -103,10 +103,8 @@ void load(Store& store) {
 // Writes the values in memory; a failure is said once, until its reason changes or a write succeeds.
 std::optional<QString> save(Store& store) {
     if (store.memoryOnly) return std::nullopt;
-    std::optional<QString> failure =
+    const std::optional<QString> failure =
         AtomicFile::write(store.path, IniFile::encode(store.values, store.verbatim));
-    // The reason is a sentence of its own in what is said.
-    if (failure && !failure->endsWith(u'.')) *failure += u'.';
     store.unsaved = failure.has_value();
     store.stamp = failure ? std::nullopt : std::optional(stampOf(store.path));
     if (failure && failure != store.saidFailure)
