@@ -3,14 +3,15 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QIODevice>
-#include <QMap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -148,9 +149,9 @@ QString sectionPrefix(QByteArrayView line) {
     return unescapedKey(name) + u'/';
 }
 
-QString sectionOf(const QString& key) {
+QStringView sectionOf(QStringView key) {
     const qsizetype slash = key.indexOf(u'/');
-    return slash < 0 ? QString() : key.first(slash);
+    return slash < 0 ? QStringView() : key.first(slash);
 }
 
 // ---- Values.
@@ -417,9 +418,9 @@ void appendValue(QByteArray& out, const QVariant& value) {
     }
 }
 
-void appendSectionHeader(QByteArray& out, const QString& section, const IniFile::Verbatim& verbatim) {
+void appendSectionHeader(QByteArray& out, QStringView section, const IniFile::Verbatim& verbatim) {
     if (!out.isEmpty()) out += '\n';
-    if (const auto kept = verbatim.sections.constFind(section); kept != verbatim.sections.cend()) {
+    if (const auto kept = verbatim.sections.constFind(section.toString()); kept != verbatim.sections.cend()) {
         out += *kept;
     } else if (section.isEmpty()) {
         out += "[General]";
@@ -474,7 +475,7 @@ IniFile::Contents IniFile::parse(QByteArrayView data) {
             continue;
         }
         // The key's bytes can be kept only where a write puts the key back under the same header.
-        const bool sameSection = section.isEmpty() ? !key.contains(u'/') : sectionOf(key) + u'/' == section;
+        const bool sameSection = key.indexOf(u'/') == section.size() - 1;
         contents.verbatim.values.insert(key, VerbatimValue{sameSection ? rawKey.toByteArray() : QByteArray(),
                                                            rawValue.toByteArray(), value});
     }
@@ -482,16 +483,20 @@ IniFile::Contents IniFile::parse(QByteArrayView data) {
 }
 
 QByteArray IniFile::encode(const QVariantMap& values, const Verbatim& verbatim) {
-    // Groups in order of their names, the keys without one first, as QSettings writes new keys.
-    QMap<QString, QList<QVariantMap::const_iterator>> sections;
+    // Groups in order of their names, the keys without one first, each with its keys in order, as
+    // QSettings writes new keys.
+    std::vector<std::pair<QStringView, QVariantMap::const_iterator>> entries;
+    entries.reserve(values.size());
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        sections[sectionOf(it.key())].append(it);
+        entries.emplace_back(sectionOf(it.key()), it);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     QByteArray out;
     out.reserve(values.size() * 32);
-    for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
-        appendSectionHeader(out, section.key(), verbatim);
-        for (const auto& it : *section)
-            appendEntry(out, it.key(), it.value(), verbatim);
+    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
+        if (entry == entries.cbegin() || entry->first != std::prev(entry)->first)
+            appendSectionHeader(out, entry->first, verbatim);
+        appendEntry(out, entry->second.key(), entry->second.value(), verbatim);
     }
     return out;
 }
