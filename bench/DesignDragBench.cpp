@@ -227,8 +227,9 @@ int main(int argc, char** argv) {
     // Another program's write in between, not timed: the load reads, decodes, encodes and compares.
     const QString path = *AppConfig::settingsFileURL();
     Settings other = config.settings;
-    const QByteArray versions[] = {SettingsCoder::toXml(other),
-                                   (other.spotlightDiameter += 1, SettingsCoder::toXml(other))};
+    const QByteArray versions[] = {
+        SettingsCoder::toXml(other),
+        (other.spotlightDiameter = other.spotlightDiameter + 1, SettingsCoder::toXml(other))};
     double changedLoads = 0;
     for (int i = 0; i < n; ++i) {
         SettingsFile::write(path, versions[i % 2]);

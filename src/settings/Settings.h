@@ -21,10 +21,10 @@ struct Settings {
 
     std::optional<bool> dismissWithMouseClick = true;
     std::optional<bool> dismissWithMouseMove = true;
-    std::int64_t mouseMoveTolerance = 100;
+    StoredInteger<std::int64_t> mouseMoveTolerance = 100;
     Shortcut spotlightEffectShortcut;
     bool moveSpotlightWithCursor = true;
-    std::int64_t spotlightDiameter = 300;
+    StoredInteger<std::int64_t> spotlightDiameter = 300;
     double spotlightBorderWidth = 6;
     double spotlightPulseMinPercent = 0.2;
     double spotlightPulseMaxPercent = 1.0;

@@ -133,8 +133,6 @@ template <class E> E readEnum(const PlistValue& value) {
 template <class T> T fromPlist(const PlistValue& value) {
     if constexpr (std::is_same_v<T, bool>) {
         return value.toBool();
-    } else if constexpr (std::is_same_v<T, std::int64_t>) {
-        return value.toInt64();
     } else if constexpr (std::is_same_v<T, double>) {
         return value.toDouble();
     } else if constexpr (std::is_same_v<T, QString>) {

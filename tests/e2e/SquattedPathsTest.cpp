@@ -1,3 +1,4 @@
+#include "common/EventLoopWait.h"
 #include "common/SpecialFile.h"
 #include "e2e/E2eFixture.h"
 
@@ -12,7 +13,7 @@
 #include <unistd.h>
 
 namespace {
-enum class Squatter { fifo, deviceLink, folder, socket, liveHolder, file };
+enum class Squatter { fifo, deviceLink, folder, socket, liveHolder, file, nearLimit };
 
 class SquattedPaths : public E2eFixture {
 protected:
@@ -46,7 +47,25 @@ protected:
             QFile file(path);
             return file.open(QIODevice::WriteOnly) && file.write("not a folder\n") > 0;
         }
+        case Squatter::nearLimit: {
+            // Our own file, 400,000 keys just under its size limit.
+            QByteArray conf = "[flags]\n";
+            for (int i = 0; i < 400'000; ++i)
+                conf += 'k' + QByteArray::number(i).rightJustified(6, '0') + "=1\n";
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(conf) == conf.size();
         }
+        }
+        return false;
+    }
+
+    // True once the program handles SIGTERM itself: from then on a SIGTERM asks it to quit.
+    bool catchesSigterm() {
+        QFile status(QStringLiteral("/proc/%1/status").arg(quillmere.processId()));
+        if (!status.open(QIODevice::ReadOnly)) return false;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
         return false;
     }
 
@@ -65,6 +84,8 @@ TEST_F(SquattedPaths, EachStartsOrRefusesWithItsMessageOnceAndEndsOnSigterm) {
         // The line said once (empty: nothing to say, the path is not Quillmere's to use).
         QString said;
         bool starts;
+        // SIGTERM as soon as it is handled, while the program still sets up, rather than after.
+        bool termDuringSetup = false;
     } cases[] = {
         {"conf lock", Squatter::fifo, {}, true},
         {"conf lock", Squatter::deviceLink, {}, true},
@@ -72,6 +93,7 @@ TEST_F(SquattedPaths, EachStartsOrRefusesWithItsMessageOnceAndEndsOnSigterm) {
         {"conf lock", Squatter::socket, {}, true},
         {"conf lock", Squatter::liveHolder, {}, true},
         {"conf folder", Squatter::file, "Quillmere could not save ", true},
+        {"conf", Squatter::nearLimit, {}, true, true},
         {"instance lock", Squatter::fifo, "It is a FIFO, not a regular file", true},
         {"instance lock", Squatter::deviceLink, "It is a link to a device", true},
         {"instance lock", Squatter::folder, "It is a folder, not a regular file", true},
@@ -84,7 +106,8 @@ TEST_F(SquattedPaths, EachStartsOrRefusesWithItsMessageOnceAndEndsOnSigterm) {
     };
     for (const auto& c : cases) {
         const QString where = QString::fromLatin1(c.where);
-        const QString path = where == "conf lock"       ? confPath() + ".lock"
+        const QString path = where == "conf"            ? confPath()
+                             : where == "conf lock"     ? confPath() + ".lock"
                              : where == "conf folder"   ? env.configHome() + "/Quillmere"
                              : where == "instance lock" ? instanceBase() + ".lock"
                                                         : instanceBase() + ".socket";
@@ -98,7 +121,10 @@ TEST_F(SquattedPaths, EachStartsOrRefusesWithItsMessageOnceAndEndsOnSigterm) {
         const QString kind = SpecialFile::kindAt(path);
 
         ASSERT_TRUE(quillmere.start()) << shown;
-        if (c.starts) {
+        if (c.termDuringSetup) {
+            ASSERT_TRUE(waitUntil([this] { return catchesSigterm(); }, 10000)) << shown;
+            EXPECT_EQ(quillmere.stop(SIGTERM, 1000), 0) << shown << ": SIGTERM ends it within a second";
+        } else if (c.starts) {
             ASSERT_TRUE(printed("DEBUG: appSetupComplete"))
                 << shown << ": " << quillmere.errors().toStdString();
             EXPECT_EQ(quillmere.stop(SIGTERM, 1000), 0) << shown << ": SIGTERM ends it within a second";

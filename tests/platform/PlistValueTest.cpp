@@ -122,7 +122,8 @@ TEST(PlistValue, NestingHiddenBehindMarkupIsRefused) {
     EXPECT_EQ(marked.toArray()[0].toString(), QString::fromLatin1(opening));
 }
 
-// libplist reads 2^63 and above as unsigned and anything larger as 2^64 - 1; they are large, not negative.
+// libplist reads 2^63 and above as unsigned; they are large, not negative, and a larger one is read only as
+// the real number it is.
 TEST(PlistValue, IntegersFrom2To63UpAreReadAsTheLargeNumbersTheyAre) {
     const struct {
         const char* text;
@@ -130,7 +131,7 @@ TEST(PlistValue, IntegersFrom2To63UpAreReadAsTheLargeNumbersTheyAre) {
     } cases[] = {
         {"9223372036854775808", 9223372036854775808.0},
         {"18446744073709551615", 18446744073709551615.0},
-        {"99999999999999999999999", 18446744073709551615.0},
+        {"99999999999999999999999", 1e23},
         {"9223372036854775807", 9223372036854775807.0},
         {"-1", -1},
         {"-9223372036854775808", -9223372036854775808.0},
@@ -152,6 +153,36 @@ TEST(PlistValue, IntegersAreWrittenBackAsTheyWereRead) {
     }
     EXPECT_TRUE(PlistValue(std::int64_t(-1)).toXml().contains("<integer>-1</integer>"));
     EXPECT_TRUE(PlistValue(PlistValue::Integer{~0ull, true}).toXml().contains("18446744073709551615"));
+}
+
+// libplist reads these as 0, 1, 8, 16 or a saturated number; they are no integer, and never another number.
+TEST(PlistValue, IntegersThatAreNotDecimalWithin64BitsAreRefused) {
+    for (const char* text : {"abc", "1e400", "010", "0x10", "-9223372036854775809", "18446744073709551616",
+                             " 5", "+5", "&#52;", "", "-", "-01"}) {
+        const QByteArray xml =
+            plist(QByteArray("<array><integer>") + text + "</integer><integer>7</integer></array>");
+        const PlistValue parsed = PlistValue::fromXml(xml);
+        const PlistValue& refused = parsed.toArray()[0];
+        EXPECT_EQ(refused.kind(), PlistValue::Kind::integer) << text;
+        EXPECT_THROW(refused.toInteger(), PlistError) << text;
+        EXPECT_THROW(refused.toInt64(), PlistError) << text;
+        EXPECT_THROW(refused.toUInt64(), PlistError) << text;
+        EXPECT_THROW(parsed.toXml(), PlistError) << text;
+        EXPECT_EQ(parsed.toArray()[1].toInt64(), 7) << text << ": the next integer keeps its own text";
+    }
+    const PlistValue hexadecimal = PlistValue::fromXml(plist("<array><integer>0x10</integer></array>"));
+    EXPECT_THROW(hexadecimal.toArray()[0].toDouble(), PlistError);
+    try {
+        hexadecimal.toArray()[0].toInt64();
+    } catch (const PlistError& error) {
+        EXPECT_STREQ(error.what(), "\"0x10\" is not a decimal integer within 64 bits.");
+    }
+    // A key given twice leaves libplist's nodes out of step with the texts: then every text must be decimal.
+    const QByteArray twice = "<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer>";
+    const PlistValue replaced = PlistValue::fromXml(plist(twice + "</dict>"));
+    EXPECT_EQ(replaced.toDict().find("a")->toInt64(), 2);
+    EXPECT_THROW(PlistValue::fromXml(plist(twice + "<key>b</key><integer>0x10</integer></dict>")),
+                 PlistError);
 }
 
 // Some editors save a UTF-8 byte-order mark before the XML.

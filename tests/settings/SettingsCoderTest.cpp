@@ -187,13 +187,40 @@ TEST(SettingsCoder, IntegerFieldsAreWrittenBackAsRead) {
         const PlistValue number =
             PlistValue::fromXml("<plist version=\"1.0\"><integer>" + text + "</integer></plist>");
         PlistDict dict = with(requiredOnly(), "lastOnboardingStep", number);
+        dict.insert("mouseMoveTolerance", number);
+        dict.insert("spotlightDiameter", number);
         PlistDict shortcut = definition(0, std::int64_t(1), number, std::int64_t(0));
         shortcut.insert("identifier", number);
         dict.insert("cursorAppListShortcut", shortcut);
         const QByteArray written = SettingsCoder::toXml(SettingsCoder::decode(dict));
-        EXPECT_EQ(written.count("<integer>" + text + "</integer>"), 3) << written.toStdString();
+        EXPECT_EQ(written.count("<integer>" + text + "</integer>"), 5) << written.toStdString();
         const QByteArray again = SettingsCoder::toXml(SettingsCoder::fromXml(written));
         EXPECT_EQ(again, written) << text.toStdString();
+    }
+}
+
+// What libplist would read as another number is a value of the wrong kind for its key.
+TEST(SettingsCoder, IntegerFieldsRefuseWhatIsNotADecimalIntegerWithin64Bits) {
+    for (const QByteArray text : {"abc", "1e400", "010", "0x10", "-9223372036854775809"}) {
+        const PlistValue number =
+            PlistValue::fromXml("<plist version=\"1.0\"><integer>" + text + "</integer></plist>");
+        const auto failedKey = [](const PlistDict& dict) {
+            try {
+                SettingsCoder::decode(dict);
+            } catch (const DecodingError& error) {
+                return error.path;
+            }
+            return std::string("nothing: it was decoded");
+        };
+        for (const char* key : {"mouseMoveTolerance", "spotlightDiameter", "lastOnboardingStep"})
+            EXPECT_EQ(failedKey(with(requiredOnly(), key, number)), key) << text.toStdString();
+        for (const char* key : {"identifier", "modifierFlags"}) {
+            PlistDict shortcut = definition(0, std::int64_t(1), std::int64_t(0), std::int64_t(0));
+            shortcut.insert(key, number);
+            EXPECT_EQ(failedKey(with(requiredOnly(), "cursorAppListShortcut", shortcut)),
+                      std::string("cursorAppListShortcut.") + key)
+                << text.toStdString();
+        }
     }
 }
 

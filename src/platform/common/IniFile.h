@@ -1,18 +1,36 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
-#include <variant>
 
-// QSettings' INI format without QSettings' lock: it locks a file beside the one it writes and waits on it
-// for good (a FIFO there) or for half a minute (a live holder). Reading takes no lock; a write is made by
-// QSettings in a folder of its own that nobody else can have entered, and only the bytes leave it.
+// QSettings' INI format, read and written here in one pass: QSettings locks a file beside the one it writes
+// and waits on it for good (a FIFO there) or for half a minute (a live holder), and it takes seconds for a
+// file of a few hundred thousand keys. What QSettings reads from a file, this reads too, and QSettings
+// reads back what this writes.
 class IniFile {
 public:
-    // Every key ("group/key") of the file, as QSettings reads it; the caller has checked that it is a
-    // regular file of a size worth reading.
-    static QVariantMap read(const QString& path);
-    // The file's bytes for these values, made in a private folder beside `path` (removed again), or why not.
-    static std::variant<QByteArray, QString> encode(const QVariantMap& values, const QString& path);
+    // A value whose bytes are not UTF-8: written back as those bytes while its key holds the value read.
+    struct VerbatimValue {
+        QByteArray key;
+        QByteArray bytes;
+        QVariant read;
+    };
+    // What a rewrite keeps of bytes that are not UTF-8: values by key, and section headers by section.
+    struct Verbatim {
+        QHash<QString, VerbatimValue> values;
+        QHash<QString, QByteArray> sections;
+    };
+    struct Contents {
+        QVariantMap values;
+        Verbatim verbatim;
+    };
+
+    // Every key ("group/key") of the file's bytes, as QSettings reads it.
+    static Contents parse(QByteArrayView data);
+    // The file's bytes for these values, as QSettings writes them into a new file (nothing for none).
+    static QByteArray encode(const QVariantMap& values, const Verbatim& verbatim = {});
 };

@@ -1,12 +1,15 @@
 #include "platform/common/PlistValue.h"
 
 #include "platform/common/BinaryPlistShape.h"
+#include "platform/common/PrintableText.h"
 
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <plist/plist.h>
 
 namespace {
@@ -33,7 +36,74 @@ QString takeText(char* text) {
     return value;
 }
 
-PlistValue fromNode(plist_t node, int depth);
+// libplist reads "abc" inside <integer> as 0, "010" as octal, "0x10" as hexadecimal, "1e400" as 1 and
+// saturates what does not fit, so the text of each <integer> is judged here. The texts are found in the
+// order libplist attaches the nodes; where the counts differ (a key given twice replaces its first value),
+// every text must be a decimal integer.
+struct IntegerTexts {
+    QList<QByteArrayView> texts;
+    qsizetype next = 0;
+    // Every integer node had its text, and every text its node.
+    bool inStep() const { return next == texts.size(); }
+};
+
+QList<QByteArrayView> integerTexts(QByteArrayView xml) {
+    QList<QByteArrayView> texts;
+    constexpr QByteArrayView opening("<integer");
+    for (qsizetype start = xml.indexOf(opening); start >= 0; start = xml.indexOf(opening, start + 1)) {
+        const qsizetype close = xml.indexOf('>', start);
+        if (close < 0) break;
+        const QByteArrayView tag = xml.sliced(start + opening.size(), close - start - opening.size());
+        if (!tag.isEmpty() && tag[0] != '/' && !std::isspace(static_cast<unsigned char>(tag[0]))) continue;
+        if (tag.endsWith('/')) {
+            texts.append(QByteArrayView());
+            continue;
+        }
+        const qsizetype end = xml.indexOf("</integer", close);
+        texts.append(end < 0 ? xml.sliced(close + 1) : xml.sliced(close + 1, end - close - 1));
+    }
+    return texts;
+}
+
+// An optional '-' and decimal digits, without a leading zero (which libplist reads as octal).
+bool decimalShape(QByteArrayView text) {
+    const QByteArrayView digits = text.startsWith('-') ? text.sliced(1) : text;
+    return !digits.isEmpty() && (digits.size() == 1 || digits[0] != '0') &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A decimal integer within a 64-bit signed or unsigned range.
+std::optional<PlistValue::Integer> decimalInteger(QByteArrayView text) {
+    if (!decimalShape(text)) return std::nullopt;
+    const bool negative = text.startsWith('-');
+    std::uint64_t magnitude = 0;
+    for (const char c : negative ? text.sliced(1) : text) {
+        const auto digit = std::uint64_t(c - '0');
+        if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+        magnitude = magnitude * 10 + digit;
+    }
+    if (!negative) return PlistValue::Integer{magnitude, magnitude >> 63 != 0};
+    if (magnitude > std::uint64_t(1) << 63) return std::nullopt;
+    return PlistValue::Integer{std::uint64_t(0) - magnitude, false};
+}
+
+bool allDecimal(const QList<QByteArrayView>& texts) {
+    return std::all_of(texts.cbegin(), texts.cend(),
+                       [](QByteArrayView text) { return decimalInteger(text).has_value(); });
+}
+
+// The number libplist read, unless its text says another or none.
+PlistValue::Integer checkedInteger(PlistValue::Integer read, IntegerTexts* texts) {
+    if (!texts) return read;
+    // One node past the texts leaves the count above them, which says they were out of step.
+    if (texts->next++ >= texts->texts.size()) return read;
+    const QByteArrayView text = texts->texts[texts->next - 1];
+    const auto written = decimalInteger(text);
+    if (written && written->bits == read.bits && written->isUnsigned == read.isUnsigned) return read;
+    return PlistValue::Integer{0, false, text.toByteArray()};
+}
+
+PlistValue fromNode(plist_t node, int depth, IntegerTexts* texts);
 
 // libplist keeps whether it read an integer as unsigned (2^63 and above) only in the width of its node,
 // which a comparison with a signed node of the same bits shows.
@@ -43,16 +113,16 @@ bool readAsUnsigned(plist_t node, uint64_t bits) {
     return !plist_compare_node_value(node, signedNode.get());
 }
 
-PlistValue arrayFromNode(plist_t node, int depth) {
+PlistValue arrayFromNode(plist_t node, int depth, IntegerTexts* texts) {
     PlistArray array;
     const uint32_t size = plist_array_get_size(node);
     array.reserve(size);
     for (uint32_t i = 0; i < size; ++i)
-        array.push_back(fromNode(plist_array_get_item(node, i), depth + 1));
+        array.push_back(fromNode(plist_array_get_item(node, i), depth + 1, texts));
     return array;
 }
 
-PlistValue dictFromNode(plist_t node, int depth) {
+PlistValue dictFromNode(plist_t node, int depth, IntegerTexts* texts) {
     PlistDict dict;
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(node, &it);
@@ -63,12 +133,12 @@ PlistValue dictFromNode(plist_t node, int depth) {
         plist_dict_next_item(node, it, &key, &value);
         if (!key) break;
         QString name = takeText(key);
-        dict.insert(std::move(name), fromNode(value, depth + 1));
+        dict.insert(std::move(name), fromNode(value, depth + 1, texts));
     }
     return dict;
 }
 
-PlistValue fromNode(plist_t node, int depth) {
+PlistValue fromNode(plist_t node, int depth, IntegerTexts* texts) {
     if (depth > maxDepth) throw PlistError("The property list is nested too deeply.");
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -79,7 +149,7 @@ PlistValue fromNode(plist_t node, int depth) {
     case PLIST_UINT: {
         uint64_t value = 0;
         plist_get_uint_val(node, &value);
-        return PlistValue::Integer{value, readAsUnsigned(node, value)};
+        return checkedInteger(PlistValue::Integer{value, readAsUnsigned(node, value)}, texts);
     }
     case PLIST_REAL: {
         double value = 0;
@@ -92,9 +162,9 @@ PlistValue fromNode(plist_t node, int depth) {
         return takeText(text);
     }
     case PLIST_ARRAY:
-        return arrayFromNode(node, depth);
+        return arrayFromNode(node, depth, texts);
     case PLIST_DICT:
-        return dictFromNode(node, depth);
+        return dictFromNode(node, depth, texts);
     default:
         return PlistValue::Other{};
     }
@@ -122,17 +192,18 @@ plist_t toNode(const PlistValue& value) {
         return plist_new_real(value.toDouble());
     case PlistValue::Kind::string:
         return plist_new_string(value.toString().toUtf8().constData());
+    // Owned until complete: an item that cannot be written throws.
     case PlistValue::Kind::array: {
-        plist_t array = plist_new_array();
+        PlistPtr array(plist_new_array());
         for (const auto& item : value.toArray())
-            plist_array_append_item(array, toNode(item));
-        return array;
+            plist_array_append_item(array.get(), toNode(item));
+        return array.release();
     }
     case PlistValue::Kind::dict: {
-        plist_t dict = plist_new_dict();
+        PlistPtr dict(plist_new_dict());
         for (const auto& [key, item] : value.toDict().items())
-            plist_dict_set_item(dict, key.toUtf8().constData(), toNode(item));
-        return dict;
+            plist_dict_set_item(dict.get(), key.toUtf8().constData(), toNode(item));
+        return dict.release();
     }
     case PlistValue::Kind::other:
         break;
@@ -202,7 +273,12 @@ PlistValue PlistValue::fromXml(const QByteArray& text) {
     plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
     if (!root) throw PlistError("The data is not a property list.");
     PlistPtr owner(root);
-    return fromNode(root, 0);
+    IntegerTexts texts{integerTexts(xml)};
+    PlistValue value = fromNode(root, 0, &texts);
+    if (texts.inStep()) return value;
+    if (!allDecimal(texts.texts))
+        throw PlistError("The property list holds an integer that is not a decimal number within 64 bits.");
+    return fromNode(root, 0, nullptr);
 }
 
 PlistValue PlistValue::fromData(QByteArrayView data) {
@@ -214,7 +290,7 @@ PlistValue PlistValue::fromData(QByteArrayView data) {
     plist_from_bin(data.data(), uint32_t(data.size()), &root);
     if (!root) throw PlistError("The data is not a property list.");
     PlistPtr owner(root);
-    return fromNode(root, 0);
+    return fromNode(root, 0, nullptr);
 }
 
 QByteArray PlistValue::toXml() const {
@@ -238,6 +314,19 @@ QString PlistValue::kindName(Kind kind) {
     return QString::fromLatin1(names[static_cast<int>(kind)]);
 }
 
+void PlistValue::refusedInteger(const QByteArray& text) {
+    constexpr qsizetype shown = 40;
+    const QString said = printableText(QString::fromUtf8(text.first(std::min(text.size(), shown)))) +
+                         (text.size() > shown ? QStringLiteral("…") : QString());
+    throw PlistError(
+        QStringLiteral("\"%1\" is not a decimal integer within 64 bits.").arg(said).toStdString());
+}
+
+double PlistValue::decimalReal(const QByteArray& text) {
+    if (!decimalShape(text)) refusedInteger(text);
+    return text.toDouble();
+}
+
 void PlistValue::wrongKind(Kind expected) const {
     throw PlistError(
         QStringLiteral("Expected %1 but found %2.").arg(kindName(expected), kindName(kind())).toStdString());
@@ -249,26 +338,31 @@ bool PlistValue::toBool() const {
 }
 
 std::int64_t PlistValue::toInt64() const {
-    if (const auto* value = std::get_if<Integer>(&data)) return static_cast<std::int64_t>(value->bits);
+    if (std::holds_alternative<Integer>(data)) return static_cast<std::int64_t>(toInteger().bits);
     if (const auto* value = std::get_if<double>(&data)) return checkedIntegral<std::int64_t>(*value);
     wrongKind(Kind::integer);
 }
 
 std::uint64_t PlistValue::toUInt64() const {
-    if (const auto* value = std::get_if<Integer>(&data)) return value->bits;
+    if (std::holds_alternative<Integer>(data)) return toInteger().bits;
     if (const auto* value = std::get_if<double>(&data)) return checkedIntegral<std::uint64_t>(*value);
     wrongKind(Kind::integer);
 }
 
 PlistValue::Integer PlistValue::toInteger() const {
-    if (const auto* value = std::get_if<Integer>(&data)) return *value;
+    if (const auto* value = std::get_if<Integer>(&data)) {
+        if (!value->refusedText.isNull()) refusedInteger(value->refusedText);
+        return *value;
+    }
     wrongKind(Kind::integer);
 }
 
 double PlistValue::toDouble() const {
     if (const auto* value = std::get_if<double>(&data)) return *value;
-    if (const auto* value = std::get_if<Integer>(&data))
+    if (const auto* value = std::get_if<Integer>(&data)) {
+        if (!value->refusedText.isNull()) return decimalReal(value->refusedText);
         return value->isUnsigned ? double(value->bits) : double(static_cast<std::int64_t>(value->bits));
+    }
     wrongKind(Kind::real);
 }
 

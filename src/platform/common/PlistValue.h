@@ -42,6 +42,9 @@ public:
         std::uint64_t bits;
         // Read as unsigned: 2^63 or more, not the negative number of the same bits.
         bool isUnsigned = false;
+        // The text of an <integer> that is not a decimal number within 64 bits ("0x10", "1e400"), kept to
+        // say it; such an integer is read only as a real number, and only when it is a decimal one.
+        QByteArray refusedText = {};
     };
     struct Other {};
 
@@ -93,6 +96,8 @@ public:
 
 private:
     [[noreturn]] void wrongKind(Kind expected) const;
+    [[noreturn]] static void refusedInteger(const QByteArray& text);
+    static double decimalReal(const QByteArray& text);
     std::variant<bool, Integer, double, QString, std::shared_ptr<PlistArray>, std::shared_ptr<PlistDict>,
                  Other>
         data;

@@ -1,6 +1,7 @@
 #include "platform/common/UserDefaults.h"
 
 #include "platform/common/AtomicFile.h"
+#include "platform/common/ConfScratch.h"
 #include "platform/common/IniFile.h"
 #include "platform/common/Log.h"
 #include "platform/common/SettingsFolder.h"
@@ -39,6 +40,7 @@ FileStamp stampOf(const QString& path) {
 struct Store {
     QString path;
     QVariantMap values;
+    IniFile::Verbatim verbatim;
     std::optional<FileStamp> stamp;
     bool memoryOnly = false;
     bool unsaved = false;
@@ -54,6 +56,7 @@ Store& currentStore() {
         store = Store();
         store.path = path;
         store.memoryOnly = path.isEmpty();
+        if (!path.isEmpty()) ConfScratch::removeLeftovers(path);
     }
     return store;
 }
@@ -82,24 +85,26 @@ void load(Store& store) {
     if (store.stamp == stamp) return;
     store.stamp = stamp;
     store.values.clear();
+    store.verbatim = {};
     if (!stamp.exists) return;
     if (stamp.size > UserDefaults::maxSize) {
         moveAside(store.path);
         store.stamp = stampOf(store.path);
         return;
     }
-    store.values = IniFile::read(store.path);
+    QFile file(store.path);
+    // One that cannot be read counts as empty, as QSettings has it.
+    if (!file.open(QIODevice::ReadOnly)) return;
+    IniFile::Contents contents = IniFile::parse(file.readAll());
+    store.values = std::move(contents.values);
+    store.verbatim = std::move(contents.verbatim);
 }
 
 // Writes the values in memory; a failure is said once, until its reason changes or a write succeeds.
 std::optional<QString> save(Store& store) {
     if (store.memoryOnly) return std::nullopt;
-    const auto encoded = IniFile::encode(store.values, store.path);
-    std::optional<QString> failure;
-    if (const auto* bytes = std::get_if<QByteArray>(&encoded))
-        failure = AtomicFile::write(store.path, *bytes);
-    else
-        failure = std::get<QString>(encoded);
+    const std::optional<QString> failure =
+        AtomicFile::write(store.path, IniFile::encode(store.values, store.verbatim));
     store.unsaved = failure.has_value();
     store.stamp = failure ? std::nullopt : std::optional(stampOf(store.path));
     if (failure && failure != store.saidFailure)
