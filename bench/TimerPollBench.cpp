@@ -92,8 +92,9 @@ BENCHMARK(BM_PollFiftyTimers)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeFireTime(benchmark::State& state) {
     const QByteArray blob = archive("NS.time", 700000000, "MTTimerDate");
+    QString problem;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ZFireTimeDecoder::decodeFireTime(blob));
+        benchmark::DoNotOptimize(ZFireTimeDecoder::decodeFireTime(blob, problem));
 }
 BENCHMARK(BM_DecodeFireTime)->Unit(benchmark::kMicrosecond);
 

@@ -43,6 +43,7 @@ private:
     void pollTimers(std::uint64_t generation);
     void publish(const TimerEntries& entries, std::uint64_t generation);
     void detectFiredTransitions(const TimerEntries& entries);
+    void stopQueue();
 
     TimerEntries latest;
     std::unique_ptr<QTimer> pollTimer;

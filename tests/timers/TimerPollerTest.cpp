@@ -142,7 +142,8 @@ TEST_F(ClockTimerPolling, AMissingStoreIsReportedOnceNotAtEveryStart) {
         }
     });
     const QString starting = "TimerPoller info: Starting timer poller with interval 0.010000s";
-    const QString failure = "TimerPoller error: Failed to open timer database: unable to open database file";
+    const QString failure = "TimerPoller error: Failed to open timer database: " + TimerStoreFixture::path() +
+                            ": No such file or directory.";
     EXPECT_EQ(lines, QStringList({starting, failure, starting}));
     EXPECT_EQ(updates, 0);
 }
