@@ -119,6 +119,7 @@ bool TimerStore::openCopy(const QString& path) {
         return false;
     }
     db = connection;
+    rowsCurrent = false;
     sqlite3_exec(db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
     sqlite3_progress_handler(db, progressSteps, &cancelledProgress, &cancelled);
     const std::optional<FileIdentity> identity = identityOf(copy.copiedFile());
@@ -136,6 +137,8 @@ void TimerStore::closeTimerStore() {
 // A store that went and came back is another store: its unreadable rows are said again.
 void TimerStore::forgetStore() {
     closeConnection();
+    rowsCurrent = false;
+    rows.clear();
     copy.discard();
     undecodableReportedFor.reset();
     if (openedFile) log.info(QStringLiteral("Closed timer database"));
@@ -160,35 +163,47 @@ void TimerStore::reportProblem(const QString& message) {
     log.error(message);
 }
 
+// A store unchanged since its last full read is not queried again: its rows are brought to the current
+// time, so that a large store costs its reading once, not at every poll.
 std::optional<TimerEntries> TimerStore::readTimers() {
     if (!openTimerStore()) return std::nullopt;
+    const double now = clock();
+    if (!rowsCurrent && !readRows()) return std::nullopt;
+    reportedProblem.reset();
+    reportUndecodableRows(storePath());
+    TimerEntries entries;
+    entries.reserve(rows.size());
+    for (const StoredRow& row : rows)
+        entries.append(entryAt(row, now));
+    return ordered(entries);
+}
+
+bool TimerStore::readRows() {
     const QString path = storePath();
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v2(db, timerQuery, -1, &prepared, nullptr) != SQLITE_OK) {
         if (!cancelled)
             reportProblem(
                 QStringLiteral("Failed to prepare timer query: %1: %2.").arg(path, connectionMessage(db)));
-        return std::nullopt;
+        return false;
     }
     const Statement statement(prepared);
-    const std::optional<TimerEntries> entries = readRows(statement.get());
-    if (!entries) return std::nullopt;
-    reportedProblem.reset();
-    reportUndecodableRows(path);
-    return ordered(*entries);
+    std::optional<QList<StoredRow>> read = readRows(statement.get());
+    if (!read) return false;
+    rows = std::move(*read);
+    rowsCurrent = true;
+    return true;
 }
 
 // A read error part-way leaves the rows not yet read unknown: publishing the rest as the whole list would
 // make timers vanish and lose their states, so the poll fails instead.
-std::optional<TimerEntries> TimerStore::readRows(sqlite3_stmt* statement) {
-    const double now = clock();
-    TimerEntries entries;
+std::optional<QList<TimerStore::StoredRow>> TimerStore::readRows(sqlite3_stmt* statement) {
+    QList<StoredRow> read;
     undecodableThisPoll.clear();
     undecodableCount = 0;
     int result = SQLITE_ROW;
     while (!cancelled && (result = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (std::optional<TimerEntry> entry = decodeTimerRow(statement, now))
-            entries.append(std::move(*entry));
+        if (std::optional<StoredRow> row = decodeTimerRow(statement)) read.append(std::move(*row));
     }
     if (cancelled) return std::nullopt;
     if (result != SQLITE_DONE) {
@@ -199,10 +214,10 @@ std::optional<TimerEntries> TimerStore::readRows(sqlite3_stmt* statement) {
     }
     // Rows gone or mended are forgotten, so that they are reported again should they break again.
     undecodableRows.swap(undecodableThisPoll);
-    return entries;
+    return read;
 }
 
-std::optional<TimerEntry> TimerStore::decodeTimerRow(sqlite3_stmt* statement, double now) {
+std::optional<TimerStore::StoredRow> TimerStore::decodeTimerRow(sqlite3_stmt* statement) {
     const std::int64_t key = sqlite3_column_int64(statement, keyColumn);
     const std::optional<QString> url = text(statement, urlColumn);
     TimerEntry entry{.id = url.value_or(QStringLiteral("timer-%1").arg(key)),
@@ -214,20 +229,20 @@ std::optional<TimerEntry> TimerStore::decodeTimerRow(sqlite3_stmt* statement, do
     switch (const int state = sqlite3_column_int(statement, stateColumn)) {
     case running:
     case paused:
-        return entryWithFireTime(std::move(entry), state, blob(statement, fireTimeColumn), now);
+        return rowWithFireTime(std::move(entry), state, blob(statement, fireTimeColumn));
     case notCounting:
         if (isNull(statement, firedDateColumn) || !isNull(statement, dismissedDateColumn))
             return std::nullopt;
-        return entry;
+        return StoredRow{std::move(entry), std::nullopt};
     default:
         return std::nullopt;
     }
 }
 
-// A row that could not be used is remembered with what it held; the same row unchanged at the next poll
-// is dropped without decoding it again, so a broken store costs neither time nor log lines at every poll.
-std::optional<TimerEntry> TimerStore::entryWithFireTime(TimerEntry entry, int state,
-                                                        std::optional<QByteArrayView> bytes, double now) {
+// A row that could not be used is remembered with what it held; the same row unchanged at the next read
+// is dropped without decoding it again, so a broken store costs no decoding at every change of the store.
+std::optional<TimerStore::StoredRow> TimerStore::rowWithFireTime(TimerEntry entry, int state,
+                                                                 std::optional<QByteArrayView> bytes) {
     const std::int64_t key = entry.primaryKey;
     const size_t fingerprint = qHashMulti(0, state, bytes.value_or(QByteArrayView()));
     const auto known = undecodableRows.constFind(key);
@@ -238,13 +253,12 @@ std::optional<TimerEntry> TimerStore::entryWithFireTime(TimerEntry entry, int st
     }
     QString problem;
     const std::optional<ZFireTimeResult> fire = decoded(bytes, problem);
-    std::optional<TimerEntry> result =
-        state == running ? runningEntry(std::move(entry), fire, now) : pausedEntry(std::move(entry), fire);
-    if (!result) {
-        undecodableThisPoll.insert(key, fingerprint);
-        noteUndecodable(state, key, problem);
-    }
-    return result;
+    const ZFireTimeResult::Kind wanted =
+        state == running ? ZFireTimeResult::Kind::absoluteFireDate : ZFireTimeResult::Kind::remainingInterval;
+    if (fire && fire->kind == wanted) return StoredRow{std::move(entry), fire};
+    undecodableThisPoll.insert(key, fingerprint);
+    noteUndecodable(state, key, problem);
+    return std::nullopt;
 }
 
 // Only the first row's message is made: the others are counted.
@@ -269,21 +283,20 @@ void TimerStore::reportUndecodableRows(const QString& path) {
                   .arg(undecodableCount - 1));
 }
 
-std::optional<TimerEntry> TimerStore::runningEntry(TimerEntry entry, std::optional<ZFireTimeResult> fire,
-                                                   double now) {
-    if (!fire || fire->kind != ZFireTimeResult::Kind::absoluteFireDate) return std::nullopt;
-    const double left = fire->seconds - now;
+// A running timer whose time has come is shown as fired.
+TimerEntry TimerStore::entryAt(const StoredRow& row, double now) {
+    TimerEntry entry = row.entry;
+    if (!row.fire) return entry;
+    if (row.fire->kind == ZFireTimeResult::Kind::remainingInterval) {
+        entry.state = TimerState::paused;
+        entry.remainingSeconds = row.fire->seconds;
+        return entry;
+    }
+    const double left = row.fire->seconds - now;
     if (left > 0) {
         entry.state = TimerState::running;
         entry.remainingSeconds = left;
     }
-    return entry;
-}
-
-std::optional<TimerEntry> TimerStore::pausedEntry(TimerEntry entry, std::optional<ZFireTimeResult> fire) {
-    if (!fire || fire->kind != ZFireTimeResult::Kind::remainingInterval) return std::nullopt;
-    entry.state = TimerState::paused;
-    entry.remainingSeconds = fire->seconds;
     return entry;
 }
 

@@ -57,13 +57,16 @@ private:
     // A problem that persists over polls is reported once, and again only after it changed or cleared.
     void reportProblem(const QString& message);
 
-    std::optional<TimerEntries> readRows(sqlite3_stmt* statement);
-    std::optional<TimerEntry> decodeTimerRow(sqlite3_stmt* statement, double now);
-    std::optional<TimerEntry> entryWithFireTime(TimerEntry entry, int state,
-                                                std::optional<QByteArrayView> blob, double now);
-    static std::optional<TimerEntry> runningEntry(TimerEntry entry, std::optional<ZFireTimeResult> fire,
-                                                  double now);
-    static std::optional<TimerEntry> pausedEntry(TimerEntry entry, std::optional<ZFireTimeResult> fire);
+    // A usable row as stored: its fire time is none for a timer that fired.
+    struct StoredRow {
+        TimerEntry entry;
+        std::optional<ZFireTimeResult> fire;
+    };
+    bool readRows();
+    std::optional<QList<StoredRow>> readRows(sqlite3_stmt* statement);
+    std::optional<StoredRow> decodeTimerRow(sqlite3_stmt* statement);
+    std::optional<StoredRow> rowWithFireTime(TimerEntry entry, int state, std::optional<QByteArrayView> blob);
+    static TimerEntry entryAt(const StoredRow& row, double now);
     void noteUndecodable(int state, std::int64_t key, const QString& problem);
     static TimerEntries ordered(const TimerEntries& entries);
 
@@ -74,6 +77,9 @@ private:
     // The store whose copy the connection reads: "Opened" is logged when it is another.
     std::optional<FileIdentity> openedFile;
     std::optional<QString> reportedProblem;
+    // The usable rows of the last full read, and whether the copy has not been renewed since.
+    QList<StoredRow> rows;
+    bool rowsCurrent = false;
     // Rows dropped for their fire time, by primary key, with a fingerprint of what they held: one that
     // is unchanged at the next poll is dropped again without decoding it.
     QHash<std::int64_t, size_t> undecodableRows;
