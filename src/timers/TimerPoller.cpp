@@ -85,10 +85,15 @@ void TimerPoller::waitUntilIdle() {
     pollQueue.waitUntilIdle();
 }
 
-// On the poll queue. A poll that cannot read the store publishes nothing and changes nothing.
+// On the poll queue. A poll that cannot read the store publishes nothing and changes nothing; nor does
+// one that found what the last one published, so that a large store that stays as it is costs the main
+// thread nothing at every poll.
 void TimerPoller::pollTimers(std::uint64_t pollGeneration) {
     std::optional<TimerEntries> entries = store.readTimers();
     if (!entries) return;
+    if (publishedGeneration == pollGeneration && lastPublished == *entries) return;
+    publishedGeneration = pollGeneration;
+    lastPublished = *entries;
     QMetaObject::invokeMethod(
         &mainContext, [this, list = std::move(*entries), pollGeneration] { publish(list, pollGeneration); },
         Qt::QueuedConnection);
