@@ -33,6 +33,9 @@ enum StoreState { notCounting = 1, paused = 2, running = 3 };
 
 // Virtual machine steps between two looks at cancel(): a fraction of a millisecond.
 constexpr int progressSteps = 1000;
+// Far more timers than anyone keeps: what is read, ordered and handed on at each change of the store
+// stays bounded however large the store is.
+constexpr qsizetype maxTimers = 1000;
 
 struct Finalize {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -141,6 +144,7 @@ void TimerStore::forgetStore() {
     rows.clear();
     copy.discard();
     undecodableReportedFor.reset();
+    tooManyReportedFor.reset();
     if (openedFile) log.info(QStringLiteral("Closed timer database"));
     openedFile.reset();
 }
@@ -202,10 +206,14 @@ std::optional<QList<TimerStore::StoredRow>> TimerStore::readRows(sqlite3_stmt* s
     undecodableThisPoll.clear();
     undecodableCount = 0;
     int result = SQLITE_ROW;
-    while (!cancelled && (result = sqlite3_step(statement)) == SQLITE_ROW) {
+    while (!cancelled && read.size() < maxTimers && (result = sqlite3_step(statement)) == SQLITE_ROW) {
         if (std::optional<StoredRow> row = decodeTimerRow(statement)) read.append(std::move(*row));
     }
     if (cancelled) return std::nullopt;
+    if (read.size() == maxTimers && (result = sqlite3_step(statement)) == SQLITE_ROW) {
+        reportTooMany();
+        result = SQLITE_DONE;
+    }
     if (result != SQLITE_DONE) {
         undecodableRows.insert(undecodableThisPoll);
         reportProblem(
@@ -267,6 +275,14 @@ void TimerStore::noteUndecodable(int state, std::int64_t key, const QString& pro
     firstUndecodable = QString::asprintf("%s timer %lld has no decodable ZFIRETIME",
                                          state == running ? "Running" : "Paused", (long long)key);
     if (!problem.isEmpty()) firstUndecodable += QStringLiteral(" (%1)").arg(problem);
+}
+
+void TimerStore::reportTooMany() {
+    if (tooManyReportedFor == openedFile) return;
+    tooManyReportedFor = openedFile;
+    log.error(QStringLiteral("Timer database %1 holds more than %2 timers; only the first %2 are shown.")
+                  .arg(storePath())
+                  .arg(maxTimers));
 }
 
 // One line for the store, however many of its rows cannot be read: a store of a million broken rows

@@ -68,6 +68,7 @@ private:
     std::optional<StoredRow> rowWithFireTime(TimerEntry entry, int state, std::optional<QByteArrayView> blob);
     static TimerEntry entryAt(const StoredRow& row, double now);
     void noteUndecodable(int state, std::int64_t key, const QString& problem);
+    void reportTooMany();
     static TimerEntries ordered(const TimerEntries& entries);
 
     Clock clock;
@@ -89,5 +90,6 @@ private:
     QString firstUndecodable;
     // Rows that cannot be read are said once for each store, however many there are.
     std::optional<FileIdentity> undecodableReportedFor;
+    std::optional<FileIdentity> tooManyReportedFor;
     Log log;
 };

@@ -156,6 +156,27 @@ TEST_F(ClockTimerStore, ALargeBrokenStoreIsOneLineAndACancelledPollEndsIt) {
     EXPECT_EQ(cancelled.readTimers(), std::nullopt) << "a cancelled store reads no more";
 }
 
+// What is read and handed on stays bounded however many timers the store holds.
+TEST_F(ClockTimerStore, AStoreOfMoreTimersThanAnyoneKeepsShowsTheFirstThousandAndSaysSoOnce) {
+    TimerStoreFixture::write({});
+    TimerStoreFixture::execute(
+        "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 100000) "
+        "INSERT INTO ZMTCDTIMER SELECT k, 1, 600, NULL, 700000000, NULL, NULL, NULL FROM n");
+    TimerStore store([] { return now; });
+    std::optional<TimerEntries> first;
+    const QStringList lines = capturedLog([&] {
+        first = store.readTimers();
+        store.readTimers();
+    });
+    ASSERT_TRUE(first.has_value());
+    ASSERT_EQ(first->size(), 1000);
+    EXPECT_EQ(first->front().id, "timer-1");
+    EXPECT_EQ(first->back().id, "timer-1000");
+    EXPECT_EQ(lines.filter(" error: "),
+              QStringList{"TimerPoller error: Timer database " + TimerStoreFixture::path() +
+                          " holds more than 1000 timers; only the first 1000 are shown."});
+}
+
 TEST_F(ClockTimerStore, AStoreThatCannotBeReadGivesNothing) {
     const struct {
         std::function<void()> prepare;
