@@ -35,9 +35,9 @@ public:
     bool openTimerStore();
     // A problem reported before stays reported: a store that is missing is said once while it stays so.
     void closeTimerStore();
-    // One poll: opens the store when needed, reads every timer against a single current time and orders
-    // them. Nothing when the store cannot be opened or read to its end. A store that was replaced or
-    // removed since the last poll is opened again first.
+    // One poll: copies the store afresh when it changed, reads its timers (the first thousand) and brings
+    // them to a single current time, ordered. Nothing when the store cannot be opened or read to its end.
+    // A store that is unchanged since the last poll is not read again.
     std::optional<TimerEntries> readTimers();
     // Ends a copy or query under way as soon as it can and lets no other begin: for a program that ends.
     void cancel() { cancelled = true; }
