@@ -1,5 +1,6 @@
-// Cost of one poll of the Clock application's timer store as the poll queue runs it every 1.5 seconds:
-// the query, fifty rows, a fire-time archive decoded for every counting timer, and the ordering.
+// Cost of one poll of the Clock application's timer store as the poll queue runs it every 1.5 seconds, for
+// a store of fifty timers: unchanged since the last poll (its rows brought to the current time and
+// ordered), and changed (copied afresh, queried, a fire-time archive decoded for every counting timer).
 #include "timers/TimerStore.h"
 #include "timers/ZFireTimeDecoder.h"
 
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <plist/plist.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,10 +93,25 @@ void BM_PollFiftyTimers(benchmark::State& state) {
 }
 BENCHMARK(BM_PollFiftyTimers)->Unit(benchmark::kMicrosecond);
 
+void BM_PollFiftyTimersAfterAChange(benchmark::State& state) {
+    const Store fixture;
+    const QByteArray path = QFile::encodeName(TimerStore::storePath());
+    TimerStore store;
+    for (auto _ : state) {
+        // A new modification time is a change to the store, as the Clock application's write would be.
+        utimensat(AT_FDCWD, path.constData(), nullptr, 0);
+        const std::optional<TimerEntries> entries = store.readTimers();
+        if (!entries || entries->size() != 50) state.SkipWithError("the store did not read back");
+        benchmark::DoNotOptimize(entries);
+    }
+}
+BENCHMARK(BM_PollFiftyTimersAfterAChange)->Unit(benchmark::kMicrosecond);
+
 void BM_DecodeFireTime(benchmark::State& state) {
     const QByteArray blob = archive("NS.time", 700000000, "MTTimerDate");
+    QString problem;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ZFireTimeDecoder::decodeFireTime(blob));
+        benchmark::DoNotOptimize(ZFireTimeDecoder::decodeFireTime(blob, problem));
 }
 BENCHMARK(BM_DecodeFireTime)->Unit(benchmark::kMicrosecond);
 

@@ -27,7 +27,7 @@ TimerPoller& TimerPoller::shared() {
     // Lives until the process ends: its queue's thread must not be torn down by static destruction.
     static TimerPoller* const poller = [] {
         // Nor may a poll still run while the statics it logs and parses with are destroyed.
-        qAddPostRoutine([] { shared().pollQueue.stop(); });
+        qAddPostRoutine([] { shared().stopQueue(); });
         return new TimerPoller;
     }();
     return *poller;
@@ -37,7 +37,20 @@ TimerPoller::TimerPoller(TimerStore::Clock clock)
     : store(std::move(clock))
     , pollQueue(QStringLiteral("com.quillmere.timerPoller")) {}
 
-TimerPoller::~TimerPoller() = default;
+TimerPoller::~TimerPoller() {
+    stopQueue();
+}
+
+// A poll under way is told to end; one that does not within the queue's limit (a store on a file system
+// that stopped answering) is let go rather than waited for, with the store it holds. Otherwise the store
+// is closed here, its private copy removed with it.
+void TimerPoller::stopQueue() {
+    store.cancel();
+    if (pollQueue.stop())
+        store.closeTimerStore();
+    else
+        pollerLog().warning(QStringLiteral("The timer store was still being read at exit."));
+}
 
 void TimerPoller::startPolling(double intervalSeconds) {
     stopPolling();
@@ -72,10 +85,15 @@ void TimerPoller::waitUntilIdle() {
     pollQueue.waitUntilIdle();
 }
 
-// On the poll queue. A poll that cannot read the store publishes nothing and changes nothing.
+// On the poll queue. A poll that cannot read the store publishes nothing and changes nothing; nor does
+// one that found what the last one published, so that a large store that stays as it is costs the main
+// thread nothing at every poll.
 void TimerPoller::pollTimers(std::uint64_t pollGeneration) {
     std::optional<TimerEntries> entries = store.readTimers();
     if (!entries) return;
+    if (publishedGeneration == pollGeneration && lastPublished == *entries) return;
+    publishedGeneration = pollGeneration;
+    lastPublished = *entries;
     QMetaObject::invokeMethod(
         &mainContext, [this, list = std::move(*entries), pollGeneration] { publish(list, pollGeneration); },
         Qt::QueuedConnection);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Shows the Clock application's timers beside the pointer: reads its timer store on a background queue
 // once per interval and hands each list to the main thread. Everything but the store runs on the main
@@ -43,6 +44,7 @@ private:
     void pollTimers(std::uint64_t generation);
     void publish(const TimerEntries& entries, std::uint64_t generation);
     void detectFiredTransitions(const TimerEntries& entries);
+    void stopQueue();
 
     TimerEntries latest;
     std::unique_ptr<QTimer> pollTimer;
@@ -53,8 +55,10 @@ private:
     std::uint64_t generation = 0;
     // Main-thread receiver of publications: they are dropped with it.
     QObject mainContext;
-    // Only the poll queue touches the store.
+    // Only the poll queue touches the store and these: the list it last handed to the main thread.
     TimerStore store;
+    TimerEntries lastPublished;
+    std::optional<std::uint64_t> publishedGeneration;
     // Last, so that it is stopped first: no task runs once the poller is being torn down.
     SerialQueue pollQueue;
 };

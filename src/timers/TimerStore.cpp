@@ -8,7 +8,6 @@
 #include <chrono>
 #include <memory>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -31,6 +30,12 @@ enum Column {
     urlColumn
 };
 enum StoreState { notCounting = 1, paused = 2, running = 3 };
+
+// Virtual machine steps between two looks at cancel(): a fraction of a millisecond.
+constexpr int progressSteps = 1000;
+// Far more timers than anyone keeps: what is read, ordered and handed on at each change of the store
+// stays bounded however large the store is.
+constexpr qsizetype maxTimers = 1000;
 
 struct Finalize {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -56,8 +61,12 @@ std::optional<QByteArrayView> blob(sqlite3_stmt* statement, int column) {
     return QByteArrayView(static_cast<const char*>(bytes), size);
 }
 
-std::optional<ZFireTimeResult> decoded(std::optional<QByteArrayView> bytes) {
-    return bytes ? ZFireTimeDecoder::decodeFireTime(*bytes) : std::nullopt;
+std::optional<ZFireTimeResult> decoded(std::optional<QByteArrayView> bytes, QString& problem) {
+    return bytes ? ZFireTimeDecoder::decodeFireTime(*bytes, problem) : std::nullopt;
+}
+
+int cancelledProgress(void* cancelled) {
+    return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
 }
 
 QString connectionMessage(sqlite3* connection) {
@@ -84,52 +93,72 @@ QString TimerStore::storePath() {
            QStringLiteral("/Library/Group Containers/group.com.apple.mobiletimerd/local.sqlite");
 }
 
-// The file at the path is looked at before it is opened: a store replaced in between is then noticed
-// at the next poll, never taken for the one that was looked at.
+// Only the private copy is opened: it is made again whenever a file of the store changed, and opening it
+// brings in what the other program committed to its log.
 bool TimerStore::openTimerStore() {
-    if (db) return true;
+    if (cancelled) return false;
     const QString path = storePath();
-    const std::optional<FileIdentity> identity = identityAt(path);
+    QString problem;
+    StoreCopy::Status status = copy.check(path, problem);
+    if (status == StoreCopy::Status::current && db) return true;
+    closeConnection();
+    if (status != StoreCopy::Status::failed) status = copy.renew(path, cancelled, problem);
+    if (status == StoreCopy::Status::renewed) return openCopy(path);
+    if (status == StoreCopy::Status::failed) {
+        forgetStore();
+        reportProblem(QStringLiteral("Failed to open timer database: %1: %2.").arg(path, problem));
+    }
+    return false;
+}
+
+bool TimerStore::openCopy(const QString& path) {
     sqlite3* connection = nullptr;
-    const int result = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int result = sqlite3_open_v2(QFile::encodeName(copy.databasePath()).constData(), &connection,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (result != SQLITE_OK) {
         const QString message = connection ? connectionMessage(connection) : QStringLiteral("unknown");
-        reportProblem(QStringLiteral("Failed to open timer database: %1").arg(message));
+        reportProblem(QStringLiteral("Failed to open timer database: %1: %2.").arg(path, message));
         sqlite3_close(connection);
         return false;
     }
     db = connection;
+    rowsCurrent = false;
+    sqlite3_exec(db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    sqlite3_progress_handler(db, progressSteps, &cancelledProgress, &cancelled);
+    const std::optional<FileIdentity> identity = identityOf(copy.copiedFile());
+    if (identity != openedFile) log.info(QStringLiteral("Opened timer database at %1").arg(path));
+    if (identity != undecodableReportedFor) undecodableReportedFor.reset();
     openedFile = identity;
-    reportedProblem.reset();
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    log.info(QStringLiteral("Opened timer database at %1").arg(path));
     return true;
 }
 
 void TimerStore::closeTimerStore() {
-    closeConnection();
+    forgetStore();
     undecodableRows.clear();
+}
+
+// A store that went and came back is another store: its unreadable rows are said again.
+void TimerStore::forgetStore() {
+    closeConnection();
+    rowsCurrent = false;
+    rows.clear();
+    copy.discard();
+    undecodableReportedFor.reset();
+    tooManyReportedFor.reset();
+    if (openedFile) log.info(QStringLiteral("Closed timer database"));
+    openedFile.reset();
 }
 
 void TimerStore::closeConnection() {
     if (!db) return;
     sqlite3_close(db);
     db = nullptr;
-    openedFile.reset();
-    log.info(QStringLiteral("Closed timer database"));
 }
 
-std::optional<TimerStore::FileIdentity> TimerStore::identityAt(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
-    return FileIdentity{status.st_dev, status.st_ino};
-}
-
-// While the connection holds the old file open, its inode cannot be handed to a new file, so a
-// different identity at the path means a different file.
-bool TimerStore::stillAtPath() const {
-    return openedFile && identityAt(storePath()) == openedFile;
+std::optional<TimerStore::FileIdentity>
+TimerStore::identityOf(const std::optional<StoreCopy::FileVersion>& version) {
+    if (!version) return std::nullopt;
+    return FileIdentity{version->device, version->inode};
 }
 
 void TimerStore::reportProblem(const QString& message) {
@@ -138,43 +167,65 @@ void TimerStore::reportProblem(const QString& message) {
     log.error(message);
 }
 
+// A store unchanged since its last full read is not queried again: its rows are brought to the current
+// time, so that a large store costs its reading once, not at every poll.
 std::optional<TimerEntries> TimerStore::readTimers() {
-    if (db && !stillAtPath()) closeConnection();
     if (!openTimerStore()) return std::nullopt;
+    const double now = clock();
+    if (!rowsCurrent && !readRows()) return std::nullopt;
+    reportedProblem.reset();
+    reportUndecodableRows(storePath());
+    TimerEntries entries;
+    entries.reserve(rows.size());
+    for (const StoredRow& row : rows)
+        entries.append(entryAt(row, now));
+    return ordered(entries);
+}
+
+bool TimerStore::readRows() {
+    const QString path = storePath();
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v2(db, timerQuery, -1, &prepared, nullptr) != SQLITE_OK) {
-        reportProblem(QStringLiteral("Failed to prepare timer query: %1").arg(connectionMessage(db)));
-        return std::nullopt;
+        if (!cancelled)
+            reportProblem(
+                QStringLiteral("Failed to prepare timer query: %1: %2.").arg(path, connectionMessage(db)));
+        return false;
     }
     const Statement statement(prepared);
-    const std::optional<TimerEntries> entries = readRows(statement.get());
-    if (!entries) return std::nullopt;
-    reportedProblem.reset();
-    return ordered(*entries);
+    std::optional<QList<StoredRow>> read = readRows(statement.get());
+    if (!read) return false;
+    rows = std::move(*read);
+    rowsCurrent = true;
+    return true;
 }
 
 // A read error part-way leaves the rows not yet read unknown: publishing the rest as the whole list would
 // make timers vanish and lose their states, so the poll fails instead.
-std::optional<TimerEntries> TimerStore::readRows(sqlite3_stmt* statement) {
-    const double now = clock();
-    TimerEntries entries;
+std::optional<QList<TimerStore::StoredRow>> TimerStore::readRows(sqlite3_stmt* statement) {
+    QList<StoredRow> read;
     undecodableThisPoll.clear();
+    undecodableCount = 0;
     int result = SQLITE_ROW;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (std::optional<TimerEntry> entry = decodeTimerRow(statement, now))
-            entries.append(std::move(*entry));
+    while (!cancelled && read.size() < maxTimers && (result = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (std::optional<StoredRow> row = decodeTimerRow(statement)) read.append(std::move(*row));
+    }
+    if (cancelled) return std::nullopt;
+    if (read.size() == maxTimers && (result = sqlite3_step(statement)) == SQLITE_ROW) {
+        reportTooMany();
+        result = SQLITE_DONE;
     }
     if (result != SQLITE_DONE) {
         undecodableRows.insert(undecodableThisPoll);
-        reportProblem(QStringLiteral("Failed to read timer rows: %1").arg(connectionMessage(db)));
+        reportProblem(
+            QStringLiteral("Failed to read timer rows: %1: %2.").arg(storePath(), connectionMessage(db)));
         return std::nullopt;
     }
     // Rows gone or mended are forgotten, so that they are reported again should they break again.
     undecodableRows.swap(undecodableThisPoll);
-    return entries;
+    return read;
 }
 
-std::optional<TimerEntry> TimerStore::decodeTimerRow(sqlite3_stmt* statement, double now) {
+std::optional<TimerStore::StoredRow> TimerStore::decodeTimerRow(sqlite3_stmt* statement) {
     const std::int64_t key = sqlite3_column_int64(statement, keyColumn);
     const std::optional<QString> url = text(statement, urlColumn);
     TimerEntry entry{.id = url.value_or(QStringLiteral("timer-%1").arg(key)),
@@ -186,58 +237,82 @@ std::optional<TimerEntry> TimerStore::decodeTimerRow(sqlite3_stmt* statement, do
     switch (const int state = sqlite3_column_int(statement, stateColumn)) {
     case running:
     case paused:
-        return entryWithFireTime(std::move(entry), state, blob(statement, fireTimeColumn), now);
+        return rowWithFireTime(std::move(entry), state, blob(statement, fireTimeColumn));
     case notCounting:
         if (isNull(statement, firedDateColumn) || !isNull(statement, dismissedDateColumn))
             return std::nullopt;
-        return entry;
+        return StoredRow{std::move(entry), std::nullopt};
     default:
         return std::nullopt;
     }
 }
 
-// A row that could not be used is remembered with what it held; the same row unchanged at the next poll
-// is dropped without decoding it again, so a broken store costs neither time nor log lines at every poll.
-std::optional<TimerEntry> TimerStore::entryWithFireTime(TimerEntry entry, int state,
-                                                        std::optional<QByteArrayView> bytes, double now) {
+// A row that could not be used is remembered with what it held; the same row unchanged at the next read
+// is dropped without decoding it again, so a broken store costs no decoding at every change of the store.
+std::optional<TimerStore::StoredRow> TimerStore::rowWithFireTime(TimerEntry entry, int state,
+                                                                 std::optional<QByteArrayView> bytes) {
     const std::int64_t key = entry.primaryKey;
     const size_t fingerprint = qHashMulti(0, state, bytes.value_or(QByteArrayView()));
     const auto known = undecodableRows.constFind(key);
     if (known != undecodableRows.cend() && *known == fingerprint) {
         undecodableThisPoll.insert(key, fingerprint);
+        noteUndecodable(state, key, {});
         return std::nullopt;
     }
-    const std::optional<ZFireTimeResult> fire = decoded(bytes);
-    std::optional<TimerEntry> result =
-        state == running ? runningEntry(std::move(entry), fire, now) : pausedEntry(std::move(entry), fire);
-    if (!result) undecodableThisPoll.insert(key, fingerprint);
-    return result;
+    QString problem;
+    const std::optional<ZFireTimeResult> fire = decoded(bytes, problem);
+    const ZFireTimeResult::Kind wanted =
+        state == running ? ZFireTimeResult::Kind::absoluteFireDate : ZFireTimeResult::Kind::remainingInterval;
+    if (fire && fire->kind == wanted) return StoredRow{std::move(entry), fire};
+    undecodableThisPoll.insert(key, fingerprint);
+    noteUndecodable(state, key, problem);
+    return std::nullopt;
 }
 
-std::optional<TimerEntry> TimerStore::runningEntry(TimerEntry entry, std::optional<ZFireTimeResult> fire,
-                                                   double now) const {
-    if (!fire || fire->kind != ZFireTimeResult::Kind::absoluteFireDate) {
-        log.error(
-            QString::asprintf("Running timer %lld has no decodable ZFIRETIME", (long long)entry.primaryKey));
-        return std::nullopt;
+// Only the first row's message is made: the others are counted.
+void TimerStore::noteUndecodable(int state, std::int64_t key, const QString& problem) {
+    if (undecodableCount++ > 0) return;
+    firstUndecodable = QString::asprintf("%s timer %lld has no decodable ZFIRETIME",
+                                         state == running ? "Running" : "Paused", (long long)key);
+    if (!problem.isEmpty()) firstUndecodable += QStringLiteral(" (%1)").arg(problem);
+}
+
+void TimerStore::reportTooMany() {
+    if (tooManyReportedFor == openedFile) return;
+    tooManyReportedFor = openedFile;
+    log.error(QStringLiteral("Timer database %1 holds more than %2 timers; only the first %2 are shown.")
+                  .arg(storePath())
+                  .arg(maxTimers));
+}
+
+// One line for the store, however many of its rows cannot be read: a store of a million broken rows
+// would otherwise write a million lines, and at every change of a row.
+void TimerStore::reportUndecodableRows(const QString& path) {
+    if (undecodableCount == 0 || undecodableReportedFor == openedFile) return;
+    undecodableReportedFor = openedFile;
+    if (undecodableCount == 1) {
+        log.error(QStringLiteral("%1 in %2; it is not shown.").arg(firstUndecodable, path));
+        return;
     }
-    const double left = fire->seconds - now;
+    log.error(QStringLiteral("%1 in %2, and %3 other timers have none either; they are not shown.")
+                  .arg(firstUndecodable, path)
+                  .arg(undecodableCount - 1));
+}
+
+// A running timer whose time has come is shown as fired.
+TimerEntry TimerStore::entryAt(const StoredRow& row, double now) {
+    TimerEntry entry = row.entry;
+    if (!row.fire) return entry;
+    if (row.fire->kind == ZFireTimeResult::Kind::remainingInterval) {
+        entry.state = TimerState::paused;
+        entry.remainingSeconds = row.fire->seconds;
+        return entry;
+    }
+    const double left = row.fire->seconds - now;
     if (left > 0) {
         entry.state = TimerState::running;
         entry.remainingSeconds = left;
     }
-    return entry;
-}
-
-std::optional<TimerEntry> TimerStore::pausedEntry(TimerEntry entry,
-                                                  std::optional<ZFireTimeResult> fire) const {
-    if (!fire || fire->kind != ZFireTimeResult::Kind::remainingInterval) {
-        log.error(
-            QString::asprintf("Paused timer %lld has no decodable ZFIRETIME", (long long)entry.primaryKey));
-        return std::nullopt;
-    }
-    entry.state = TimerState::paused;
-    entry.remainingSeconds = fire->seconds;
     return entry;
 }
 

@@ -1,6 +1,5 @@
 #include "timers/ZFireTimeDecoder.h"
 
-#include "platform/common/Log.h"
 #include "platform/common/PlistValue.h"
 #include "platform/common/PrintableText.h"
 
@@ -11,11 +10,6 @@ namespace {
 
 // Seconds from 1970-01-01 to 2001-01-01, the archive's reference date.
 constexpr double referenceDateOffset = 978307200;
-
-const Log& decoderLog() {
-    static const Log log(QStringLiteral("com.orvalstead.quillmere"), QStringLiteral("ZFireTimeDecoder"));
-    return log;
-}
 
 std::optional<PlistValue> parse(QByteArrayView blob) {
     if (blob.size() > ZFireTimeDecoder::maxBlobSize) return std::nullopt;
@@ -48,21 +42,21 @@ bool isNumber(const PlistValue& value) {
 
 } // namespace
 
-std::optional<ZFireTimeResult> ZFireTimeDecoder::decodeFireTime(QByteArrayView blob) {
+std::optional<ZFireTimeResult> ZFireTimeDecoder::decodeFireTime(QByteArrayView blob, QString& problem) {
     const std::optional<PlistValue> root = parse(blob);
     if (!root || root->kind() != PlistValue::Kind::dict) {
-        decoderLog().error(QStringLiteral("Failed to deserialize ZFIRETIME plist"));
+        problem = QStringLiteral("Failed to deserialize ZFIRETIME plist");
         return std::nullopt;
     }
     const PlistValue* objects = root->toDict().find(QStringLiteral("$objects"));
     if (!objects || objects->kind() != PlistValue::Kind::array) {
-        decoderLog().error(QStringLiteral("ZFIRETIME plist missing $objects array"));
+        problem = QStringLiteral("ZFIRETIME plist missing $objects array");
         return std::nullopt;
     }
-    return decodeObjects(objects->toArray());
+    return decodeObjects(objects->toArray(), problem);
 }
 
-std::optional<ZFireTimeResult> ZFireTimeDecoder::decodeObjects(const PlistArray& objects) {
+std::optional<ZFireTimeResult> ZFireTimeDecoder::decodeObjects(const PlistArray& objects, QString& problem) {
     const QStringList names = classNames(objects);
     const auto named = [&names](QLatin1String part) {
         return std::any_of(names.cbegin(), names.cend(),
@@ -71,16 +65,16 @@ std::optional<ZFireTimeResult> ZFireTimeDecoder::decodeObjects(const PlistArray&
     if (named(QLatin1String("MTTimerDate")) || named(QLatin1String("MTTimerTimeDate"))) {
         if (const auto time = firstNumber(objects, QStringLiteral("NS.time")))
             return ZFireTimeResult::absoluteFireDate(*time + referenceDateOffset);
-        decoderLog().error(QStringLiteral("Running timer blob found but no NS.time value"));
+        problem = QStringLiteral("Running timer blob found but no NS.time value");
         return std::nullopt;
     }
     if (named(QLatin1String("MTTimerTimeInterval"))) {
         if (const auto interval = firstNumber(objects, QStringLiteral("MTTimerTimeInterval")))
             return ZFireTimeResult::remainingInterval(*interval);
-        decoderLog().error(QStringLiteral("Paused timer blob found but no MTTimerTimeInterval value"));
+        problem = QStringLiteral("Paused timer blob found but no MTTimerTimeInterval value");
         return std::nullopt;
     }
-    decoderLog().error(QStringLiteral("Unknown ZFIRETIME class names: %1").arg(quotedList(names)));
+    problem = QStringLiteral("Unknown ZFIRETIME class names: %1").arg(quotedList(names));
     return std::nullopt;
 }
 

@@ -100,7 +100,8 @@ TEST_F(Wiring, WiringAgainKeepsPollingAndAMissingStoreIsSaidOnce) {
     EXPECT_EQ(lines.filter("Starting timer poller").size(), 2)
         << "started, and again after detection was off";
     EXPECT_EQ(lines.filter(" error: "),
-              QStringList{"TimerPoller error: Failed to open timer database: unable to open database file"})
+              QStringList{"TimerPoller error: Failed to open timer database: " + TimerStoreFixture::path() +
+                          ": No such file or directory."})
         << lines.join('\n').toStdString();
     poller.stopPolling();
 }

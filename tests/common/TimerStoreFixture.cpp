@@ -79,3 +79,24 @@ void TimerStoreFixture::damageLastPage() {
     file.seek(file.size() - pageSize);
     file.write(QByteArray(pageSize, '\xA5'));
 }
+
+std::shared_ptr<sqlite3> TimerStoreFixture::switchToWal(const std::optional<TimerRow>& logged) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    if (!logged) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    insert(db, *logged);
+    return std::shared_ptr<sqlite3>(db, sqlite3_close);
+}
+
+void TimerStoreFixture::execute(const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}

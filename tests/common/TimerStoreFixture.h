@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
+
+struct sqlite3;
 
 // One row of the Clock application's timer table as a test writes it; absent values are NULL.
 struct TimerRow {
@@ -27,4 +30,9 @@ public:
     static void writeBytes(const QByteArray& bytes);
     // Overwrites the store's last page, so that a full read fails after the rows on earlier pages.
     static void damageLastPage();
+    // Runs SQL on the store, as the Clock application would change it in place.
+    static void execute(const char* sql);
+    // Switches the store to write-ahead logging. With a row, commits it to the log only and keeps the
+    // writer open, as the Clock application does while it runs, until the returned connection is dropped.
+    static std::shared_ptr<sqlite3> switchToWal(const std::optional<TimerRow>& logged = std::nullopt);
 };

@@ -1,7 +1,10 @@
 #include "common/EventLoopWait.h"
 #include "common/SpecialFile.h"
+#include "common/TimerStoreFixture.h"
 #include "e2e/E2eFixture.h"
+#include "platform/common/UserDefaults.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -13,7 +16,7 @@
 #include <unistd.h>
 
 namespace {
-enum class Squatter { fifo, deviceLink, folder, socket, liveHolder, file, nearLimit };
+enum class Squatter { fifo, deviceLink, folder, socket, liveHolder, file, nearLimit, walStore };
 
 class SquattedPaths : public E2eFixture {
 protected:
@@ -55,6 +58,10 @@ protected:
             QFile file(path);
             return file.open(QIODevice::WriteOnly) && file.write(conf) == conf.size();
         }
+        case Squatter::walStore:
+            TimerStoreFixture::write({});
+            walWriter = TimerStoreFixture::switchToWal(TimerRow{.primaryKey = 1, .state = 1, .fired = true});
+            return walWriter != nullptr;
         }
         return false;
     }
@@ -68,6 +75,26 @@ protected:
                 return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
         return false;
     }
+
+    // Every name in the folder with its kind and a digest of a regular file's bytes.
+    static QStringList folderState(const QString& folder) {
+        QStringList state;
+        for (const QString& name : QDir(folder).entryList(
+                 QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name)) {
+            const QString path = folder + "/" + name;
+            QFile file(path);
+            const QString kind = SpecialFile::kindAt(path);
+            const QByteArray digest =
+                kind == "file" && file.open(QIODevice::ReadOnly)
+                    ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                    : QByteArray();
+            state << name + " " + kind + " " + digest.toHex();
+        }
+        return state;
+    }
+
+    // The Clock application's writer, holding its WAL store open with a row in the log.
+    std::shared_ptr<sqlite3> walWriter;
 
     // A lock held by this test's process, which never answers.
     std::unique_ptr<QLockFile> holder;
@@ -252,5 +279,46 @@ TEST_F(SquattedPaths, EachFailureSaysTheSystemsReasonOnce) {
         EXPECT_EQ(lines.size(), c.files.size()) << c.variable << ": " << all.toStdString();
         for (const QString& file : c.files)
             EXPECT_EQ(lines.filter(c.value + "/").filter(file).size(), 1) << file.toStdString();
+    }
+}
+
+// The Clock application's store is another program's file: whatever stands there, Quillmere says once,
+// naming the path, what it will not read, opens nothing but a regular file, makes and changes nothing in
+// that folder (a WAL store's log and index included), and SIGTERM ends it within a second.
+TEST_F(SquattedPaths, AClockStoreThatIsNoRegularFileIsSaidOnceAndItsFolderLeftAsItWas) {
+    UserDefaults::setValue(QStringLiteral("analytics/flagOverrides/timer-feature"), true);
+    ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
+    expectStderr(QRegularExpression("error: Failed to open timer database: "));
+    const QString path = TimerStoreFixture::path();
+    const QString folder = QFileInfo(path).path();
+    const struct {
+        Squatter squatter;
+        // Said once after the path; empty: the store is read, and the line that says so is awaited.
+        QString said;
+    } cases[] = {
+        {Squatter::fifo, "it is a FIFO, not a regular file."},
+        {Squatter::folder, "it is a folder, not a regular file."},
+        {Squatter::deviceLink, "it is a link to a device, not to a regular file."},
+        {Squatter::walStore, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = std::to_string(int(c.squatter));
+        QDir(folder).removeRecursively();
+        const bool squatted = squat(path, c.squatter);
+        if (!squatted && c.squatter == Squatter::deviceLink) continue;
+        ASSERT_TRUE(squatted) << shown;
+        const QStringList before = folderState(folder);
+
+        ASSERT_TRUE(quillmere.start()) << shown;
+        const QString awaited = c.said.isEmpty() ? "Opened timer database at " + path
+                                                 : "Failed to open timer database: " + path + ": " + c.said;
+        EXPECT_TRUE(X11Probe::waitFor([&] { return quillmere.errors().contains(awaited); }, 20000))
+            << shown << ": " << quillmere.errors().toStdString();
+        EXPECT_EQ(folderState(folder), before) << shown << ": while it runs";
+        EXPECT_EQ(quillmere.stop(SIGTERM, 1000), 0) << shown << ": SIGTERM ends it within a second";
+        const QString all = quillmere.output() + quillmere.errors();
+        EXPECT_EQ(all.count(awaited), 1) << shown << ": " << all.toStdString();
+        EXPECT_EQ(folderState(folder), before) << shown << ": after it ended";
+        walWriter.reset();
     }
 }

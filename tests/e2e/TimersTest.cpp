@@ -256,7 +256,7 @@ TEST_F(TimersPane, ChangesInAPaneSayNothingMoreOfTheMissingStore) {
         })) << quillmere.output().toStdString();
     }
     EXPECT_EQ(quillmere.stop(SIGTERM), 0);
-    EXPECT_EQ(quillmere.errors().count("Failed to open timer database: unable to open database file"), 1)
+    EXPECT_EQ(quillmere.errors().count(": No such file or directory."), 1)
         << quillmere.errors().toStdString();
 }
 

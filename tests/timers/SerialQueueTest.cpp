@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -34,3 +35,24 @@ TEST(SerialQueue, StopWaitsForTheRunningTaskAndDropsTheRest) {
 }
 
 } // namespace
+
+// A task that does not end (a read stuck on a file system that stopped answering) never holds stop past
+// its limit: the thread is let go, and ends on its own once the task does.
+TEST(SerialQueue, StopLetsGoOfATaskThatOutlastsItsLimit) {
+    auto mayFinish = std::make_shared<QSemaphore>();
+    auto finished = std::make_shared<QSemaphore>();
+    QSemaphore started;
+    {
+        SerialQueue queue(QStringLiteral("test"));
+        queue.async([&started, mayFinish, finished] {
+            started.release();
+            mayFinish->acquire();
+            finished->release();
+        });
+        started.acquire();
+        EXPECT_FALSE(queue.stop(std::chrono::milliseconds(20)));
+        EXPECT_TRUE(queue.isStopped());
+    }
+    mayFinish->release();
+    EXPECT_TRUE(finished->tryAcquire(1, 10000)) << "the task still runs to its end";
+}

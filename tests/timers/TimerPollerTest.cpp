@@ -117,6 +117,18 @@ TEST_F(ClockTimerPolling, AStoreThatCannotBeReadPublishesNothingAndKeepsTheState
     EXPECT_EQ(events, QStringList({"update 60", "fired a", "update 60"}));
 }
 
+// A store that stays as it is, however large, costs the main thread one list, not one at every poll.
+TEST_F(ClockTimerPolling, AListThatDidNotChangeIsNotPublishedAgain) {
+    TimerStoreFixture::write({fired(1, "a"), fired(2, "b")});
+    poller.startPolling(0.01);
+    runEventLoopFor(200);
+    settle();
+    EXPECT_EQ(events, QStringList{"update 2"});
+    poller.stopPolling();
+    pollOnce();
+    EXPECT_EQ(events, QStringList({"update 2", "update 2"})) << "a new start publishes again";
+}
+
 TEST_F(ClockTimerPolling, APollThatEndsAfterStopPublishesNothing) {
     TimerStoreFixture::write({runningRow(1, "a")});
     pollOnce();
@@ -142,7 +154,8 @@ TEST_F(ClockTimerPolling, AMissingStoreIsReportedOnceNotAtEveryStart) {
         }
     });
     const QString starting = "TimerPoller info: Starting timer poller with interval 0.010000s";
-    const QString failure = "TimerPoller error: Failed to open timer database: unable to open database file";
+    const QString failure = "TimerPoller error: Failed to open timer database: " + TimerStoreFixture::path() +
+                            ": No such file or directory.";
     EXPECT_EQ(lines, QStringList({starting, failure, starting}));
     EXPECT_EQ(updates, 0);
 }

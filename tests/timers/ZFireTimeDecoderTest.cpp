@@ -11,12 +11,11 @@ namespace {
 
 using Encoding = FireTimeArchive::Encoding;
 
-// The decoder's messages during one call.
+// The problem one call gives; the decoder itself logs nothing.
 QStringList decoderLines(QByteArrayView blob, std::optional<ZFireTimeResult>* result) {
-    QStringList lines = capturedLog([&] { *result = ZFireTimeDecoder::decodeFireTime(blob); });
-    for (QString& line : lines)
-        line.remove(QStringLiteral("ZFireTimeDecoder error: "));
-    return lines;
+    QString problem;
+    EXPECT_TRUE(capturedLog([&] { *result = ZFireTimeDecoder::decodeFireTime(blob, problem); }).isEmpty());
+    return problem.isEmpty() ? QStringList() : QStringList{problem};
 }
 
 QByteArray bothClasses(Encoding encoding) {
