@@ -15,10 +15,10 @@ protected:
 
 TEST_F(Accessibility, AScreenReaderFindsTheProgramsWindowWhereItIsShown) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
-    TrayHost::choose(*icon, {"Up", "Up", "Return"}); // About Quillmere
     std::optional<QRect> shown;
     ASSERT_TRUE(
-        X11Probe::waitFor([&] { return (shown = probe.shownWindow("About Quillmere")).has_value(); }, 5000));
+        TrayHost::chooseUntil(*icon, {"Up", "Up", "Return"}, // About Quillmere
+                              [&] { return (shown = probe.shownWindow("About Quillmere")).has_value(); }));
 
     std::optional<AccessibleNode> window;
     ASSERT_TRUE(

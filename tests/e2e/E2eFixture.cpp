@@ -57,7 +57,8 @@ bool E2eFixture::startWindowManager() {
     return windowManager.waitForStarted() && X11Probe::waitFor([] {
                QProcess xprop;
                xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-               return xprop.waitForFinished(stretchedDeadline(5000)) && xprop.readAllStandardOutput().contains("window id");
+               return xprop.waitForFinished(stretchedDeadline(5000)) &&
+                      xprop.readAllStandardOutput().contains("window id");
            });
 }
 
@@ -119,17 +120,11 @@ std::optional<AccessibleNode> E2eFixture::openSettingsWindow() {
     const auto shown = [&] {
         return probe.shownWindow(settingsTitle) && (window = programNode("frame", settingsTitle));
     };
-    // On a busy machine the menu can take the keyboard only after the keys were sent: they are lost and the
-    // menu stays open, so it is closed and the item chosen once more.
-    for (int attempt = 0; attempt < 2 && !window; ++attempt) {
-        if (attempt > 0) X11Probe::xdotool({"key", "Escape"});
-        TrayHost::choose(*icon, {"Up", "Up", "Up", "Up", "Up", "Return"});
-        if (!X11Probe::waitFor(shown, 10000))
-            std::fprintf(stderr, "settings window not open after choosing it from the menu: %s, %s\n",
-                         probe.shownWindow(settingsTitle) ? "shown" : "not shown",
-                         programNode("frame", settingsTitle) ? "known to the screen reader"
-                                                             : "unknown to the screen reader");
-    }
+    if (!TrayHost::chooseUntil(*icon, {"Up", "Up", "Up", "Up", "Up", "Return"}, shown))
+        std::fprintf(stderr, "settings window not open after choosing it from the menu: %s, %s\n",
+                     probe.shownWindow(settingsTitle) ? "shown" : "not shown",
+                     programNode("frame", settingsTitle) ? "known to the screen reader"
+                                                         : "unknown to the screen reader");
     return window;
 }
 

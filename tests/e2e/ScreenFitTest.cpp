@@ -376,8 +376,11 @@ TEST_P(WindowOnTallMonitor, TakesTwiceItsPixelsThereAndItsOwnBack) {
     const QString title = GetParam().title;
     if (GetParam().trayKeys.isEmpty()) ASSERT_TRUE(stored.write(Settings{}));
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
-    if (!GetParam().trayKeys.isEmpty()) TrayHost::choose(*icon, GetParam().trayKeys);
-    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(title).has_value(); }, 10000));
+    const auto shown = [&] { return probe.shownWindow(title).has_value(); };
+    if (GetParam().trayKeys.isEmpty())
+        ASSERT_TRUE(X11Probe::waitFor(shown, 10000));
+    else
+        ASSERT_TRUE(TrayHost::chooseUntil(*icon, GetParam().trayKeys, shown));
     move(title, {300, 60});
     std::optional<Extent> first;
     ASSERT_TRUE(X11Probe::waitFor([&] {

@@ -404,16 +404,16 @@ TEST_F(SettingsWindow, ItsWindowsCarryTheIconMoveByTheirBackgroundAndCloseWithTh
     EXPECT_TRUE(closesWith(settingsTitle, "ctrl+w"));
 
     const QString about = QStringLiteral("About Quillmere");
-    TrayHost::choose(*icon, {"Up", "Up", "Return"});
     std::optional<QRect> shown;
-    ASSERT_TRUE(X11Probe::waitFor([&] { return (shown = probe.shownWindow(about)).has_value(); }));
+    ASSERT_TRUE(TrayHost::chooseUntil(*icon, {"Up", "Up", "Return"},
+                                      [&] { return (shown = probe.shownWindow(about)).has_value(); }));
     // The screen's area below the tray's panel; the window's own title bar moves it down a little.
     const QPoint offCentre = shown->center() - QPoint(720, 462);
     EXPECT_LE(offCentre.manhattanLength(), 30) << "About opens centred: " << shown->x() << "," << shown->y();
     EXPECT_EQ(probe.iconWidth(about), logoWidth);
     EXPECT_TRUE(closesWith(about, "Escape"));
 
-    TrayHost::choose(*icon, {"Up", "Up", "Up", "Up", "Return"}); // Send Feedback…
-    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow("Send Feedback").has_value(); }));
+    ASSERT_TRUE(TrayHost::chooseUntil(*icon, {"Up", "Up", "Up", "Up", "Return"}, // Send Feedback…
+                                      [&] { return probe.shownWindow("Send Feedback").has_value(); }));
     EXPECT_TRUE(closesWith("Send Feedback", "ctrl+w"));
 }

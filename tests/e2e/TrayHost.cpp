@@ -62,6 +62,16 @@ void TrayHost::choose(const QRect& icon, const QStringList& keys) {
     X11Probe::xdotool(QStringList{"key", "--delay", "80"} + keys);
 }
 
+bool TrayHost::chooseUntil(const QRect& icon, const QStringList& keys, const std::function<bool()>& done,
+                           int timeoutMs) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0) X11Probe::xdotool({"key", "Escape"});
+        choose(icon, keys);
+        if (X11Probe::waitFor(done, timeoutMs)) return true;
+    }
+    return false;
+}
+
 void TrayHost::movePointerAfterChoosing() {
     // A move while the menu still holds the pointer and the keys goes to the menu.
     X11Probe::waitFor([] { return !X11Probe::keyboardGrabbedElsewhere(); }, 5000);
