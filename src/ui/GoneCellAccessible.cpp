@@ -7,10 +7,6 @@ bool GoneCellAccessible::isValid() const {
     return false;
 }
 
-QObject* GoneCellAccessible::object() const {
-    return nullptr;
-}
-
 QWindow* GoneCellAccessible::window() const {
     return list->window();
 }
@@ -19,29 +15,7 @@ QAccessibleInterface* GoneCellAccessible::parent() const {
     return list;
 }
 
-QAccessibleInterface* GoneCellAccessible::child(int) const {
-    return nullptr;
-}
-
-int GoneCellAccessible::childCount() const {
-    return 0;
-}
-
-int GoneCellAccessible::indexOfChild(const QAccessibleInterface*) const {
-    return -1;
-}
-
-QAccessibleInterface* GoneCellAccessible::childAt(int, int) const {
-    return nullptr;
-}
-
 QString GoneCellAccessible::text(QAccessible::Text) const {
-    return {};
-}
-
-void GoneCellAccessible::setText(QAccessible::Text, const QString&) {}
-
-QRect GoneCellAccessible::rect() const {
     return {};
 }
 

@@ -1,25 +1,18 @@
 #pragma once
 
-#include <QAccessibleInterface>
+#include "ui/LeafAccessible.h"
 
 // What a list or table tells of a cell asked for by a row and column it no longer has: nothing selected,
 // no text, no place. Qt 6.4's AT-SPI bridge reads several answers of a cell it asked a table for without
 // checking that there is one, so a table has this one to give in place of none.
-class GoneCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class GoneCellAccessible : public LeafAccessible, public QAccessibleTableCellInterface {
 public:
     explicit GoneCellAccessible(QAccessibleInterface* table);
 
     bool isValid() const override;
-    QObject* object() const override;
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
-    QAccessibleInterface* childAt(int x, int y) const override;
     QString text(QAccessible::Text kind) const override;
-    void setText(QAccessible::Text kind, const QString& text) override;
-    QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType type) override;

@@ -12,32 +12,12 @@ bool HiddenItemAccessible::isValid() const {
     return list.isValid();
 }
 
-QObject* HiddenItemAccessible::object() const {
-    return nullptr;
-}
-
 QWindow* HiddenItemAccessible::window() const {
     return list.window();
 }
 
 QAccessibleInterface* HiddenItemAccessible::parent() const {
     return QAccessible::queryAccessibleInterface(list.view());
-}
-
-QAccessibleInterface* HiddenItemAccessible::child(int) const {
-    return nullptr;
-}
-
-int HiddenItemAccessible::childCount() const {
-    return 0;
-}
-
-int HiddenItemAccessible::indexOfChild(const QAccessibleInterface*) const {
-    return -1;
-}
-
-QAccessibleInterface* HiddenItemAccessible::childAt(int, int) const {
-    return nullptr;
 }
 
 QString HiddenItemAccessible::text(QAccessible::Text kind) const {
@@ -52,12 +32,6 @@ QString HiddenItemAccessible::text(QAccessible::Text kind) const {
     default:
         return {};
     }
-}
-
-void HiddenItemAccessible::setText(QAccessible::Text, const QString&) {}
-
-QRect HiddenItemAccessible::rect() const {
-    return {};
 }
 
 QAccessible::Role HiddenItemAccessible::role() const {
