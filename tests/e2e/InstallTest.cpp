@@ -105,3 +105,19 @@ TEST(Install, TheAutostartEntryIsBuiltFromTheInstalledDesktopEntry) {
     EXPECT_FALSE(LoginItem::isEnabled());
     EXPECT_FALSE(LoginItem::disable().has_value()) << "nothing to remove is no failure";
 }
+
+// A prefix with a character that the desktop entry's Exec= line would have to quote, or take for a field
+// code, is refused before anything is copied.
+TEST(Install, APrefixTheDesktopEntryCannotNameIsRefusedBeforeAnythingIsCopied) {
+    KeptManifest manifest;
+    for (const char* name : {"it's", "50%", "two words", "a$b", "a;b"}) {
+        QTemporaryDir parent;
+        const QString prefix = parent.path() + "/" + name;
+        const Finished install =
+            run(QStringLiteral(CMAKE_COMMAND), {"--install", QUILLMERE_BUILD_DIR, "--prefix", prefix});
+        EXPECT_NE(install.exitCode, 0) << name;
+        EXPECT_TRUE(install.output.contains("Install Quillmere to a path without"))
+            << install.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(prefix)) << name << ": nothing is copied";
+    }
+}
