@@ -17,6 +17,9 @@ QString FeedbackError::userMessage() const {
         return support.isEmpty() ? plain
                                  : plain + QStringLiteral(" Please write to %1 instead.").arg(support);
     }
+    case Kind::refusedAddress:
+        return QStringLiteral("The feedback service's address cannot be used: it must start with https:// "
+                              "(or be http to this computer). Nothing was sent.");
     case Kind::invalidResponse:
         break;
     }

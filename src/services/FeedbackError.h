@@ -5,13 +5,15 @@
 // Why a feedback send failed, with the text the form shows for it.
 class FeedbackError {
 public:
-    // notConfigured: this build names no feedback service and no complete e-mail relay.
-    enum class Kind { serverError, networkError, invalidResponse, notConfigured };
+    // notConfigured: this build names no feedback service and no complete e-mail relay; refusedAddress: it
+    // names one whose address is refused (not https), so nothing was sent.
+    enum class Kind { serverError, networkError, invalidResponse, notConfigured, refusedAddress };
 
     static FeedbackError serverError(int statusCode) { return {Kind::serverError, statusCode}; }
     static FeedbackError networkError() { return {Kind::networkError, 0}; }
     static FeedbackError invalidResponse() { return {Kind::invalidResponse, 0}; }
     static FeedbackError notConfigured() { return {Kind::notConfigured, 0}; }
+    static FeedbackError refusedAddress() { return {Kind::refusedAddress, 0}; }
 
     Kind kind;
     int statusCode;

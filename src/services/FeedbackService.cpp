@@ -93,11 +93,11 @@ void FeedbackService::submitFeedback(const FeedbackData& data, Completion done) 
     const QString diagnosticsText = data.includeDiagnostics ? diagnostics() : QString();
     if (!config.servicesHost.isEmpty()) {
         const QUrl url = proxyEndpoint();
-        if (!url.isValid()) return finish(FeedbackError::invalidResponse(), done);
+        if (!url.isValid()) return finish(FeedbackError::refusedAddress(), done);
         return sendViaProxy(url, data, diagnosticsText, std::move(done));
     }
     const QUrl url = mailEndpoint();
-    if (!url.isValid()) return finish(FeedbackError::invalidResponse(), done);
+    if (!url.isValid()) return finish(FeedbackError::refusedAddress(), done);
     sendViaEmailAPI(
         url, buildEmailPayload(data.name, data.email, data.message, diagnosticsText, data.posthogDistinctID),
         std::move(done));

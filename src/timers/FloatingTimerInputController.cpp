@@ -102,6 +102,8 @@ void FloatingTimerInputController::open() {
     input->setObjectName(QStringLiteral("TimerInputField"));
     input->setGeometry(fieldFrame);
     input->setPlaceholderText(QStringLiteral("e.g. 5, 1:30, 25m"));
+    // The placeholder goes once something is typed; a screen reader keeps a name for the field.
+    input->setAccessibleName(QStringLiteral("Timer duration"));
     QFont font = input->font();
     font.setPixelSize(14);
     input->setFont(font);

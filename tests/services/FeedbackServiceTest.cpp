@@ -95,10 +95,10 @@ TEST_F(Delivery, NothingLeavesWithoutAUsableRoad) {
     noKey.mailjetSecretKey.clear();
     FeedbackServiceConfig badRelay = mail();
     badRelay.mailApiHost = QStringLiteral("http://relay.example.org");
-    // An address that is refused is a fault of the build; a road that is missing is no road at all.
+    // An address that is refused is said as such, not as a bad answer; a road that is missing is no road.
     const std::pair<FeedbackServiceConfig, FeedbackError> cases[] = {
-        {plainHttp, FeedbackError::invalidResponse()},
-        {badRelay, FeedbackError::invalidResponse()},
+        {plainHttp, FeedbackError::refusedAddress()},
+        {badRelay, FeedbackError::refusedAddress()},
         {noKey, FeedbackError::notConfigured()},
         {FeedbackServiceConfig{}, FeedbackError::notConfigured()},
     };

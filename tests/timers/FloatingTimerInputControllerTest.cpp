@@ -49,6 +49,8 @@ TEST_F(DurationPanel, ToggleOpensAtThePointerAndClosesWithoutStartingATimer) {
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->geometry(), QRect(116, 152, 200, 40));
     EXPECT_EQ(controller.textField()->placeholderText(), "e.g. 5, 1:30, 25m");
+    EXPECT_EQ(controller.textField()->accessibleName(), "Timer duration")
+        << "a screen reader names the field";
     EXPECT_TRUE(waitUntil([&] { return controller.textField()->hasFocus(); }));
 
     QTest::keyClicks(controller.textField(), "25m");
