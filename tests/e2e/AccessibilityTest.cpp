@@ -17,7 +17,7 @@ TEST_F(Accessibility, AScreenReaderFindsTheProgramsWindowWhereItIsShown) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     std::optional<QRect> shown;
     ASSERT_TRUE(
-        TrayHost::chooseUntil(*icon, {"Up", "Up", "Return"}, // About Quillmere
+        TrayHost::chooseUntil(probe, {"Up", "Up", "Return"}, // About Quillmere
                               [&] { return (shown = probe.shownWindow("About Quillmere")).has_value(); }));
 
     std::optional<AccessibleNode> window;

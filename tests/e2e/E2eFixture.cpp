@@ -120,7 +120,7 @@ std::optional<AccessibleNode> E2eFixture::openSettingsWindow() {
     const auto shown = [&] {
         return probe.shownWindow(settingsTitle) && (window = programNode("frame", settingsTitle));
     };
-    if (!TrayHost::chooseUntil(*icon, {"Up", "Up", "Up", "Up", "Up", "Return"}, shown))
+    if (!TrayHost::chooseUntil(probe, {"Up", "Up", "Up", "Up", "Up", "Return"}, shown))
         std::fprintf(stderr, "settings window not open after choosing it from the menu: %s, %s\n",
                      probe.shownWindow(settingsTitle) ? "shown" : "not shown",
                      programNode("frame", settingsTitle) ? "known to the screen reader"

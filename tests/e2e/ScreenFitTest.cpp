@@ -380,7 +380,7 @@ TEST_P(WindowOnTallMonitor, TakesTwiceItsPixelsThereAndItsOwnBack) {
     if (GetParam().trayKeys.isEmpty())
         ASSERT_TRUE(X11Probe::waitFor(shown, 10000));
     else
-        ASSERT_TRUE(TrayHost::chooseUntil(*icon, GetParam().trayKeys, shown))
+        ASSERT_TRUE(TrayHost::chooseUntil(probe, GetParam().trayKeys, shown))
             << "stacked: " << probe.stackedTitles().join(", ").toStdString() << "\n"
             << quillmere.output().toStdString() << quillmere.errors().toStdString();
     move(title, {300, 60});

@@ -405,7 +405,7 @@ TEST_F(SettingsWindow, ItsWindowsCarryTheIconMoveByTheirBackgroundAndCloseWithTh
 
     const QString about = QStringLiteral("About Quillmere");
     std::optional<QRect> shown;
-    ASSERT_TRUE(TrayHost::chooseUntil(*icon, {"Up", "Up", "Return"},
+    ASSERT_TRUE(TrayHost::chooseUntil(probe, {"Up", "Up", "Return"},
                                       [&] { return (shown = probe.shownWindow(about)).has_value(); }));
     // The screen's area below the tray's panel; the window's own title bar moves it down a little.
     const QPoint offCentre = shown->center() - QPoint(720, 462);
@@ -413,7 +413,7 @@ TEST_F(SettingsWindow, ItsWindowsCarryTheIconMoveByTheirBackgroundAndCloseWithTh
     EXPECT_EQ(probe.iconWidth(about), logoWidth);
     EXPECT_TRUE(closesWith(about, "Escape"));
 
-    ASSERT_TRUE(TrayHost::chooseUntil(*icon, {"Up", "Up", "Up", "Up", "Return"}, // Send Feedback…
+    ASSERT_TRUE(TrayHost::chooseUntil(probe, {"Up", "Up", "Up", "Up", "Return"}, // Send Feedback…
                                       [&] { return probe.shownWindow("Send Feedback").has_value(); }));
     EXPECT_TRUE(closesWith("Send Feedback", "ctrl+w"));
 }

@@ -62,11 +62,21 @@ void TrayHost::choose(const QRect& icon, const QStringList& keys) {
     X11Probe::xdotool(QStringList{"key", "--delay", "80"} + keys);
 }
 
-bool TrayHost::chooseUntil(const QRect& icon, const QStringList& keys, const std::function<bool()>& done,
+bool TrayHost::chooseUntil(const X11Probe& probe, const QStringList& keys, const std::function<bool()>& done,
                            int timeoutMs) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0) X11Probe::xdotool({"key", "Escape"});
-        choose(icon, keys);
+        // Where it has stayed for a moment: a tray that is still fitting itself moves it.
+        std::optional<QRect> icon;
+        QElapsedTimer unchanged;
+        X11Probe::waitFor([&] {
+            const std::optional<QRect> now = quillmereIcon(probe);
+            if (now != icon || !unchanged.isValid()) unchanged.start();
+            icon = now;
+            return icon && unchanged.elapsed() >= 200;
+        });
+        if (!icon) return false;
+        choose(*icon, keys);
         if (X11Probe::waitFor(done, timeoutMs)) return true;
     }
     return false;
