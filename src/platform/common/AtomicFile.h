@@ -9,7 +9,7 @@
 class AtomicFile {
 public:
     // Writes the bytes to a temporary file beside it, checks that every byte reached the disk, and renames
-    // it over the file; its folder is made when missing. Why not (one sentence with the system's reason), when
-    // the old file stays: also where WriteTarget refuses the path.
+    // it over the file; its folder is made when missing. Why not (one sentence with the system's reason),
+    // when the old file stays: also where WriteTarget refuses the path.
     static std::optional<QString> write(const QString& path, const QByteArray& bytes);
 };
