@@ -121,6 +121,7 @@ TEST_F(ClockTimerPolling, AStoreThatCannotBeReadPublishesNothingAndKeepsTheState
 TEST_F(ClockTimerPolling, AListThatDidNotChangeIsNotPublishedAgain) {
     TimerStoreFixture::write({fired(1, "a"), fired(2, "b")});
     poller.startPolling(0.01);
+    // A quiet period is what is measured: about twenty polls of the unchanged store, none publishing again.
     runEventLoopFor(200);
     settle();
     EXPECT_EQ(events, QStringList{"update 2"});
