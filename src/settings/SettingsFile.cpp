@@ -1,9 +1,9 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/common/AsideName.h"
 #include "platform/common/AtomicFile.h"
 #include "platform/common/Log.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -26,10 +26,7 @@ std::optional<QString> SettingsFile::write(const QString& path, const QByteArray
 
 void SettingsFile::moveAside(const QString& path, const QString& reason) {
     if (!QFileInfo(path).isFile()) return;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = path + QStringLiteral(".broken-") + stamp;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = path + QStringLiteral(".broken-%1-%2").arg(stamp).arg(n);
+    const QString target = AsideName::unused(path);
     if (QFile::rename(path, target))
         printLine(QStringLiteral("Moved the unreadable settings file aside to %1: %2").arg(target, reason));
     else

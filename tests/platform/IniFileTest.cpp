@@ -108,7 +108,6 @@ TEST(IniFile, WritesWhatQSettingsWrites) {
         {"point", QPoint(-7, 8)},
         {"invalid", QVariant()},
         {"General/x", 1},
-        {"general/y", 2},
         {"%General/z", 3},
         {QString::fromUtf8("grüppe/kéy %=") + surrogates, "v"},
         {"a/b/c", "deep"},
@@ -122,6 +121,8 @@ TEST(IniFile, WritesWhatQSettingsWrites) {
                                                  << expected.toStdString();
     EXPECT_EQ(shown(IniFile::parse(encoded).values), shown(files.read(encoded)));
     EXPECT_EQ(IniFile::encode({}), QByteArray()) << "no file content for no values";
+    // QSettings writes "[%General]" here, which reads back as another group.
+    EXPECT_EQ(IniFile::encode({{"general/y", 2}}), "[%general]\ny=2\n");
 
     // Random keys and texts from the characters that mean something in the format, seeded.
     QRandomGenerator random(55);
@@ -143,9 +144,10 @@ TEST(IniFile, WritesWhatQSettingsWrites) {
     }
 }
 
-// Hand-made files and random ones from the characters that mean something in the format: read as QSettings
-// reads them.
-TEST(IniFile, ReadsWhatQSettingsReads) {
+// Hand-made files and random ones, bytes from the characters that mean something in the format and tokens
+// of it, seeded, UTF-8 and not: read as QSettings reads them, and written again (as a value set elsewhere
+// writes them) so that QSettings reads every key it read before, with the same value.
+TEST(IniFile, ReadsWhatQSettingsReadsAndARewriteLosesNoKey) {
     QList<QByteArray> files{
         "\xEF\xBB\xBF[General]\nkey=value\n",
         "  key = spaced value  \n;comment=no\nother=1 ; after\n",
@@ -159,6 +161,20 @@ TEST(IniFile, ReadsWhatQSettingsReads) {
         "[no close\nk=v\n=empty key\nnovalue\n\r\n\t[x] trailing\ny=\"a\"b\"c\n",
         "dt=@DateTime(\\0\\0\\0\\x10\\0\\0\\0\\0\\0\\0%\\x84\\xe3\\0\\xa8\\x88\\x88\\x1)\n",
         "bad=caf\xe9\xff\n[caf\xe9]\nk=v\xc3\n",
+        // A value that ends the file with a backslash or an open quote, bytes that are not UTF-8 before it.
+        "[General]\nz=1\nk=\xff\\",
+        "[General]\nz=1\nk=\xff\"open",
+        "[General]\nz=1\nk=\xff\\\r",
+        "[caf\xe9]\nk=1\n[z]\nj=2\n[caf\xe9]\"",
+        // A header that is not UTF-8 and names no group, before keys of [General].
+        "[General]\nz=1\n[]\xff\nq=2",
+        "z=1\n[]\nz=2\n/y=3\n",
+        // One key from two sections spelled differently: the section whose name sorts last gives it.
+        "[analytics\\flagOverrides]\ntimer-feature=false\n[analytics]\nflagOverrides\\timer-feature=true\n",
+        "[analytics]\nflagOverrides\\timer-feature=true\n[analytics\\flagOverrides]\ntimer-feature=false\n",
+        "[a]\nk=1\n[a b]\nk=2\n[a]\nk=3\n[]\na/k=4\n",
+        // Groups named "general" in any case.
+        "[%general]\nx=1\n[%GENERAL]\ny=2\ngeneral\\z=3\n",
     };
     // Seeded, so that a failure repeats.
     QRandomGenerator random(55);
@@ -169,11 +185,54 @@ TEST(IniFile, ReadsWhatQSettingsReads) {
             file += alphabet[random.bounded(int(alphabet.size()))];
         files.append(file);
     }
+    const QList<QByteArray> tokens{"\n",
+                                   "\n[",
+                                   "]",
+                                   "[General]\n",
+                                   "[%general]\n",
+                                   "[]",
+                                   "=",
+                                   "k",
+                                   "K",
+                                   "general",
+                                   "\\",
+                                   "\"",
+                                   ";",
+                                   ",",
+                                   " ",
+                                   "\r",
+                                   "%",
+                                   "%U00e9",
+                                   "@",
+                                   "@Rect(",
+                                   ")",
+                                   "\\x",
+                                   "d800",
+                                   "\xc3\xa9",
+                                   "\xf0\x9f\x98\x80",
+                                   "\xff",
+                                   "\xc3",
+                                   "/",
+                                   "a"};
+    for (int n = 0; n < 3000; ++n) {
+        QByteArray file;
+        for (int length = random.bounded(1, 24); length > 0; --length)
+            file += tokens[random.bounded(int(tokens.size()))];
+        files.append(file);
+    }
     QSettingsFiles qsettings;
     for (const QByteArray& file : std::as_const(files)) {
-        const QVariantMap expected = qsettings.read(file);
-        EXPECT_EQ(shown(lookable(IniFile::parse(file).values)), shown(lookable(expected)))
-            << file.toStdString();
+        const QVariantMap expected = lookable(qsettings.read(file));
+        const IniFile::Contents read = IniFile::parse(file);
+        EXPECT_EQ(shown(lookable(read.values)), shown(expected)) << file.toStdString();
+
+        QVariantMap changed = read.values;
+        changed.insert("analytics/anonymousUserID", "new");
+        QVariantMap kept = expected;
+        kept.insert("analytics/anonymousUserID", "new");
+        const QByteArray rewritten = IniFile::encode(changed, read.verbatim);
+        EXPECT_EQ(shown(lookable(qsettings.read(rewritten))), shown(kept)) << file.toStdString() << "\n---\n"
+                                                                           << rewritten.toStdString();
     }
 }
 

@@ -4,12 +4,20 @@
 #include "common/SmallFileSystem.h"
 #include "common/SpecialFile.h"
 #include "common/TempEnv.h"
+#include "platform/common/SignalWatcher.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSettings>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 namespace {
 QByteArray bytesOf(const QString& path) {
@@ -22,6 +30,40 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// Root reads any file. As root, this thread checks files as a normal user while it lives (the file system
+// user is per thread), and the folder's tree becomes that user's.
+class AsNormalUser {
+public:
+    explicit AsNormalUser(const QString& tree) {
+        if (::geteuid() != 0) return;
+        constexpr uid_t nobody = 65534;
+        QStringList paths{tree};
+        for (QDirIterator it(tree, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            paths << it.next();
+        for (const QString& path : std::as_const(paths))
+            if (::lchown(QFile::encodeName(path).constData(), nobody, nobody) != 0)
+                why = "cannot chown " + path;
+        ::setfsgid(nobody);
+        ::setfsuid(nobody);
+        active = true;
+        if (uid_t(::setfsuid(nobody)) != nobody) why = "cannot check files as another user";
+    }
+    ~AsNormalUser() {
+        if (!active) return;
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+    AsNormalUser(const AsNormalUser&) = delete;
+    AsNormalUser& operator=(const AsNormalUser&) = delete;
+
+    QString why;
+
+private:
+    bool active = false;
+};
 } // namespace
 
 // QSettings locks a file beside the one it writes and waits on it: for good on a FIFO, half a minute on a
@@ -89,22 +131,83 @@ TEST(UserDefaults, AFailedWriteIsSaidOnceAndNoFolderKeepsEverythingInMemory) {
         << "nothing written at the root";
 }
 
-// Like the settings file, a file larger than the limit is not read whole: it is moved aside, said once.
-TEST(UserDefaults, AFileOverTheLimitIsMovedAsideUnread) {
+// Like the settings file, a file larger than the limit is not read whole: it is moved aside, said once,
+// under a name no earlier file aside holds.
+TEST(UserDefaults, AFileOverTheLimitIsMovedAsideUnreadUnderAnUnusedName) {
     TempEnv env;
     const QString conf = env.configHome() + "/Quillmere/Quillmere.conf";
     QByteArray huge = "[General]\nid=old\n";
     huge.append(UserDefaults::maxSize, '#');
     ASSERT_TRUE(writeFile(conf, huge));
+    // The names of this second and the next few, taken by files moved aside before.
+    QStringList earlier;
+    for (int s = 0; s < 5; ++s)
+        earlier << conf + ".broken-" + QDateTime::currentDateTime().addSecs(s).toString("yyyyMMdd-HHmmss");
+    for (const QString& path : std::as_const(earlier))
+        ASSERT_TRUE(writeFile(path, "moved aside before"));
     testing::internal::CaptureStdout();
     EXPECT_FALSE(UserDefaults::value("id").isValid());
     UserDefaults::setValue("id", "new");
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("Moved " + conf.toStdString() + " aside"), std::string::npos) << printed;
+    for (const QString& path : std::as_const(earlier))
+        EXPECT_EQ(bytesOf(path), "moved aside before");
     const QStringList aside = QDir(env.configHome() + "/Quillmere").entryList({"Quillmere.conf.broken-*"});
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(QFileInfo(env.configHome() + "/Quillmere/" + aside[0]).size(), huge.size()) << "kept whole";
+    ASSERT_EQ(aside.size(), earlier.size() + 1) << aside.join(' ').toStdString();
+    const QStringList moved = aside.filter(QRegularExpression("-2$"));
+    ASSERT_EQ(moved.size(), 1) << aside.join(' ').toStdString();
+    EXPECT_EQ(QFileInfo(env.configHome() + "/Quillmere/" + moved[0]).size(), huge.size()) << "kept whole";
     EXPECT_EQ(QSettings(conf, QSettings::IniFormat).value("id"), "new");
+}
+
+// A file it cannot read (write-only for its owner) is never written over: it is left as it is, said once
+// with the system's reason, and the values live in memory until Quillmere quits.
+TEST(UserDefaults, AFileThatCannotBeReadIsLeftAsItIs) {
+    TempEnv env;
+    const QString conf = env.configHome() + "/Quillmere/Quillmere.conf";
+    const QByteArray held = "[General]\nanalytics\\anonymousUserID=kept\n\n[updates]\nfeedURL=http://x/\n";
+    ASSERT_TRUE(writeFile(conf, held));
+    ASSERT_TRUE(QFile::setPermissions(conf, QFile::WriteOwner));
+    QStringList log;
+    {
+        const AsNormalUser user(env.root());
+        if (!user.why.isEmpty()) GTEST_SKIP() << user.why.toStdString();
+        log = capturedLog([] {
+            EXPECT_FALSE(UserDefaults::value("analytics/anonymousUserID").isValid());
+            UserDefaults::setValue("analytics/anonymousUserID", "new");
+            EXPECT_EQ(UserDefaults::replaceGroup("updates", {{"feedURL", "http://y/"}}), std::nullopt);
+        });
+        EXPECT_EQ(UserDefaults::value("analytics/anonymousUserID"), "new");
+    }
+    ASSERT_EQ(log.size(), 1) << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].contains(conf + ": Permission denied. It is left as it is; its values are kept until "
+                                       "Quillmere quits."))
+        << log[0].toStdString();
+    ASSERT_TRUE(QFile::setPermissions(conf, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(bytesOf(conf), held);
+    EXPECT_EQ(QDir(env.configHome() + "/Quillmere")
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Quillmere.conf"});
+}
+
+// A SIGTERM that waits while a large file is read stops the reading, so that the run can end at once; the
+// file, not read whole, is then never written over.
+TEST(UserDefaults, ASigtermStopsTheReadingAndTheFileIsLeftAsItIs) {
+    TempEnv env;
+    const QString conf = env.configHome() + "/Quillmere/Quillmere.conf";
+    QByteArray large = "[flags]\n";
+    for (int i = 0; i < 20'000; ++i)
+        large += 'k' + QByteArray::number(i).rightJustified(6, '0') + "=1\n";
+    ASSERT_TRUE(writeFile(conf, large));
+    SignalWatcher watcher;
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(SignalWatcher::terminationPending());
+    EXPECT_FALSE(UserDefaults::value("flags/k019999").isValid());
+    UserDefaults::setValue("id", "new");
+    EXPECT_EQ(UserDefaults::value("id"), "new");
+    EXPECT_EQ(bytesOf(conf), large);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(SignalWatcher::terminationPending()) << "the watcher took it";
 }
 
 // The system's reason, said once; the file keeps what it held.

@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 #include <QStringList>
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -149,9 +150,10 @@ QString sectionPrefix(QByteArrayView line) {
     return unescapedKey(name) + u'/';
 }
 
-QStringView sectionOf(QStringView key) {
+// The group a key is written under: its part before the first '/', none without one.
+std::optional<QStringView> sectionOf(QStringView key) {
     const qsizetype slash = key.indexOf(u'/');
-    return slash < 0 ? QStringView() : key.first(slash);
+    return slash < 0 ? std::nullopt : std::optional(key.first(slash));
 }
 
 // ---- Values.
@@ -418,16 +420,22 @@ void appendValue(QByteArray& out, const QVariant& value) {
     }
 }
 
-void appendSectionHeader(QByteArray& out, QStringView section, const IniFile::Verbatim& verbatim) {
+// "[]" for a group without a name, and "[%general]" in the group's own case for one named so: both read
+// back as they were.
+void appendSectionHeader(QByteArray& out, std::optional<QStringView> section,
+                         const IniFile::Verbatim& verbatim) {
     if (!out.isEmpty()) out += '\n';
-    if (const auto kept = verbatim.sections.constFind(section.toString()); kept != verbatim.sections.cend()) {
+    if (!section) {
+        out += "[General]\n";
+        return;
+    }
+    if (const auto kept = verbatim.sections.constFind(section->toString());
+        kept != verbatim.sections.cend()) {
         out += *kept;
-    } else if (section.isEmpty()) {
-        out += "[General]";
     } else {
         QByteArray name;
-        appendEscapedKey(name, section);
-        out += name.compare("general", Qt::CaseInsensitive) == 0 ? "[%General]" : '[' + name + ']';
+        appendEscapedKey(name, *section);
+        out += name.compare("general", Qt::CaseInsensitive) == 0 ? "[%" + name + ']' : '[' + name + ']';
     }
     out += '\n';
 }
@@ -441,6 +449,8 @@ void appendEntry(QByteArray& out, const QString& key, const QVariant& value,
         out += kept->key;
     else
         appendEscapedKey(out, QStringView(key).sliced(slash + 1));
+    // A backslash at the key's end would take the '=' as its own; the space is trimmed off on reading.
+    if (out.endsWith('\\')) out += ' ';
     out += '=';
     if (unchanged)
         out += kept->bytes;
@@ -449,43 +459,132 @@ void appendEntry(QByteArray& out, const QString& key, const QVariant& value,
     out += '\n';
 }
 
+// ---- Sections, as QSettings gathers them.
+
+// How many lines are read between two asks whether to go on.
+constexpr int linesBetweenChecks = 4096;
+
+// A line's bytes made to end where a line break after them ends them, read the same: at the file's end, an
+// open quote is closed, and a backslash that escapes nothing (or a "\\\r", which would take the line
+// break after it as its own) becomes "\\q", which escapes nothing either.
+QByteArray terminated(QByteArrayView text) {
+    QByteArray out = text.toByteArray();
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') {
+            inQuotes = !inQuotes;
+        } else if (text[i] == '\\') {
+            if (i + 1 == text.size() || (i + 2 == text.size() && text[i + 1] == '\r')) {
+                out.truncate(i);
+                out += "\\q";
+                break;
+            }
+            ++i;
+        }
+    }
+    if (inQuotes) out += '"';
+    return out;
+}
+
+// A header whose bytes are not UTF-8 is written back as it was, where it names one group: the first part
+// of its keys.
+bool keepsHeader(const QString& prefix, QByteArrayView line) {
+    return !line.isValidUtf8() && prefix.size() > 1 && prefix.indexOf(u'/') == prefix.size() - 1 &&
+           terminated(line) == line;
+}
+
+// One section's lines, from every header that names it, in the file's order.
+struct Section {
+    QByteArray header;
+    std::vector<Line> lines;
+};
+
+// The file's lines by section, in order of the sections' names: QSettings reads them in that order, so a
+// key that two sections give takes its value from the one whose name sorts last, wherever it is.
+std::optional<std::map<QString, Section>> sectionsOf(QByteArrayView data,
+                                                     const std::function<bool()>& keepReading) {
+    std::map<QString, Section> sections;
+    Section* current = &sections[QString()];
+    qsizetype position = 0;
+    int sinceCheck = 0;
+    while (const auto line = nextLine(data, position)) {
+        if (++sinceCheck == linesBetweenChecks) {
+            sinceCheck = 0;
+            if (keepReading && !keepReading()) return std::nullopt;
+        }
+        if (!line->text.startsWith('[')) {
+            current->lines.push_back(*line);
+            continue;
+        }
+        const QString prefix = sectionPrefix(line->text);
+        current = &sections[prefix];
+        if (keepsHeader(prefix, line->text)) current->header = line->text.toByteArray();
+    }
+    return sections;
+}
+
+bool identical(const QVariant& a, const QVariant& b) {
+    return a.metaType() == b.metaType() && a == b;
+}
+
+// Whether the value, written anew, reads back as it was read. Without escapes, quotes, lists, '@' forms or
+// control characters, it does; else it is tried: a list with an item that starts with '@', or a lone half
+// of a surrogate pair, would not.
+bool writtenBackAsRead(QByteArrayView raw, const QVariant& value) {
+    const bool plain = std::none_of(raw.begin(), raw.end(), [](char c) {
+        return uchar(c) < 0x20 || c == '\\' || c == '"' || c == ',' || c == '@';
+    });
+    if (plain) return true;
+    QByteArray written;
+    appendValue(written, value);
+    return identical(valueOf(written), value);
+}
+
+void addEntry(IniFile::Contents& contents, const QString& prefix, const Line& line) {
+    if (line.equals < 0) return;
+    const QByteArrayView rawKey = line.text.first(line.equals).trimmed();
+    const QByteArrayView rawValue = line.text.sliced(line.equals + 1);
+    const QString key = prefix + unescapedKey(rawKey);
+    const QVariant value = valueOf(rawValue);
+    // Files are mostly written in key order, so the end is the place to look first.
+    contents.values.insert(contents.values.cend(), key, value);
+    if (rawKey.isValidUtf8() && rawValue.isValidUtf8() && writtenBackAsRead(rawValue, value)) {
+        if (!contents.verbatim.values.isEmpty()) contents.verbatim.values.remove(key);
+        return;
+    }
+    // The key's bytes can be kept only where a write puts the key back under the same header.
+    const bool sameSection = key.indexOf(u'/') == prefix.size() - 1;
+    contents.verbatim.values.insert(key,
+                                    IniFile::VerbatimValue{sameSection ? rawKey.toByteArray() : QByteArray(),
+                                                           terminated(rawValue), value});
+}
+
 } // namespace
 
-IniFile::Contents IniFile::parse(QByteArrayView data) {
+IniFile::Contents IniFile::parse(QByteArrayView data, const std::function<bool()>& keepReading) {
     if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
     Contents contents;
-    QString section;
-    qsizetype position = 0;
-    while (const auto line = nextLine(data, position)) {
-        if (line->text.startsWith('[')) {
-            section = sectionPrefix(line->text);
-            if (!line->text.isValidUtf8() && !section.isEmpty())
-                contents.verbatim.sections.insert(section.chopped(1), line->text.toByteArray());
-            continue;
+    const std::optional<std::map<QString, Section>> sections = sectionsOf(data, keepReading);
+    if (!sections) return contents;
+    int sinceCheck = 0;
+    for (const auto& [prefix, section] : *sections) {
+        if (!section.header.isEmpty()) contents.verbatim.sections.insert(prefix.chopped(1), section.header);
+        for (const Line& line : section.lines) {
+            if (++sinceCheck == linesBetweenChecks) {
+                sinceCheck = 0;
+                if (keepReading && !keepReading()) return {};
+            }
+            addEntry(contents, prefix, line);
         }
-        if (line->equals < 0) continue;
-        const QByteArrayView rawKey = line->text.first(line->equals).trimmed();
-        const QByteArrayView rawValue = line->text.sliced(line->equals + 1);
-        const QString key = section + unescapedKey(rawKey);
-        const QVariant value = valueOf(rawValue);
-        // Files are mostly written in key order, so the end is the place to look first.
-        contents.values.insert(contents.values.cend(), key, value);
-        if (rawKey.isValidUtf8() && rawValue.isValidUtf8()) {
-            if (!contents.verbatim.values.isEmpty()) contents.verbatim.values.remove(key);
-            continue;
-        }
-        // The key's bytes can be kept only where a write puts the key back under the same header.
-        const bool sameSection = key.indexOf(u'/') == section.size() - 1;
-        contents.verbatim.values.insert(key, VerbatimValue{sameSection ? rawKey.toByteArray() : QByteArray(),
-                                                           rawValue.toByteArray(), value});
     }
+    contents.complete = true;
     return contents;
 }
 
 QByteArray IniFile::encode(const QVariantMap& values, const Verbatim& verbatim) {
     // Groups in order of their names, the keys without one first, each with its keys in order, as
     // QSettings writes new keys.
-    std::vector<std::pair<QStringView, QVariantMap::const_iterator>> entries;
+    std::vector<std::pair<std::optional<QStringView>, QVariantMap::const_iterator>> entries;
     entries.reserve(values.size());
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         entries.emplace_back(sectionOf(it.key()), it);

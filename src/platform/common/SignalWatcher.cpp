@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +31,12 @@ SignalWatcher::SignalWatcher(QObject* parent)
 SignalWatcher::~SignalWatcher() {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+}
+
+bool SignalWatcher::terminationPending() {
+    if (signalPipe[0] < 0) return false;
+    pollfd readable{signalPipe[0], POLLIN, 0};
+    return ::poll(&readable, 1, 0) == 1;
 }
 
 void SignalWatcher::drain() {

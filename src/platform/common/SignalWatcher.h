@@ -12,6 +12,10 @@ public:
     explicit SignalWatcher(QObject* parent = nullptr);
     ~SignalWatcher() override;
 
+    // Whether a SIGINT or SIGTERM came that the event loop has not handled yet: long work on the main
+    // thread asks this to stop early.
+    static bool terminationPending();
+
 signals:
     void terminationRequested(int signalNumber);
 

@@ -1,13 +1,14 @@
 #include "platform/common/UserDefaults.h"
 
+#include "platform/common/AsideName.h"
 #include "platform/common/AtomicFile.h"
 #include "platform/common/ConfScratch.h"
 #include "platform/common/IniFile.h"
 #include "platform/common/Log.h"
 #include "platform/common/SettingsFolder.h"
+#include "platform/common/SignalWatcher.h"
 #include "platform/common/WriteTarget.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -61,14 +62,43 @@ Store& currentStore() {
     return store;
 }
 
-void moveAside(const QString& path) {
-    const QString target = path + QStringLiteral(".broken-") +
-                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+// Keeps the values in memory for the rest of the run, never writing over what is at the path.
+void keepInMemory(Store& store, const QString& why) {
+    defaultsLog().warning(QStringLiteral("Quillmere cannot read %1: %2 It is left as it is; its values are "
+                                         "kept until Quillmere quits.")
+                              .arg(store.path, why));
+    store.memoryOnly = true;
+}
+
+// A file over the limit is moved aside, or else left alone.
+void moveAside(Store& store) {
+    const QString target = AsideName::unused(store.path);
     const QString size = QStringLiteral("it is larger than %1 MB").arg(UserDefaults::maxSize / (1024 * 1024));
-    if (QFile::rename(path, target))
-        printLine(QStringLiteral("Moved %1 aside to %2: %3.").arg(path, target, size));
-    else
-        printLine(QStringLiteral("Could not move %1 aside (%2); it is not read.").arg(path, size));
+    if (QFile::rename(store.path, target)) {
+        printLine(QStringLiteral("Moved %1 aside to %2: %3.").arg(store.path, target, size));
+        store.stamp = stampOf(store.path);
+        return;
+    }
+    printLine(QStringLiteral("Could not move %1 aside (%2); it is not read.").arg(store.path, size));
+    store.memoryOnly = true;
+}
+
+// The file's values, or why not. The reading stops when a SIGTERM is waiting to end the run.
+std::optional<IniFile::Contents> read(Store& store) {
+    QFile file(store.path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        keepInMemory(store, file.errorString() + u'.');
+        return std::nullopt;
+    }
+    IniFile::Contents contents = IniFile::parse(bytes, [] { return !SignalWatcher::terminationPending(); });
+    if (!contents.complete) {
+        defaultsLog().info(QStringLiteral("Quillmere stopped reading %1 to quit.").arg(store.path));
+        store.memoryOnly = true;
+        return std::nullopt;
+    }
+    return contents;
 }
 
 // The file's values, read again only when the file changed.
@@ -88,16 +118,13 @@ void load(Store& store) {
     store.verbatim = {};
     if (!stamp.exists) return;
     if (stamp.size > UserDefaults::maxSize) {
-        moveAside(store.path);
-        store.stamp = stampOf(store.path);
+        moveAside(store);
         return;
     }
-    QFile file(store.path);
-    // One that cannot be read counts as empty, as QSettings has it.
-    if (!file.open(QIODevice::ReadOnly)) return;
-    IniFile::Contents contents = IniFile::parse(file.readAll());
-    store.values = std::move(contents.values);
-    store.verbatim = std::move(contents.verbatim);
+    if (std::optional<IniFile::Contents> contents = read(store)) {
+        store.values = std::move(contents->values);
+        store.verbatim = std::move(contents->verbatim);
+    }
 }
 
 // Writes the values in memory; a failure is said once, until its reason changes or a write succeeds.

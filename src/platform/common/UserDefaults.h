@@ -8,8 +8,9 @@
 // Small per-user key/value store ($XDG_CONFIG_HOME/Quillmere/Quillmere.conf, in QSettings' INI format) for
 // rate limits, identifiers and local overrides that do not belong in the settings file. The file is read
 // and written whole, without QSettings' lock beside it, so nothing found there can make Quillmere wait.
-// Where it may not be written (no settings folder, something other than a file at its path) or a write
-// fails, the values are kept in memory until Quillmere quits; each reason is said once.
+// Where it may not be written (no settings folder, something other than a file at its path), cannot be
+// read (it is then left as it is) or a write fails, the values are kept in memory until Quillmere quits;
+// each reason is said once.
 class UserDefaults {
 public:
     // A larger file is not ours: it is moved aside, as a settings file of that size is.
