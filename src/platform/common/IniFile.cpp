@@ -464,9 +464,9 @@ void appendEntry(QByteArray& out, const QString& key, const QVariant& value,
 // How many lines are read between two asks whether to go on.
 constexpr int linesBetweenChecks = 4096;
 
-// A line's bytes made to end where a line break after them ends them, read the same: at the file's end, an
-// open quote is closed, and a backslash that escapes nothing (or a "\\\r", which would take the line
-// break after it as its own) becomes "\\q", which escapes nothing either.
+// A line's bytes that ended the file, made to end at a line break after them and read the same: an open
+// quote is closed, and a backslash that escapes nothing (or a carriage return, which would take the line
+// break after it along) becomes "\\q", which escapes nothing either.
 QByteArray terminated(QByteArrayView text) {
     QByteArray out = text.toByteArray();
     bool inQuotes = false;
