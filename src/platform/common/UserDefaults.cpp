@@ -93,8 +93,8 @@ std::optional<IniFile::Contents> read(Store& store) {
         return std::nullopt;
     }
     IniFile::Contents contents = IniFile::parse(bytes, [] { return !SignalWatcher::terminationPending(); });
+    // The run ends; nothing is said.
     if (!contents.complete) {
-        defaultsLog().info(QStringLiteral("Quillmere stopped reading %1 to quit.").arg(store.path));
         store.memoryOnly = true;
         return std::nullopt;
     }
