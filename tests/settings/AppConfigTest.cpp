@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,6 +177,15 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
     withApp.cursorAppList = {cafe};
     QByteArray latin1 = SettingsCoder::toXml(withApp);
     latin1.replace("Caf\xC3\xA9", "Caf\xE9");
+    plist_t tree = nullptr;
+    const QByteArray xml = SettingsCoder::toXml(withApp);
+    plist_from_xml(xml.constData(), uint32_t(xml.size()), &tree);
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(tree, &bytes, &length);
+    plist_free(tree);
+    const QByteArray binary(bytes, qsizetype(length));
+    free(bytes);
     const struct {
         QByteArray bytes;
         QFileDevice::Permissions permissions;
@@ -184,6 +194,7 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
         {QByteArray("\x00\xff garbage", 10), {}, "The data is not a property list"},
         {QByteArray(SettingsFile::maxSize + 10, 'x'), {}, "The settings file is too large."},
         {latin1, {}, "The property list holds text that is not valid UTF-8."},
+        {binary, {}, "The data is a binary property list, not an XML property list."},
         {SettingsCoder::toXml(Settings()), QFileDevice::WriteOwner, "Permission denied"},
     };
     for (const auto& c : cases) {
@@ -208,6 +219,19 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
         EXPECT_NO_THROW(fileDict()) << "a readable file takes its place";
         EXPECT_FALSE(fileBytes().contains("\xEF\xBF\xBD")) << "no replacement characters are written";
     }
+}
+
+// An editor's note in the file, whatever it holds, is no setting: the file reads as it is.
+TEST_F(SettingsStorage, ACommentInTheFileIsAComment) {
+    Settings mine;
+    mine.spotlightDiameter = 300;
+    QByteArray annotated = SettingsCoder::toXml(mine);
+    annotated.replace("<dict>", "<dict><!-- was <integer>0x12C</integer> -->");
+    writeFile(annotated);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(config.loadSettings().spotlightDiameter, 300);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(brokenCopies().isEmpty());
 }
 
 TEST_F(SettingsStorage, AFullDiskLeavesTheFileAsItWasAndSaysSo) {
