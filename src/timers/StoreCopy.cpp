@@ -26,9 +26,11 @@ constexpr std::array<const char*, 3> suffixes = {"", "-wal", "-journal"};
 constexpr std::array<const char*, 4> copyNames = {"store.sqlite", "store.sqlite-wal", "store.sqlite-journal",
                                                   "store.sqlite-shm"};
 constexpr const char* folderPrefix = "quillmere-timers-";
-// A copy of more than a mebibyte is followed by a pause this many times as long as it took, so that copying
-// a store that keeps changing takes at most a twentieth of the time, however large the store. A smaller one
-// costs little even at every poll, and is made again as soon as the store changed.
+// A copy of more than a mebibyte is followed by a pause of a few seconds, or of twenty times as long as it
+// took when that is longer, so that a store that keeps changing is copied at most every few seconds and
+// for at most a twentieth of the time, however large it is. A smaller one costs little even at every poll,
+// and is made again as soon as the store changed.
+constexpr std::chrono::seconds shortestPause{3};
 constexpr int pauseFactor = 20;
 constexpr std::size_t pausedFrom = 1 << 20;
 constexpr std::size_t chunkSize = 1 << 20;
@@ -254,8 +256,11 @@ Status StoreCopy::renew(const QString& storePath, const std::atomic<bool>& cance
     const std::chrono::nanoseconds start = clock();
     std::size_t copiedBytes = 0;
     const Status status = copyOnce(storePath, *before, cancelled, copiedBytes, problem);
+    const std::chrono::nanoseconds took = clock() - start;
     nextCopy =
-        copiedBytes > pausedFrom ? std::optional(start + (clock() - start) * pauseFactor) : std::nullopt;
+        copiedBytes > pausedFrom
+            ? std::optional(start + std::max<std::chrono::nanoseconds>(shortestPause, took * pauseFactor))
+            : std::nullopt;
     if (status == Status::renewed && versionAt(storePath, problem) == before) {
         copied = before;
         return status;

@@ -165,26 +165,37 @@ TEST_F(ClockStoreCopy, AFullTemporaryFolderIsSaidOnceWithTheSystemsReason) {
     EXPECT_EQ(ids(store), QStringList{"one"}) << "room made, the next poll reads the store";
 }
 
-// A large store written to at every poll is copied once, then read from that copy until a pause twenty times
-// as long as the copy took is over; a small one is copied again at every change.
+// A large store written to at every poll is copied once, then read from that copy until a pause is over:
+// three seconds, or twenty times as long as the copy took; a small one is copied again at every change.
 TEST_F(ClockStoreCopy, AStoreThatKeepsChangingIsCopiedAgainOnlyAfterAPause) {
-    // Each reading of the clock is 10 ms after the one before: a copy takes 10 ms.
-    std::chrono::nanoseconds elapsed = 0ns;
-    TimerStore store([] { return wallClock; }, [&elapsed] { return elapsed += 10ms; });
-    TimerStoreFixture::write({pausedTimer("small one")});
-    EXPECT_EQ(ids(store), QStringList{"small one"});
-    TimerStoreFixture::write({pausedTimer("small two")});
-    EXPECT_EQ(ids(store), QStringList{"small two"});
-
     const qsizetype large = 2 << 20;
-    TimerStoreFixture::write({pausedTimer("large one", large)});
-    EXPECT_EQ(ids(store), QStringList{"large one"});
-    TimerStoreFixture::write({pausedTimer("large two", large)});
-    EXPECT_EQ(ids(store), QStringList{"large one"}) << "the last copy is read during the pause";
-    elapsed += 150ms;
-    EXPECT_EQ(ids(store), QStringList{"large one"}) << "the pause is 200 ms";
-    elapsed += 50ms;
-    EXPECT_EQ(ids(store), QStringList{"large two"});
+    const struct {
+        qsizetype titleSize;
+        // Between two readings of the clock: a copy takes as long.
+        std::chrono::milliseconds step;
+        std::optional<std::chrono::milliseconds> pause;
+    } cases[] = {{1, 10ms, std::nullopt}, {1, 500ms, std::nullopt}, {large, 10ms, 3s}, {large, 250ms, 5s}};
+    for (const auto& c : cases) {
+        const std::string shown =
+            std::to_string(c.titleSize) + " bytes, " + std::to_string(c.step.count()) + " ms";
+        std::chrono::nanoseconds elapsed = 0ns;
+        const auto step = c.step;
+        TimerStore store([] { return wallClock; }, [&elapsed, step] { return elapsed += step; });
+        TimerStoreFixture::write({pausedTimer("one", c.titleSize)});
+        EXPECT_EQ(ids(store), QStringList{"one"}) << shown;
+        // The copy started two readings ago.
+        const std::chrono::nanoseconds copied = elapsed - c.step;
+        TimerStoreFixture::write({pausedTimer("two", c.titleSize)});
+        if (!c.pause) {
+            EXPECT_EQ(ids(store), QStringList{"two"}) << shown;
+            continue;
+        }
+        EXPECT_EQ(ids(store), QStringList{"one"}) << shown << ": the last copy is read during the pause";
+        // The next poll reads the clock once more before it looks.
+        elapsed = copied + *c.pause - 2 * c.step;
+        EXPECT_EQ(ids(store), QStringList{"one"}) << shown << ": just before the pause is over";
+        EXPECT_EQ(ids(store), QStringList{"two"}) << shown;
+    }
 }
 
 // HOME's bytes are the folder, as for the settings: a name that is not UTF-8 is not another folder's.
