@@ -1,5 +1,7 @@
 #include "platform/common/PlistValue.h"
 
+#include "common/BinaryPlist.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -212,14 +214,8 @@ TEST(PlistValue, MarkupThatHoldsNoElementsHidesNoIntegers) {
 
 // The settings are an XML list: a binary one is named as what it is, not by its first NUL byte.
 TEST(PlistValue, ABinaryListIsRefusedAsOneWhereXmlIsRead) {
-    plist_t root = plist_new_dict();
-    plist_dict_set_item(root, "a", plist_new_bool(1));
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    plist_free(root);
-    const QByteArray binary(bytes, qsizetype(length));
-    free(bytes);
+    const QByteArray binary = toBinaryPlist(plist("<dict><key>a</key><true/></dict>"));
+    ASSERT_FALSE(binary.isEmpty());
     try {
         PlistValue::fromXml(binary);
         ADD_FAILURE() << "a binary list was read as XML";

@@ -1,5 +1,6 @@
 #include "settings/AppConfig.h"
 
+#include "common/BinaryPlist.h"
 #include "common/SmallFileSystem.h"
 #include "common/SpecialFile.h"
 #include "common/TempEnv.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <plist/plist.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,15 +177,6 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
     withApp.cursorAppList = {cafe};
     QByteArray latin1 = SettingsCoder::toXml(withApp);
     latin1.replace("Caf\xC3\xA9", "Caf\xE9");
-    plist_t tree = nullptr;
-    const QByteArray xml = SettingsCoder::toXml(withApp);
-    plist_from_xml(xml.constData(), uint32_t(xml.size()), &tree);
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(tree, &bytes, &length);
-    plist_free(tree);
-    const QByteArray binary(bytes, qsizetype(length));
-    free(bytes);
     const struct {
         QByteArray bytes;
         QFileDevice::Permissions permissions;
@@ -194,7 +185,9 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
         {QByteArray("\x00\xff garbage", 10), {}, "The data is not a property list"},
         {QByteArray(SettingsFile::maxSize + 10, 'x'), {}, "The settings file is too large."},
         {latin1, {}, "The property list holds text that is not valid UTF-8."},
-        {binary, {}, "The data is a binary property list, not an XML property list."},
+        {toBinaryPlist(SettingsCoder::toXml(withApp)),
+         {},
+         "The data is a binary property list, not an XML property list."},
         {SettingsCoder::toXml(Settings()), QFileDevice::WriteOwner, "Permission denied"},
     };
     for (const auto& c : cases) {
