@@ -1,6 +1,8 @@
 // Cost of one poll of the Clock application's timer store as the poll queue runs it every 1.5 seconds, for
 // a store of fifty timers: unchanged since the last poll (its rows brought to the current time and
 // ordered), and changed (copied afresh, queried, a fire-time archive decoded for every counting timer).
+// Then a large store that its program writes ten times a second, polled every 1.5 seconds: the poll
+// thread's processor time and the bytes it writes (its copies), per poll.
 #include "timers/TimerStore.h"
 #include "timers/ZFireTimeDecoder.h"
 
@@ -9,12 +11,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <plist/plist.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -63,9 +69,9 @@ void insertTimer(sqlite3* db, int key) {
     sqlite3_finalize(statement);
 }
 
-// A store of fifty timers under a temporary home: forty running, ten paused.
+// A store of fifty timers under a temporary home: forty running, ten paused; padded to the size given.
 struct Store {
-    Store() {
+    explicit Store(qsizetype padding = 0) {
         qputenv("HOME", home.path().toUtf8());
         QDir().mkpath(QFileInfo(TimerStore::storePath()).path());
         sqlite3* db = nullptr;
@@ -77,6 +83,9 @@ struct Store {
                      nullptr, nullptr, nullptr);
         for (int key = 1; key <= 50; ++key)
             insertTimer(db, key);
+        sqlite3_exec(db, "CREATE TABLE ZPADDING (ZDATA BLOB)", nullptr, nullptr, nullptr);
+        const std::string pad = "INSERT INTO ZPADDING VALUES (zeroblob(" + std::to_string(padding) + "))";
+        if (padding > 0) sqlite3_exec(db, pad.c_str(), nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
     QTemporaryDir home;
@@ -106,6 +115,55 @@ void BM_PollFiftyTimersAfterAChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PollFiftyTimersAfterAChange)->Unit(benchmark::kMicrosecond);
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// What this thread wrote, in bytes, as the kernel counts it.
+double threadWrittenBytes() {
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar: ")) return line.mid(7).toDouble();
+    return 0;
+}
+
+// The store's program commits a change ten times a second while the poll thread polls every 1.5 seconds.
+void BM_PollALargeStoreWrittenTenTimesASecond(benchmark::State& state) {
+    const Store fixture(qsizetype(state.range(0)) << 20);
+    std::atomic<bool> writing = true;
+    std::thread writer([&writing] {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(TimerStore::storePath()).constData(), &db);
+        for (int change = 0; writing; ++change) {
+            const std::string sql =
+                "UPDATE ZMTCDTIMER SET ZDURATION = " + std::to_string(change) + " WHERE Z_PK = 1";
+            sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        sqlite3_close(db);
+    });
+    TimerStore store;
+    double processor = 0;
+    double written = 0;
+    for (auto _ : state) {
+        const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        const double cpuBefore = threadSeconds();
+        const double writtenBefore = threadWrittenBytes();
+        benchmark::DoNotOptimize(store.readTimers());
+        processor += threadSeconds() - cpuBefore;
+        written += threadWrittenBytes() - writtenBefore;
+        std::this_thread::sleep_until(next);
+    }
+    writing = false;
+    writer.join();
+    state.counters["cpu_ms_per_poll"] = processor * 1000 / double(state.iterations());
+    state.counters["copied_MB_per_poll"] = written / double(1 << 20) / double(state.iterations());
+}
+BENCHMARK(BM_PollALargeStoreWrittenTenTimesASecond)->Arg(64)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeFireTime(benchmark::State& state) {
     const QByteArray blob = archive("NS.time", 700000000, "MTTimerDate");

@@ -11,6 +11,7 @@
 #include "feedback/FeedbackWindowController.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
 #include "overlay/ViewModel.h"
+#include "platform/common/AtomicFile.h"
 #include "platform/common/Log.h"
 #include "platform/common/NotificationCenter.h"
 #include "platform/common/QtEventLoop.h"
@@ -28,6 +29,7 @@
 #include "shortcuts/ShortcutApplier.h"
 #include "shortcuts/ShortcutManager.h"
 #include "timers/FloatingTimerInputController.h"
+#include "timers/StoreCopy.h"
 #include "timers/TimerCreator.h"
 #include "timers/TimerPoller.h"
 #include "ui/BoundedChildrenAccessibility.h"
@@ -60,6 +62,12 @@ int handOver(const SingleInstance& instance, bool openSetup) {
     printLine(openSetup ? QStringLiteral("Quillmere is already running; it opens first-time setup now.")
                         : QStringLiteral("Quillmere is already running."));
     return 0;
+}
+
+// Only once this run holds the instance lock: another run's writes and copies may be under way before.
+void removeLeftoversOfKilledRuns() {
+    if (const auto settings = AppConfig::settingsFileURL()) AtomicFile::removeLeftovers(*settings);
+    StoreCopy::removeLeftovers();
 }
 } // namespace
 
@@ -94,6 +102,7 @@ int main(int argc, char** argv) {
 
     SingleInstance instance(QStringLiteral("quillmere"));
     if (!instance.claim()) return handOver(instance, options.forceOnboarding);
+    removeLeftoversOfKilledRuns();
 
     SignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, app.get(),

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 #include <array>
 #include <atomic>
-#include <memory>
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
@@ -22,7 +23,7 @@ public:
         stale,
         // The copy was made afresh: a connection to the previous one must be opened again.
         renewed,
-        // The store changed at every try while it was copied; the previous copy is gone.
+        // The store changed while it was copied; the previous copy is gone.
         changing,
         // Not copied: problem says why, in a sentence without its full stop.
         failed,
@@ -39,14 +40,25 @@ public:
     };
     // The main file, log and journal as found at one moment (none where a file is missing or not regular).
     using StoreVersion = std::array<std::optional<FileVersion>, 3>;
+    // A clock that only goes forward, to space the copies.
+    using SteadyClock = std::function<std::chrono::nanoseconds()>;
 
-    StoreCopy() = default;
+    explicit StoreCopy(SteadyClock clock = steadyNow);
     ~StoreCopy();
     StoreCopy(const StoreCopy&) = delete;
     StoreCopy& operator=(const StoreCopy&) = delete;
 
+    static std::chrono::nanoseconds steadyNow();
+    // Where copies are made: $TMPDIR when it names a folder we may write in by a UTF-8 name, else /tmp.
+    static QString temporaryFolder();
+    // Removes the copies there that no running Quillmere holds: a run that was killed leaves its copy.
+    static void removeLeftovers();
+
     // Looks at the store without opening it: current, stale or failed.
     Status check(const QString& storePath, QString& problem) const;
+    // False until the pause after the last large copy is over: a store that keeps changing costs a bounded
+    // share of the time, however large it is.
+    bool due() const;
     // Copies the store afresh, over the previous copy (close any connection to that first): renewed,
     // changing, failed or cancelled.
     Status renew(const QString& storePath, const std::atomic<bool>& cancelled, QString& problem);
@@ -59,10 +71,14 @@ public:
 
 private:
     Status copyOnce(const QString& storePath, const StoreVersion& version, const std::atomic<bool>& cancelled,
-                    QString& problem);
+                    std::size_t& copiedBytes, QString& problem);
     bool ensureFolder(QString& problem);
     void removeFiles() const;
 
-    std::unique_ptr<QTemporaryDir> folder;
+    SteadyClock clock;
+    // Made and locked by this run; the lock tells a later run's clean-up that the copy is in use.
+    QString folder;
+    int folderFd = -1;
     std::optional<StoreVersion> copied;
+    std::optional<std::chrono::nanoseconds> nextCopy;
 };

@@ -1,5 +1,6 @@
 #include "timers/TimerStore.h"
 
+#include "platform/common/EnvironmentPath.h"
 #include "timers/ZFireTimeDecoder.h"
 
 #include <QDir>
@@ -75,8 +76,9 @@ QString connectionMessage(sqlite3* connection) {
 
 } // namespace
 
-TimerStore::TimerStore(Clock clock)
+TimerStore::TimerStore(Clock clock, StoreCopy::SteadyClock copyClock)
     : clock(std::move(clock))
+    , copy(std::move(copyClock))
     , log(QStringLiteral("com.orvalstead.quillmere"), QStringLiteral("TimerPoller")) {}
 
 TimerStore::~TimerStore() {
@@ -88,8 +90,10 @@ double TimerStore::systemClock() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+// A HOME that is not UTF-8 is reached as it is, as the settings are; without one, Qt's home (the root).
 QString TimerStore::storePath() {
-    return QDir::homePath() +
+    const QString home = EnvironmentPath::folder("HOME");
+    return (home.isEmpty() ? QDir::homePath() : home) +
            QStringLiteral("/Library/Group Containers/group.com.apple.mobiletimerd/local.sqlite");
 }
 
@@ -101,6 +105,7 @@ bool TimerStore::openTimerStore() {
     QString problem;
     StoreCopy::Status status = copy.check(path, problem);
     if (status == StoreCopy::Status::current && db) return true;
+    if (status == StoreCopy::Status::stale && !copy.due()) return db != nullptr;
     closeConnection();
     if (status != StoreCopy::Status::failed) status = copy.renew(path, cancelled, problem);
     if (status == StoreCopy::Status::renewed) return openCopy(path);

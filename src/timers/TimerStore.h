@@ -22,20 +22,21 @@ public:
     // The current time in seconds since 1970-01-01 00:00:00 UTC.
     using Clock = std::function<double()>;
 
-    explicit TimerStore(Clock clock = systemClock);
+    explicit TimerStore(Clock clock = systemClock, StoreCopy::SteadyClock copyClock = StoreCopy::steadyNow);
     ~TimerStore();
     TimerStore(const TimerStore&) = delete;
     TimerStore& operator=(const TimerStore&) = delete;
 
     static double systemClock();
-    // Below the home directory as it is at the time of the call.
+    // Below the home directory as it is at the time of the call, by its bytes as HOME gives them.
     static QString storePath();
 
     // True when the connection is open afterwards.
     bool openTimerStore();
     // A problem reported before stays reported: a store that is missing is said once while it stays so.
     void closeTimerStore();
-    // One poll: copies the store afresh when it changed, reads its timers (the first thousand) and brings
+    // One poll: copies the store afresh when it changed (a store that keeps changing only after a pause, its
+    // last copy read meanwhile), reads its timers (the first thousand) and brings
     // them to a single current time, ordered. Nothing when the store cannot be opened or read to its end.
     // A store that is unchanged since the last poll is not read again.
     std::optional<TimerEntries> readTimers();

@@ -4,6 +4,7 @@
 #include "platform/common/UserDefaults.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -94,6 +95,36 @@ TEST_F(Timers, AClockTimerShowsBesideThePointerWhileItIsInTheStore) {
         << quillmere.output().toStdString();
     TimerStoreFixture::write({});
     EXPECT_TRUE(X11Probe::waitFor([&] { return !showsRunningTimer(); }, 5000)) << "the deleted timer goes";
+}
+
+// A run killed while it shows the Clock store's timers leaves its copy of the store, and one killed during a
+// write of the settings file the write's temporary file; the next start removes both, and keeps its own copy.
+TEST_F(Timers, WhatAKilledRunLeftIsRemovedAtTheNextStart) {
+    const QString temporary = env.root() + "/tmp";
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    env.set("TMPDIR", QFile::encodeName(temporary));
+    const auto copies = [&] { return QDir(temporary).entryList({"quillmere-timers-*"}, QDir::Dirs); };
+    storeRunningTimer();
+    ASSERT_TRUE(quillmere.start());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 8000))
+        << quillmere.output().toStdString();
+    const QStringList killed = copies();
+    ASSERT_EQ(killed.size(), 1);
+    const QString scratch = stored.path() + ".Xk3mQ9";
+    QFile interrupted(scratch);
+    ASSERT_TRUE(interrupted.open(QIODevice::WriteOnly));
+    interrupted.write("<?xml");
+    interrupted.close();
+    quillmere.stop(SIGKILL);
+    ASSERT_EQ(copies(), killed);
+
+    ASSERT_TRUE(quillmere.start());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return copies().size() == 1 && copies() != killed; }, 8000))
+        << copies().join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(scratch));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 8000));
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    EXPECT_TRUE(copies().isEmpty()) << "a run that ends removes its copy";
 }
 
 TEST_F(Timers, ARunningTimerAtStartLeavesTheItemsOn) {

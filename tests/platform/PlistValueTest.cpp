@@ -1,5 +1,7 @@
 #include "platform/common/PlistValue.h"
 
+#include "common/BinaryPlist.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -183,6 +185,45 @@ TEST(PlistValue, IntegersThatAreNotDecimalWithin64BitsAreRefused) {
     EXPECT_EQ(replaced.toDict().find("a")->toInt64(), 2);
     EXPECT_THROW(PlistValue::fromXml(plist(twice + "<key>b</key><integer>0x10</integer></dict>")),
                  PlistError);
+}
+
+// A comment, a CDATA section, a processing instruction or the document type may hold any text, tags included;
+// none of it is an integer of the list.
+TEST(PlistValue, MarkupThatHoldsNoElementsHidesNoIntegers) {
+    for (const QByteArray& markup :
+         {QByteArray("<!-- <integer>0x12C</integer> -->"), QByteArray("<!--<integer>-->"),
+          QByteArray("<?note <integer>0x12C</integer> ?>"),
+          QByteArray("<key>c</key><string><![CDATA[<integer>0x12C</integer>]]></string>")}) {
+        const QByteArray xml = plist("<dict><key>a</key><integer>300</integer>" + markup +
+                                     "<key>b</key><integer>-7</integer></dict>");
+        const PlistValue parsed = PlistValue::fromXml(xml);
+        EXPECT_EQ(parsed.toDict().find("a")->toInt64(), 300) << markup.constData();
+        EXPECT_EQ(parsed.toDict().find("b")->toInt64(), -7) << markup.constData();
+        EXPECT_NO_THROW(parsed.toXml()) << markup.constData();
+    }
+    const QByteArray doctype =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [ <!-- <integer>1x</integer> --> ]>\n"
+        "<plist version=\"1.0\"><array><integer>5</integer></array></plist>";
+    const PlistValue declared = PlistValue::fromXml(doctype);
+    EXPECT_EQ(declared.toArray()[0].toInt64(), 5);
+    const PlistValue afterComment =
+        PlistValue::fromXml(plist("<!-- x --><array><integer>0x12C</integer></array>"));
+    EXPECT_THROW(afterComment.toArray()[0].toInt64(), PlistError)
+        << "an integer after a comment is still judged";
+}
+
+// The settings are an XML list: a binary one is named as what it is, not by its first NUL byte.
+TEST(PlistValue, ABinaryListIsRefusedAsOneWhereXmlIsRead) {
+    const QByteArray binary = toBinaryPlist(plist("<dict><key>a</key><true/></dict>"));
+    ASSERT_FALSE(binary.isEmpty());
+    try {
+        PlistValue::fromXml(binary);
+        ADD_FAILURE() << "a binary list was read as XML";
+    } catch (const PlistError& error) {
+        EXPECT_STREQ(error.what(), "The data is a binary property list, not an XML property list.");
+    }
+    const PlistValue read = PlistValue::fromData(binary);
+    EXPECT_TRUE(read.toDict().find("a")->toBool()) << "where either is read, it is";
 }
 
 // Some editors save a UTF-8 byte-order mark before the XML.

@@ -125,6 +125,26 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockLivesInAPrivateFolderOfTheUser)
     EXPECT_FALSE(homeless.socketPath().startsWith("//")) << homeless.socketPath().toStdString();
 }
 
+// The session's runtime folder is named by its bytes: one that is not UTF-8 holds the lock and the socket all
+// the same, and is judged private or not as any other.
+TEST(SingleInstance, ARuntimeFolderWhoseNameIsNotUtf8IsUsedWhenPrivate) {
+    TempEnv env;
+    env.set("XDG_CACHE_HOME", (env.root() + "/cache").toUtf8());
+    for (const mode_t mode : {0700, 0755}) {
+        const QByteArray runtime = QFile::encodeName(env.root()) + "/run\xff" + QByteArray::number(mode, 8);
+        ASSERT_EQ(::mkdir(runtime.constData(), mode), 0);
+        ::chmod(runtime.constData(), mode);
+        env.set("XDG_RUNTIME_DIR", runtime);
+        SingleInstance instance(name);
+        ASSERT_TRUE(instance.claim());
+        const QByteArray socket =
+            runtime + "/" + QFile::encodeName(QFileInfo(instance.socketPath()).fileName());
+        struct stat status {};
+        const bool inRuntime = ::lstat(socket.constData(), &status) == 0 && S_ISSOCK(status.st_mode);
+        EXPECT_EQ(inRuntime, mode == 0700) << instance.socketPath().toStdString();
+    }
+}
+
 TEST(SingleInstance, ALockCountsOnlyWhileItsHolderLivesOrAnswers) {
     TempEnv env;
     const QString runtime = usePrivateRuntime(env);

@@ -1,5 +1,6 @@
 #include "settings/AppConfig.h"
 
+#include "common/BinaryPlist.h"
 #include "common/SmallFileSystem.h"
 #include "common/SpecialFile.h"
 #include "common/TempEnv.h"
@@ -184,6 +185,9 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
         {QByteArray("\x00\xff garbage", 10), {}, "The data is not a property list"},
         {QByteArray(SettingsFile::maxSize + 10, 'x'), {}, "The settings file is too large."},
         {latin1, {}, "The property list holds text that is not valid UTF-8."},
+        {toBinaryPlist(SettingsCoder::toXml(withApp)),
+         {},
+         "The data is a binary property list, not an XML property list."},
         {SettingsCoder::toXml(Settings()), QFileDevice::WriteOwner, "Permission denied"},
     };
     for (const auto& c : cases) {
@@ -208,6 +212,19 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
         EXPECT_NO_THROW(fileDict()) << "a readable file takes its place";
         EXPECT_FALSE(fileBytes().contains("\xEF\xBF\xBD")) << "no replacement characters are written";
     }
+}
+
+// An editor's note in the file, whatever it holds, is no setting: the file reads as it is.
+TEST_F(SettingsStorage, ACommentInTheFileIsAComment) {
+    Settings mine;
+    mine.spotlightDiameter = 300;
+    QByteArray annotated = SettingsCoder::toXml(mine);
+    annotated.replace("<dict>", "<dict><!-- was <integer>0x12C</integer> -->");
+    writeFile(annotated);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(config.loadSettings().spotlightDiameter, 300);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(brokenCopies().isEmpty());
 }
 
 TEST_F(SettingsStorage, AFullDiskLeavesTheFileAsItWasAndSaysSo) {

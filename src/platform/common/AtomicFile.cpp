@@ -3,8 +3,14 @@
 #include "platform/common/SettingsFolder.h"
 #include "platform/common/WriteTarget.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Unbuffered and until every byte is taken: a write that only partly fits (a full disk) leaves no reason,
@@ -16,6 +22,14 @@ bool writeAll(QSaveFile& file, const QByteArray& bytes) {
         done += written;
     }
     return true;
+}
+
+// QSaveFile's temporary name: the file's name, a dot and six letters or digits.
+bool isScratchName(const QString& name, const QString& fileName) {
+    const qsizetype prefix = fileName.size() + 1;
+    return name.size() == prefix + 6 && name.startsWith(fileName + QLatin1Char('.')) &&
+           std::all_of(name.cbegin() + prefix, name.cend(),
+                       [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
 }
 } // namespace
 
@@ -32,4 +46,24 @@ std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& 
     file.cancelWriting();
     // Qt's text is the system's reason (or its own) without a full stop; ours are sentences.
     return error.endsWith(QLatin1Char('.')) ? error : error + QLatin1Char('.');
+}
+
+void AtomicFile::removeLeftovers(const QString& path) {
+    const QFileInfo file(path);
+    const QStringList names = QDir(file.absolutePath())
+                                  .entryList({file.fileName() + QStringLiteral(".??????")},
+                                             QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    if (names.isEmpty()) return;
+    const int folder =
+        ::open(QFile::encodeName(file.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    for (const QString& name : names) {
+        const QByteArray entry = QFile::encodeName(name);
+        struct stat status {};
+        if (isScratchName(name, file.fileName()) &&
+            ::fstatat(folder, entry.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+            ::unlinkat(folder, entry.constData(), 0);
+    }
+    ::close(folder);
 }

@@ -1,5 +1,7 @@
 #include "platform/common/ConfScratch.h"
 
+#include "platform/common/AtomicFile.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -67,6 +69,7 @@ void removeScratch(int parent, const QByteArray& name, const QByteArray& fileNam
 } // namespace
 
 void ConfScratch::removeLeftovers(const QString& path) {
+    AtomicFile::removeLeftovers(path);
     const QFileInfo file(path);
     const QString prefix = QLatin1Char('.') + file.fileName() + QLatin1Char('-');
     const QStringList names =

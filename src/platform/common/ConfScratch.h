@@ -7,6 +7,7 @@
 class ConfScratch {
 public:
     // Removes those beside `path` that Quillmere could have made: folders, not links, of this user with
-    // mode 0700, holding only regular files whose names start with the file's name.
+    // mode 0700, holding only regular files whose names start with the file's name; and the temporary files
+    // of today's writes (AtomicFile::removeLeftovers).
     static void removeLeftovers(const QString& path);
 };

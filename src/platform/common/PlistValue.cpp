@@ -47,11 +47,42 @@ struct IntegerTexts {
     bool inStep() const { return next == texts.size(); }
 };
 
+// Where the markup that holds no elements ends: a comment, a CDATA section, a processing instruction or
+// the document type (with its internal subset), given where it starts; -1 for none there.
+qsizetype markupEnd(QByteArrayView xml, qsizetype start) {
+    const QByteArrayView rest = xml.sliced(start);
+    const auto after = [&](QByteArrayView close, qsizetype from) {
+        const qsizetype at = xml.indexOf(close, from);
+        return at < 0 ? xml.size() : at + close.size();
+    };
+    if (rest.startsWith("<!--")) return after("-->", start + 4);
+    if (rest.startsWith("<![CDATA[")) return after("]]>", start + 9);
+    if (rest.startsWith("<?")) return after("?>", start + 2);
+    if (!rest.startsWith("<!DOCTYPE")) return -1;
+    const qsizetype subset = xml.indexOf('[', start);
+    const qsizetype close = xml.indexOf('>', start);
+    if (subset < 0 || (close >= 0 && close < subset)) return close < 0 ? xml.size() : close + 1;
+    return after(">", std::max(xml.indexOf(']', subset), subset));
+}
+
+// The text with what markupEnd() finds blanked out, so that no tag written inside it is taken for one.
+QByteArray blankedMarkup(QByteArrayView xml) {
+    QByteArray blanked = xml.toByteArray();
+    for (qsizetype at = blanked.indexOf('<'); at >= 0; at = blanked.indexOf('<', at + 1)) {
+        const qsizetype end = markupEnd(xml, at);
+        if (end < 0) continue;
+        std::fill(blanked.begin() + at, blanked.begin() + end, ' ');
+        at = end - 1;
+    }
+    return blanked;
+}
+
 QList<QByteArrayView> integerTexts(QByteArrayView xml) {
     QList<QByteArrayView> texts;
+    const QByteArray tags = blankedMarkup(xml);
     constexpr QByteArrayView opening("<integer");
-    for (qsizetype start = xml.indexOf(opening); start >= 0; start = xml.indexOf(opening, start + 1)) {
-        const qsizetype close = xml.indexOf('>', start);
+    for (qsizetype start = tags.indexOf(opening); start >= 0; start = tags.indexOf(opening, start + 1)) {
+        const qsizetype close = tags.indexOf('>', start);
         if (close < 0) break;
         const QByteArrayView tag = xml.sliced(start + opening.size(), close - start - opening.size());
         if (!tag.isEmpty() && tag[0] != '/' && !std::isspace(static_cast<unsigned char>(tag[0]))) continue;
@@ -59,7 +90,7 @@ QList<QByteArrayView> integerTexts(QByteArrayView xml) {
             texts.append(QByteArrayView());
             continue;
         }
-        const qsizetype end = xml.indexOf("</integer", close);
+        const qsizetype end = tags.indexOf("</integer", close);
         texts.append(end < 0 ? xml.sliced(close + 1) : xml.sliced(close + 1, end - close - 1));
     }
     return texts;
@@ -266,6 +297,9 @@ PlistValue PlistValue::fromXml(const QByteArray& text) {
     // Some editors save a byte-order mark before the XML, which libplist does not expect.
     const QByteArray xml = text.startsWith("\xEF\xBB\xBF") ? text.sliced(3) : text;
     if (xml.size() > maxInputSize) throw PlistError("The property list is too large.");
+    // The settings are stored as XML; a binary list would otherwise be refused for its first NUL byte.
+    if (BinaryPlistShape::isBinary(xml))
+        throw PlistError("The data is a binary property list, not an XML property list.");
     // XML allows no NUL character, and libplist aborts on strings that hold one.
     if (xml.contains('\0')) throw PlistError("The data is not a property list: it holds a NUL byte.");
     if (!nestingWithinLimit(xml)) throw PlistError("The property list is nested too deeply.");

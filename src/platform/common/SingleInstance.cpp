@@ -31,18 +31,19 @@ const QByteArray setupWord = "open-setup";
 const QByteArray settingsWord = "open-settings";
 const QByteArray takenWord = "ok";
 
-// A folder that only this user may enter, so that nobody else can put a lock or socket there first.
-bool isPrivateFolder(const QString& path) {
+// A folder that only this user may enter, so that nobody else can put a lock or socket there first. Judged by
+// its name as given: a path through /proc/self/fd (see EnvironmentPath) is a link itself.
+bool isPrivateFolder(const QByteArray& name) {
     struct stat status {};
-    return QDir::isAbsolutePath(path) && ::lstat(QFile::encodeName(path).constData(), &status) == 0 &&
-           S_ISDIR(status.st_mode) && status.st_uid == ::getuid() && (status.st_mode & 077) == 0;
+    return name.startsWith('/') && ::lstat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::getuid() && (status.st_mode & 077) == 0;
 }
 
 // $XDG_RUNTIME_DIR is the session's own folder; without one, a folder of ours in the user's cache folder
 // (per machine, since a home folder may be shared). Empty when neither is private or there is no home.
 QString runtimeFolder() {
     const QString session = EnvironmentPath::folder("XDG_RUNTIME_DIR");
-    if (isPrivateFolder(session)) return session;
+    if (!session.isEmpty() && isPrivateFolder(qgetenv("XDG_RUNTIME_DIR"))) return session;
     QString cache = EnvironmentPath::folder("XDG_CACHE_HOME");
     if (!QDir::isAbsolutePath(cache)) {
         // Qt takes an empty HOME for the root folder, where nothing of ours belongs.
@@ -52,7 +53,7 @@ QString runtimeFolder() {
     }
     const QString own = cache + QStringLiteral("/quillmere-") + QSysInfo::machineHostName();
     if (QDir().mkpath(own)) ::chmod(QFile::encodeName(own).constData(), 0700);
-    return isPrivateFolder(own) ? own : QString();
+    return isPrivateFolder(QFile::encodeName(own)) ? own : QString();
 }
 
 // ":0", ":0.0", "unix:0" and "unix:0.0" are the same display, named as ":0" always was; the name becomes part
