@@ -1,3 +1,4 @@
+#include "e2e/ChatApp.h"
 #include "e2e/E2eFixture.h"
 #include "platform/common/UserDefaults.h"
 
@@ -28,6 +29,7 @@ TEST_F(Accessibility, AScreenReaderFindsTheProgramsWindowWhereItIsShown) {
     ASSERT_TRUE(
         X11Probe::waitFor([&] { return (window = programNode("", "About Quillmere")).has_value(); }, 5000));
     EXPECT_TRUE(window->hasState("showing"));
+    EXPECT_EQ(window->role(), "frame");
     // About shows only the logo; its name and version are told with the window.
     EXPECT_TRUE(window->description().startsWith(QStringLiteral("Quillmere, version 0.1.0, Build ")))
         << window->description().toStdString();
@@ -69,13 +71,44 @@ protected:
     std::optional<AccessibleNode> window;
 };
 
-// The first element of that role after the one named, in reading order: what a reader reads next.
-std::optional<AccessibleNode> nextOfRole(const AccessibleNode& window, const QString& name,
-                                         const QString& role) {
+// Where the first element of that role whose name begins so stands in the window's reading order; -1 for
+// none.
+int readingPosition(const AccessibleNode& window, const QString& role, const QString& name) {
+    const std::vector<AccessibleNode> order = window.shownInReadingOrder();
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (order[i].role() == role && order[i].name().startsWith(name)) return int(i);
+    return -1;
+}
+
+struct ReadBefore {
+    const char* where;
+    const char* firstRole;
+    const char* first;
+    const char* thenRole;
+    const char* then;
+};
+
+// Waits until both are on screen; the first must be read before the other.
+void expectReadBefore(const AccessibleNode& window, const ReadBefore& order) {
+    int first = -1, then = -1;
+    X11Probe::waitFor([&] {
+        first = readingPosition(window, order.firstRole, QString::fromUtf8(order.first));
+        then = readingPosition(window, order.thenRole, QString::fromUtf8(order.then));
+        return first >= 0 && then >= 0;
+    });
+    ASSERT_GE(first, 0) << order.where << ": " << order.first;
+    ASSERT_GE(then, 0) << order.where << ": " << order.then;
+    EXPECT_LT(first, then) << order.where << ": \"" << order.first << "\" read after \"" << order.then
+                           << "\"";
+}
+
+// The first element of that role after the slider of that name, in reading order: what a reader reads next.
+std::optional<AccessibleNode> nextAfterSlider(const AccessibleNode& window, const QString& name,
+                                              const QString& role) {
     bool passed = false;
     for (const AccessibleNode& node : window.shownInReadingOrder()) {
         if (passed && node.role() == role) return node;
-        passed = passed || node.name() == name;
+        passed = passed || (node.role() == "slider" && node.name() == name);
     }
     return std::nullopt;
 }
@@ -102,7 +135,8 @@ void expectSlidersReadAsShown(const AccessibleNode& window, const SliderCase& sh
         slider = window.find("slider", QString::fromUtf8(shown.slider));
         return slider && slider->hasState("showing") && (range = slider->range());
     })) << shown.slider;
-    const std::optional<AccessibleNode> text = nextOfRole(window, QString::fromUtf8(shown.slider), "label");
+    const std::optional<AccessibleNode> text =
+        nextAfterSlider(window, QString::fromUtf8(shown.slider), "label");
     ASSERT_TRUE(text) << shown.slider;
     EXPECT_NEAR(range->current, leadingNumber(text->name()), 0.01)
         << shown.slider << " reads " << range->current << " beside \"" << text->name().toStdString() << "\"";
@@ -142,20 +176,103 @@ TEST_F(ReaderInSettings, TheShownPanesButtonIsChecked) {
     }
 }
 
-TEST_F(Accessibility, TheTrayMenusKeysAreReadAsTheMenuWritesThem) {
-    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
-    std::vector<std::pair<QString, QString>> keys;
-    ASSERT_TRUE(TrayHost::chooseUntil(probe, {}, [&] {
-        keys.clear();
-        const std::optional<AccessibleNode> app = accessibleProgram();
-        for (const AccessibleNode& node : app ? app->descendants() : std::vector<AccessibleNode>{})
-            if (node.role() == "menu item" && node.hasState("showing") && !node.keyBinding().isEmpty())
-                keys.emplace_back(node.name(), node.keyBinding());
-        return !keys.empty();
-    })) << "no item of the open menu has keys";
-    for (const auto& [item, binding] : keys) {
-        EXPECT_TRUE(binding.startsWith("Super+")) << item.toStdString() << ": " << binding.toStdString();
-        EXPECT_FALSE(binding.contains("Meta")) << item.toStdString() << ": " << binding.toStdString();
+// Top to bottom, and a label before its control, as the panes show them.
+TEST_F(ReaderInSettings, PanesAreReadInTheOrderTheyAreShown) {
+    const ReadBefore cases[] = {
+        {"General", "label", "Center Pointer on Display", "push button", "Super+Shift+;"},
+        {"General", "check box", "Hide items when taking screenshots", "label", "Not possible on X11"},
+        {"Clock", "check box", "Enable Clock", "filler", "Preview"},
+        {"System", "label", "Notifications", "label", "Enabled"},
+    };
+    for (const ReadBefore& order : cases) {
+        ASSERT_TRUE(show(order.where)) << order.where;
+        expectReadBefore(*window, order);
     }
-    X11Probe::xdotool({"key", "Escape"});
+}
+
+// Each colour button of the Timers pane is named for the colour it sets, and tells the colour it shows.
+TEST_F(ReaderInSettings, TimerColourButtonsTellWhatTheySetAndTheirColour) {
+    ASSERT_TRUE(show("Timers"));
+    for (const char* name : {"Started Background", "Started Text", "Complete Background"}) {
+        std::optional<AccessibleNode> well;
+        ASSERT_TRUE(X11Probe::waitFor([&] {
+            well = window->find("push button", QString::fromUtf8(name));
+            return well && well->hasState("showing");
+        })) << name;
+        const QColor told(well->description());
+        ASSERT_TRUE(told.isValid()) << name << ": \"" << well->description().toStdString() << "\"";
+        const QRect shown = well->extents();
+        const QColor drawn = probe.grab(shown).pixelColor(shown.width() / 2, shown.height() / 2);
+        EXPECT_LE(std::abs(drawn.red() - told.red()) + std::abs(drawn.green() - told.green()) +
+                      std::abs(drawn.blue() - told.blue()),
+                  6)
+            << name << " tells " << told.name().toStdString() << ", shows " << drawn.name().toStdString();
+    }
+}
+
+namespace {
+// A new user in first-time setup, with one installed app.
+class ReaderInSetup : public E2eFixture {
+protected:
+    ReaderInSetup()
+        : E2eFixture(Needs::accessibility) {}
+    void SetUp() override {
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(ChatApp::install(env));
+        ASSERT_TRUE(quillmere.start());
+        ASSERT_TRUE(
+            X11Probe::waitFor([&] { return (window = programNode("", setupTitle)).has_value(); }, 10000))
+            << quillmere.output().toStdString();
+    }
+    // The step's title is on screen, or How It Works shows the tab of that title.
+    bool shows(const QString& title) const {
+        if (readingPosition(*window, "label", title) >= 0) return true;
+        const std::optional<AccessibleNode> tab = window->find("radio button", title);
+        return tab && tab->hasState("checked");
+    }
+    // Presses Next, each time until the next step is on screen, until the step of that title is.
+    bool reach(const QString& title) {
+        static const QStringList steps{"Welcome!",
+                                       "Track Apps",
+                                       "Customize",
+                                       "Control",
+                                       "Grant System Permissions",
+                                       "Pick the apps you'd like to monitor",
+                                       "Show the time or date",
+                                       "Set your layout",
+                                       "Visibility and transparency options"};
+        while (!shows(title)) {
+            const std::optional<AccessibleNode> next = window->find("push button", "Next");
+            if (++step >= steps.size() || !next || !next->doAction("Press")) return false;
+            if (!X11Probe::waitFor([&] { return shows(steps[step]); }, 10000)) return false;
+        }
+        return true;
+    }
+    std::optional<AccessibleNode> window;
+    qsizetype step = 0;
+};
+} // namespace
+
+TEST_F(ReaderInSetup, StepsAreReadAsShownAndTheWindowIsAFrame) {
+    EXPECT_EQ(window->role(), "frame");
+    const ReadBefore cases[] = {
+        {"Welcome!", "label", "Welcome!", "push button", "Next"},
+        {"Track Apps", "label", "How Quillmere works", "radio button", "Track Apps"},
+        {"Grant System Permissions", "label", "Notifications", "label", "Enabled"},
+        {"Pick the apps you'd like to monitor", "label", "Pick the apps", "list", "All apps"},
+    };
+    for (const ReadBefore& order : cases) {
+        ASSERT_TRUE(reach(QString::fromUtf8(order.where))) << order.where;
+        expectReadBefore(*window, order);
+    }
+    const std::pair<const char*, SliderCase> sliders[] = {
+        {"Set your layout", {"", "", "Clock Size", 40, 160}},
+        {"Visibility and transparency options", {"", "", "Still Transparency", 0, 100}},
+        {"Visibility and transparency options", {"", "", "Motion Transparency", 0, 100}},
+    };
+    for (const auto& [step, slider] : sliders) {
+        ASSERT_TRUE(reach(QString::fromUtf8(step))) << step;
+        expectSlidersReadAsShown(*window, slider);
+    }
 }

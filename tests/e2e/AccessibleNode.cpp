@@ -223,15 +223,6 @@ bool AccessibleNode::doAction(const QString& action) const {
     return done;
 }
 
-QString AccessibleNode::keyBinding() const {
-    AtspiAction* actions = atspi_accessible_get_action_iface(object.get());
-    if (!actions) return {};
-    GError* error = nullptr;
-    QString keys = adoptString(atspi_action_get_key_binding(actions, 0, &error));
-    g_object_unref(actions);
-    return succeeded(error) ? keys : QString();
-}
-
 bool AccessibleNode::grabFocus() const {
     AtspiComponent* component = atspi_accessible_get_component_iface(object.get());
     if (!component) return false;

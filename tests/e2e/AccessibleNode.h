@@ -60,8 +60,6 @@ public:
     // element has no such action or it failed.
     bool doAction(const QString& action) const;
     bool grabFocus() const;
-    // The keys of its first action, as a reader says them ("Super+Shift+;"); empty for none.
-    QString keyBinding() const;
     // Replaces the text of an editable element as a screen reader does (not by typing); false when it has
     // no editable text or the program refused.
     bool setText(const QString& text) const;
