@@ -233,19 +233,10 @@ protected:
     }
     // Presses Next, each time until the next step is on screen, until the step of that title is.
     bool reach(const QString& title) {
-        static const QStringList steps{"Welcome!",
-                                       "Track Apps",
-                                       "Customize",
-                                       "Control",
-                                       "Grant System Permissions",
-                                       "Pick the apps you'd like to monitor",
-                                       "Show the time or date",
-                                       "Set your layout",
-                                       "Visibility and transparency options"};
         while (!shows(title)) {
             const std::optional<AccessibleNode> next = window->find("push button", "Next");
-            if (++step >= steps.size() || !next || !next->doAction("Press")) return false;
-            if (!X11Probe::waitFor([&] { return shows(steps[step]); }, 10000)) return false;
+            if (++step >= setupStepTitles.size() || !next || !next->doAction("Press")) return false;
+            if (!X11Probe::waitFor([&] { return shows(setupStepTitles[step]); }, 10000)) return false;
         }
         return true;
     }
