@@ -1,6 +1,5 @@
 #include "e2e/ChatApp.h"
 #include "e2e/E2eFixture.h"
-#include "platform/common/UserDefaults.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -47,9 +46,7 @@ protected:
     void SetUp() override {
         E2eFixture::SetUp();
         if (IsSkipped()) return;
-        UserDefaults::setValue(QStringLiteral("analytics/flagOverrides/timer-feature"), true);
-        // The Clock app's store is missing, which the timer reader reports.
-        expectStderr(QRegularExpression("error: Failed to open timer database: "));
+        turnOnTimers();
         Settings settings = StoredSettings::itemsWithClock();
         settings.hasCompletedOnboarding = true;
         settings.cursorAdditionsDefaultOpacity = 1.0;

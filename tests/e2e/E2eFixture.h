@@ -95,6 +95,9 @@ protected:
 
     // A problem line on standard error that this test provokes on purpose (say why where it is called).
     void expectStderr(const QRegularExpression& line);
+    // Turns the timer switch on for the program's next start. Until a test writes it, the Clock app's
+    // store is missing, which the timer reader reports.
+    void turnOnTimers();
 
     TempEnv env;
 
