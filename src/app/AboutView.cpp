@@ -1,6 +1,7 @@
 #include "app/AboutView.h"
 
 #include "services/AppInfo.h"
+#include "ui/FrameAccessibility.h"
 #include "ui/LogoPainter.h"
 #include "ui/WindowManners.h"
 
@@ -15,6 +16,7 @@ constexpr int padding = 16;
 AboutView::AboutView(QWidget* parent)
     : QWidget(parent) {
     setFixedSize(300, 400);
+    FrameAccessibility::tellAsFrame(this);
     setWindowTitle(QStringLiteral("About Quillmere"));
     setAccessibleDescription(
         QStringLiteral("Quillmere, version %1, %2").arg(AppInfo::version(), AppInfo::buildString()));

@@ -1,6 +1,7 @@
 #include "app/Popover.h"
 
 #include "platform/common/Screens.h"
+#include "ui/FrameAccessibility.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,6 +15,7 @@ constexpr int gap = 4;
 
 Popover::Popover(QWidget* content)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    FrameAccessibility::tellAsFrame(this);
     setAttribute(Qt::WA_DeleteOnClose);
     // The window manager and screen readers name the popover after what it shows.
     setWindowTitle(content->windowTitle());

@@ -11,6 +11,7 @@
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutManager.h"
 #include "timers/TimerCreator.h"
+#include "ui/MenuItemAccessible.h"
 
 #include <QApplication>
 
@@ -35,6 +36,7 @@ StatusMenu::StatusMenu(MenuCommands& commands, const PointerItems& items, QObjec
     , mainMenu(std::make_unique<QMenu>())
     , commands(commands)
     , items(items) {
+    MenuItemAccessible::installFactory();
     buildMainMenu();
     connect(mainMenu.get(), &QMenu::aboutToShow, this, [this] {
         menuWillOpen(mainMenu.get());

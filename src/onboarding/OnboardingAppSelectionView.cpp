@@ -4,6 +4,7 @@
 #include "onboarding/OnboardingViewModel.h"
 #include "ui/AppPicker.h"
 #include "ui/CountBadge.h"
+#include "ui/ReadingOrder.h"
 #include "ui/SearchField.h"
 #include "ui/SymbolButton.h"
 
@@ -65,6 +66,7 @@ OnboardingAppSelectionView::OnboardingAppSelectionView(OnboardingViewModel& view
     picker->setMaximumHeight(boxMaximumHeight);
     column->addWidget(picker, 1);
     column->addStretch(0);
+    ReadingOrder::followLayout(this);
 
     connect(&viewModel, &OnboardingViewModel::searchTextChanged, picker, &AppPicker::showSearch);
     connect(&viewModel, &OnboardingViewModel::appsChanged, picker, &AppPicker::showSelection);

@@ -6,6 +6,7 @@
 #include "onboarding/OnboardingStepViews.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "ui/FillingHolder.h"
+#include "ui/ReadingOrder.h"
 #include "ui/ScrollingColumn.h"
 #include "ui/SlideTransition.h"
 
@@ -39,6 +40,8 @@ OnboardingContainerView::OnboardingContainerView(OnboardingViewModel& viewModel,
     bar->setContentsMargins(40, 0, 40, 24);
     bar->addWidget(navigationBar);
     column->addLayout(bar);
+    // Back and Next are read after the step above them.
+    ReadingOrder::followLayout(this);
 
     current = makeStepView(viewModel, stepContent);
     currentScroller = ScrollingColumn::around(current, stepContent);

@@ -67,6 +67,8 @@ QWidget* OnboardingLayoutView::makeControls() {
     stack = new SegmentedControl({QStringLiteral("Oldest First"), QStringLiteral("Newest First")}, area);
     clockSlider = new ContinuousSlider(DesignLayoutTab::smallestSize, DesignLayoutTab::largestSize, area);
     iconSlider = new ContinuousSlider(DesignLayoutTab::smallestSize, DesignLayoutTab::largestSize, area);
+    clockSlider->setShownScale(100);
+    iconSlider->setShownScale(100);
     clockText = new QLabel(area);
     iconText = new QLabel(area);
     auto* left = new QVBoxLayout;

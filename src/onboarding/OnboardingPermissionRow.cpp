@@ -2,6 +2,7 @@
 
 #include "ui/Look.h"
 #include "ui/PermissionStatus.h"
+#include "ui/ReadingOrder.h"
 #include "ui/SymbolView.h"
 
 #include <QEvent>
@@ -71,6 +72,7 @@ OnboardingPermissionRow::OnboardingPermissionRow(int stepNumber, SymbolIcon::Sym
     row->addWidget(state);
     row->addSpacing(12);
     row->addWidget(enableButton);
+    ReadingOrder::followLayout(this);
     applyColours();
 }
 

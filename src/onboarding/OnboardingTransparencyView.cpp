@@ -51,6 +51,8 @@ OnboardingTransparencyView::OnboardingTransparencyView(OnboardingViewModel& view
     , preview(new InteractiveDragPreview(AppConfig::shared().systemPointerSize()))
     , still(store.value(viewModel.stillTransparency))
     , motion(store.value(viewModel.motionTransparency)) {
+    stillSlider->setShownScale(100);
+    motionSlider->setShownScale(100);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);

@@ -7,6 +7,7 @@
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "ui/AboveOtherPrograms.h"
+#include "ui/FrameAccessibility.h"
 #include "ui/ScreenKeeper.h"
 #include "ui/TimeScale.h"
 #include "ui/WindowManners.h"
@@ -92,6 +93,7 @@ OnboardingWindowControllerImpl::OnboardingWindowControllerImpl(OnboardingEnviron
     , hosting(std::make_unique<OnboardingHostingController>(std::move(environment), windowWidget.get()))
     , onClosed(std::move(onClosed)) {
     QWidget* window = windowWidget.get();
+    FrameAccessibility::tellAsFrame(window);
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint);
     new AboveOtherPrograms(window);

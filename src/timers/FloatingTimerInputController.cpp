@@ -8,6 +8,7 @@
 #include "timers/TimerCreator.h"
 #include "timers/TimerInputField.h"
 #include "ui/EditableWindow.h"
+#include "ui/FrameAccessibility.h"
 #include "ui/ScreenKeeper.h"
 #include "ui/WindowPlacement.h"
 
@@ -86,6 +87,7 @@ void FloatingTimerInputController::close() {
 void FloatingTimerInputController::open() {
     // An editable window, so that the field takes paste from the keyboard with any modifier held.
     auto* window = new EditableWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    FrameAccessibility::tellAsFrame(window);
     window->setObjectName(QStringLiteral("FloatingTimerInputPanel"));
     // A window manager may close the panel itself; it must then count as closed, or the next toggle
     // would only dismiss an invisible panel.

@@ -55,5 +55,8 @@ QVariant AppListModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags AppListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
-    return checkable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable : Qt::ItemIsEnabled;
+    // Selectable in both lists: Qt tells a screen reader a row is focusable only then, and the monitored
+    // list, which selects nothing, still has a current row that Delete acts on.
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return checkable ? flags | Qt::ItemIsUserCheckable : flags;
 }

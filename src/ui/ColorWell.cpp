@@ -15,6 +15,7 @@ ColorWell::ColorWell(QWidget* parent)
     : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleDescription(spokenColor(shown));
     connect(this, &QAbstractButton::clicked, this, &ColorWell::openDialog);
 }
 
@@ -25,7 +26,14 @@ QSize ColorWell::sizeHint() const {
 void ColorWell::setColor(const QColor& color) {
     if (color == shown) return;
     shown = color;
+    setAccessibleDescription(spokenColor(color));
     update();
+}
+
+QString ColorWell::spokenColor(const QColor& color) {
+    const QString rgb = color.name(QColor::HexRgb).toUpper();
+    if (color.alpha() == 255) return rgb;
+    return QStringLiteral("%1, %2% opaque").arg(rgb).arg(qRound(color.alphaF() * 100));
 }
 
 void ColorWell::pick(const QColor& color) {

@@ -14,12 +14,14 @@ public:
     explicit ColorWell(QWidget* parent = nullptr);
 
     QColor color() const { return shown; }
-    // Shows the colour; says nothing.
+    // Shows the colour and tells it to screen readers; says nothing.
     void setColor(const QColor& color);
     // The open dialog, if any.
     QColorDialog* dialog() const { return open; }
 
     QSize sizeHint() const override;
+    // The colour as a screen reader tells it: "#34C759", and its opacity when it is not opaque.
+    static QString spokenColor(const QColor& color);
 
 signals:
     // The user picked the colour.

@@ -1,5 +1,7 @@
 #include "ui/ContinuousSlider.h"
 
+#include "ui/ContinuousSliderAccessible.h"
+
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
@@ -7,7 +9,9 @@
 ContinuousSlider::ContinuousSlider(double minimum, double maximum, QWidget* parent)
     : QSlider(Qt::Horizontal, parent)
     , minimum(minimum)
-    , maximum(maximum) {
+    , maximum(maximum)
+    , lastShown(minimum) {
+    ContinuousSliderAccessible::installFactory();
     setRange(0, steps);
     setSingleStep(steps / 100);
     setPageStep(steps / 10);
@@ -20,11 +24,34 @@ double ContinuousSlider::number() const {
 }
 
 void ContinuousSlider::setNumber(double number) {
+    const int step = stepFor(number);
+    lastShown = std::isfinite(number) ? std::clamp(number, minimum, maximum) : minimum;
+    lastShownStep = step;
+    const QSignalBlocker quiet(this);
+    setValue(step);
+}
+
+int ContinuousSlider::stepFor(double number) const {
     // A number that is not finite shows as the start of the range.
     const double part =
         std::isfinite(number) ? std::clamp((number - minimum) / (maximum - minimum), 0.0, 1.0) : 0;
-    const QSignalBlocker quiet(this);
-    setValue(int(std::lround(part * steps)));
+    return int(std::lround(part * steps));
+}
+
+double ContinuousSlider::shownNumber() const {
+    return (value() == lastShownStep ? lastShown : number()) * shownScale;
+}
+
+std::pair<double, double> ContinuousSlider::shownRange() const {
+    return {minimum * shownScale, maximum * shownScale};
+}
+
+double ContinuousSlider::shownKeyStep() const {
+    return (maximum - minimum) * singleStep() / steps * shownScale;
+}
+
+void ContinuousSlider::moveToShownNumber(double number) {
+    setValue(stepFor(number / shownScale));
 }
 
 void ContinuousSlider::setKeyStep(double step) {

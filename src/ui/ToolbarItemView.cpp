@@ -1,7 +1,9 @@
 #include "ui/ToolbarItemView.h"
 
 #include "ui/Look.h"
+#include "ui/ToolbarItemViewAccessible.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -21,6 +23,7 @@ const QColor ToolbarItemView::selectedColor = QColor::fromRgbF(52 / 255.0, 120 /
 ToolbarItemView::ToolbarItemView(const QString& title, SymbolIcon::Symbol symbol, QWidget* parent)
     : QAbstractButton(parent)
     , symbol(symbol) {
+    ToolbarItemViewAccessible::installFactory();
     setText(title);
     setAccessibleName(title);
     setFocusPolicy(Qt::StrongFocus);
@@ -33,6 +36,10 @@ void ToolbarItemView::setSelected(bool value) {
     if (selected == value) return;
     selected = value;
     update();
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 QSize ToolbarItemView::sizeHint() const {

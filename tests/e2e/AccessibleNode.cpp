@@ -99,6 +99,22 @@ QString AccessibleNode::text() const {
     return succeeded(error) ? result : QString();
 }
 
+std::optional<AccessibleNode::Range> AccessibleNode::range() const {
+    AtspiValue* value = atspi_accessible_get_value_iface(object.get());
+    if (!value) return std::nullopt;
+    GError* error = nullptr;
+    Range result{};
+    result.current = atspi_value_get_current_value(value, &error);
+    bool answered = succeeded(error);
+    result.minimum = atspi_value_get_minimum_value(value, &error);
+    answered = succeeded(error) && answered;
+    result.maximum = atspi_value_get_maximum_value(value, &error);
+    answered = succeeded(error) && answered;
+    g_object_unref(value);
+    if (!answered) return std::nullopt;
+    return result;
+}
+
 std::vector<AccessibleNode> AccessibleNode::children() const {
     std::vector<AccessibleNode> result;
     GError* error = nullptr;
@@ -152,14 +168,21 @@ std::optional<AccessibleNode> AccessibleNode::find(const QString& role, const QS
 
 std::vector<AccessibleNode> AccessibleNode::descendants() const {
     std::vector<AccessibleNode> result;
-    collect(result);
+    collect(result, false);
     return result;
 }
 
-void AccessibleNode::collect(std::vector<AccessibleNode>& into) const {
+std::vector<AccessibleNode> AccessibleNode::shownInReadingOrder() const {
+    std::vector<AccessibleNode> result;
+    collect(result, true);
+    return result;
+}
+
+void AccessibleNode::collect(std::vector<AccessibleNode>& into, bool shownOnly) const {
     for (const AccessibleNode& child : children()) {
+        if (shownOnly && !child.hasState("showing")) continue;
         into.push_back(child);
-        child.collect(into);
+        child.collect(into, shownOnly);
     }
 }
 

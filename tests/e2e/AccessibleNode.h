@@ -28,6 +28,11 @@ public:
     QRect extents() const;
     // The text of a label, field or other element with text.
     QString text() const;
+    // A slider's or other ranged element's numbers, as its value tells them; none without a value.
+    struct Range {
+        double current, minimum, maximum;
+    };
+    std::optional<Range> range() const;
     std::vector<AccessibleNode> children() const;
     // The number of children the program reports now, and the one it gives at a number as it is asked
     // now (none when it says there is none): a screen reader's two questions, each sent on its own.
@@ -42,6 +47,9 @@ public:
     std::optional<AccessibleNode> find(const QString& role, const QString& name) const;
     // Every element below this one, depth first.
     std::vector<AccessibleNode> descendants() const;
+    // Every element below this one that reports showing, with none inside one that does not: in the
+    // order a screen reader reads the window.
+    std::vector<AccessibleNode> shownInReadingOrder() const;
     // Every element below this one that reports showing inside one that does not (this one included),
     // with the nearest such one: what a screen reader would take for on screen though it cannot be.
     std::vector<std::pair<AccessibleNode, AccessibleNode>> shownInsideHidden() const;
@@ -59,7 +67,7 @@ public:
 private:
     explicit AccessibleNode(AtspiAccessible* adopted);
     qint64 processId() const;
-    void collect(std::vector<AccessibleNode>& into) const;
+    void collect(std::vector<AccessibleNode>& into, bool shownOnly) const;
     void collectShownInsideHidden(const std::optional<AccessibleNode>& hidden,
                                   std::vector<std::pair<AccessibleNode, AccessibleNode>>& into) const;
     std::shared_ptr<AtspiAccessible> object;

@@ -1,5 +1,7 @@
 #include "e2e/E2eFixture.h"
 
+#include "platform/common/UserDefaults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -140,6 +142,11 @@ bool E2eFixture::minimiseOnceActive(const QString& title) const {
         return frame && frame->hasState("active");
     });
     return active && probe.minimize(title);
+}
+
+void E2eFixture::turnOnTimers() {
+    UserDefaults::setValue(QStringLiteral("analytics/flagOverrides/timer-feature"), true);
+    expectStderr(QRegularExpression("error: Failed to open timer database: "));
 }
 
 void E2eFixture::expectStderr(const QRegularExpression& line) {

@@ -23,6 +23,19 @@ inline const QString overlayTitle = QStringLiteral("Quillmere pointer items");
 // The settings window and first-time setup.
 inline const QString settingsTitle = QStringLiteral("Settings");
 inline const QString setupTitle = QStringLiteral("First Time Setup");
+// What setup shows, step by step as Next leads through it: each step's title, or How It Works' tab.
+inline const QStringList setupStepTitles{"Welcome!",
+                                         "Track Apps",
+                                         "Customize",
+                                         "Control",
+                                         "Grant System Permissions",
+                                         "Pick the apps you'd like to monitor",
+                                         "Show the time or date",
+                                         "Set your layout",
+                                         "Visibility and transparency options",
+                                         "Set keyboard shortcuts",
+                                         "Help us improve Quillmere",
+                                         "You're All Set!"};
 // The arrow image is 24 pixels wide when no pointer theme or size is set.
 inline constexpr double arrowWidth = 24;
 
@@ -82,6 +95,9 @@ protected:
 
     // A problem line on standard error that this test provokes on purpose (say why where it is called).
     void expectStderr(const QRegularExpression& line);
+    // Turns the timer switch on for the program's next start. Until a test writes it, the Clock app's
+    // store is missing, which the timer reader reports.
+    void turnOnTimers();
 
     TempEnv env;
 

@@ -134,18 +134,7 @@ TEST_P(ScreenFit, EveryStepAndPaneLiesWhollyOnTheScreen) {
     ASSERT_TRUE(quillmere.start());
     ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Welcome!"); }, 15000))
         << quillmere.output().toStdString();
-    const QStringList steps{"Welcome!",
-                            "Track Apps",
-                            "Customize",
-                            "Control",
-                            "Grant System Permissions",
-                            "Pick the apps you'd like to monitor",
-                            "Show the time or date",
-                            "Set your layout",
-                            "Visibility and transparency options",
-                            "Set keyboard shortcuts",
-                            "Help us improve Quillmere",
-                            "You're All Set!"};
+    const QStringList& steps = setupStepTitles;
     // Setup comes back to where it stood before the tall Layout and Transparency steps moved it up.
     int topBeforeTallSteps = 0;
     for (qsizetype i = 0; i < steps.size(); ++i) {

@@ -1,7 +1,6 @@
 #include "e2e/ChatApp.h"
 #include "e2e/E2eFixture.h"
 #include "e2e/NotifyClient.h"
-#include "platform/common/UserDefaults.h"
 
 #include <QFile>
 
@@ -49,9 +48,7 @@ protected:
 class EveryPane : public SettingsWindow {
 protected:
     void SetUp() override {
-        UserDefaults::setValue(QStringLiteral("analytics/flagOverrides/timer-feature"), true);
-        // The Clock app's store is missing, which the timer reader reports.
-        expectStderr(QRegularExpression("error: Failed to open timer database: "));
+        turnOnTimers();
         SettingsWindow::SetUp();
     }
 };

@@ -149,10 +149,7 @@ TEST_F(Setup, ANewUserWalksSetupWithTheKeyboardAndQuillmereStartsWorking) {
 TEST_F(Setup, NothingOfAHiddenStepOrTabReportsShowing) {
     ASSERT_NO_FATAL_FAILURE(launchToSetup());
     ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Welcome!"); }, 5000));
-    for (const QString& title : {"Welcome!", "Track Apps", "Customize", "Control", "Grant System Permissions",
-                                 "Pick the apps you'd like to monitor", "Show the time or date",
-                                 "Set your layout", "Visibility and transparency options",
-                                 "Set keyboard shortcuts", "Help us improve Quillmere", "You're All Set!"}) {
+    for (const QString& title : setupStepTitles) {
         if (title != "Welcome!") {
             const std::optional<AccessibleNode> next = control("push button", "Next");
             ASSERT_TRUE(next && next->doAction("Press")) << title.toStdString();

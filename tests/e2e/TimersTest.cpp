@@ -1,7 +1,6 @@
 #include "common/FireTimeArchive.h"
 #include "common/TimerStoreFixture.h"
 #include "e2e/E2eFixture.h"
-#include "platform/common/UserDefaults.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,9 +25,7 @@ protected:
     void SetUp() override {
         E2eFixture::SetUp();
         if (IsSkipped()) return;
-        UserDefaults::setValue(QStringLiteral("analytics/flagOverrides/timer-feature"), true);
-        // Until a test writes it, the Clock app's store is missing, which the timer reader reports.
-        expectStderr(QRegularExpression("error: Failed to open timer database: "));
+        turnOnTimers();
         Settings settings = StoredSettings::itemsWithClock();
         // Super+Shift+T opens the duration panel.
         settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}};

@@ -10,6 +10,7 @@
 #include "settings/AppConfig.h"
 #include "ui/FillingHolder.h"
 #include "ui/Look.h"
+#include "ui/ReadingOrder.h"
 #include "ui/SegmentedControl.h"
 #include "ui/SlideTransition.h"
 
@@ -74,6 +75,7 @@ OnboardingHowItWorksView::OnboardingHowItWorksView(OnboardingViewModel& viewMode
     demonstrationArea->setFixedHeight(areaHeight);
     column->addWidget(demonstrationArea);
     column->addStretch(1);
+    ReadingOrder::followLayout(this);
 
     tabs->setCurrentIndex(int(viewModel.howItWorksTab()));
     current = makeDemonstration(viewModel.howItWorksTab());

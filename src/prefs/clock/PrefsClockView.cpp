@@ -13,6 +13,7 @@
 #include "ui/FontOptionMenu.h"
 #include "ui/FormRow.h"
 #include "ui/Look.h"
+#include "ui/ReadingOrder.h"
 #include "ui/SaveErrorLabel.h"
 
 #include <QCheckBox>
@@ -60,6 +61,7 @@ PrefsClockView::PrefsClockView(QWidget* parent)
     }
     page->addWidget(new SaveErrorLabel(this));
     page->addStretch();
+    ReadingOrder::followLayout(this);
 
     connect(enableBox, &QCheckBox::toggled, this, [this](bool on) { store.edit(clockEnabled, on); });
     connect(formats, &ClockFormatMenu::formatChosen, this,

@@ -21,6 +21,8 @@ DesignLayoutTab::DesignLayoutTab(StateStore& store, Values values, QWidget* pare
     , clockSlider(new ContinuousSlider(smallestSize, largestSize, this))
     , iconText(new QLabel(this))
     , clockText(new QLabel(this)) {
+    iconSlider->setShownScale(100);
+    clockSlider->setShownScale(100);
     auto* caption = new QLabel(
         QStringLiteral("Drag the container in the preview to set the default position for icons and clock."),
         this);

@@ -89,6 +89,7 @@ QWidget* DesignTransparencyTab::block(const QString& title, const QString& descr
     Look::makeSecondary(caption);
     stack->addWidget(caption);
     slider = new ContinuousSlider(0, 1, widget);
+    slider->setShownScale(100);
     slider->setAccessibleName(title);
     stack->addLayout(sliderRow(store, value, slider, sliderControlWidth, valueLabel));
     return widget;

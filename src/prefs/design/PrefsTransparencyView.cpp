@@ -103,6 +103,7 @@ QWidget* PrefsTransparencyView::sliderGroup(const QString& title, const QString&
     slider = new ContinuousSlider(smallestOpacity, largestOpacity, group);
     // One press of an arrow key moves one step of the grid the value settles on.
     slider->setKeyStep(opacityStep);
+    slider->setShownScale(100);
     slider->setAccessibleName(title);
     slider->setAccessibleDescription(description);
     items->addLayout(DesignTransparencyTab::sliderRow(store, value, slider, sliderWidth, valueLabel));

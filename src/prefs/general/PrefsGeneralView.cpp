@@ -9,6 +9,7 @@
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
 #include "ui/Look.h"
+#include "ui/ReadingOrder.h"
 #include "ui/SaveErrorLabel.h"
 #include "ui/SectionHeader.h"
 
@@ -111,6 +112,7 @@ QWidget* PrefsGeneralView::makeSystemSection() {
     column->addWidget(hideFromScreenshots);
     column->addWidget(reason);
     column->addWidget(hideItemsDuringTyping);
+    ReadingOrder::followLayout(section);
     return section;
 }
 

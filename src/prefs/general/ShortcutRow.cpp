@@ -3,6 +3,7 @@
 #include "prefs/general/GeneralKeyboardShortcutView.h"
 #include "prefs/general/ShortcutRefusalWarning.h"
 #include "shortcuts/KeyboardShortcutView.h"
+#include "ui/ReadingOrder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,4 +27,5 @@ ShortcutRow::ShortcutRow(const QString& label, KeyboardShortcutID shortcutID, QW
     row->addWidget(text);
     row->addStretch();
     row->addWidget(control);
+    ReadingOrder::followLayout(this);
 }

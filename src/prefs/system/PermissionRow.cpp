@@ -2,6 +2,7 @@
 
 #include "platform/x11/Permissions.h"
 #include "ui/PermissionStatus.h"
+#include "ui/ReadingOrder.h"
 #include "ui/SymbolView.h"
 #include "ui/SystemSettingsLink.h"
 #include "ui/TintedLabel.h"
@@ -80,6 +81,7 @@ PermissionRow::PermissionRow(const Permission& permission, QWidget* parent)
     column->setSpacing(4);
     column->addLayout(row);
     column->addWidget(limit);
+    ReadingOrder::followLayout(this);
     showState(false, false);
 }
 

@@ -153,7 +153,9 @@ QWidget* PrefsTimerView::makeColorRow(int level) {
     const QString name = QString::fromUtf8(levels[level]);
     for (const size_t slot : {size_t(level), size_t(level) + 4}) {
         auto* colorWell = new ColorWell(control);
-        colorWell->setAccessibleName(slot < 4 ? name : name + QStringLiteral(" Text"));
+        // Named as the captions above the columns read.
+        colorWell->setAccessibleName(name +
+                                     (slot < 4 ? QStringLiteral(" Background") : QStringLiteral(" Text")));
         colorWell->setMinimumWidth(captionMinimumWidth);
         row->addWidget(colorWell);
         wells[slot] = colorWell;
