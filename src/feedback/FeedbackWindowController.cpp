@@ -14,8 +14,7 @@
 FeedbackWindowController::FeedbackWindowController(FeedbackViewController* content)
     // A window of its own, not a dialog: a dialog without an owner stays above every window of ours under
     // some window managers (xfwm4), Settings opened after it too.
-    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint)
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , content(content) {
     setWindowTitle(QStringLiteral("Send Feedback"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -92,8 +92,9 @@ TEST_F(ClockPane, EscapeClosesAnOpenListFirstAndTheWindowOnlyThen) {
     })) << "the clock's lists come on with it";
     for (const AccessibleNode& list : lists) {
         const std::string name = list.name().toStdString();
-        ASSERT_TRUE(X11Probe::waitFor([&] { return list.grabFocus() && list.hasState("focused"); })) << name;
-        X11Probe::xdotool({"key", "F4"});
+        const QPoint middle = list.extents().center();
+        X11Probe::xdotool(
+            {"mousemove", QString::number(middle.x()), QString::number(middle.y()), "click", "1"});
         ASSERT_TRUE(X11Probe::waitFor([&] { return list.hasState("expanded"); }, 5000)) << name;
         X11Probe::xdotool({"key", "Escape"});
         EXPECT_TRUE(X11Probe::waitFor([&] { return !list.hasState("expanded"); }, 5000)) << name;

@@ -77,7 +77,8 @@ TEST_P(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
         << stacking();
     for (const QString& title : {QStringLiteral("Send Feedback"), settingsTitle}) {
         ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
-        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(title); }, 5000)) << title.toStdString();
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(title); }, 5000))
+            << title.toStdString();
     }
 
     // With ours closed, setup stays above another program's window again, even the active one.
@@ -96,4 +97,6 @@ TEST_P(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, OverSetup, ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });

@@ -125,6 +125,7 @@ TEST(Updater, OnlyASecureOrLocalFeedIsUsedAndNoneMeansThePackageUpdates) {
     std::optional<Updater::Result> refused;
     updater.checkForUpdates([&refused](const Updater::Result& result) { refused = result; });
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->kind, Updater::Result::Kind::failed) << "a refused address is said, not taken for none";
+    EXPECT_EQ(refused->kind, Updater::Result::Kind::failed)
+        << "a refused address is said, not taken for none";
     EXPECT_TRUE(refused->message.contains("address cannot be used")) << refused->message.toStdString();
 }
