@@ -56,7 +56,7 @@ bool E2eFixture::startWindowManager(const QString& manager) {
     windowManager.setProcessEnvironment(environment);
     const QHash<QString, QStringList> arguments{
         {"openbox", {"--config-file", QUILLMERE_SOURCE_DIR "/scripts/openbox-test-rc.xml"}},
-        {"icewm", {"--config", QUILLMERE_SOURCE_DIR "/scripts/icewm-test-preferences"}},
+        {"icewm", {"-c", QUILLMERE_SOURCE_DIR "/scripts/icewm-test-preferences"}},
         {"xfwm4", {"--compositor=off"}},
     };
     windowManager.start(manager, arguments.value(manager));
