@@ -52,12 +52,13 @@ QStringList argumentList(int argc, char** argv) {
 }
 
 // A second start asks the running instance to open first-time setup, or else its way in (settings).
+// Unanswered, nothing was opened: a failure to whoever started it.
 int handOver(const SingleInstance& instance, bool openSetup) {
     using Request = SingleInstance::Request;
     if (instance.ask(openSetup ? Request::openSetup : Request::openSettings) !=
         SingleInstance::Answer::done) {
         printLine(QStringLiteral("Quillmere is already running in this session, but it did not answer."));
-        return openSetup ? 1 : 0;
+        return 1;
     }
     printLine(openSetup ? QStringLiteral("Quillmere is already running; it opens first-time setup now.")
                         : QStringLiteral("Quillmere is already running."));

@@ -5,14 +5,16 @@
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
 #include "services/ServiceConfig.h"
+#include "ui/AboveOtherPrograms.h"
 #include "ui/WindowManners.h"
 
 #include <QLayout>
 #include <QVBoxLayout>
 
 FeedbackWindowController::FeedbackWindowController(FeedbackViewController* content)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+    // A window of its own, not a dialog: a dialog without an owner stays above every window of ours under
+    // some window managers (xfwm4), Settings opened after it too.
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , content(content) {
     setWindowTitle(QStringLiteral("Send Feedback"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -22,6 +24,8 @@ FeedbackWindowController::FeedbackWindowController(FeedbackViewController* conte
     layout->addWidget(content);
     WindowManners::closeWithKeys(this);
     WindowManners::moveByBackground(this);
+    // Above other programs, but a window of ours opened later (Settings) comes in front of it.
+    new AboveOtherPrograms(this);
 }
 
 FeedbackWindowController* FeedbackWindowController::loadFromStoryboard() {

@@ -18,9 +18,9 @@ bool AboveOtherPrograms::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::Show && type != QEvent::Hide) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !widget->isWindow() || !window) return false;
-    if (widget == window)
-        keepAbove(!anotherShown(nullptr));
-    else if (counts(widget))
+    if (widget == window && type == QEvent::Show)
+        goAboveOnceMapped();
+    else if (widget != window && counts(widget))
         keepAbove(type == QEvent::Hide && !anotherShown(widget));
     return false;
 }
@@ -40,6 +40,16 @@ bool AboveOtherPrograms::anotherShown(const QWidget* except) const {
     for (const QWidget* other : QApplication::topLevelWidgets())
         if (other != except && other->isVisible() && counts(other)) return true;
     return false;
+}
+
+// A window mapped already above is held in that layer for good by some window managers (icewm), which
+// then ignore a request to leave it: the window is mapped in the normal layer and asks to go above once
+// the window manager has it, as a request sent after the map reaches the manager after it.
+void AboveOtherPrograms::goAboveOnceMapped() {
+    keepAbove(false);
+    QMetaObject::invokeMethod(
+        this, [this] { keepAbove(window && window->isVisible() && !anotherShown(nullptr)); },
+        Qt::QueuedConnection);
 }
 
 // Changed on the native window alone: changing the widget's flags would hide it.

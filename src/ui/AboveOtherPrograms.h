@@ -20,6 +20,7 @@ protected:
 private:
     bool counts(const QWidget* other) const;
     bool anotherShown(const QWidget* except) const;
+    void goAboveOnceMapped();
     void keepAbove(bool above);
 
     QPointer<QWidget> window;

@@ -6,8 +6,8 @@
 #include <optional>
 
 // Says under the controls of a pane or setup step that stores at once why a change is not in the settings
-// file; hidden while every change is stored. It follows the settings writes of every window, so a write
-// that succeeds anywhere (which stores the earlier change too) clears it.
+// file, scrolled into view as it appears; hidden while every change is stored. It follows the settings writes
+// of every window, so a write that succeeds anywhere (which stores the earlier change too) clears it.
 class SaveErrorLabel : public TintedLabel {
     Q_OBJECT
 public:
@@ -19,6 +19,7 @@ public:
 
 private:
     void follow();
+    void bringIntoView();
     NotificationCenter::Token watching;
     std::optional<QString> ownFailure;
 };

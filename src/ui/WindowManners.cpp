@@ -1,6 +1,7 @@
 #include "ui/WindowManners.h"
 
 #include "ui/BackgroundDrag.h"
+#include "ui/PopupEscape.h"
 
 #include <QKeySequence>
 #include <QShortcut>
@@ -11,10 +12,14 @@ void WindowManners::closeWithKeys(QWidget* window) {
     // The style's own Close keys too; one shortcut per key, as two for the same key would cancel out.
     for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close))
         if (!keys.contains(key)) keys << key;
+    PopupEscape::install();
     for (const QKeySequence& key : keys) {
         auto* shortcut = new QShortcut(key, window);
         shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
+        // Escape on an open list or menu was for the list.
+        QObject::connect(shortcut, &QShortcut::activated, window, [window] {
+            if (!PopupEscape::closedPopup()) window->close();
+        });
     }
 }
 

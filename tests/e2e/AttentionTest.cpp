@@ -1,6 +1,7 @@
 #include "e2e/ChatApp.h"
 #include "e2e/E2eFixture.h"
 #include "e2e/NotifyClient.h"
+#include "e2e/StoredSettings.h"
 #include "e2e/TestWindow.h"
 #include "fakes/FakeNotificationDaemon.h"
 
@@ -16,9 +17,7 @@ protected:
         if (IsSkipped()) return;
         ASSERT_TRUE(ChatApp::install(env, QStringLiteral("org.example.Talk"), chatIcon()));
 
-        Settings settings;
-        settings.hasCompletedOnboarding = true;
-        settings.cursorAppListActive = false;
+        Settings settings = startSettings();
         settings.cursorAppList = QList<WatchedApp>{{{}, {}, "org.example.Talk", "Chat"}};
         ASSERT_TRUE(stored.write(settings));
         ASSERT_TRUE(quillmere.start());
@@ -29,6 +28,12 @@ protected:
     }
     int redPixels() const { return ChatApp::redPixels(probe, overlayTitle); }
     virtual ChatApp::Icon chatIcon() const { return ChatApp::Icon::pngFile; }
+    virtual Settings startSettings() const {
+        Settings settings;
+        settings.hasCompletedOnboarding = true;
+        settings.cursorAppListActive = false;
+        return settings;
+    }
 };
 
 // The same app with its icon only as an SVG in the icon theme.
@@ -36,7 +41,39 @@ class AttentionWithSvgIcon : public Attention {
 protected:
     ChatApp::Icon chatIcon() const override { return ChatApp::Icon::themedSvg; }
 };
+
+// The same app with an icon that cannot be loaded, and the clock beside the pointer, right of it.
+class AttentionWithMissingIcon : public Attention {
+protected:
+    ChatApp::Icon chatIcon() const override { return ChatApp::Icon::missingFile; }
+    Settings startSettings() const override {
+        Settings settings = StoredSettings::itemsWithClock();
+        settings.cursorAppsPlacementAngle = 90;
+        return settings;
+    }
+};
 } // namespace
+
+// The icon's slot stays as a blank square of the icon's size: the clock beside it makes room for it.
+TEST_F(AttentionWithMissingIcon, AnIconThatCannotBeLoadedKeepsABlankSquareInTheStack) {
+    const QPoint pointer = nudge({500, 400});
+    std::optional<QRect> clockOnly;
+    ASSERT_TRUE(X11Probe::waitFor([&] { return (clockOnly = itemsWindow()).has_value(); }, 5000));
+    ASSERT_TRUE(NotifyClient::notify("Chat", "Lunch?", "At noon"));
+    std::optional<QRect> withSquare;
+    EXPECT_TRUE(X11Probe::waitFor(
+        [&] {
+            nudge(pointer);
+            withSquare = itemsWindow();
+            return withSquare && withSquare->topLeft() != clockOnly->topLeft();
+        },
+        5000))
+        << "the clock moves over for the square\n"
+        << quillmere.output().toStdString();
+    ASSERT_TRUE(withSquare);
+    EXPECT_EQ(withSquare->size(), clockOnly->size()) << "the square is blank: only the clock is drawn";
+    EXPECT_EQ(redPixels(), 0);
+}
 
 // Drawn by Qt's SVG icon engine; without it the place would be a blank square.
 TEST_F(AttentionWithSvgIcon, TheIconThatComesOnlyAsSvgIsDrawn) {

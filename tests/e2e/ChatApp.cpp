@@ -34,6 +34,8 @@ bool ChatApp::install(const TempEnv& env, const QString& desktopId, Icon icon) {
     QByteArray iconName = "org.example.ChatIcon";
     if (icon == Icon::themedSvg) {
         if (!installThemedSvg(env)) return false;
+    } else if (icon == Icon::missingFile) {
+        iconName = (env.root() + "/gone.png").toUtf8();
     } else {
         QImage picture(64, 64, QImage::Format_ARGB32);
         picture.fill(Qt::red);

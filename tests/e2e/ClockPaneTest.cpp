@@ -75,3 +75,34 @@ TEST_F(ClockPane, SwitchingTheClockOnShowsItBesideThePointerAndARedFillTurnsItRe
     nudge({440, 300});
     EXPECT_TRUE(X11Probe::waitFor([&] { return redPixels() > 20; }, 5000)) << "the clock turns red";
 }
+
+// Escape on an open list closes the list alone; the window closes with Escape once nothing is open.
+TEST_F(ClockPane, EscapeClosesAnOpenListFirstAndTheWindowOnlyThen) {
+    const std::optional<AccessibleNode> window = openClockPane();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const std::optional<AccessibleNode> enable = control(*window, "check box", "Enable Clock");
+    ASSERT_TRUE(enable && enable->doAction("Toggle"));
+    // The format list and the font list, the pane's two combo boxes.
+    std::vector<AccessibleNode> lists;
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        lists.clear();
+        for (const AccessibleNode& node : window->descendants())
+            if (node.role() == "combo box" && node.hasState("enabled")) lists.push_back(node);
+        return lists.size() == 2;
+    })) << "the clock's lists come on with it";
+    for (const AccessibleNode& list : lists) {
+        const std::string name = list.name().toStdString();
+        const QPoint middle = list.extents().center();
+        X11Probe::xdotool(
+            {"mousemove", QString::number(middle.x()), QString::number(middle.y()), "click", "1"});
+        ASSERT_TRUE(X11Probe::waitFor([&] { return list.hasState("expanded"); }, 5000)) << name;
+        X11Probe::xdotool({"key", "Escape"});
+        EXPECT_TRUE(X11Probe::waitFor([&] { return !list.hasState("expanded"); }, 5000)) << name;
+        EXPECT_TRUE(X11Probe::staysFalse([&] { return !probe.shownWindow(settingsTitle); }, 1000))
+            << name << ": the window stays open";
+    }
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.activeWindowTitle() == settingsTitle; }));
+    X11Probe::xdotool({"key", "Escape"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }, 5000))
+        << "with nothing open, Escape closes the window";
+}

@@ -10,11 +10,14 @@ namespace {
 // who opens the settings window's Design pane from the tray.
 class DesignPane : public E2eFixture {
 protected:
-    DesignPane()
-        : E2eFixture(Needs::accessibility) {}
+    // With screens, on a display of the test's own with its own window manager.
+    explicit DesignPane(const QStringList& screens = {})
+        : E2eFixture(Needs::accessibility, screens)
+        , ownDisplay(!screens.isEmpty()) {}
     void SetUp() override {
         E2eFixture::SetUp();
         if (IsSkipped()) return;
+        if (ownDisplay) ASSERT_TRUE(startWindowManager());
         env.unset("XCURSOR_SIZE");
         env.unset("XCURSOR_THEME");
         Settings settings = StoredSettings::itemsWithClock();
@@ -32,11 +35,15 @@ protected:
         return window;
     }
     static QString number(double value) { return QString::number(qRound(value)); }
+    bool ownDisplay;
 };
 
-// The same user with the settings folder on a small disk that fills up while the pane is open.
+// The same user with the settings folder on a small disk that fills up while the pane is open, on a screen
+// too short for the whole pane.
 class DesignPaneOnASmallDisk : public DesignPane {
 protected:
+    DesignPaneOnASmallDisk()
+        : DesignPane({"-screen", "0", "1280x720x24"}) {}
     void SetUp() override {
         disk = std::make_unique<SmallFileSystem>(env.configHome());
         if (!disk->mounted) GTEST_SKIP() << disk->why.toStdString();
@@ -152,6 +159,13 @@ TEST_F(DesignPaneOnASmallDisk, AChangeTheFullDiskRefusedSaysWhyAndIsStoredOnceTh
     })) << quillmere.output().toStdString();
     if (message) {
         EXPECT_TRUE(message->name().contains("No space left on device")) << message->name().toStdString();
+        // Seen where it appears, below the pane's controls: not scrolled out of the window.
+        EXPECT_TRUE(X11Probe::waitFor([&] {
+            const std::optional<QRect> shown = probe.shownWindow(settingsTitle);
+            return shown && shown->contains(message->extents());
+        })) << "message at y "
+            << message->extents().y() << " to " << message->extents().bottom() << ", window to "
+            << probe.shownWindow(settingsTitle)->bottom();
     }
     EXPECT_NE(stored.read()->cursorAppsOrientation, Orientation::vertical) << "the full disk took nothing";
 

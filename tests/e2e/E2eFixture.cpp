@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <algorithm>
 #include <csignal>
@@ -50,12 +51,17 @@ void E2eFixture::TearDown() {
     }
 }
 
-bool E2eFixture::startWindowManager() {
-    // Openbox quits when it finds no theme, and the test's own data folders hold none.
+bool E2eFixture::startWindowManager(const QString& manager) {
+    // Window managers quit or look bare when they find no theme, and the test's own data folders hold none.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
     windowManager.setProcessEnvironment(environment);
-    windowManager.start("openbox", {"--config-file", QUILLMERE_SOURCE_DIR "/scripts/openbox-test-rc.xml"});
+    const QHash<QString, QStringList> arguments{
+        {"openbox", {"--config-file", QUILLMERE_SOURCE_DIR "/scripts/openbox-test-rc.xml"}},
+        {"icewm", {"-c", QUILLMERE_SOURCE_DIR "/scripts/icewm-test-preferences"}},
+        {"xfwm4", {"--compositor=off"}},
+    };
+    windowManager.start(manager, arguments.value(manager));
     return windowManager.waitForStarted() && X11Probe::waitFor([] {
                QProcess xprop;
                xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});

@@ -86,9 +86,9 @@ protected:
     // before it. False when the window never became active.
     bool minimiseOnceActive(const QString& title) const;
 
-    // Starts openbox on the test's own display (with ownScreens) and waits until it manages windows; it is
-    // stopped after the test.
-    bool startWindowManager();
+    // Starts that window manager (openbox, fluxbox, icewm or xfwm4) on the test's own display (with
+    // ownScreens) and waits until it manages windows; it is stopped after the test.
+    bool startWindowManager(const QString& manager = QStringLiteral("openbox"));
 
     // Runs xrandr with those arguments on the test's display; whether it succeeded.
     static bool xrandr(const QStringList& arguments);

@@ -156,7 +156,7 @@ TEST_F(SquattedPaths, EachStartsOrRefusesWithItsMessageOnceAndEndsOnSigterm) {
                 << shown << ": " << quillmere.errors().toStdString();
             EXPECT_EQ(quillmere.stop(SIGTERM, 1000), 0) << shown << ": SIGTERM ends it within a second";
         } else {
-            EXPECT_EQ(quillmere.waitForExit(), 0) << shown;
+            EXPECT_EQ(quillmere.waitForExit(), 1) << shown << ": a start that reached nothing fails";
         }
         const QString all = quillmere.output() + quillmere.errors();
         if (c.said.isEmpty()) {

@@ -1,17 +1,25 @@
 #include "e2e/E2eFixture.h"
 #include "e2e/TestWindow.h"
 
+#include <QStandardPaths>
+
 namespace {
 
 // Setup opened again over a finished one (as --show-onboarding or the System pane's button does), so that
-// the tray menu offers every window.
-class OverSetup : public E2eFixture {
+// the tray menu offers every window; under each window manager, as each keeps a window above in its own way.
+class OverSetup : public E2eFixture, public ::testing::WithParamInterface<const char*> {
 protected:
+    OverSetup()
+        : E2eFixture(Needs::display, {"-screen", "0", "1440x900x24"}) {}
     void SetUp() override {
         E2eFixture::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
+        if (QStandardPaths::findExecutable(GetParam()).isEmpty())
+            GTEST_SKIP() << GetParam() << " is not installed (scripts/install-deps)";
+        // The tray first: fluxbox has a tray of its own, which takes the icons unless one is there already.
         ASSERT_TRUE(trayHost.start(probe));
+        ASSERT_TRUE(startWindowManager(GetParam()));
+        ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
         ASSERT_TRUE(quillmere.start({"--show-onboarding"}));
         ASSERT_TRUE(
             X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000))
@@ -41,7 +49,7 @@ protected:
 } // namespace
 
 // The update check's answer is modal: unseen behind setup it would leave setup's buttons dead.
-TEST_F(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
+TEST_P(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
     const struct {
         int row;
         QString title;
@@ -55,10 +63,29 @@ TEST_F(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
             << title.toStdString();
     }
 
+    // Send Feedback stays above other programs, but not above Settings opened after it.
+    chooseFromBottom(4);
+    ASSERT_TRUE(X11Probe::waitFor([&] { return inFrontOfSetup("Send Feedback"); }, 10000)) << stacking();
+    chooseFromBottom(5);
+    EXPECT_TRUE(X11Probe::waitFor(
+        [&] {
+            const QStringList stacked = probe.stackedTitles();
+            return inFrontOfSetup(settingsTitle) &&
+                   stacked.lastIndexOf(settingsTitle) > stacked.lastIndexOf("Send Feedback");
+        },
+        10000))
+        << stacking();
+    for (const QString& title : {QStringLiteral("Send Feedback"), settingsTitle}) {
+        ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(title); }, 5000))
+            << title.toStdString();
+    }
+
     // With ours closed, setup stays above another program's window again, even the active one.
     const TestWindow other("other", "Other");
     ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow("Other").has_value(); }, 5000));
-    ASSERT_TRUE(probe.activate("Other"));
+    // Managed a moment after it shows under some window managers.
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.activate("Other"); }, 5000));
     EXPECT_TRUE(X11Probe::waitFor(
         [&] {
             const QStringList stacked = probe.stackedTitles();
@@ -68,3 +95,8 @@ TEST_F(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
         5000))
         << stacking();
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, OverSetup, ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });

@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -28,16 +29,7 @@ std::optional<QRect> X11Probe::framedWindow(const QString& title) const {
     const auto found = shownWindowId(title);
     if (!found) return std::nullopt;
     // The window manager's frame is the window's ancestor just below the root.
-    Window outermost = found->first;
-    for (;;) {
-        Window rootReturn = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, outermost, &rootReturn, &parent, &children, &count)) return std::nullopt;
-        if (children) XFree(children);
-        if (parent == rootReturn || !parent) break;
-        outermost = parent;
-    }
+    const Window outermost = topLevelOf(found->first);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, outermost, &attributes)) return std::nullopt;
     const int border = attributes.border_width;
@@ -312,13 +304,42 @@ QString X11Probe::activeWindowTitle() const {
     return active.isEmpty() || !active.first() ? QString() : titleOf(active.first());
 }
 
+// Ordered by the root's children, each window by its frame: some window managers (fluxbox) leave their
+// layers out of _NET_CLIENT_LIST_STACKING.
 QStringList X11Probe::stackedTitles() const {
     if (!display) return {};
+    const Window root = DefaultRootWindow(display);
+    QList<unsigned long> frames;
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) return {};
+    for (unsigned int i = 0; i < count; ++i)
+        frames << children[i];
+    if (children) XFree(children);
+    QList<std::pair<qsizetype, unsigned long>> stacked;
+    for (const unsigned long window : longs(root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW, 1024))
+        stacked.append({frames.indexOf(topLevelOf(window)), window});
+    std::stable_sort(stacked.begin(), stacked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList titles;
-    for (const unsigned long window :
-         longs(DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, 1024))
+    for (const auto& [position, window] : stacked)
         titles << titleOf(window);
     return titles;
+}
+
+unsigned long X11Probe::topLevelOf(unsigned long window) const {
+    const Window root = DefaultRootWindow(display);
+    for (Window current = window; current;) {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, current, &rootReturn, &parent, &children, &count)) return window;
+        if (children) XFree(children);
+        if (parent == root) return current;
+        current = parent;
+    }
+    return window;
 }
 
 QString X11Probe::windowClass(const QString& title) const {

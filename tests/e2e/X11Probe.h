@@ -37,8 +37,8 @@ public:
     bool activate(const QString& title) const;
     // The title of the window the window manager marks active; empty when none.
     QString activeWindowTitle() const;
-    // The titles of the managed windows from the bottom of the stack to the top
-    // (_NET_CLIENT_LIST_STACKING); an untitled window's is empty.
+    // The titles of the managed windows from the bottom of the stack to the top, as their frames are
+    // stacked; an untitled window's is empty.
     QStringList stackedTitles() const;
     // What the shown window of that title tells the desktop about itself: the class taskbars group by
     // (WM_CLASS), the width of the first icon it carries (_NET_WM_ICON; 0 for none), and the actions the
@@ -88,6 +88,8 @@ private:
                                                              int depth) const;
     QString classOf(unsigned long window) const;
     bool hasAncestorOfClass(unsigned long window, const QString& windowClass) const;
+    // The window's frame (its ancestor that is a child of the root), or the window itself when it has none.
+    unsigned long topLevelOf(unsigned long window) const;
     std::optional<QRect> findEmbedded(unsigned long under, const QString& windowClass,
                                       const QString& trayClass) const;
     std::optional<std::pair<unsigned long, QRect>> shownWindowId(const QString& title) const;

@@ -122,4 +122,10 @@ TEST(Updater, OnlyASecureOrLocalFeedIsUsedAndNoneMeansThePackageUpdates) {
     EXPECT_EQ(answer, Updater::Result::Kind::notConfigured);
     UserDefaults::setValue(QStringLiteral("updates/feedURL"), QStringLiteral("http://updates.example.org/f"));
     EXPECT_FALSE(Updater::feedURL().isValid()) << "plain http to another machine is refused";
+    std::optional<Updater::Result> refused;
+    updater.checkForUpdates([&refused](const Updater::Result& result) { refused = result; });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind, Updater::Result::Kind::failed)
+        << "a refused address is said, not taken for none";
+    EXPECT_TRUE(refused->message.contains("address cannot be used")) << refused->message.toStdString();
 }

@@ -67,8 +67,12 @@ Updater::~Updater() {
     delete network.data();
 }
 
+QString Updater::configuredFeed() {
+    return UserDefaults::value(QStringLiteral("updates/feedURL")).toString().trimmed();
+}
+
 QUrl Updater::feedURL() {
-    const QUrl url(UserDefaults::value(QStringLiteral("updates/feedURL")).toString().trimmed());
+    const QUrl url(configuredFeed());
     return isAcceptableFeed(url) ? url : QUrl();
 }
 
@@ -96,11 +100,15 @@ Updater::Result Updater::evaluateFeed(const QByteArray& feed, const QString& cur
 }
 
 void Updater::checkForUpdates(std::function<void(const Result&)> done) {
-    const QUrl url = feedURL();
-    if (!url.isValid()) {
+    if (configuredFeed().isEmpty()) {
         done({Result::Kind::notConfigured, {}, {}, {}});
         return;
     }
+    const QUrl url = feedURL();
+    // A set address that is refused is the user's to correct, not the same as having none.
+    if (!url.isValid())
+        return failed(done, QStringLiteral("The update feed's address cannot be used: it must start with "
+                                           "https:// (or be http to this computer)."));
     Http::Request request;
     request.url = url;
     request.idleTimeout = idleTimeout;

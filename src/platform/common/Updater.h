@@ -31,6 +31,8 @@ public:
 
     // The configured feed; invalid when none is set. Only https, or http to this machine, is accepted.
     static QUrl feedURL();
+    // The address as set, accepted or not; empty when none is set.
+    static QString configuredFeed();
     static bool isAcceptableFeed(const QUrl& url);
     // The newest release named by an appcast-style RSS feed, compared with the running version.
     static Result evaluateFeed(const QByteArray& feed, const QString& currentVersion);
