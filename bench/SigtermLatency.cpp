@@ -3,9 +3,9 @@
 // is complete (settings in place). A driver, not a benchmark: it prints figures. Run it inside
 // scripts/session with the program's path: bench_sigterm build/quillmere
 #include "BenchSession.h"
+#include "common/CaughtSignals.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -14,20 +14,10 @@ namespace {
 
 constexpr int runs = 10;
 
-// True once the process handles SIGTERM itself (its caught-signals mask in /proc).
-bool catchesSigterm(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return false;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-    return false;
-}
-
 bool waitUntilCatchesSigterm(const QProcess& process) {
     const auto deadline = bench::Clock::now() + std::chrono::seconds(10);
     while (bench::Clock::now() < deadline && process.state() == QProcess::Running) {
-        if (catchesSigterm(process.processId())) return true;
+        if (catchesSignal(process.processId(), SIGTERM)) return true;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return false;

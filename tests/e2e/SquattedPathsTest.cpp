@@ -1,3 +1,4 @@
+#include "common/CaughtSignals.h"
 #include "common/EventLoopWait.h"
 #include "common/SpecialFile.h"
 #include "common/TimerStoreFixture.h"
@@ -63,16 +64,6 @@ protected:
             walWriter = TimerStoreFixture::switchToWal(TimerRow{.primaryKey = 1, .state = 1, .fired = true});
             return walWriter != nullptr;
         }
-        return false;
-    }
-
-    // True once the program handles SIGTERM itself: from then on a SIGTERM asks it to quit.
-    bool catchesSigterm() {
-        QFile status(QStringLiteral("/proc/%1/status").arg(quillmere.processId()));
-        if (!status.open(QIODevice::ReadOnly)) return false;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("SigCgt:"))
-                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
         return false;
     }
 
@@ -149,7 +140,8 @@ TEST_F(SquattedPaths, EachStartsOrRefusesWithItsMessageOnceAndEndsOnSigterm) {
 
         ASSERT_TRUE(quillmere.start()) << shown;
         if (c.termDuringSetup) {
-            ASSERT_TRUE(waitUntil([this] { return catchesSigterm(); }, 10000)) << shown;
+            ASSERT_TRUE(waitUntil([this] { return catchesSignal(quillmere.processId(), SIGTERM); }, 10000))
+                << shown;
             EXPECT_EQ(quillmere.stop(SIGTERM), 0) << shown << ": SIGTERM ends it";
         } else if (c.starts) {
             ASSERT_TRUE(printed("DEBUG: appSetupComplete"))
