@@ -6,11 +6,14 @@
 #include <QtGlobal>
 #include <algorithm>
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+namespace {
+
+// Polls for at most ms, as given.
+bool pollFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer elapsed;
     elapsed.start();
     while (!done()) {
-        if (elapsed.hasExpired(timeoutMs)) return false;
+        if (elapsed.hasExpired(ms)) return false;
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
@@ -18,8 +21,18 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+} // namespace
+
+bool waitUntil(const std::function<bool()>& done, int quietMs) {
+    return pollFor(done, stretchedDeadline(quietMs));
+}
+
+bool staysFalseFor(const std::function<bool()>& check, int ms) {
+    return !pollFor(check, ms);
+}
+
 void runEventLoopFor(int ms) {
-    waitUntil([] { return false; }, ms);
+    pollFor([] { return false; }, ms);
 }
 
 int stretchedDeadline(int quietMs) {

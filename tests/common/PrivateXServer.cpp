@@ -1,5 +1,7 @@
 #include "common/PrivateXServer.h"
 
+#include "common/EventLoopWait.h"
+
 PrivateXServer::~PrivateXServer() {
     stop();
 }
@@ -8,7 +10,7 @@ bool PrivateXServer::start(const QStringList& screens) {
     server.start("Xvfb", QStringList{"-displayfd", "1", "-nolisten", "tcp", "-noreset"} + screens);
     if (!server.waitForStarted()) return false;
     QByteArray number;
-    while (!number.contains('\n') && server.waitForReadyRead(10000))
+    while (!number.contains('\n') && server.waitForReadyRead(stretchedDeadline(10000)))
         number += server.readAllStandardOutput();
     if (!number.contains('\n')) return false;
     name = ":" + number.trimmed();

@@ -5,8 +5,6 @@
 #include "e2e/TestWindow.h"
 #include "fakes/FakeNotificationDaemon.h"
 
-#include <QTest>
-
 namespace {
 // A user who watches the app "Chat" (installed as org.example.Talk, windows of class ChatWindow),
 // with the items switched off, so that only a notification brings the overlay up.
@@ -110,8 +108,7 @@ TEST_F(Attention, NotificationsOfOtherAppsChangeNothing) {
     ASSERT_TRUE(NotifyClient::notify("Calculator", "Done", "42"));
     EXPECT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("No match found"); }, 2000))
         << quillmere.output().toStdString();
-    QTest::qWait(300);
-    EXPECT_FALSE(itemsWindow());
+    EXPECT_TRUE(X11Probe::staysFalse([&] { return itemsWindow().has_value(); }, 300));
 }
 
 TEST_F(Attention, AClosedNotificationBringsNoDismissedIconBack) {
@@ -135,9 +132,9 @@ TEST_F(Attention, AClosedNotificationBringsNoDismissedIconBack) {
     ASSERT_TRUE(NotifyClient::notify("Calculator", "Done", "42"));
     ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("No match found"); }, 2000))
         << quillmere.output().toStdString();
-    QTest::qWait(300);
-    EXPECT_FALSE(itemsWindow()) << "the closed notification is no new one\n"
-                                << quillmere.output().toStdString();
+    EXPECT_TRUE(X11Probe::staysFalse([&] { return itemsWindow().has_value(); }, 300))
+        << "the closed notification is no new one\n"
+        << quillmere.output().toStdString();
     EXPECT_EQ(quillmere.output().count("DEBUG: Notification observed"), 2);
 }
 

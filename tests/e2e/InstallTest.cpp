@@ -1,3 +1,4 @@
+#include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
 #include "platform/common/LoginItem.h"
 
@@ -18,7 +19,8 @@ Finished run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return {};
+    if (!process.waitForFinished(stretchedDeadline(60000)) || process.exitStatus() != QProcess::NormalExit)
+        return {};
     return {process.exitCode(), QString::fromUtf8(process.readAll())};
 }
 

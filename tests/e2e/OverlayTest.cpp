@@ -1,7 +1,6 @@
 #include "e2e/E2eFixture.h"
 
 #include <QProcess>
-#include <QTest>
 
 namespace {
 class Overlay : public E2eFixture {
@@ -67,8 +66,8 @@ TEST_F(Overlay, TypingHidesTheItemsButShortcutsDoNot) {
     ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }));
 
     X11Probe::xdotool({"key", "super+a"});
-    QTest::qWait(400);
-    EXPECT_TRUE(itemsWindow()) << "a key with Super held leaves the items";
+    EXPECT_TRUE(X11Probe::staysFalse([&] { return !itemsWindow(); }, 400))
+        << "a key with Super held leaves the items";
 
     X11Probe::xdotool({"key", "a"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return !itemsWindow(); }, 2000)) << "a plain key press hides them";

@@ -25,20 +25,21 @@ bool QuillmereProcess::start(const QStringList& arguments, bool verbose) {
     return process.waitForStarted(stretchedDeadline(5000));
 }
 
-int QuillmereProcess::stop(int signalNumber, int timeoutMs) {
+int QuillmereProcess::stop(int signalNumber, int quietMs) {
     // Never kill(0): that would signal our own process group.
     if (process.processId() <= 0) return -1;
     signalled = true;
     ::kill(pid_t(process.processId()), signalNumber);
     // The event loop runs meanwhile, so that servers of the test answer what the program sends as it quits.
-    if (!waitUntil([this] { return process.state() == QProcess::NotRunning; }, timeoutMs) ||
+    if (!waitUntil([this] { return process.state() == QProcess::NotRunning; }, quietMs) ||
         process.exitStatus() != QProcess::NormalExit)
         return -1;
     return process.exitCode();
 }
 
-int QuillmereProcess::waitForExit(int timeoutMs) {
-    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) return -1;
+int QuillmereProcess::waitForExit(int quietMs) {
+    if (!process.waitForFinished(stretchedDeadline(quietMs)) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
     return process.exitCode();
 }
 

@@ -13,11 +13,13 @@ public:
     ~QuillmereProcess();
     // With verbose (the default) the program gets --verbose, so the diagnostic lines are printed too.
     bool start(const QStringList& arguments = {}, bool verbose = true);
-    // Sends a signal and waits up to timeoutMs; the exit code, or -1 when it did not exit normally by then.
-    // A time given is kept as it is, for a test of how soon the program ends.
-    int stop(int signalNumber, int timeoutMs = stretchedDeadline(5000));
-    // The exit code once the program ends by itself, or -1 when it is still running after timeoutMs.
-    int waitForExit(int timeoutMs = stretchedDeadline(5000));
+    // Sends a signal and waits for the exit; the exit code, or -1 when it did not exit normally by then.
+    // The wait is what a quiet machine needs, stretched for a loaded one (stretchedDeadline): how soon the
+    // program ends is measured by a benchmark, not here.
+    int stop(int signalNumber, int quietMs = 5000);
+    // The exit code once the program ends by itself, or -1 when it is still running after the wait
+    // (stretched as for stop).
+    int waitForExit(int quietMs = 5000);
     bool running() const { return process.state() == QProcess::Running; }
     qint64 processId() const { return process.processId(); }
     // Ended by a signal it was not sent by stop(): a crash.

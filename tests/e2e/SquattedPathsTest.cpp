@@ -1,3 +1,4 @@
+#include "common/CaughtSignals.h"
 #include "common/EventLoopWait.h"
 #include "common/SpecialFile.h"
 #include "common/TimerStoreFixture.h"
@@ -66,16 +67,6 @@ protected:
         return false;
     }
 
-    // True once the program handles SIGTERM itself: from then on a SIGTERM asks it to quit.
-    bool catchesSigterm() {
-        QFile status(QStringLiteral("/proc/%1/status").arg(quillmere.processId()));
-        if (!status.open(QIODevice::ReadOnly)) return false;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("SigCgt:"))
-                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-        return false;
-    }
-
     // Every name in the folder with its kind and a digest of a regular file's bytes.
     static QStringList folderState(const QString& folder) {
         QStringList state;
@@ -103,7 +94,7 @@ protected:
 
 // Whatever stands at a path Quillmere locks or listens on beside its settings, it starts (or refuses to,
 // when a live process holds its instance lock) and says so once, never waits on what is there, and
-// SIGTERM ends it within a second.
+// SIGTERM ends it (how soon is measured by bench_sigterm).
 TEST_F(SquattedPaths, EachStartsOrRefusesWithItsMessageOnceAndEndsOnSigterm) {
     const struct {
         const char* where;
@@ -149,12 +140,13 @@ TEST_F(SquattedPaths, EachStartsOrRefusesWithItsMessageOnceAndEndsOnSigterm) {
 
         ASSERT_TRUE(quillmere.start()) << shown;
         if (c.termDuringSetup) {
-            ASSERT_TRUE(waitUntil([this] { return catchesSigterm(); }, 10000)) << shown;
-            EXPECT_EQ(quillmere.stop(SIGTERM, 1000), 0) << shown << ": SIGTERM ends it within a second";
+            ASSERT_TRUE(waitUntil([this] { return catchesSignal(quillmere.processId(), SIGTERM); }, 10000))
+                << shown;
+            EXPECT_EQ(quillmere.stop(SIGTERM), 0) << shown << ": SIGTERM ends it";
         } else if (c.starts) {
             ASSERT_TRUE(printed("DEBUG: appSetupComplete"))
                 << shown << ": " << quillmere.errors().toStdString();
-            EXPECT_EQ(quillmere.stop(SIGTERM, 1000), 0) << shown << ": SIGTERM ends it within a second";
+            EXPECT_EQ(quillmere.stop(SIGTERM), 0) << shown << ": SIGTERM ends it";
         } else {
             EXPECT_EQ(quillmere.waitForExit(), 1) << shown << ": a start that reached nothing fails";
         }
@@ -192,8 +184,7 @@ TEST_F(SquattedPaths, ALinkAtTheInstanceLockIsNeitherFollowedNorRemoved) {
         ASSERT_TRUE(QFile::link(target, path)) << target.toStdString();
         ASSERT_TRUE(quillmere.start());
         ASSERT_TRUE(printed("DEBUG: appSetupComplete")) << quillmere.errors().toStdString();
-        EXPECT_EQ(quillmere.stop(SIGTERM, 1000), 0)
-            << target.toStdString() << ": SIGTERM ends it within a second";
+        EXPECT_EQ(quillmere.stop(SIGTERM), 0) << target.toStdString() << ": SIGTERM ends it";
         const QString all = quillmere.output() + quillmere.errors();
         EXPECT_EQ(all.count("It is a link, not a regular file"), 1) << all.toStdString();
         EXPECT_EQ(all.count(path), 1) << all.toStdString();
@@ -237,7 +228,7 @@ TEST_F(SquattedPaths, AHomeThatIsNotUtf8HoldsTheSettings) {
     env.unset("XDG_CONFIG_HOME");
     ASSERT_TRUE(quillmere.start());
     ASSERT_TRUE(printed("DEBUG: appSetupComplete")) << quillmere.errors().toStdString();
-    EXPECT_EQ(quillmere.stop(SIGTERM, 1000), 0);
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
     struct stat conf {};
     EXPECT_EQ(::stat(home + "/.config/Quillmere/Quillmere.conf", &conf), 0);
     EXPECT_GT(conf.st_size, 0);
@@ -273,7 +264,7 @@ TEST_F(SquattedPaths, EachFailureSaysTheSystemsReasonOnce) {
         env.set(c.variable, before);
         ASSERT_TRUE(started) << c.variable;
         ASSERT_TRUE(printed("DEBUG: appSetupComplete")) << quillmere.errors().toStdString();
-        EXPECT_EQ(quillmere.stop(SIGTERM, 1000), 0) << c.variable << ": SIGTERM ends it within a second";
+        EXPECT_EQ(quillmere.stop(SIGTERM), 0) << c.variable << ": SIGTERM ends it";
         const QString all = quillmere.output() + quillmere.errors();
         const QStringList lines = all.split('\n').filter(c.said);
         EXPECT_EQ(lines.size(), c.files.size()) << c.variable << ": " << all.toStdString();
@@ -284,7 +275,7 @@ TEST_F(SquattedPaths, EachFailureSaysTheSystemsReasonOnce) {
 
 // The Clock application's store is another program's file: whatever stands there, Quillmere says once,
 // naming the path, what it will not read, opens nothing but a regular file, makes and changes nothing in
-// that folder (a WAL store's log and index included), and SIGTERM ends it within a second.
+// that folder (a WAL store's log and index included), and SIGTERM ends it.
 TEST_F(SquattedPaths, AClockStoreThatIsNoRegularFileIsSaidOnceAndItsFolderLeftAsItWas) {
     UserDefaults::setValue(QStringLiteral("analytics/flagOverrides/timer-feature"), true);
     ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
@@ -315,7 +306,7 @@ TEST_F(SquattedPaths, AClockStoreThatIsNoRegularFileIsSaidOnceAndItsFolderLeftAs
         EXPECT_TRUE(X11Probe::waitFor([&] { return quillmere.errors().contains(awaited); }, 20000))
             << shown << ": " << quillmere.errors().toStdString();
         EXPECT_EQ(folderState(folder), before) << shown << ": while it runs";
-        EXPECT_EQ(quillmere.stop(SIGTERM, 1000), 0) << shown << ": SIGTERM ends it within a second";
+        EXPECT_EQ(quillmere.stop(SIGTERM), 0) << shown << ": SIGTERM ends it";
         const QString all = quillmere.output() + quillmere.errors();
         EXPECT_EQ(all.count(awaited), 1) << shown << ": " << all.toStdString();
         EXPECT_EQ(folderState(folder), before) << shown << ": after it ended";

@@ -53,7 +53,7 @@ TEST_F(WaylandDesktop, ItRunsOnXWaylandAndSaysInputIsLimited) {
     // Without a tray here, starting it again opens the running one's settings window.
     checkedProcesses.append(&second);
     ASSERT_TRUE(second.start());
-    EXPECT_EQ(second.waitForExit(stretchedDeadline(10000)), 0) << second.output().toStdString();
+    EXPECT_EQ(second.waitForExit(10000), 0) << second.output().toStdString();
     std::optional<AccessibleNode> window;
     ASSERT_TRUE(
         X11Probe::waitFor([&] { return (window = programNode("frame", settingsTitle)).has_value(); }, 15000))
@@ -128,7 +128,7 @@ TEST_F(WaylandWithoutXWayland, ItSaysXWaylandIsMissingAndExitsWhateverThePlatfor
             else
                 env.unset("DISPLAY");
             ASSERT_TRUE(quillmere.start({}, false));
-            EXPECT_EQ(quillmere.waitForExit(stretchedDeadline(10000)), 1);
+            EXPECT_EQ(quillmere.waitForExit(10000), 1);
             EXPECT_EQ(quillmere.errors().toStdString(), (line + advice).toStdString());
             EXPECT_TRUE(quillmere.output().isEmpty()) << quillmere.output().toStdString();
             EXPECT_FALSE(QFile::exists(stored.path())) << "it stored settings";

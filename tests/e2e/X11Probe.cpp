@@ -179,11 +179,11 @@ bool X11Probe::setResources(const QByteArray& resources) {
 }
 
 bool X11Probe::waitFor(const std::function<bool()>& check, int timeoutMs) {
-    return waitUntil(check, stretchedDeadline(timeoutMs));
+    return waitUntil(check, timeoutMs);
 }
 
 bool X11Probe::staysFalse(const std::function<bool()>& check, int ms) {
-    return !waitUntil(check, ms);
+    return staysFalseFor(check, ms);
 }
 
 bool X11Probe::grabSuperShiftKey(const char* keysymName) {

@@ -1,4 +1,5 @@
 #include "SettingsStepsFixture.h"
+#include "common/EventLoopWait.h"
 #include "onboarding/OnboardingTransparencyView.h"
 #include "ui/ContinuousSlider.h"
 #include "ui/InteractiveDragPreview.h"
@@ -114,7 +115,7 @@ TEST_F(SettingsSteps, TransparencyKeysFollowThePageAndArrowsChoose) {
     model().motionTransparency = 0;
     auto view = show<OnboardingTransparencyView>();
     view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), stretchedDeadline(5000)));
     QStringList reached;
     for (QWidget* next = view->nextInFocusChain(); next != view.get(); next = next->nextInFocusChain())
         if (next->isVisible() && (next->focusPolicy() & Qt::TabFocus))

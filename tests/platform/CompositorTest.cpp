@@ -1,24 +1,15 @@
 #include "platform/x11/Compositor.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include "common/EventLoopWait.h"
+
 #include <QList>
 #include <QProcess>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Runs the event loop until a report arrives or the time is up.
-bool waitForReport(const QList<bool>& reports, qsizetype count, int timeoutMs = 10000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (reports.size() < count && !elapsed.hasExpired(timeoutMs)) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return reports.size() >= count;
+bool waitForReport(const QList<bool>& reports, qsizetype count) {
+    return waitUntil([&] { return reports.size() >= count; }, 10000);
 }
 
 TEST(Compositor, FollowsACompositingManagerStartingAndStopping) {
@@ -30,14 +21,14 @@ TEST(Compositor, FollowsACompositingManagerStartingAndStopping) {
                                              [&](bool active) { reports.append(active); });
     QProcess manager;
     manager.start("xcompmgr", {});
-    if (!manager.waitForStarted()) {
+    if (!manager.waitForStarted(stretchedDeadline(5000))) {
         QObject::disconnect(connection);
         GTEST_SKIP() << "needs xcompmgr";
     }
     const bool started = waitForReport(reports, 1);
     EXPECT_TRUE(compositor.isActive());
     manager.kill();
-    manager.waitForFinished();
+    manager.waitForFinished(stretchedDeadline(5000));
     const bool stopped = waitForReport(reports, 2);
     QObject::disconnect(connection);
     ASSERT_TRUE(started);

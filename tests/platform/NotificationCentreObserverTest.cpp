@@ -1,5 +1,6 @@
 #include "platform/dbus/NotificationCentreObserver.h"
 
+#include "common/EventLoopWait.h"
 #include "common/NotificationTestMessages.h"
 #include "common/TempEnv.h"
 #include "fakes/FakeNotificationDaemon.h"
@@ -43,7 +44,7 @@ struct Recorder {
         list.append(element);
     }
     bool waitForCreated(qsizetype count) const {
-        return QTest::qWaitFor([&] { return created.size() >= count; }, waitMs);
+        return QTest::qWaitFor([&] { return created.size() >= count; }, stretchedDeadline(waitMs));
     }
     QList<AccessibilityElement> created;
     QList<AccessibilityElement> destroyed;
@@ -72,7 +73,7 @@ protected:
         send(gtkAdd("marker", "marker", {}));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !recorder.created.isEmpty() && recorder.created.last().title == "marker"; },
-            waitMs));
+            stretchedDeadline(waitMs)));
         recorder.created.removeLast();
     }
 
@@ -179,7 +180,8 @@ TEST(NotificationCentreObserver, ProcessIdIsTheDaemonsWhileOneOwnsTheName) {
         EXPECT_EQ(NotificationCentreObserver::notificationCentreProcessID(),
                   QCoreApplication::applicationPid());
     }
-    EXPECT_TRUE(QTest::qWaitFor(daemonNameIsFree, waitMs)) << "the bus forgets the owner once it disconnects";
+    EXPECT_TRUE(QTest::qWaitFor(daemonNameIsFree, stretchedDeadline(waitMs)))
+        << "the bus forgets the owner once it disconnects";
 }
 
 // A bus of the test's own at a fixed address, so that it can go away and come back. It has the tests'
@@ -193,7 +195,7 @@ public:
     bool start() {
         daemon.start("dbus-daemon", {"--config-file=" QUILLMERE_SOURCE_DIR "/scripts/session-bus.conf",
                                      "--nofork", "--nopidfile", "--print-address", "--address=" + address});
-        while (!daemon.canReadLine() && daemon.waitForReadyRead(waitMs)) {
+        while (!daemon.canReadLine() && daemon.waitForReadyRead(stretchedDeadline(waitMs))) {
         }
         return !daemon.readLine().isEmpty();
     }
@@ -226,16 +228,18 @@ TEST(NotificationCentreObserver, KeepsTryingUntilTheBusIsBackAndWatchesItAgain) 
     Recorder recorder(observer);
     EXPECT_FALSE(observer.start());
     ASSERT_TRUE(bus.start());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return observer.isMonitoring(); }, retryWaitMs)) << "first bus";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return observer.isMonitoring(); }, stretchedDeadline(retryWaitMs)))
+        << "first bus";
 
     bus.stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.isMonitoring(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.isMonitoring(); }, stretchedDeadline(waitMs)));
     const std::chrono::milliseconds before = cpuTime();
     QTest::qWait(500);
     EXPECT_LT(cpuTime() - before, std::chrono::milliseconds(250)) << "busy while the bus is away";
 
     ASSERT_TRUE(bus.start());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return observer.isMonitoring(); }, retryWaitMs)) << "second bus";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return observer.isMonitoring(); }, stretchedDeadline(retryWaitMs)))
+        << "second bus";
     const SessionBus::Connection client = SessionBus::connect();
     ASSERT_TRUE(client);
     dbus_connection_send(client.get(), notify().get(), nullptr);

@@ -1,5 +1,6 @@
 #include "platform/common/Screens.h"
 
+#include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
 #include "platform/x11/Pointer.h"
 
@@ -49,7 +50,7 @@ void runWithTwoScreens(const QString& filter, int passed, const QByteArray& scal
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
-    child.waitForFinished(30000);
+    child.waitForFinished(stretchedDeadline(30000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] " + QByteArray::number(passed) + " test"))

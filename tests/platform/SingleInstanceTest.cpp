@@ -1,6 +1,7 @@
 #include "platform/common/SingleInstance.h"
 
 #include "common/CapturedLog.h"
+#include "common/EventLoopWait.h"
 #include "common/SpecialFile.h"
 #include "common/TempEnv.h"
 #include "platform/common/InstanceLock.h"
@@ -71,7 +72,8 @@ TEST(SingleInstance, AnythingButARegularFileAtTheLockOrASocketAtTheSocketIsLeftA
             EXPECT_EQ(SpecialFile::kindAt(path), before) << shown;
             QLocalSocket peer;
             peer.connectToServer(instance.socketPath());
-            EXPECT_EQ(peer.waitForConnected(1000), atLock) << shown << ": listening only on its own socket";
+            EXPECT_EQ(peer.waitForConnected(stretchedDeadline(1000)), atLock)
+                << shown << ": listening only on its own socket";
         }
     }
 }
@@ -107,7 +109,7 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockLivesInAPrivateFolderOfTheUser)
     ASSERT_TRUE(instance.claim());
     QLocalSocket peer;
     peer.connectToServer(instance.socketPath());
-    EXPECT_TRUE(peer.waitForConnected(1000));
+    EXPECT_TRUE(peer.waitForConnected(stretchedDeadline(1000)));
 
     // A runtime folder that others may enter is not used either.
     const QString loose = env.root() + "/loose-runtime";

@@ -1,5 +1,6 @@
 #include "platform/common/Updater.h"
 
+#include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
 #include "fakes/LoopbackHttpServer.h"
 #include "platform/common/UserDefaults.h"
@@ -48,7 +49,7 @@ std::optional<Updater::Result> check(const QString& feedURL,
     updater.checkDeadline = deadline;
     std::optional<Updater::Result> answer;
     updater.checkForUpdates([&answer](const Updater::Result& result) { answer = result; });
-    (void)QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000);
+    (void)QTest::qWaitFor([&answer] { return answer.has_value(); }, stretchedDeadline(5000));
     return answer;
 }
 } // namespace

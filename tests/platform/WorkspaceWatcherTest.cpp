@@ -114,8 +114,8 @@ protected:
     static bool xdotool(const QStringList& arguments) {
         QProcess process;
         process.start("xdotool", arguments);
-        return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
+        return process.waitForFinished(stretchedDeadline(5000)) &&
+               process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
     static bool activate(xcb_window_t window) {
         return xdotool({"windowactivate", "--sync", QString::number(window)});

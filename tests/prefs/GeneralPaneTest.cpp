@@ -34,7 +34,7 @@ protected:
     void show(PrefsGeneralView& pane) {
         pane.show();
         pane.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pane, stretchedDeadline(5000)));
     }
     ShortcutRow* row(PrefsGeneralView& pane, const QString& label) {
         for (ShortcutRow* each : pane.rows())
@@ -122,7 +122,8 @@ TEST_F(GeneralPane, ARefusedHotKeyIsShownOnItsRecorderUntilItRegisters) {
     server.faults.heldElsewhere.insert(3);
     EXPECT_EQ(recorder->notice(), "");
     pane.hideItemsDuringTypingBox()->setFocus();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.mode == HotKeyServer::OperatingMode::enabled; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.mode == HotKeyServer::OperatingMode::enabled; },
+                                stretchedDeadline(5000)));
     EXPECT_EQ(recorder->notice(), ShortcutRefusalWarning::heldElsewhereNotice);
     EXPECT_TRUE(row(pane, "Wipe App Icons")->refusalWarning()->isVisible());
 }
@@ -245,7 +246,7 @@ TEST_F(GeneralPane, TheLocatePointerPaneEditsTheCentrePointerShortcut) {
     PrefsLocatePointerView pane;
     pane.show();
     pane.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane, stretchedDeadline(5000)));
     ASSERT_TRUE(pane.recorder()->shortcut().has_value()) << "the default centre-pointer shortcut";
     EXPECT_EQ(pane.recorder()->shortcut()->keyCode, 41);
     record(pane.recorder(), Qt::Key_K, Qt::NoModifier, xK);

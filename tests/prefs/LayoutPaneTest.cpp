@@ -266,7 +266,7 @@ TEST_F(LayoutPane, TabReachesEveryControlInTurnByItsName) {
     // The preview shows when it holds the focus: its edge takes the accent colour.
     InteractiveDragPreview* preview = pane->configView()->preview();
     pane->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get(), stretchedDeadline(5000)));
     const auto edge = [preview] {
         const QImage image = preview->grab().toImage();
         return image.pixelColor(image.width() / 2, int(image.devicePixelRatio()));

@@ -1,6 +1,7 @@
 #include "prefs/apps/PrefsAppsView.h"
 
 #include "AppsFixture.h"
+#include "common/EventLoopWait.h"
 #include "prefs/apps/AppsViewModel.h"
 #include "settings/AppConfig.h"
 #include "ui/AllAppsList.h"
@@ -33,7 +34,7 @@ protected:
         pane = std::make_unique<PrefsAppsView>();
         pane->resize(PrefsAppsView::minimumPaneSize);
         pane->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pane.get(), stretchedDeadline(5000)));
         return *pane;
     }
     static QStringList shownNames(const QAbstractItemView* list) {
@@ -143,7 +144,7 @@ TEST_F(AppsPane, NothingInstalledShowsNoNote) {
     QFile::remove(systemApps() + "/org.example.Chat.desktop");
     QFile::remove(systemApps() + "/org.example.Foo.desktop");
     // The pane reads the folders afresh once their change has been noticed.
-    ASSERT_TRUE(QTest::qWaitFor([] { return AppsViewModel().allApps().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return AppsViewModel().allApps().isEmpty(); }, stretchedDeadline(5000)));
     PrefsAppsView& view = open();
     EXPECT_FALSE(view.noMatchNote()->isVisible());
     EXPECT_TRUE(view.emptyNote()->isVisible());
@@ -162,7 +163,7 @@ TEST_F(AppsPane, MonitoredRowsAreRemovedByTheirButtonOrDelete) {
 
     const QRect gone = list->visualRect(list->model()->index(1, 0));
     QTest::mouseMove(list->viewport(), gone.center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->removeButton()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->removeButton()->isVisible(); }, stretchedDeadline(5000)));
     EXPECT_EQ(list->removeButton()->accessibleName(), "Remove Gone");
     QTest::mouseClick(list->removeButton(), Qt::LeftButton);
     EXPECT_EQ(names(*storedWatched()), (QStringList{"Chat", "Mail"}));
@@ -200,7 +201,8 @@ TEST_F(AppsPane, NamesFromDesktopEntriesAreShownAsTheyAreWritten) {
     const QString name = "<b>Loud</b> &amp; <i>Co</i>";
     install(systemApps(), "org.example.Loud", name);
     storeWatched(QList<WatchedApp>{{{}, {}, "org.example.Loud", name}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return AppsViewModel().allApps().size() == 4; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return AppsViewModel().allApps().size() == 4; }, stretchedDeadline(5000)));
     PrefsAppsView& view = open();
     // What a tool tip shows of its text, read the way QToolTip reads it.
     const auto shown = [](const QString& text) {
@@ -222,6 +224,7 @@ TEST_F(AppsPane, NamesFromDesktopEntriesAreShownAsTheyAreWritten) {
     QTest::mouseMove(
         view.monitoredAppsList()->viewport(),
         view.monitoredAppsList()->visualRect(view.monitoredAppsList()->model()->index(0, 0)).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.monitoredAppsList()->removeButton()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.monitoredAppsList()->removeButton()->isVisible(); },
+                                stretchedDeadline(5000)));
     EXPECT_EQ(shown(view.monitoredAppsList()->removeButton()->toolTip()), "Stop monitoring " + name);
 }

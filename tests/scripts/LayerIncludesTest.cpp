@@ -1,3 +1,5 @@
+#include "common/EventLoopWait.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -17,7 +19,7 @@ struct Outcome {
 Outcome check(const QString& root) {
     QProcess process;
     process.start(QStringLiteral("bash"), {sourceRoot + "/scripts/check-layer-includes", root});
-    process.waitForFinished(30000);
+    process.waitForFinished(stretchedDeadline(30000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardError())};
 }

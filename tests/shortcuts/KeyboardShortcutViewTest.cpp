@@ -1,6 +1,7 @@
 #include "shortcuts/KeyboardShortcutView.h"
 
 #include "common/DarkPalette.h"
+#include "common/EventLoopWait.h"
 #include "fakes/FakeHotKeyServer.h"
 #include "platform/common/SuperKeyTranslator.h"
 #include "settings/MenuKeyEquivalents.h"
@@ -55,7 +56,7 @@ protected:
         view->setDelegate(&delegate);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, stretchedDeadline(5000)));
         view->setFocus();
         QCoreApplication::processEvents();
     }
@@ -238,14 +239,15 @@ TEST_F(ShortcutView, TheClearButtonClearsRecordsAndCancels) {
 }
 
 TEST_F(ShortcutView, HotKeysAreOffWhileTheControlHasFocusAndTheKeyboardIsGrabbedWhileRecording) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->hotKeysSuspended(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->hotKeysSuspended(); }, stretchedDeadline(5000)));
     EXPECT_EQ(server.mode, HotKeyServer::OperatingMode::disabled);
     startRecording();
     EXPECT_EQ(QWidget::keyboardGrabber(), view);
     other->setFocus();
     EXPECT_FALSE(view->isRecording()) << "losing focus ends the recording";
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.mode == HotKeyServer::OperatingMode::enabled; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.mode == HotKeyServer::OperatingMode::enabled; },
+                                stretchedDeadline(5000)));
     EXPECT_EQ(delegate.ends, 1);
 }
 

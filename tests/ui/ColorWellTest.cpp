@@ -1,5 +1,7 @@
 #include "ui/ColorWell.h"
 
+#include "common/EventLoopWait.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -69,7 +71,7 @@ TEST(ColorWell, DialogOpensOnTheShownColourUnderTheGtkTheme) {
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ColorWellUnderGtkTheme.*"});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(stretchedDeadline(60000)));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();

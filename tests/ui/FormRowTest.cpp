@@ -1,5 +1,7 @@
 #include "ui/FormRow.h"
 
+#include "common/EventLoopWait.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +22,7 @@ TEST(FormRow, ClickingTheLabelOfACheckBoxTogglesIt) {
     boxRow->setGeometry(0, 0, 300, 30);
     menuRow->setGeometry(0, 40, 300, 30);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, stretchedDeadline(5000)));
     const auto labelOf = [](FormRow* row) { return row->findChild<QLabel*>(); };
 
     int clicks = 0;

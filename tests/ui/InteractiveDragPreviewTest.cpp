@@ -1,6 +1,7 @@
 #include "ui/InteractiveDragPreview.h"
 
 #include "common/DarkPalette.h"
+#include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
 #include "fakes/FakePointerSize.h"
 #include "settings/OverlayAlignment.h"
@@ -231,19 +232,23 @@ TEST_F(Preview, TheDemonstrationMovesThePointerAndFadesTheItemsOnTheTimeScale) {
     preview->setAnimateOpacity(true);
     EXPECT_EQ(preview->pointerPosition(), centre);
     EXPECT_EQ(preview->containerOpacity(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->containerOpacity() < 0.21; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->containerOpacity() < 0.21; }, stretchedDeadline(2000)))
         << "faded while moving";
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return preview->pointerPosition() == centre + CursorAnimation::cursorUpOffset(350); }, 2000))
+        [&] { return preview->pointerPosition() == centre + CursorAnimation::cursorUpOffset(350); },
+        stretchedDeadline(2000)))
         << "up";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->containerOpacity() > 0.99; }, 2000)) << "faded back";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->containerOpacity() > 0.99; }, stretchedDeadline(2000)))
+        << "faded back";
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return preview->pointerPosition() == centre + CursorAnimation::cursorRightOffset; }, 2000))
+        [&] { return preview->pointerPosition() == centre + CursorAnimation::cursorRightOffset; },
+        stretchedDeadline(2000)))
         << "right";
 
     preview->setAnimateOpacity(false);
     EXPECT_EQ(preview->containerOpacity(), 1) << "the still opacity at once";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->pointerPosition() == centre; }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return preview->pointerPosition() == centre; }, stretchedDeadline(2000)));
 }
 
 // The demonstration moves the drawn pointer; a drag still measures from where it rests, so the offsets
@@ -255,12 +260,12 @@ TEST_F(Preview, ADragWhileThePointerGlidesMeasuresFromTheRestingPointer) {
     preview->setPlacementOffset({0, 80});
     preview->setAnimateOpacity(true);
     const QPointF c = preview->restingPointer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->pointerPosition() != c; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->pointerPosition() != c; }, stretchedDeadline(2000)));
     QSignalSpy steps(preview.get(), &InteractiveDragPreview::placementOffsetDragged);
     const QPointF grab = preview->containerRect().center();
     dragThrough(preview.get(), grab, {grab + QPointF(15, 0)});
     const QPointF drawn = preview->pointerPosition();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->pointerPosition() != drawn; }, 2000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->pointerPosition() != drawn; }, stretchedDeadline(2000)))
         << "the pointer glides on during the drag";
     mouse(preview.get(), QEvent::MouseMove, grab + QPointF(21, 0), Qt::LeftButton);
     ASSERT_EQ(steps.count(), 2);

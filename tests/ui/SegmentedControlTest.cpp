@@ -1,5 +1,7 @@
 #include "ui/SegmentedControl.h"
 
+#include "common/EventLoopWait.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QSignalSpy>
@@ -78,7 +80,7 @@ TEST(SegmentedControl, TheFocusShowsOnTheChosenSegment) {
     control.resize(control.sizeHint());
     control.show();
     control.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&control, stretchedDeadline(5000)));
     QAbstractButton* chosen = control.segment(0);
     const auto edge = [chosen] {
         const QImage image = chosen->grab().toImage();

@@ -1,5 +1,7 @@
 #include "ui/WindowManners.h"
 
+#include "common/EventLoopWait.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,7 +48,7 @@ TEST(WindowManners, EscapeAndCtrlWCloseTheWindowUnlessAControlTakesTheKey) {
     } keys[] = {{Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_W, Qt::ControlModifier}};
     for (const auto& key : keys) {
         Window window;
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window.widget));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window.widget, stretchedDeadline(5000)));
         window.taker->setFocus();
         QTest::keyClick(window.taker, key.key, key.modifiers);
         EXPECT_TRUE(window.widget.isVisible()) << "the control's key: " << key.key;
@@ -108,7 +110,7 @@ TEST(WindowManners, APressOnAControlNeverDragsTheWindow) {
     const int distance = QApplication::styleHints()->startDragDistance();
     for (const bool disabled : {false, true}) {
         DraggedWindow window;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.widget));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.widget, stretchedDeadline(5000)));
         const QPoint start = window.widget.pos();
         const QPoint at = disabled ? window.centreOf(window.disabled) : window.centreOf(window.control);
         window.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
@@ -122,7 +124,7 @@ TEST(WindowManners, APressOnAControlNeverDragsTheWindow) {
 TEST(WindowManners, TheBackgroundDragsPastTheDragDistanceUntilTheRelease) {
     const int distance = QApplication::styleHints()->startDragDistance();
     DraggedWindow window;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.widget, stretchedDeadline(5000)));
     const QPoint start = window.widget.pos();
     const QPoint at = window.centreOf(window.background);
     window.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
