@@ -11,6 +11,7 @@
 #include "feedback/FeedbackWindowController.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
 #include "overlay/ViewModel.h"
+#include "platform/common/AccessibilityBusGuard.h"
 #include "platform/common/Log.h"
 #include "platform/common/NotificationCenter.h"
 #include "platform/common/QtEventLoop.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(new IndicatorOutlineStyle);
     ItemViewAccessibility::install();
     BoundedChildrenAccessibility::install();
+    AccessibilityBusGuard::install();
     SuperKeyTranslator::install();
 
     SingleInstance instance(QStringLiteral("quillmere"));
