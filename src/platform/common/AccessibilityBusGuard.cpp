@@ -9,6 +9,7 @@ namespace {
 // Where Qt's bridge serves every element, each at its interface's id below this path.
 const QString elementsPath = QStringLiteral("/org/a11y/atspi/accessible");
 const QString tableInterface = QStringLiteral("org.a11y.atspi.Table");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // The element a message is about; none for the application's root or a path that names none.
 QAccessibleInterface* elementAt(const QString& path) {
@@ -20,7 +21,7 @@ QAccessibleInterface* elementAt(const QString& path) {
 
 // The AT-SPI interface a message asks about: a property's is named in its first argument.
 QString askedInterface(const QDBusMessage& message) {
-    if (message.interface() == u"org.freedesktop.DBus.Properties" && !message.arguments().isEmpty())
+    if (message.interface() == propertiesInterface && !message.arguments().isEmpty())
         return message.arguments().constFirst().toString();
     return message.interface();
 }
@@ -31,6 +32,33 @@ bool readsMissingTable(const QDBusMessage& message) {
     if (askedInterface(message) != tableInterface) return false;
     QAccessibleInterface* const element = elementAt(message.path());
     return element && !element->tableInterface();
+}
+
+// Qt 6.4's bridge reads a property's name from a message without checking that it has one: asked for all
+// of an interface's properties at once, it reads past the message's arguments.
+bool lacksPropertyName(const QDBusMessage& message) {
+    return message.interface() == propertiesInterface && message.arguments().size() < 2;
+}
+
+// Qt 6.4's bridge joins the rectangles of every character of a range, however far past the text it runs,
+// which to the ends of the numbers takes hours.
+bool runsPastText(const QDBusMessage& message) {
+    if (message.interface() != u"org.a11y.atspi.Text" || message.member() != u"GetRangeExtents" ||
+        message.arguments().size() < 2)
+        return false;
+    QAccessibleInterface* const element = elementAt(message.path());
+    QAccessibleTextInterface* const text = element ? element->textInterface() : nullptr;
+    if (!text) return false;
+    const int start = message.arguments().at(0).toInt();
+    const int end = message.arguments().at(1).toInt();
+    // To AT-SPI, an end of -1 is the end of the text.
+    return start < 0 || end < -1 || end > text->characterCount();
+}
+
+// Qt 6.4's bridge answers the text's ranges within a rectangle with a list it cannot send, so the reader
+// would wait for an answer that never comes.
+bool hasNoAnswer(const QDBusMessage& message) {
+    return message.interface() == u"org.a11y.atspi.Text" && message.member() == u"GetBoundedRanges";
 }
 } // namespace
 
@@ -69,5 +97,8 @@ QString AccessibilityBusGuard::introspect(const QString& path) const {
 }
 
 bool AccessibilityBusGuard::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
-    return !readsMissingTable(message) && bridge->handleMessage(message, connection);
+    if (lacksPropertyName(message) || readsMissingTable(message) || runsPastText(message) ||
+        hasNoAnswer(message))
+        return false;
+    return bridge->handleMessage(message, connection);
 }
