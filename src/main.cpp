@@ -11,6 +11,7 @@
 #include "feedback/FeedbackWindowController.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
 #include "overlay/ViewModel.h"
+#include "platform/common/AccessibilityBusGuard.h"
 #include "platform/common/AtomicFile.h"
 #include "platform/common/Log.h"
 #include "platform/common/NotificationCenter.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(new IndicatorOutlineStyle);
     ItemViewAccessibility::install();
     BoundedChildrenAccessibility::install();
+    AccessibilityBusGuard::install();
     SuperKeyTranslator::install();
 
     SingleInstance instance(QStringLiteral("quillmere"));

@@ -1,6 +1,7 @@
 #include "ui/BoundedChildrenAccessibility.h"
 
 #include "ui/BoundedChildrenAccessible.h"
+#include "ui/BoundedTextAccessible.h"
 
 #include <QAccessible>
 #include <QLatin1StringView>
@@ -17,6 +18,8 @@ constexpr QLatin1StringView unboundedClasses[] = {
     QLatin1StringView("QMenu"),
     QLatin1StringView("QMenuBar"),
 };
+// Qt's interface for one-line fields, whose word and sentence questions Qt 6.4 can answer with a hang.
+constexpr QLatin1StringView lineEditClass("QLineEdit");
 } // namespace
 
 void BoundedChildrenAccessibility::install() {
@@ -28,13 +31,16 @@ void BoundedChildrenAccessibility::install() {
 }
 
 QAccessibleInterface* BoundedChildrenAccessibility::makeInterface(const QString& className, QObject* object) {
-    if (object == standingAsideFor || std::find(std::begin(unboundedClasses), std::end(unboundedClasses),
-                                                className) == std::end(unboundedClasses))
+    const bool lineEdit = className == lineEditClass;
+    if (object == standingAsideFor ||
+        (!lineEdit && std::find(std::begin(unboundedClasses), std::end(unboundedClasses), className) ==
+                          std::end(unboundedClasses)))
         return nullptr;
     // Asked again with this factory standing aside, Qt makes and caches its own interface; the one
     // returned here then takes the object's place in the cache and owns Qt's.
     QObject* const outer = std::exchange(standingAsideFor, object);
     QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(object);
     standingAsideFor = outer;
-    return qt ? new BoundedChildrenAccessible(qt) : nullptr;
+    if (!qt) return nullptr;
+    return lineEdit ? new BoundedTextAccessible(qt) : new BoundedChildrenAccessible(qt);
 }

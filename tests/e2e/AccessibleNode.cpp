@@ -19,6 +19,95 @@ QString adoptString(gchar* text) {
     return result;
 }
 
+void append(DBusMessageIter& into, const QVariant& argument) {
+    switch (argument.typeId()) {
+    case QMetaType::Int: {
+        const dbus_int32_t value = argument.toInt();
+        dbus_message_iter_append_basic(&into, DBUS_TYPE_INT32, &value);
+        return;
+    }
+    case QMetaType::UInt: {
+        const dbus_uint32_t value = argument.toUInt();
+        dbus_message_iter_append_basic(&into, DBUS_TYPE_UINT32, &value);
+        return;
+    }
+    case QMetaType::Bool: {
+        const dbus_bool_t value = argument.toBool();
+        dbus_message_iter_append_basic(&into, DBUS_TYPE_BOOLEAN, &value);
+        return;
+    }
+    default: {
+        const QByteArray text = argument.toString().toUtf8();
+        const char* value = text.constData();
+        dbus_message_iter_append_basic(&into, DBUS_TYPE_STRING, &value);
+    }
+    }
+}
+
+// The plain values of a reply, a variant's content in its place; containers are left out.
+void collectValues(DBusMessageIter& from, QVariantList& into) {
+    do {
+        switch (dbus_message_iter_get_arg_type(&from)) {
+        case DBUS_TYPE_VARIANT: {
+            DBusMessageIter inner;
+            dbus_message_iter_recurse(&from, &inner);
+            collectValues(inner, into);
+            break;
+        }
+        case DBUS_TYPE_INT32: {
+            dbus_int32_t value = 0;
+            dbus_message_iter_get_basic(&from, &value);
+            into << int(value);
+            break;
+        }
+        case DBUS_TYPE_UINT32: {
+            dbus_uint32_t value = 0;
+            dbus_message_iter_get_basic(&from, &value);
+            into << uint(value);
+            break;
+        }
+        case DBUS_TYPE_BOOLEAN: {
+            dbus_bool_t value = 0;
+            dbus_message_iter_get_basic(&from, &value);
+            into << bool(value);
+            break;
+        }
+        case DBUS_TYPE_DOUBLE: {
+            double value = 0;
+            dbus_message_iter_get_basic(&from, &value);
+            into << value;
+            break;
+        }
+        case DBUS_TYPE_STRING: {
+            const char* value = nullptr;
+            dbus_message_iter_get_basic(&from, &value);
+            into << QString::fromUtf8(value);
+            break;
+        }
+        default:
+            break;
+        }
+    } while (dbus_message_iter_next(&from));
+}
+
+// The first element of a process said to take the focus.
+struct FocusWait {
+    qint64 processId;
+    AtspiAccessible* found = nullptr;
+    bool timedOut = false;
+};
+
+void noteFocus(AtspiEvent* event, void* data) {
+    auto* wait = static_cast<FocusWait*>(data);
+    if (!wait->found && event->source && event->detail1 == 1) {
+        GError* error = nullptr;
+        const guint id = atspi_accessible_get_process_id(event->source, &error);
+        if (succeeded(error) && qint64(id) == wait->processId)
+            wait->found = static_cast<AtspiAccessible*>(g_object_ref(event->source));
+    }
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
 bool ensureInitialised() {
     // atspi_init answers 1 when already initialised, which is as good.
     static const bool initialised = atspi_init() >= 0;
@@ -41,6 +130,38 @@ std::optional<AccessibleNode> AccessibleNode::application(const QString& name, q
         return app;
     }
     return std::nullopt;
+}
+
+std::optional<AccessibleNode> AccessibleNode::focusedDuring(const std::function<void()>& action,
+                                                            qint64 processId, int timeoutMs) {
+    if (!ensureInitialised()) return std::nullopt;
+    FocusWait wait{processId};
+    AtspiEventListener* listener = atspi_event_listener_new(noteFocus, &wait, nullptr);
+    const char* const event = "object:state-changed:focused";
+    atspi_event_listener_register(listener, event, nullptr);
+    action();
+    const guint timeout = g_timeout_add(
+        guint(timeoutMs),
+        [](gpointer data) {
+            static_cast<FocusWait*>(data)->timedOut = true;
+            return gboolean(G_SOURCE_REMOVE);
+        },
+        &wait);
+    while (!wait.found && !wait.timedOut)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!wait.timedOut) g_source_remove(timeout);
+    atspi_event_listener_deregister(listener, event, nullptr);
+    g_object_unref(listener);
+    if (!wait.found) return std::nullopt;
+    atspi_accessible_set_cache_mask(wait.found, ATSPI_CACHE_NONE);
+    return AccessibleNode(wait.found);
+}
+
+std::optional<AccessibleNode> AccessibleNode::parent() const {
+    GError* error = nullptr;
+    AtspiAccessible* parent = atspi_accessible_get_parent(object.get(), &error);
+    if (!succeeded(error) || !parent) return std::nullopt;
+    return AccessibleNode(parent);
 }
 
 QString AccessibleNode::name() const {
@@ -230,6 +351,37 @@ bool AccessibleNode::grabFocus() const {
     const bool done = atspi_component_grab_focus(component, &error) && succeeded(error);
     g_object_unref(component);
     return done;
+}
+
+AccessibleNode::Reply AccessibleNode::ask(const QString& interface, const QString& method,
+                                          const QVariantList& arguments, int timeoutMs) const {
+    Reply reply;
+    const AtspiObject& element = object->parent;
+    DBusConnection* bus = element.app && element.app->bus ? element.app->bus : atspi_get_a11y_bus();
+    if (!bus || !element.app) return reply;
+    DBusMessage* call = dbus_message_new_method_call(
+        element.app->bus_name, element.path, interface.toUtf8().constData(), method.toUtf8().constData());
+    DBusMessageIter in;
+    dbus_message_iter_init_append(call, &in);
+    for (const QVariant& argument : arguments)
+        append(in, argument);
+    DBusError error;
+    dbus_error_init(&error);
+    DBusMessage* answer = dbus_connection_send_with_reply_and_block(bus, call, timeoutMs, &error);
+    dbus_message_unref(call);
+    if (!answer) {
+        reply.answered = !dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY) &&
+                         !dbus_error_has_name(&error, DBUS_ERROR_TIMEOUT) &&
+                         !dbus_error_has_name(&error, DBUS_ERROR_TIMED_OUT);
+        reply.error = true;
+        dbus_error_free(&error);
+        return reply;
+    }
+    reply.answered = true;
+    DBusMessageIter out;
+    if (dbus_message_iter_init(answer, &out)) collectValues(out, reply.values);
+    dbus_message_unref(answer);
+    return reply;
 }
 
 bool AccessibleNode::setText(const QString& text) const {

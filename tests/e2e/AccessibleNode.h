@@ -2,6 +2,8 @@
 
 #include <QRect>
 #include <QString>
+#include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +20,13 @@ public:
     // bus. Every program of a session shares the bus, so the name alone may find another copy.
     static std::optional<AccessibleNode> application(const QString& name, qint64 processId);
 
+    // The element of that process that takes the focus while the action runs, as a screen reader learns
+    // of it from the program's events (a menu's item, which no window lists); none within the time.
+    static std::optional<AccessibleNode> focusedDuring(const std::function<void()>& action, qint64 processId,
+                                                       int timeoutMs);
+
     QString name() const;
+    std::optional<AccessibleNode> parent() const;
     QString description() const;
     // The role as AT-SPI names it: "frame", "push button", "check box", "page tab", "label"…
     QString role() const;
@@ -55,6 +63,20 @@ public:
     std::vector<std::pair<AccessibleNode, AccessibleNode>> shownInsideHidden() const;
     // Role and name, as a failure message lists the element.
     std::string described() const;
+
+    // What the program said to a question sent with ask(): whether any answer came before the time ran
+    // out, whether it was an error, and the answer's values (numbers, truth values and strings, a
+    // variant's content in its place).
+    struct Reply {
+        bool answered = false;
+        bool error = false;
+        QVariantList values;
+    };
+    // Sends a question to the program over the bus as it is, whatever interfaces the element offers, as a
+    // screen reader's library does: the full interface and method name, and the arguments (each an int,
+    // uint, bool or string).
+    Reply ask(const QString& interface, const QString& method, const QVariantList& arguments,
+              int timeoutMs) const;
 
     // Runs the named action ("Press", "Toggle", "SetFocus"…, compared without case); false when the
     // element has no such action or it failed.

@@ -5,6 +5,7 @@
 #include "ui/ItemViewAccessibility.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QScrollArea>
@@ -125,4 +126,42 @@ TEST(BoundedChildrenAccessibility, AScrollAreaKeepsQtsRoleAndChildren) {
     EXPECT_EQ(read->child(1)->object(), area->verticalScrollBar()->parentWidget());
     EXPECT_EQ(read->childAt(read->child(1)->rect().center().x(), read->child(1)->rect().center().y()),
               read->child(1));
+}
+
+// A one-line field asked for the word or sentence around a place, where Qt alone loops for good at the end
+// of the text and at a space that starts it; elsewhere the answer is Qt's.
+TEST(BoundedChildrenAccessibility, AOneLineFieldTellsTheWordAndSentenceAroundEveryPlace) {
+    BoundedChildrenAccessibility::install();
+    const struct {
+        const char* text;
+        int offset;
+        QAccessible::TextBoundaryType boundary;
+        const char* item;
+        int start;
+        int end;
+    } cases[] = {
+        {"Cal", 3, QAccessible::WordBoundary, "Cal", 0, 3},
+        {"Cal", -1, QAccessible::WordBoundary, "Cal", 0, 3},
+        {"Cal", -2, QAccessible::SentenceBoundary, "Cal", 0, 3}, // the caret, at the end
+        {"Cal", 1, QAccessible::WordBoundary, "Cal", 0, 3},
+        {"Ada Lovelace", 12, QAccessible::WordBoundary, "Lovelace", 4, 12},
+        {"Ada Lovelace", 3, QAccessible::WordBoundary, " ", 3, 4},
+        {"25m", 3, QAccessible::SentenceBoundary, "25m", 0, 3},
+        {" ", 0, QAccessible::WordBoundary, " ", 0, 1},
+        {"x ", 2, QAccessible::WordBoundary, " ", 1, 2},
+        {"Cal", 4, QAccessible::WordBoundary, "", -1, -1},
+        {"", 0, QAccessible::WordBoundary, "", -1, -1},
+        {"Cal", 3, QAccessible::CharBoundary, "", -1, -1},
+    };
+    for (const auto& c : cases) {
+        QLineEdit field(QString::fromUtf8(c.text));
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&field)->textInterface();
+        ASSERT_TRUE(text);
+        int start = -9;
+        int end = -9;
+        EXPECT_EQ(text->textAtOffset(c.offset, c.boundary, &start, &end), QString::fromUtf8(c.item))
+            << c.text << " at " << c.offset;
+        EXPECT_EQ(start, c.start) << c.text << " at " << c.offset;
+        EXPECT_EQ(end, c.end) << c.text << " at " << c.offset;
+    }
 }

@@ -1,0 +1,104 @@
+#include "platform/common/AccessibilityBusGuard.h"
+
+#include <QAccessible>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QTimer>
+
+namespace {
+// Where Qt's bridge serves every element, each at its interface's id below this path.
+const QString elementsPath = QStringLiteral("/org/a11y/atspi/accessible");
+const QString tableInterface = QStringLiteral("org.a11y.atspi.Table");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// The element a message is about; none for the application's root or a path that names none.
+QAccessibleInterface* elementAt(const QString& path) {
+    if (!path.startsWith(elementsPath + u'/')) return nullptr;
+    bool isId = false;
+    const QAccessible::Id id = QStringView(path).mid(elementsPath.size() + 1).toUInt(&isId);
+    return isId ? QAccessible::accessibleInterface(id) : nullptr;
+}
+
+// The AT-SPI interface a message asks about: a property's is named in its first argument.
+QString askedInterface(const QDBusMessage& message) {
+    if (message.interface() == propertiesInterface && !message.arguments().isEmpty())
+        return message.arguments().constFirst().toString();
+    return message.interface();
+}
+
+// Qt 6.4's bridge lets a table question through for an element with a table cell but no table (a row of
+// a list) and then reads the table it does not have.
+bool readsMissingTable(const QDBusMessage& message) {
+    if (askedInterface(message) != tableInterface) return false;
+    QAccessibleInterface* const element = elementAt(message.path());
+    return element && !element->tableInterface();
+}
+
+// Qt 6.4's bridge reads a property's name from a message without checking that it has one: asked for all
+// of an interface's properties at once, it reads past the message's arguments.
+bool lacksPropertyName(const QDBusMessage& message) {
+    return message.interface() == propertiesInterface && message.arguments().size() < 2;
+}
+
+// Qt 6.4's bridge joins the rectangles of every character of a range, however far past the text it runs,
+// which to the ends of the numbers takes hours.
+bool runsPastText(const QDBusMessage& message) {
+    if (message.interface() != u"org.a11y.atspi.Text" || message.member() != u"GetRangeExtents" ||
+        message.arguments().size() < 2)
+        return false;
+    QAccessibleInterface* const element = elementAt(message.path());
+    QAccessibleTextInterface* const text = element ? element->textInterface() : nullptr;
+    if (!text) return false;
+    const int start = message.arguments().at(0).toInt();
+    const int end = message.arguments().at(1).toInt();
+    // To AT-SPI, an end of -1 is the end of the text.
+    return start < 0 || end < -1 || end > text->characterCount();
+}
+
+// Qt 6.4's bridge answers the text's ranges within a rectangle with a list it cannot send, so the reader
+// would wait for an answer that never comes.
+bool hasNoAnswer(const QDBusMessage& message) {
+    return message.interface() == u"org.a11y.atspi.Text" && message.member() == u"GetBoundedRanges";
+}
+} // namespace
+
+AccessibilityBusGuard::AccessibilityBusGuard(QDBusVirtualObject* bridge)
+    : QDBusVirtualObject(bridge)
+    , bridge(bridge) {}
+
+void AccessibilityBusGuard::install() {
+    static const bool installed = [] {
+        static Watcher watcher;
+        QAccessible::installActivationObserver(&watcher);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    takeOver();
+}
+
+void AccessibilityBusGuard::Watcher::accessibilityActiveChanged(bool active) {
+    // Qt registers its bridge on the bus just after it reports the change.
+    if (active) QTimer::singleShot(0, &AccessibilityBusGuard::takeOver);
+}
+
+void AccessibilityBusGuard::takeOver() {
+    // The name Qt gives its connection to the accessibility bus.
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!bus.isConnected()) return;
+    QObject* const registered = bus.objectRegisteredAt(elementsPath);
+    auto* const bridge = qobject_cast<QDBusVirtualObject*>(registered);
+    if (!bridge || dynamic_cast<AccessibilityBusGuard*>(bridge)) return;
+    bus.unregisterObject(elementsPath, QDBusConnection::UnregisterTree);
+    bus.registerVirtualObject(elementsPath, new AccessibilityBusGuard(bridge), QDBusConnection::SubPath);
+}
+
+QString AccessibilityBusGuard::introspect(const QString& path) const {
+    return bridge->introspect(path);
+}
+
+bool AccessibilityBusGuard::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+    if (lacksPropertyName(message) || readsMissingTable(message) || runsPastText(message) ||
+        hasNoAnswer(message))
+        return false;
+    return bridge->handleMessage(message, connection);
+}
