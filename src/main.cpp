@@ -33,6 +33,7 @@
 #include "ui/BoundedChildrenAccessibility.h"
 #include "ui/IndicatorOutlineStyle.h"
 #include "ui/ItemViewAccessibility.h"
+#include "ui/KeptWindows.h"
 #include "windows/PresentedWindows.h"
 
 #include <QApplication>
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(new IndicatorOutlineStyle);
     ItemViewAccessibility::install();
     BoundedChildrenAccessibility::install();
+    KeptWindows::install();
     SuperKeyTranslator::install();
 
     SingleInstance instance(QStringLiteral("quillmere"));

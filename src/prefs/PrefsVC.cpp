@@ -136,8 +136,8 @@ int PrefsVC::neededHeight(const QWidget* window) const {
 }
 
 int PrefsVC::heightForPanel(const QWidget* window) const {
-    // A pane taller than the window makes the window taller, up to its maximum; beyond that it scrolls.
-    return std::clamp(neededHeight(window), std::max(minimumHeight, window->height()),
+    // Each pane takes the height it needs, from the window's least to its largest; beyond that it scrolls.
+    return std::clamp(neededHeight(window), minimumHeight,
                       maximumHeight + roundingUnit(window->devicePixelRatioF()));
 }
 
