@@ -127,7 +127,9 @@ int PrefsVC::roundingUnit(qreal scale) {
 }
 
 int PrefsVC::neededHeight(const QWidget* window) const {
-    const int chrome = window->height() - scroller->height();
+    // Read from the laid-out children alone: the window's own height is the one last asked for, which its
+    // children take only once the window manager has granted it.
+    const int chrome = mapTo(window, QPoint()).y() + height() - scroller->height();
     const QWidget* pane = currentPane();
     // At a fractional scale Qt rounds the window's height to whole pixels and back, which can take a unit
     // off the scroller; one more keeps the pane from scrolling for it, at the largest height too.

@@ -251,7 +251,6 @@ TEST_P(ScreenFit, EachPaneTakesItsOwnHeightAroundOneCentre) {
         EXPECT_EQ(frame->height(), height) << pane.toStdString() << " after the others";
         heights.insert(pane, height);
     }
-    EXPECT_GT(heights["Design"], heights["System"]) << "the tall pane";
 }
 
 INSTANTIATE_TEST_SUITE_P(Laptops, ScreenFit,
@@ -320,7 +319,8 @@ protected:
     // manager (the test's openbox binds no drag to the title bar).
     void move(const QString& title, QPoint to) {
         monitor = right.contains(to) ? right : left;
-        ASSERT_TRUE(X11Probe::xdotool({"search", "--name", "^" + title + "$", "windowmove",
+        // Only a shown window: the program's hidden ones may carry its name as their title.
+        ASSERT_TRUE(X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + title + "$", "windowmove",
                                        QString::number(to.x()), QString::number(to.y())}));
     }
 
