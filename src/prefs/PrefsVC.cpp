@@ -42,6 +42,7 @@ PrefsVC::PrefsVC(Actions actions, QWidget* parent)
     tabVC = new PaneStack;
     for (const PrefsPanel& each : panels) {
         PrefsPane* pane = PrefsPaneFactories::make(each);
+        pane->installEventFilter(this);
         tabVC->addWidget(pane);
         made.insert(each.identifier, pane);
     }
@@ -228,6 +229,17 @@ void PrefsVC::helpAndSupportAction() {
 }
 
 bool PrefsVC::eventFilter(QObject* watched, QEvent* event) {
+    // A pane whose contents grew or shrank after it came on screen (a row shown once its state is known)
+    // takes its height again.
+    if (event->type() == QEvent::LayoutRequest && watched == currentPane()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (const auto panelID = selectedPanelID()) resizeWindowForPanel(*panelID, true);
+            },
+            Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
     const bool press = event->type() == QEvent::MouseButtonPress;
     const bool release = event->type() == QEvent::MouseButtonRelease;
     if (watched != versionTextField || !(press || release) ||

@@ -1,6 +1,7 @@
 #include "e2e/E2eFixture.h"
 #include "platform/common/UserDefaults.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 namespace {
@@ -235,20 +236,24 @@ TEST_P(ScreenFit, EachPaneTakesItsOwnHeightAroundOneCentre) {
     for (const QString pane :
          {"General", "Apps", "Clock", "System", "Design", "System", "Clock", "Apps", "General"}) {
         ASSERT_TRUE(control(*window, "push button", pane)->doAction("Press")) << pane.toStdString();
+        // A pane that scrolls widens the window by its scroll bar.
         const int width = pane == "General" ? 484 : 584;
-        std::optional<QRect> frame, previous;
-        // The pane's size once the window has stopped changing.
+        std::optional<QRect> shown, previous;
+        QElapsedTimer unchanged;
+        // The pane's size once the window has kept it for longer than a resize takes (which may not have
+        // begun at the first look).
         ASSERT_TRUE(X11Probe::waitFor([&] {
-            previous = std::exchange(frame, probe.framedWindow(settingsTitle));
-            const auto shown = probe.shownWindow(settingsTitle);
-            return frame && frame == previous && shown && shown->width() * 96 == width * GetParam().dpi;
+            previous = std::exchange(shown, probe.shownWindow(settingsTitle));
+            if (!shown || shown != previous || !unchanged.isValid()) unchanged.start();
+            return shown && shown->width() * 96 >= width * GetParam().dpi && unchanged.elapsed() > 1000;
         })) << pane.toStdString();
-        EXPECT_TRUE(monitor.contains(*frame)) << pane.toStdString();
-        const double middle = frame->x() + frame->width() / 2.0;
+        const auto frame = probe.framedWindow(settingsTitle);
+        EXPECT_TRUE(frame && monitor.contains(*frame)) << pane.toStdString();
+        const double middle = shown->x() + shown->width() / 2.0;
         EXPECT_NEAR(middle, centre.value_or(middle), 1.0) << pane.toStdString();
         centre = centre.value_or(middle);
-        const int height = heights.value(pane, frame->height());
-        EXPECT_EQ(frame->height(), height) << pane.toStdString() << " after the others";
+        const int height = heights.value(pane, shown->height());
+        EXPECT_EQ(shown->height(), height) << pane.toStdString() << " after the others";
         heights.insert(pane, height);
     }
 }
