@@ -140,7 +140,11 @@ QRect WindowPlacement::frameFor(QSize size, const Desktop& desktop) {
 }
 
 QRect WindowPlacement::geometryFor(const QWidget* window, QSize size, const Desktop& desktop) {
-    return withinFrame(frameFor(size.grownBy(askedMargins(window)), desktop), window);
+    const QRect geometry = withinFrame(frameFor(size.grownBy(askedMargins(window)), desktop), window);
+    // Taken as where the window's own frame stands, which is what begin() is given.
+    const QMargins real = marginsOf(window);
+    placedAt.last() = geometry.topLeft() - QPoint(real.left(), real.top());
+    return geometry;
 }
 
 QPoint WindowPlacement::anchorOf(const QRect& frame) {
