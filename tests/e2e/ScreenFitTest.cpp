@@ -348,6 +348,17 @@ protected:
                << (frame ? frame->x() : -1) << "," << (frame ? frame->y() : -1);
     }
 
+    // Moves the window of that title onto the left monitor; its extent there once it has stopped changing.
+    std::optional<Extent> onTheLeft(const QString& title) {
+        move(title, {300, 60});
+        std::optional<Extent> fixed;
+        const bool there = X11Probe::waitFor([&] {
+            const auto frame = probe.framedWindow(title);
+            return frame && left.contains(*frame) && (fixed = fixedExtent(title));
+        });
+        return there ? fixed : std::nullopt;
+    }
+
     // Opens the settings window, moves it onto the left monitor and shows its Design pane (a pane switch
     // fixes the window's size); its extent there once it has stopped changing.
     std::optional<Extent> openSettingsOnTheLeft() {
@@ -421,12 +432,8 @@ TEST_P(WindowOnTallMonitor, TakesTwiceItsPixelsThereAndItsOwnBack) {
         ASSERT_TRUE(TrayHost::chooseUntil(probe, GetParam().trayKeys, shown))
             << "stacked: " << probe.stackedTitles().join(", ").toStdString() << "\n"
             << quillmere.output().toStdString() << quillmere.errors().toStdString();
-    move(title, {300, 60});
-    std::optional<Extent> first;
-    ASSERT_TRUE(X11Probe::waitFor([&] {
-        const auto frame = probe.framedWindow(title);
-        return frame && left.contains(*frame) && (first = fixedExtent(title));
-    })) << describe(extentOf(title)).toStdString();
+    const std::optional<Extent> first = onTheLeft(title);
+    ASSERT_TRUE(first) << describe(extentOf(title)).toStdString();
 
     move(title, {1800, 100});
     EXPECT_TRUE(takes(title, *first * 2));
@@ -480,12 +487,8 @@ TEST_P(WindowOnShortMonitor, TakesItsOwnSizeBack) {
     ASSERT_TRUE(TrayHost::chooseUntil(probe, GetParam().trayKeys,
                                       [&] { return probe.shownWindow(title).has_value(); }))
         << quillmere.output().toStdString() << quillmere.errors().toStdString();
-    move(title, {300, 60});
-    std::optional<Extent> first;
-    ASSERT_TRUE(X11Probe::waitFor([&] {
-        const auto frame = probe.framedWindow(title);
-        return frame && left.contains(*frame) && (first = fixedExtent(title));
-    })) << describe(extentOf(title)).toStdString();
+    const std::optional<Extent> first = onTheLeft(title);
+    ASSERT_TRUE(first) << describe(extentOf(title)).toStdString();
     roundTrip(title, *first);
 }
 
