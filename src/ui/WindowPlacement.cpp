@@ -107,7 +107,7 @@ void WindowPlacement::bringOnScreen(QWidget* window) {
     const QRect geometry = withinFrame(placed, window);
     // A window's position is its frame's.
     if (placed.size() == frame.size())
-        window->move(geometry.topLeft() - window->geometry().topLeft() + window->pos());
+        window->move(geometry.topLeft() - QPoint(marginsOf(window).left(), marginsOf(window).top()));
     else if (window->minimumSize() == window->maximumSize())
         apply(window, geometry);
     else
