@@ -11,6 +11,5 @@ RoundedBox::RoundedBox(qreal radius, qreal fillOpacity, QWidget* parent)
 
 void RoundedBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    Look::fillRounded(painter, rect(), radius,
-                      Look::withAlpha(Look::controlBackground(palette()), fillOpacity));
+    Look::fillRounded(painter, rect(), radius, Look::withAlpha(Look::controlBackground(palette()), fillOpacity));
 }
