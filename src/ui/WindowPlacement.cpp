@@ -67,6 +67,12 @@ QRect frameAround(const QRect& geometry, const QWidget* window) {
     return {geometry.topLeft() - offsetWithin(window), geometry.size().grownBy(askedMargins(window))};
 }
 
+// Where the window's own frame stands around that geometry: a window's position is its frame's.
+QPoint frameCorner(const QRect& geometry, const QWidget* window) {
+    const QMargins real = marginsOf(window);
+    return geometry.topLeft() - QPoint(real.left(), real.top());
+}
+
 } // namespace
 
 QRect WindowPlacement::onScreen(const QRect& frame, const Desktop& desktop) {
@@ -105,9 +111,8 @@ void WindowPlacement::bringOnScreen(QWidget* window) {
     const QRect placed = onScreen(frame, Desktop::now());
     if (placed == frame) return;
     const QRect geometry = withinFrame(placed, window);
-    // A window's position is its frame's.
     if (placed.size() == frame.size())
-        window->move(geometry.topLeft() - QPoint(marginsOf(window).left(), marginsOf(window).top()));
+        window->move(frameCorner(geometry, window));
     else if (window->minimumSize() == window->maximumSize())
         apply(window, geometry);
     else
@@ -142,8 +147,7 @@ QRect WindowPlacement::frameFor(QSize size, const Desktop& desktop) {
 QRect WindowPlacement::geometryFor(const QWidget* window, QSize size, const Desktop& desktop) {
     const QRect geometry = withinFrame(frameFor(size.grownBy(askedMargins(window)), desktop), window);
     // Taken as where the window's own frame stands, which is what begin() is given.
-    const QMargins real = marginsOf(window);
-    placedAt.last() = geometry.topLeft() - QPoint(real.left(), real.top());
+    placedAt.last() = frameCorner(geometry, window);
     return geometry;
 }
 
