@@ -1,6 +1,5 @@
 #include "ui/ScreenKeeper.h"
 
-#include "platform/x11/FrameExtentsWatch.h"
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
@@ -20,10 +19,6 @@ ScreenKeeper::ScreenKeeper(QWidget* window)
     settled.setSingleShot(true);
     settled.setInterval(settleMs);
     connect(&settled, &QTimer::timeout, this, &ScreenKeeper::keepSoon);
-    // A frame changed later (a resize handle added, a title bar grown) is fitted again too.
-    connect(&FrameExtentsWatch::shared(), &FrameExtentsWatch::changed, this, [this](QWindow* framed) {
-        if (framed == this->window->windowHandle()) keepFramed();
-    });
     window->installEventFilter(this);
 }
 
@@ -66,7 +61,7 @@ void ScreenKeeper::screenChanged() {
 }
 
 // At once, and again once it has settled: before the window manager has framed a window Qt may take
-// another window's frame for its own, and a window manager may change the frame as the window settles.
+// another window's frame for its own.
 void ScreenKeeper::keepFramed() {
     keepSoon();
     settled.start();

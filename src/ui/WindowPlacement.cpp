@@ -3,7 +3,6 @@
 #include "platform/x11/Pointer.h"
 
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 
 WindowPlacement::Desktop WindowPlacement::Desktop::now() {
@@ -29,12 +28,8 @@ constexpr char widestFrameKey[] = "quillmereWidestFrame";
 // at random; a size asked with the narrower one would leave the handle past the screen's edge.
 QMargins marginsOf(const QWidget* window) {
     const QRect inner = window->geometry(), outer = window->frameGeometry();
-    // The native window's are read afresh, the widget's only once it has been moved or resized since the
-    // frame changed.
-    const QMargins now = window->windowHandle()
-                             ? window->windowHandle()->frameMargins()
-                             : QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QMargins now(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
     const QMargins seen = window->property(widestFrameKey).value<QMargins>();
     const QMargins widest(std::max(now.left(), seen.left()), std::max(now.top(), seen.top()),
                           std::max(now.right(), seen.right()), std::max(now.bottom(), seen.bottom()));
