@@ -36,6 +36,7 @@
 #include "ui/BoundedChildrenAccessibility.h"
 #include "ui/IndicatorOutlineStyle.h"
 #include "ui/ItemViewAccessibility.h"
+#include "ui/KeptWindows.h"
 #include "windows/PresentedWindows.h"
 
 #include <QApplication>
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     ItemViewAccessibility::install();
     BoundedChildrenAccessibility::install();
     AccessibilityBusGuard::install();
+    KeptWindows::install();
     SuperKeyTranslator::install();
 
     SingleInstance instance(QStringLiteral("quillmere"));

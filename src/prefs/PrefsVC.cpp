@@ -42,6 +42,7 @@ PrefsVC::PrefsVC(Actions actions, QWidget* parent)
     tabVC = new PaneStack;
     for (const PrefsPanel& each : panels) {
         PrefsPane* pane = PrefsPaneFactories::make(each);
+        pane->installEventFilter(this);
         tabVC->addWidget(pane);
         made.insert(each.identifier, pane);
     }
@@ -127,7 +128,9 @@ int PrefsVC::roundingUnit(qreal scale) {
 }
 
 int PrefsVC::neededHeight(const QWidget* window) const {
-    const int chrome = window->height() - scroller->height();
+    // Read from the laid-out children alone: the window's own height is the one last asked for, which its
+    // children take only once the window manager has granted it.
+    const int chrome = mapTo(window, QPoint()).y() + height() - scroller->height();
     const QWidget* pane = currentPane();
     // At a fractional scale Qt rounds the window's height to whole pixels and back, which can take a unit
     // off the scroller; one more keeps the pane from scrolling for it, at the largest height too.
@@ -136,8 +139,8 @@ int PrefsVC::neededHeight(const QWidget* window) const {
 }
 
 int PrefsVC::heightForPanel(const QWidget* window) const {
-    // A pane taller than the window makes the window taller, up to its maximum; beyond that it scrolls.
-    return std::clamp(neededHeight(window), std::max(minimumHeight, window->height()),
+    // Each pane takes the height it needs, from the window's least to its largest; beyond that it scrolls.
+    return std::clamp(neededHeight(window), minimumHeight,
                       maximumHeight + roundingUnit(window->devicePixelRatioF()));
 }
 
@@ -226,6 +229,17 @@ void PrefsVC::helpAndSupportAction() {
 }
 
 bool PrefsVC::eventFilter(QObject* watched, QEvent* event) {
+    // A pane whose contents grew or shrank after it came on screen (a row shown once its state is known)
+    // takes its height again.
+    if (event->type() == QEvent::LayoutRequest && watched == currentPane()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (const auto panelID = selectedPanelID()) resizeWindowForPanel(*panelID, true);
+            },
+            Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
     const bool press = event->type() == QEvent::MouseButtonPress;
     const bool release = event->type() == QEvent::MouseButtonRelease;
     if (watched != versionTextField || !(press || release) ||

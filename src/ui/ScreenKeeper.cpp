@@ -79,9 +79,33 @@ void ScreenKeeper::keep() {
     if (left && left->scale != window->devicePixelRatioF() && !sized) {
         // Asked for again, the size goes to the window manager in the new screen's pixels, and with it
         // (Qt sends them with each size) the window's size limits.
-        window->resize(left->size);
+        takeOwnSize(left->size);
         emit tookScale();
     }
     scale = window->devicePixelRatioF();
+    fit();
+}
+
+// The size the window left with, or the one it had before it was cut to fit the screen it left.
+void ScreenKeeper::takeOwnSize(QSize left) {
+    const std::optional<Cut> was = std::exchange(cut, std::nullopt);
+    if (!was || was->to != left) {
+        window->resize(left);
+        return;
+    }
+    const Limits& own = was->own;
+    // Limits that hold both sizes first, so that neither resizes the window on its own.
+    window->setMinimumSize(own.minimum.boundedTo(left));
+    window->setMaximumSize(own.maximum.expandedTo(left));
+    window->resize(own.size);
+    window->setMinimumSize(own.minimum);
+    window->setMaximumSize(own.maximum);
+}
+
+void ScreenKeeper::fit() {
+    const Limits now{window->size(), window->minimumSize(), window->maximumSize()};
     WindowPlacement::bringOnScreen(window);
+    if (window->size() == now.size) return;
+    // A window cut again keeps what it had before the first cut.
+    cut = Cut{cut && cut->to == now.size ? cut->own : now, window->size()};
 }

@@ -12,7 +12,8 @@ class QWidget;
 // has come onto a monitor of another scale; then once the window has stopped moving, as it comes there by a
 // drag. On a monitor of another scale the window first takes its size and size limits again in that
 // monitor's units: Qt on X11 keeps its pixels and the limits it gave the window manager in the old units.
-// A move by the user alone is left as it is.
+// A window cut to fit a short monitor takes its own size and limits back on the next monitor it comes to,
+// unless its size changed meanwhile. A move by the user alone is left as it is.
 class ScreenKeeper : public QObject {
     Q_OBJECT
 public:
@@ -33,12 +34,23 @@ private:
         QSize size;
         qreal scale;
     };
+    // A window's size and size limits, in Qt's units.
+    struct Limits {
+        QSize size, minimum, maximum;
+    };
+    // What the window had before it was cut to fit a screen, and the size it was cut to.
+    struct Cut {
+        Limits own;
+        QSize to;
+    };
 
     explicit ScreenKeeper(QWidget* window);
     void screenChanged();
     void keepSoon();
     void keepFramed();
     void keep();
+    void takeOwnSize(QSize left);
+    void fit();
 
     QWidget* window;
     bool framed = false;
@@ -48,4 +60,5 @@ private:
     qreal scale = 1;
     // Taken as the window leaves that screen.
     std::optional<Extent> before;
+    std::optional<Cut> cut;
 };

@@ -48,10 +48,24 @@ QMargins askedMargins(const QWidget* window) {
     return frame + QMargins(1, 1, 1, 1);
 }
 
-// The window's geometry within a frame asked with askedMargins(): at the frame's top left corner.
+// The window's geometry within a frame asked with askedMargins(): in the middle across, so that the window
+// stands centred where it was asked to be, and at the top, where a resize keeps it.
+QPoint offsetWithin(const QWidget* window) {
+    return {askedMargins(window).left(), marginsOf(window).top()};
+}
+
 QRect withinFrame(const QRect& frame, const QWidget* window) {
-    const QMargins real = marginsOf(window), asked = askedMargins(window);
-    return {frame.topLeft() + QPoint(real.left(), real.top()), frame.size().shrunkBy(asked)};
+    return {frame.topLeft() + offsetWithin(window), frame.size().shrunkBy(askedMargins(window))};
+}
+
+QRect frameAround(const QRect& geometry, const QWidget* window) {
+    return {geometry.topLeft() - offsetWithin(window), geometry.size().grownBy(askedMargins(window))};
+}
+
+// Where the window's own frame stands around that geometry: a window's position is its frame's.
+QPoint frameCorner(const QRect& geometry, const QWidget* window) {
+    const QMargins real = marginsOf(window);
+    return geometry.topLeft() - QPoint(real.left(), real.top());
 }
 
 } // namespace
@@ -88,12 +102,12 @@ QRect WindowPlacement::keptIn(const QRect& frame, const QRect& area) {
 }
 
 void WindowPlacement::bringOnScreen(QWidget* window) {
-    const QRect frame = window->geometry().marginsAdded(askedMargins(window));
+    const QRect frame = frameAround(window->geometry(), window);
     const QRect placed = onScreen(frame, Desktop::now());
     if (placed == frame) return;
     const QRect geometry = withinFrame(placed, window);
     if (placed.size() == frame.size())
-        window->move(placed.topLeft());
+        window->move(frameCorner(geometry, window));
     else if (window->minimumSize() == window->maximumSize())
         apply(window, geometry);
     else
@@ -126,7 +140,10 @@ QRect WindowPlacement::frameFor(QSize size, const Desktop& desktop) {
 }
 
 QRect WindowPlacement::geometryFor(const QWidget* window, QSize size, const Desktop& desktop) {
-    return withinFrame(frameFor(size.grownBy(askedMargins(window)), desktop), window);
+    const QRect geometry = withinFrame(frameFor(size.grownBy(askedMargins(window)), desktop), window);
+    // Taken as where the window's own frame stands, which is what begin() is given.
+    placedAt.last() = frameCorner(geometry, window);
+    return geometry;
 }
 
 QPoint WindowPlacement::anchorOf(const QRect& frame) {

@@ -1,6 +1,7 @@
 #include "e2e/E2eFixture.h"
 #include "platform/common/UserDefaults.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 namespace {
@@ -212,6 +213,40 @@ TEST_P(ScreenFit, AfterGeneralTheDesignPaneLiesBetweenTheLeftEdgeAndItsScrollBar
     }
 }
 
+// Each pane has its own height, also after the tall Design pane, and every pane stands around the centre
+// the window opened at.
+TEST_P(ScreenFit, EachPaneTakesItsOwnHeightAroundOneCentre) {
+    ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
+    startWithTrayIcon();
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    std::optional<double> centre;
+    QHash<QString, int> heights;
+    for (const QString pane :
+         {"General", "Apps", "Clock", "System", "Design", "System", "Clock", "Apps", "General"}) {
+        ASSERT_TRUE(control(*window, "push button", pane)->doAction("Press")) << pane.toStdString();
+        // A pane that scrolls widens the window by its scroll bar.
+        const int width = pane == "General" ? 484 : 584;
+        std::optional<QRect> shown, previous;
+        QElapsedTimer unchanged;
+        // The pane's size once the window has kept it for longer than a resize takes (which may not have
+        // begun at the first look).
+        ASSERT_TRUE(X11Probe::waitFor([&] {
+            previous = std::exchange(shown, probe.shownWindow(settingsTitle));
+            if (!shown || shown != previous || !unchanged.isValid()) unchanged.start();
+            return shown && shown->width() * 96 >= width * GetParam().dpi && unchanged.elapsed() > 1000;
+        })) << pane.toStdString();
+        const auto frame = probe.framedWindow(settingsTitle);
+        EXPECT_TRUE(frame && monitor.contains(*frame)) << pane.toStdString();
+        const double middle = shown->x() + shown->width() / 2.0;
+        EXPECT_NEAR(middle, centre.value_or(middle), 1.0) << pane.toStdString();
+        centre = centre.value_or(middle);
+        const int height = heights.value(pane, shown->height());
+        EXPECT_EQ(shown->height(), height) << pane.toStdString() << " after the others";
+        heights.insert(pane, height);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Laptops, ScreenFit,
                          ::testing::Values(Screen{"1366x768at100", {1366, 768}, 96},
                                            Screen{"1920x1080at150", {1920, 1080}, 144},
@@ -278,7 +313,8 @@ protected:
     // manager (the test's openbox binds no drag to the title bar).
     void move(const QString& title, QPoint to) {
         monitor = right.contains(to) ? right : left;
-        ASSERT_TRUE(X11Probe::xdotool({"search", "--name", "^" + title + "$", "windowmove",
+        // Only a shown window: the program's hidden ones may carry its name as their title.
+        ASSERT_TRUE(X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + title + "$", "windowmove",
                                        QString::number(to.x()), QString::number(to.y())}));
     }
 
@@ -299,6 +335,17 @@ protected:
                << title.toStdString() << " wanted " << describe(wanted).toStdString() << " on the monitor at "
                << monitor.x() << ", found " << describe(found).toStdString() << " at "
                << (frame ? frame->x() : -1) << "," << (frame ? frame->y() : -1);
+    }
+
+    // Moves the window of that title onto the left monitor; its extent there once it has stopped changing.
+    std::optional<Extent> onTheLeft(const QString& title) {
+        move(title, {300, 60});
+        std::optional<Extent> fixed;
+        const bool there = X11Probe::waitFor([&] {
+            const auto frame = probe.framedWindow(title);
+            return frame && left.contains(*frame) && (fixed = fixedExtent(title));
+        });
+        return there ? fixed : std::nullopt;
     }
 
     // Opens the settings window, moves it onto the left monitor and shows its Design pane (a pane switch
@@ -344,10 +391,12 @@ protected:
 struct OtherWindow {
     const char* title;
     QStringList trayKeys;
+    // Said in the test's name; the title without its spaces when none.
+    const char* name = nullptr;
 };
 
 std::string nameOf(const OtherWindow& window) {
-    return QString(window.title).remove(' ').toStdString();
+    return window.name ? window.name : QString(window.title).remove(' ').toStdString();
 }
 
 void PrintTo(const OtherWindow& window, std::ostream* out) {
@@ -372,12 +421,8 @@ TEST_P(WindowOnTallMonitor, TakesTwiceItsPixelsThereAndItsOwnBack) {
         ASSERT_TRUE(TrayHost::chooseUntil(probe, GetParam().trayKeys, shown))
             << "stacked: " << probe.stackedTitles().join(", ").toStdString() << "\n"
             << quillmere.output().toStdString() << quillmere.errors().toStdString();
-    move(title, {300, 60});
-    std::optional<Extent> first;
-    ASSERT_TRUE(X11Probe::waitFor([&] {
-        const auto frame = probe.framedWindow(title);
-        return frame && left.contains(*frame) && (first = fixedExtent(title));
-    })) << describe(extentOf(title)).toStdString();
+    const std::optional<Extent> first = onTheLeft(title);
+    ASSERT_TRUE(first) << describe(extentOf(title)).toStdString();
 
     move(title, {1800, 100});
     EXPECT_TRUE(takes(title, *first * 2));
@@ -385,14 +430,85 @@ TEST_P(WindowOnTallMonitor, TakesTwiceItsPixelsThereAndItsOwnBack) {
     EXPECT_TRUE(takes(title, *first));
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, WindowOnTallMonitor,
-                         ::testing::Values(OtherWindow{"First Time Setup", {}},
-                                           OtherWindow{"About Quillmere", {"Up", "Up", "Return"}},
-                                           OtherWindow{"Send Feedback",
-                                                       {"Down", "Down", "Down", "Down", "Down", "Return"}}),
-                         [](const ::testing::TestParamInfo<OtherWindow>& info) {
-                             return QString(info.param.title).remove(' ').toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WindowOnTallMonitor,
+    ::testing::Values(OtherWindow{"First Time Setup", {}},
+                      OtherWindow{"About Quillmere", {"Up", "Up", "Return"}},
+                      OtherWindow{"Send Feedback", {"Down", "Down", "Down", "Down", "Down", "Return"}},
+                      OtherWindow{"Quillmere", {"Up", "Up", "Up", "Return"}, "UpdateAnswer"}),
+    [](const ::testing::TestParamInfo<OtherWindow>& info) { return nameOf(info.param); });
+
+namespace {
+
+// The right monitor a laptop's 1366x768 at 200 %: too short for most windows at that scale.
+class ShortMonitorOfAnotherScale : public MonitorOfAnotherScale {
+protected:
+    ShortMonitorOfAnotherScale()
+        : MonitorOfAnotherScale({1366, 768}) {}
+
+    // Moves the window onto the short monitor and back once it has taken the scale there (at least twice
+    // as wide, a pane that now scrolls wider by its scroll bar) and been cut to the monitor's height; it
+    // must take its first extent again.
+    void roundTrip(const QString& title, const Extent& first) {
+        move(title, {1500, 40});
+        std::optional<Extent> there;
+        EXPECT_TRUE(X11Probe::waitFor([&] {
+            const auto frame = probe.framedWindow(title);
+            return frame && right.contains(*frame) && (there = fixedExtent(title)) &&
+                   there->size.width() >= 2 * first.size.width() &&
+                   there->size.height() < 2 * first.size.height();
+        })) << "cut to the short monitor: "
+            << describe(extentOf(title)).toStdString();
+        move(title, {300, 60});
+        EXPECT_TRUE(takes(title, first));
+    }
+};
+
+class WindowOnShortMonitor : public ShortMonitorOfAnotherScale,
+                             public ::testing::WithParamInterface<OtherWindow> {};
+
+} // namespace
+
+// A window cut to the short monitor's height there takes its own size and hints back on the other one.
+TEST_P(WindowOnShortMonitor, TakesItsOwnSizeBack) {
+    const QString title = GetParam().title;
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    ASSERT_TRUE(TrayHost::chooseUntil(probe, GetParam().trayKeys,
+                                      [&] { return probe.shownWindow(title).has_value(); }))
+        << quillmere.output().toStdString() << quillmere.errors().toStdString();
+    const std::optional<Extent> first = onTheLeft(title);
+    ASSERT_TRUE(first) << describe(extentOf(title)).toStdString();
+    roundTrip(title, *first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WindowOnShortMonitor,
+    ::testing::Values(OtherWindow{"About Quillmere", {"Up", "Up", "Return"}},
+                      OtherWindow{"Send Feedback", {"Down", "Down", "Down", "Down", "Down", "Return"}}),
+    [](const ::testing::TestParamInfo<OtherWindow>& info) { return nameOf(info.param); });
+
+// The settings window on its Apps pane, cut to the short monitor there, takes its own size back, the
+// height the pane had before.
+TEST_F(ShortMonitorOfAnotherScale, TheAppsPaneTakesItsOwnSizeBack) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window);
+    move(settingsTitle, {300, 60});
+    ASSERT_TRUE(fitsWithin(settingsTitle, names));
+    ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
+    const std::optional<Extent> first = fixedExtent(settingsTitle, designWidth);
+    ASSERT_TRUE(first) << describe(extentOf(settingsTitle)).toStdString();
+    // Through the taller Design pane, as a user goes through them, and back.
+    ASSERT_TRUE(control(*window, "push button", "Design")->doAction("Press"));
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto extent = extentOf(settingsTitle);
+        return extent && extent->size.height() > first->size.height();
+    })) << describe(extentOf(settingsTitle)).toStdString();
+    ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
+    EXPECT_TRUE(takes(settingsTitle, *first)) << "the Apps pane's own height again";
+    roundTrip(settingsTitle, *first);
+    EXPECT_TRUE(fitsWithin(settingsTitle, names));
+}
 
 // The settings window moved onto the monitor of twice the scale takes twice as many pixels there, with size
 // hints to match, and its first size and hints once moved back; its toolbar and buttons lie within it on

@@ -126,7 +126,7 @@ TEST_F(PrefsWindow, PaneViewsAreReportedAndAChangedSettingOnceOnClose) {
     EXPECT_EQ(events(), QStringList({"prefs_closed", "prefs_updated"}));
 }
 
-TEST_F(PrefsWindow, ATallerPaneMakesTheWindowTallerUpToItsLimit) {
+TEST_F(PrefsWindow, ATallerPaneMakesTheWindowTallerUpToItsLimitAndAShorterOneShorter) {
     const auto tallPane = [](int height) {
         return [height] {
             auto* pane = new PrefsPane;
@@ -143,12 +143,17 @@ TEST_F(PrefsWindow, ATallerPaneMakesTheWindowTallerUpToItsLimit) {
     const int generalHeight = window->height();
     EXPECT_TRUE(controller->selectPanel(PrefsPanel::apps));
     EXPECT_EQ(window->width(), 584);
-    EXPECT_GT(window->height(), generalHeight);
-    EXPECT_LE(window->height(), PrefsVC::maximumHeight);
+    const int appsHeight = window->height();
+    EXPECT_GT(appsHeight, generalHeight);
+    EXPECT_LE(appsHeight, PrefsVC::maximumHeight);
     EXPECT_TRUE(controller->selectPanel(PrefsPanel::clock));
     EXPECT_EQ(window->height(), PrefsVC::maximumHeight) << "beyond the limit the pane scrolls";
     EXPECT_LE(window->frameGeometry().bottom(), shortScreen.bottom())
         << "grown taller, it moves up to stay on the screen";
+    EXPECT_TRUE(controller->selectPanel(PrefsPanel::apps));
+    EXPECT_EQ(window->height(), appsHeight) << "a shorter pane makes the window shorter again";
+    EXPECT_TRUE(controller->selectPanel(PrefsPanel::general));
+    EXPECT_EQ(window->height(), generalHeight);
     PrefsPaneFactories::install(PrefsPanel::apps, {});
     PrefsPaneFactories::install(PrefsPanel::clock, {});
 }
