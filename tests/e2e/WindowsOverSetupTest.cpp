@@ -54,8 +54,9 @@ TEST_P(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
         int row;
         QString title;
     } windows[] = {{2, "About Quillmere"}, {3, "Quillmere"}, {4, "Send Feedback"}, {5, settingsTitle}};
-    for (const auto& [row, title] : windows) {
-        chooseFromBottom(row);
+    for (const auto& window : windows) {
+        const QString& title = window.title;
+        chooseFromBottom(window.row);
         EXPECT_TRUE(X11Probe::waitFor([&] { return inFrontOfSetup(title); }, 10000))
             << title.toStdString() << ": " << stacking();
         ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
