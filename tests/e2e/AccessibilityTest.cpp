@@ -38,7 +38,8 @@ TEST_F(Accessibility, AScreenReaderFindsTheProgramsWindowWhereItIsShown) {
 }
 
 namespace {
-// A user past setup with the timer switch on, so that the settings window has every pane.
+// A user past setup with the timer switch on, so that the settings window has every pane, and one
+// installed app, not watched.
 class ReaderInSettings : public E2eFixture {
 protected:
     ReaderInSettings()
@@ -47,6 +48,7 @@ protected:
         E2eFixture::SetUp();
         if (IsSkipped()) return;
         turnOnTimers();
+        ASSERT_TRUE(ChatApp::install(env));
         Settings settings = StoredSettings::itemsWithClock();
         settings.hasCompletedOnboarding = true;
         settings.cursorAdditionsDefaultOpacity = 1.0;
@@ -171,6 +173,22 @@ TEST_F(ReaderInSettings, TheShownPanesButtonIsChecked) {
         })) << shown.toStdString()
             << " shown";
     }
+}
+
+// An app's row is told to be a check box before it is ticked, and after.
+TEST_F(ReaderInSettings, AppRowsAreCheckableTickedOrNot) {
+    ASSERT_TRUE(show("Apps"));
+    const std::optional<AccessibleNode> all = control(*window, "list", "All apps");
+    ASSERT_TRUE(all);
+    std::optional<AccessibleNode> row;
+    const auto shownRow = [&] { return (row = all->find("", "Chat")) && row->hasState("showing"); };
+    ASSERT_TRUE(X11Probe::waitFor(shownRow));
+    EXPECT_TRUE(row->hasState("checkable"));
+    EXPECT_FALSE(row->hasState("checked"));
+
+    ASSERT_TRUE(row->doAction("Toggle"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return shownRow() && row->hasState("checked"); }));
+    EXPECT_TRUE(row->hasState("checkable"));
 }
 
 // Top to bottom, and a label before its control, as the panes show them.

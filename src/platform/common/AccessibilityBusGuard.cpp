@@ -60,6 +60,62 @@ bool runsPastText(const QDBusMessage& message) {
 bool hasNoAnswer(const QDBusMessage& message) {
     return message.interface() == u"org.a11y.atspi.Text" && message.member() == u"GetBoundedRanges";
 }
+
+// AT-SPI's numbers of the states a list's row can be in.
+enum RowState : int {
+    active = 1,
+    checked = 4,
+    editable = 7,
+    enabled = 8,
+    focusable = 11,
+    focused = 12,
+    multiSelectable = 18,
+    selectable = 22,
+    selected = 23,
+    sensitive = 24,
+    showing = 25,
+    transient = 28,
+    visible = 30,
+    checkable = 41,
+};
+
+// A list's row that can be ticked. Qt 6.4's bridge leaves the checkable state out of every element's
+// states, so such a row would not be read as a check box until ticked (this can go with a bridge that
+// tells it).
+QAccessibleInterface* checkableRowAsked(const QDBusMessage& message) {
+    if (message.interface() != u"org.a11y.atspi.Accessible" || message.member() != u"GetState")
+        return nullptr;
+    QAccessibleInterface* const element = elementAt(message.path());
+    if (!element || !element->isValid() || !element->state().checkable) return nullptr;
+    const QAccessible::Role role = element->role();
+    return role == QAccessible::ListItem || role == QAccessible::Cell ? element : nullptr;
+}
+
+// The row's states as Qt's bridge tells them, and that it is checkable.
+QList<uint> rowStates(const QAccessibleInterface& row) {
+    const QAccessible::State state = row.state();
+    const std::pair<bool, RowState> told[] = {
+        {bool(state.active), active},
+        {bool(state.checked), checked},
+        {bool(state.editable), editable},
+        {!state.disabled, enabled},
+        {!state.disabled, sensitive},
+        {bool(state.focusable), focusable},
+        {bool(state.focused), focused},
+        {bool(state.multiSelectable), multiSelectable},
+        {state.selectable || state.extSelectable, selectable},
+        {bool(state.selected), selected},
+        {!state.invisible && !state.offscreen, showing},
+        {!state.invisible && !state.offscreen, visible},
+        // The bridge keeps readers from holding on to a list's rows, which it renumbers.
+        {row.role() == QAccessible::ListItem, transient},
+        {true, checkable},
+    };
+    quint64 bits = 0;
+    for (const auto& [on, bit] : told)
+        if (on) bits |= quint64(1) << bit;
+    return {uint(bits & 0xffffffffu), uint(bits >> 32)};
+}
 } // namespace
 
 AccessibilityBusGuard::AccessibilityBusGuard(QDBusVirtualObject* bridge)
@@ -100,5 +156,7 @@ bool AccessibilityBusGuard::handleMessage(const QDBusMessage& message, const QDB
     if (lacksPropertyName(message) || readsMissingTable(message) || runsPastText(message) ||
         hasNoAnswer(message))
         return false;
+    if (const QAccessibleInterface* row = checkableRowAsked(message))
+        return connection.send(message.createReply(QVariant::fromValue(rowStates(*row))));
     return bridge->handleMessage(message, connection);
 }
