@@ -3,7 +3,7 @@
 #include "ui/ContinuousSlider.h"
 
 namespace {
-QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
+QAccessibleInterface* makeSliderInterface(const QString& className, QObject* object) {
     if (className != QLatin1String("ContinuousSlider")) return nullptr;
     return new ContinuousSliderAccessible(static_cast<ContinuousSlider*>(object));
 }
@@ -14,7 +14,7 @@ ContinuousSliderAccessible::ContinuousSliderAccessible(ContinuousSlider* slider)
 
 void ContinuousSliderAccessible::installFactory() {
     static const bool installed = [] {
-        QAccessible::installFactory(makeInterface);
+        QAccessible::installFactory(makeSliderInterface);
         return true;
     }();
     Q_UNUSED(installed);

@@ -5,7 +5,7 @@
 #include <QStyle>
 
 namespace {
-QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
+QAccessibleInterface* makeMenuItemInterface(const QString& className, QObject* object) {
     if (className != QLatin1String("QAction")) return nullptr;
     auto* action = static_cast<QAction*>(object);
     if (action->shortcut().isEmpty()) return nullptr;
@@ -28,7 +28,7 @@ MenuItemAccessible::MenuItemAccessible(QMenu* owner, QAction* action)
 
 void MenuItemAccessible::installFactory() {
     static const bool installed = [] {
-        QAccessible::installFactory(makeInterface);
+        QAccessible::installFactory(makeMenuItemInterface);
         return true;
     }();
     Q_UNUSED(installed);

@@ -24,13 +24,6 @@ bool writeAll(QSaveFile& file, const QByteArray& bytes) {
     return true;
 }
 
-// QSaveFile's temporary name: the file's name, a dot and six letters or digits.
-bool isScratchName(const QString& name, const QString& fileName) {
-    const qsizetype prefix = fileName.size() + 1;
-    return name.size() == prefix + 6 && name.startsWith(fileName + QLatin1Char('.')) &&
-           std::all_of(name.cbegin() + prefix, name.cend(),
-                       [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
-}
 } // namespace
 
 std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& bytes) {
@@ -60,10 +53,16 @@ void AtomicFile::removeLeftovers(const QString& path) {
     for (const QString& name : names) {
         const QByteArray entry = QFile::encodeName(name);
         struct stat status {};
-        if (isScratchName(name, file.fileName()) &&
+        if (isScratchName(name, file.fileName() + QLatin1Char('.')) &&
             ::fstatat(folder, entry.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
             ::unlinkat(folder, entry.constData(), 0);
     }
     ::close(folder);
+}
+
+bool AtomicFile::isScratchName(const QString& name, const QString& prefix) {
+    return name.size() == prefix.size() + 6 && name.startsWith(prefix) &&
+           std::all_of(name.cbegin() + prefix.size(), name.cend(),
+                       [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
 }

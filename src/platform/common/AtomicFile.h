@@ -16,4 +16,6 @@ public:
     // files of this user named "<name>.XXXXXX", as write() names them; a link of such a name is left alone.
     // Only for a start, when no write of this program is under way.
     static void removeLeftovers(const QString& path);
+    // Whether a name is the prefix followed by six ASCII letters or digits, as temporary names are made.
+    static bool isScratchName(const QString& name, const QString& prefix);
 };

@@ -15,13 +15,6 @@
 
 namespace {
 
-// QTemporaryDir's "-XXXXXX": six letters or digits.
-bool isScratchName(const QString& name, const QString& prefix) {
-    return name.size() == prefix.size() + 6 && name.startsWith(prefix) &&
-           std::all_of(name.cbegin() + prefix.size(), name.cend(),
-                       [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
-}
-
 bool ownedWithMode(const struct stat& status, mode_t type, mode_t permissions) {
     return (status.st_mode & S_IFMT) == type && status.st_uid == ::geteuid() &&
            (permissions == 0 || (status.st_mode & 07777) == permissions);
@@ -81,7 +74,8 @@ void ConfScratch::removeLeftovers(const QString& path) {
         ::open(QFile::encodeName(file.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0) return;
     for (const QString& name : names)
-        if (isScratchName(name, prefix))
+        // QTemporaryDir's "-XXXXXX": six letters or digits.
+        if (AtomicFile::isScratchName(name, prefix))
             removeScratch(parent, QFile::encodeName(name), QFile::encodeName(file.fileName()));
     ::close(parent);
 }
