@@ -182,7 +182,7 @@ TEST_F(TimerPane, EveryControlIsNamedAndTheSlidersStoreEachStep) {
     auto pane = show();
     EXPECT_EQ(pane->styleMenu()->accessibleName(), "Display Style");
     EXPECT_EQ(pane->detectionSwitch()->accessibleName(), "Detect timers of the Clock app");
-    EXPECT_EQ(pane->well(ColorSlot::colorWarning)->accessibleName(), "Almost done");
+    EXPECT_EQ(pane->well(ColorSlot::colorWarning)->accessibleName(), "Almost done Background");
     EXPECT_EQ(pane->well(ColorSlot::textColorWarning)->accessibleName(), "Almost done Text");
     EXPECT_EQ(pane->slider(SizeSlot::textSize)->accessibleName(), "Text Size");
     emit pane->styleMenu()->activated(2);
