@@ -27,12 +27,14 @@ protected:
         ASSERT_TRUE(X11Probe::waitFor([&] { return probe.activeWindowTitle() == setupTitle; }, 10000))
             << quillmere.output().toStdString();
     }
-    // Chooses the item that many rows up from the bottom of the tray menu (Quit is 1).
-    void chooseFromBottom(int row) const {
+    // Chooses the item that many rows up from the bottom of the tray menu (Quit is 1), again if the menu
+    // missed the keys, until the window of that title shows.
+    bool chooseFromBottom(int row, const QString& title) const {
         QStringList keys;
         for (int i = 0; i < row; ++i)
             keys << "Up";
-        TrayHost::choose(*icon, keys << "Return");
+        return TrayHost::chooseUntil(probe, keys << "Return",
+                                     [&] { return probe.shownWindow(title).has_value(); });
     }
     // The window of that title is stacked above setup and has the focus.
     bool inFrontOfSetup(const QString& title) const {
@@ -56,7 +58,7 @@ TEST_P(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
     } windows[] = {{2, "About Quillmere"}, {3, "Quillmere"}, {4, "Send Feedback"}, {5, settingsTitle}};
     for (const auto& window : windows) {
         const QString& title = window.title;
-        chooseFromBottom(window.row);
+        ASSERT_TRUE(chooseFromBottom(window.row, title)) << title.toStdString() << ": " << stacking();
         EXPECT_TRUE(X11Probe::waitFor([&] { return inFrontOfSetup(title); }, 10000))
             << title.toStdString() << ": " << stacking();
         ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
@@ -65,9 +67,9 @@ TEST_P(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
     }
 
     // Send Feedback stays above other programs, but not above Settings opened after it.
-    chooseFromBottom(4);
+    ASSERT_TRUE(chooseFromBottom(4, "Send Feedback")) << stacking();
     ASSERT_TRUE(X11Probe::waitFor([&] { return inFrontOfSetup("Send Feedback"); }, 10000)) << stacking();
-    chooseFromBottom(5);
+    ASSERT_TRUE(chooseFromBottom(5, settingsTitle)) << stacking();
     EXPECT_TRUE(X11Probe::waitFor(
         [&] {
             const QStringList stacked = probe.stackedTitles();
