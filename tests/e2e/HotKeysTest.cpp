@@ -1,5 +1,6 @@
 #include "e2e/E2eFixture.h"
 
+#include <QProcess>
 #include <csignal>
 
 namespace {
@@ -49,6 +50,21 @@ TEST_F(HotKeys, AHandEditSurvivesHidingAndQuitting) {
     ASSERT_TRUE(last);
     EXPECT_EQ(last->spotlightDiameter, 402) << "quitting keeps the edit";
     EXPECT_EQ(last->cursorAppListActive, false);
+}
+
+// The first key pressed on another keyboard (or by a tool like xdotool) tells every program of a new
+// keymap; where the keys stayed where they were, no grab may be let go even for a moment, or the hot key
+// typed right after goes to the window under it.
+TEST_F(HotKeys, AKeymapChangeThatMovesNoHotKeyNeverLetsGoOfThem) {
+    start();
+    for (int change = 0; change < 20; ++change) {
+        const QString unusedKey = QString("keycode 250 = F%1").arg(13 + change % 2);
+        ASSERT_EQ(QProcess::execute("xmodmap", {"-e", unusedKey}), 0);
+        for (int attempt = 0; attempt < 200; ++attempt)
+            ASSERT_FALSE(probe.superShiftKeyFree("Up")) << "let go after keymap change " << change;
+    }
+    X11Probe::xdotool({"key", "super+shift+Up"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !shown() && storedActive() == false; }));
 }
 
 TEST_F(HotKeys, TheCentreKeyPutsThePointerInTheMiddleOfItsScreen) {

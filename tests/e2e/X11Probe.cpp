@@ -195,6 +195,24 @@ bool X11Probe::grabSuperShiftKey(const char* keysymName) {
     return code != 0;
 }
 
+bool X11Probe::superShiftKeyFree(const char* keysymName) const {
+    static xcb_connection_t* const other = xcb_connect(nullptr, nullptr);
+    if (!display || xcb_connection_has_error(other)) return false;
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysymName));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    constexpr uint16_t modifiers = XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT;
+    xcb_generic_error_t* refused =
+        xcb_request_check(other, xcb_grab_key_checked(other, 1, root, modifiers, code, XCB_GRAB_MODE_ASYNC,
+                                                      XCB_GRAB_MODE_ASYNC));
+    if (refused) {
+        std::free(refused);
+        return false;
+    }
+    xcb_ungrab_key(other, code, root, modifiers);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    return true;
+}
+
 namespace {
 struct UnmappedWindow {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);

@@ -66,6 +66,9 @@ public:
     // Takes a key combination for this client, as another program holding a global shortcut would
     // (Super and Shift with the named key).
     bool grabSuperShiftKey(const char* keysymName);
+    // Nobody holds Super and Shift with the named key: a grab of it by another connection succeeds (and is
+    // let go at once).
+    bool superShiftKeyFree(const char* keysymName) const;
 
     // Presses the left button there, moves the pointer by that much in six steps and lets go, as a person
     // dragging does.

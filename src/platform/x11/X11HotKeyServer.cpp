@@ -159,10 +159,10 @@ xcb_keycode_t X11HotKeyServer::keycodeFor(quint16 keyCode) const {
 }
 
 // A grab matches only the exact modifier state, so Num Lock and Caps Lock being on must not hide it.
-QList<uint16_t> X11HotKeyServer::variants(uint16_t modifiers) const {
+QList<uint16_t> X11HotKeyServer::variants(uint16_t modifiers, uint16_t numLock) {
     QList<uint16_t> all;
     for (const uint16_t locks :
-         {uint16_t(0), uint16_t(XCB_MOD_MASK_LOCK), numLockMask, uint16_t(XCB_MOD_MASK_LOCK | numLockMask)}) {
+         {uint16_t(0), uint16_t(XCB_MOD_MASK_LOCK), numLock, uint16_t(XCB_MOD_MASK_LOCK | numLock)}) {
         const uint16_t variant = modifiers | locks;
         if (!all.contains(variant)) all.append(variant);
     }
@@ -184,13 +184,14 @@ bool X11HotKeyServer::shouldGrab(const HotKey& hotKey) const {
 bool X11HotKeyServer::grab(HotKey& hotKey) {
     xcb_connection_t* c = connection.get();
     QList<xcb_void_cookie_t> cookies;
-    for (const uint16_t variant : variants(hotKey.modifiers))
+    for (const uint16_t variant : variants(hotKey.modifiers, numLockMask))
         cookies.append(xcb_grab_key_checked(c, 0, root, variant, hotKey.keycode, XCB_GRAB_MODE_ASYNC,
                                             XCB_GRAB_MODE_ASYNC));
     bool granted = true;
     for (const xcb_void_cookie_t cookie : cookies)
         granted &= succeeded(c, cookie);
     hotKey.grabbed = true;
+    hotKey.grabbedNumLock = numLockMask;
     if (!granted || xcb_connection_has_error(c)) ungrab(hotKey);
     readEventsLater();
     return hotKey.grabbed;
@@ -201,7 +202,7 @@ void X11HotKeyServer::ungrab(HotKey& hotKey) {
     if (!hotKey.grabbed) return;
     xcb_connection_t* c = connection.get();
     QList<xcb_void_cookie_t> cookies;
-    for (const uint16_t variant : variants(hotKey.modifiers))
+    for (const uint16_t variant : variants(hotKey.modifiers, hotKey.grabbedNumLock))
         cookies.append(xcb_ungrab_key_checked(c, hotKey.keycode, root, variant));
     for (const xcb_void_cookie_t cookie : cookies)
         succeeded(c, cookie);
@@ -309,7 +310,8 @@ bool X11HotKeyServer::keyPressed(const xcb_key_press_event_t* event) {
     if (held.contains(event->detail)) return false;
     const uint16_t state = event->state & coreModifiers;
     for (auto it = hotKeys.cbegin(); it != hotKeys.cend(); ++it) {
-        if (!it->grabbed || it->keycode != event->detail || !variants(it->modifiers).contains(state))
+        if (!it->grabbed || it->keycode != event->detail ||
+            !variants(it->modifiers, it->grabbedNumLock).contains(state))
             continue;
         const qint64 identifier = it.key();
         held.insert(event->detail, identifier);
@@ -329,12 +331,20 @@ bool X11HotKeyServer::keyReleased(const xcb_key_release_event_t* event) {
     return true;
 }
 
-// Grabs are on keycodes, so the old ones are released before keys are looked up in the new keymap.
+// Only grabs whose key or Num Lock modifier moved are let go and taken again: the first key pressed on
+// another keyboard announces a keymap that often moves nothing, and a hot key typed while its grab is
+// let go would reach the window under it instead.
 void X11HotKeyServer::reloadKeymap() {
-    for (HotKey& hotKey : hotKeys)
+    if (!loadKeymap()) {
+        for (HotKey& hotKey : hotKeys)
+            ungrab(hotKey);
+        return;
+    }
+    for (HotKey& hotKey : hotKeys) {
+        const xcb_keycode_t keycode = keycodeFor(hotKey.keyCode);
+        if (keycode == hotKey.keycode && hotKey.grabbedNumLock == numLockMask) continue;
         ungrab(hotKey);
-    if (!loadKeymap()) return;
-    for (HotKey& hotKey : hotKeys)
-        hotKey.keycode = keycodeFor(hotKey.keyCode);
+        hotKey.keycode = keycode;
+    }
     regrabAll();
 }

@@ -43,6 +43,8 @@ private:
         xcb_keycode_t keycode = 0;
         bool enabled = true;
         bool grabbed = false;
+        // The Num Lock modifier the grab was taken with: its variants are the ones to let go.
+        uint16_t grabbedNumLock = 0;
     };
 
     explicit X11HotKeyServer(QObject* parent);
@@ -52,7 +54,7 @@ private:
     bool loadKeymap();
     uint16_t findNumLockMask() const;
     xcb_keycode_t keycodeFor(quint16 keyCode) const;
-    QList<uint16_t> variants(uint16_t modifiers) const;
+    static QList<uint16_t> variants(uint16_t modifiers, uint16_t numLock);
     bool combinationTaken(xcb_keycode_t keycode, uint16_t modifiers) const;
     bool shouldGrab(const HotKey& hotKey) const;
     bool grab(HotKey& hotKey);
