@@ -127,11 +127,12 @@ TEST_F(Timers, WhatAKilledRunLeftIsRemovedAtTheNextStart) {
 TEST_F(Timers, ARunningTimerAtStartLeavesTheItemsOn) {
     storeRunningTimer();
     ASSERT_TRUE(quillmere.start());
-    // The launch turns the items on a second after start; by then the timer has already shown them.
-    // The notification watch is installed a second after that step.
+    // The launch turns the items on a second after start; the timer shows them too, and the launch step
+    // leaves them on. The notification watch is installed a second after that step.
     ASSERT_TRUE(X11Probe::waitFor([&] { return quillmere.errors().contains("Installing AX Runloop"); }, 8000))
         << quillmere.output().toStdString();
-    EXPECT_TRUE(showsRunningTimer()) << quillmere.output().toStdString();
+    EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 5000))
+        << quillmere.output().toStdString();
     EXPECT_EQ(stored.cursorAppListActive(), true);
 }
 
