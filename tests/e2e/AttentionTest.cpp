@@ -41,9 +41,9 @@ protected:
 };
 
 // The same app with an icon that cannot be loaded, and the clock beside the pointer, right of it.
-class AttentionWithMissingIcon : public Attention {
+class AttentionWithUnloadableIcon : public Attention, public testing::WithParamInterface<ChatApp::Icon> {
 protected:
-    ChatApp::Icon chatIcon() const override { return ChatApp::Icon::missingFile; }
+    ChatApp::Icon chatIcon() const override { return GetParam(); }
     Settings startSettings() const override {
         Settings settings = StoredSettings::itemsWithClock();
         settings.cursorAppsPlacementAngle = 90;
@@ -53,7 +53,7 @@ protected:
 } // namespace
 
 // The icon's slot stays as a blank square of the icon's size: the clock beside it makes room for it.
-TEST_F(AttentionWithMissingIcon, AnIconThatCannotBeLoadedKeepsABlankSquareInTheStack) {
+TEST_P(AttentionWithUnloadableIcon, KeepsABlankSquareInTheStack) {
     const QPoint pointer = nudge({500, 400});
     std::optional<QRect> clockOnly;
     ASSERT_TRUE(X11Probe::waitFor([&] { return (clockOnly = itemsWindow()).has_value(); }, 5000));
@@ -72,6 +72,12 @@ TEST_F(AttentionWithMissingIcon, AnIconThatCannotBeLoadedKeepsABlankSquareInTheS
     EXPECT_EQ(withSquare->size(), clockOnly->size()) << "the square is blank: only the clock is drawn";
     EXPECT_EQ(redPixels(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Icons, AttentionWithUnloadableIcon,
+                         testing::Values(ChatApp::Icon::missingFile, ChatApp::Icon::themedFifo),
+                         [](const testing::TestParamInfo<ChatApp::Icon>& info) {
+                             return info.param == ChatApp::Icon::missingFile ? "MissingFile" : "FifoInTheme";
+                         });
 
 // Drawn by Qt's SVG icon engine; without it the place would be a blank square.
 TEST_F(AttentionWithSvgIcon, TheIconThatComesOnlyAsSvgIsDrawn) {

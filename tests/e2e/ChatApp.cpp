@@ -1,5 +1,6 @@
 #include "e2e/ChatApp.h"
 
+#include "common/SpecialFile.h"
 #include "common/TempEnv.h"
 #include "e2e/X11Probe.h"
 
@@ -18,14 +19,26 @@ bool writeFile(const QString& path, const QByteArray& contents) {
 
 // The test's data folders hold no icon theme, so the hicolor theme's index comes along, as its package
 // installs it.
+bool installThemeIndex(const TempEnv& env) {
+    return writeFile(env.dataHome() + "/icons/hicolor/index.theme",
+                     "[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps\n\n[scalable/apps]\nSize=48\n"
+                     "MinSize=1\nMaxSize=512\nType=Scalable\nContext=Applications\n");
+}
+
+QString themedIconPath(const TempEnv& env) {
+    return env.dataHome() + "/icons/hicolor/scalable/apps/org.example.ChatIcon.svg";
+}
+
 bool installThemedSvg(const TempEnv& env) {
-    const QString theme = env.dataHome() + "/icons/hicolor";
-    return writeFile(theme + "/index.theme", "[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps\n\n"
-                                             "[scalable/apps]\nSize=48\nMinSize=1\nMaxSize=512\n"
-                                             "Type=Scalable\nContext=Applications\n") &&
-           writeFile(theme + "/scalable/apps/org.example.ChatIcon.svg",
+    return installThemeIndex(env) &&
+           writeFile(themedIconPath(env),
                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\">"
                      "<rect width=\"48\" height=\"48\" fill=\"#ff0000\"/></svg>\n");
+}
+
+bool installThemedFifo(const TempEnv& env) {
+    return installThemeIndex(env) && QDir().mkpath(QFileInfo(themedIconPath(env)).path()) &&
+           !SpecialFile::make(themedIconPath(env), SpecialFile::Kind::fifo);
 }
 
 } // namespace
@@ -34,6 +47,8 @@ bool ChatApp::install(const TempEnv& env, const QString& desktopId, Icon icon) {
     QByteArray iconName = "org.example.ChatIcon";
     if (icon == Icon::themedSvg) {
         if (!installThemedSvg(env)) return false;
+    } else if (icon == Icon::themedFifo) {
+        if (!installThemedFifo(env)) return false;
     } else if (icon == Icon::missingFile) {
         iconName = (env.root() + "/gone.png").toUtf8();
     } else {

@@ -10,9 +10,9 @@ class X11Probe;
 class ChatApp {
 public:
     // A picture file that the entry names by its path, or only an SVG in the hicolor icon theme that the
-    // entry names by its theme name, as many applications ship their icon; or a picture file that is not
-    // there, an icon that cannot be loaded.
-    enum class Icon { pngFile, themedSvg, missingFile };
+    // entry names by its theme name, as many applications ship their icon; or an icon that cannot be
+    // loaded: a picture file that is not there, or a FIFO where the theme's file would be.
+    enum class Icon { pngFile, themedSvg, missingFile, themedFifo };
     // Writes its desktop entry and icon into the test's data folder; false when that failed. A desktop id
     // without "Chat" in it keeps name rules from matching what only the id should match.
     static bool install(const TempEnv& env, const QString& desktopId = QStringLiteral("org.example.Chat"),

@@ -1,6 +1,7 @@
 #include "platform/common/AppDirectory.h"
 
 #include "common/CapturedLog.h"
+#include "common/SpecialFile.h"
 #include "common/TempEnv.h"
 
 #include <QDataStream>
@@ -173,6 +174,37 @@ TEST_F(AppDirectoryLookup, IconFromAbsolutePathOrTheme) {
     EXPECT_TRUE(iconFor("quill-no-such-icon").isNull());
     EXPECT_TRUE(iconFor("../quilltest/16x16/apps/quill-test-app").isNull());
     EXPECT_TRUE(iconFor("").isNull());
+
+    QIcon::setThemeName(previousTheme);
+    QIcon::setThemeSearchPaths(previousPaths);
+}
+
+// Qt opens a theme's icon file when the icon is first drawn, on the thread that draws it: a FIFO there
+// would stop the program for good. Such a name is no icon, also where Qt would reach the FIFO by dropping
+// a "-part" from the end of the name, or in a theme the one in use inherits.
+TEST_F(AppDirectoryLookup, AThemeIconThatIsAFifoIsNoIcon) {
+    const QString themes = env.root() + "/icons";
+    write(themes + "/quilltest", "index.theme",
+          "[Icon Theme]\nName=quilltest\nInherits=quillbase\nDirectories=16x16/apps\n"
+          "[16x16/apps]\nSize=16\nType=Fixed\n");
+    write(themes + "/quillbase", "index.theme",
+          "[Icon Theme]\nName=quillbase\nDirectories=scalable/apps\n"
+          "[scalable/apps]\nSize=48\nType=Scalable\n");
+    ASSERT_TRUE(QDir().mkpath(themes + "/quilltest/16x16/apps"));
+    ASSERT_TRUE(QDir().mkpath(themes + "/quillbase/scalable/apps"));
+    const auto fifo = SpecialFile::Kind::fifo;
+    ASSERT_EQ(SpecialFile::make(themes + "/quilltest/16x16/apps/quill-pipe.png", fifo), std::nullopt);
+    ASSERT_EQ(SpecialFile::make(themes + "/quillbase/scalable/apps/quill-base-pipe.svg", fifo), std::nullopt);
+    const QStringList previousPaths = QIcon::themeSearchPaths();
+    const QString previousTheme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes});
+    QIcon::setThemeName("quilltest");
+
+    for (const char* name : {"quill-pipe", "quill-pipe-chat", "quill-base-pipe"}) {
+        DesktopEntry entry;
+        entry.icon = QString::fromLatin1(name);
+        EXPECT_TRUE(AppDirectory::icon(entry).isNull()) << name;
+    }
 
     QIcon::setThemeName(previousTheme);
     QIcon::setThemeSearchPaths(previousPaths);

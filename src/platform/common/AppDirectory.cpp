@@ -97,6 +97,71 @@ QIcon iconFromFile(const QString& path) {
     return qGuiApp && qGuiApp->devicePixelRatio() > 1 ? QIcon(path) : icon;
 }
 
+// The [Icon Theme] keys of a theme's index.theme that say where its icons lie and what it inherits.
+QHash<QString, QStringList> themeIndex(const QString& path) {
+    QHash<QString, QStringList> keys;
+    QFile file(path);
+    // A theme's index is a few kilobytes; a FIFO named so would block the read for good.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return keys;
+    bool inHeader = false;
+    for (const QByteArray& raw : file.read(1 << 20).split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(u'[')) inHeader = line == QLatin1StringView("[Icon Theme]");
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inHeader || equals < 0) continue;
+        keys[line.left(equals).trimmed()] = line.mid(equals + 1).split(u',', Qt::SkipEmptyParts);
+    }
+    return keys;
+}
+
+// The folders Qt looks in for a theme icon: each of the theme's folders in the theme in use, the ones it
+// inherits and hicolor, then the folders of icons outside any theme.
+QStringList iconFolders() {
+    QStringList themes{QIcon::themeName(), QIcon::fallbackThemeName(), QStringLiteral("hicolor")};
+    QStringList folders;
+    for (qsizetype i = 0; i < themes.size(); ++i) {
+        for (const QString& base : QIcon::themeSearchPaths()) {
+            const QString root = base + u'/' + themes[i];
+            const auto keys = themeIndex(root + QLatin1StringView("/index.theme"));
+            for (const QString& dir : keys.value("Directories") + keys.value("ScaledDirectories"))
+                folders.append(root + u'/' + dir.trimmed());
+            for (const QString& parent : keys.value("Inherits"))
+                if (!themes.contains(parent.trimmed())) themes.append(parent.trimmed());
+        }
+    }
+    return folders + QIcon::fallbackSearchPaths();
+}
+
+// Read again only when the theme or its search paths change: a list of installed applications asks for
+// hundreds of icons at once.
+const QStringList& cachedIconFolders() {
+    static QStringList settings;
+    static QStringList folders;
+    const QStringList now = QStringList{QIcon::themeName(), QIcon::fallbackThemeName()} +
+                            QIcon::themeSearchPaths() + QStringList{QString()} + QIcon::fallbackSearchPaths();
+    if (now != settings || folders.isEmpty()) {
+        settings = now;
+        folders = iconFolders();
+    }
+    return folders;
+}
+
+// Whether Qt would open something that is not a picture file for this theme name: a FIFO or a device
+// there would stop the program the first time the icon is drawn. Qt also tries the name without each
+// "-part" from the end.
+bool themeHoldsSpecialFile(const QString& name) {
+    QStringList names{name};
+    for (qsizetype dash = name.lastIndexOf(u'-'); dash > 0; dash = name.lastIndexOf(u'-', dash - 1))
+        names.append(name.left(dash));
+    for (const QString& folder : cachedIconFolders())
+        for (const QString& tried : std::as_const(names))
+            for (const char* suffix : {".png", ".svg", ".xpm"}) {
+                const QFileInfo file(folder + u'/' + tried + QLatin1StringView(suffix));
+                if (file.exists() && !file.isFile() && !file.isDir()) return true;
+            }
+    return false;
+}
+
 } // namespace
 
 AppDirectory::AppDirectory(QStringList applicationDirs)
@@ -153,6 +218,6 @@ QIcon AppDirectory::icon(const DesktopEntry& entry) {
     if (QDir::isAbsolutePath(entry.icon))
         return QFileInfo(entry.icon).isFile() ? iconFromFile(entry.icon) : QIcon();
     // Theme names are bare names; anything path-like is not looked up.
-    if (entry.icon.isEmpty() || entry.icon.contains(u'/')) return {};
+    if (entry.icon.isEmpty() || entry.icon.contains(u'/') || themeHoldsSpecialFile(entry.icon)) return {};
     return QIcon::fromTheme(entry.icon, QIcon());
 }
