@@ -3,6 +3,7 @@
 #include "platform/common/EnvironmentPath.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -132,33 +133,41 @@ QStringList iconFolders() {
     return folders + QIcon::fallbackSearchPaths();
 }
 
-// Read again only when the theme or its search paths change: a list of installed applications asks for
-// hundreds of icons at once.
-const QStringList& cachedIconFolders() {
+// The FIFOs, sockets and devices in those folders, found with one listing of each. Listed again only when
+// the theme or its search paths change: a list of installed applications asks for hundreds of icons at once.
+const QSet<QString>& specialFilesInIconFolders() {
     static QStringList settings;
-    static QStringList folders;
+    static QSet<QString> special;
+    static bool listed = false;
     const QStringList now = QStringList{QIcon::themeName(), QIcon::fallbackThemeName()} +
                             QIcon::themeSearchPaths() + QStringList{QString()} + QIcon::fallbackSearchPaths();
-    if (now != settings || folders.isEmpty()) {
-        settings = now;
-        folders = iconFolders();
-    }
-    return folders;
+    if (listed && now == settings) return special;
+    settings = now;
+    listed = true;
+    special.clear();
+    for (const QString& folder : iconFolders())
+        for (QDirIterator it(folder, QDir::System | QDir::NoDotAndDotDot); it.hasNext();) {
+            const QFileInfo file = it.nextFileInfo();
+            if (!file.isFile() && !file.isDir()) special.insert(file.filePath());
+        }
+    return special;
 }
 
 // Whether Qt would open something that is not a picture file for this theme name: a FIFO or a device
 // there would stop the program the first time the icon is drawn. Qt also tries the name without each
 // "-part" from the end.
 bool themeHoldsSpecialFile(const QString& name) {
+    const QSet<QString>& special = specialFilesInIconFolders();
+    if (special.isEmpty()) return false;
     QStringList names{name};
     for (qsizetype dash = name.lastIndexOf(u'-'); dash > 0; dash = name.lastIndexOf(u'-', dash - 1))
         names.append(name.left(dash));
-    for (const QString& folder : cachedIconFolders())
+    for (const QString& path : special) {
+        const QString file = path.section(u'/', -1);
         for (const QString& tried : std::as_const(names))
-            for (const char* suffix : {".png", ".svg", ".xpm"}) {
-                const QFileInfo file(folder + u'/' + tried + QLatin1StringView(suffix));
-                if (file.exists() && !file.isFile() && !file.isDir()) return true;
-            }
+            for (const char* suffix : {".png", ".svg", ".xpm"})
+                if (file == tried + QLatin1StringView(suffix)) return true;
+    }
     return false;
 }
 
