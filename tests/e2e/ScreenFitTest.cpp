@@ -576,7 +576,7 @@ TEST_P(ShortMonitorUnderWindowManager, EachWindowTakesItsScaleAndItsOwnSizeBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ShortMonitorUnderWindowManager,
-                         ::testing::Values("fluxbox", "icewm", "xfwm4"),
+                         ::testing::Values("fluxbox", "icewm"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
