@@ -470,6 +470,18 @@ protected:
         move(title, {300, 60});
         EXPECT_TRUE(takes(title, first));
     }
+
+    // Opens the settings window on its Apps pane on the left monitor; the window as a screen reader finds it
+    // and its extent there once it has stopped changing.
+    void openAppsPaneOnTheLeft(std::optional<AccessibleNode>& window, std::optional<Extent>& first) {
+        window = openSettingsWindow();
+        ASSERT_TRUE(window);
+        move(settingsTitle, {300, 60});
+        ASSERT_TRUE(fitsWithin(settingsTitle, names));
+        ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
+        first = fixedExtent(settingsTitle, designWidth);
+        ASSERT_TRUE(first) << describe(extentOf(settingsTitle)).toStdString();
+    }
 };
 
 class WindowOnShortMonitor : public ShortMonitorOfAnotherScale,
@@ -499,13 +511,9 @@ INSTANTIATE_TEST_SUITE_P(
 // height the pane had before.
 TEST_F(ShortMonitorOfAnotherScale, TheAppsPaneTakesItsOwnSizeBack) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
-    const std::optional<AccessibleNode> window = openSettingsWindow();
-    ASSERT_TRUE(window);
-    move(settingsTitle, {300, 60});
-    ASSERT_TRUE(fitsWithin(settingsTitle, names));
-    ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
-    const std::optional<Extent> first = fixedExtent(settingsTitle, designWidth);
-    ASSERT_TRUE(first) << describe(extentOf(settingsTitle)).toStdString();
+    std::optional<AccessibleNode> window;
+    std::optional<Extent> first;
+    ASSERT_NO_FATAL_FAILURE(openAppsPaneOnTheLeft(window, first));
     // Through the taller Design pane, as a user goes through them, and back.
     ASSERT_TRUE(control(*window, "push button", "Design")->doAction("Press"));
     EXPECT_TRUE(X11Probe::waitFor([&] {
@@ -564,13 +572,9 @@ TEST_P(ShortMonitorUnderWindowManager, EachWindowTakesItsScaleAndItsOwnSizeBack)
         ASSERT_NO_FATAL_FAILURE(close(title));
     }
 
-    const std::optional<AccessibleNode> window = openSettingsWindow();
-    ASSERT_TRUE(window);
-    move(settingsTitle, {300, 60});
-    ASSERT_TRUE(fitsWithin(settingsTitle, names));
-    ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
-    const std::optional<Extent> first = fixedExtent(settingsTitle, designWidth);
-    ASSERT_TRUE(first) << describe(extentOf(settingsTitle)).toStdString();
+    std::optional<AccessibleNode> window;
+    std::optional<Extent> first;
+    ASSERT_NO_FATAL_FAILURE(openAppsPaneOnTheLeft(window, first));
     roundTrip(settingsTitle, *first);
     EXPECT_TRUE(fitsWithin(settingsTitle, names));
 }
