@@ -579,6 +579,8 @@ TEST_P(ShortMonitorUnderWindowManager, EachWindowTakesItsScaleAndItsOwnSizeBack)
     EXPECT_TRUE(fitsWithin(settingsTitle, names));
 }
 
+// Not under xfwm4 yet: there a window of ours moved onto the right monitor, by a request or a title-bar drag,
+// stops against the monitors' border with its frame partly on the left one, whether it is kept or not.
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ShortMonitorUnderWindowManager,
                          ::testing::Values("fluxbox", "icewm"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
