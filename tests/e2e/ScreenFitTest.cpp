@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 
@@ -257,15 +258,19 @@ INSTANTIATE_TEST_SUITE_P(Laptops, ScreenFit,
 namespace {
 
 // Two monitors side by side, the left one of 1440x900 at 100 % and the right one at 200 % through Qt's own
-// variable, as some desktops set it.
+// variable, as some desktops set it; under openbox unless another window manager is named.
 class MonitorOfAnotherScale : public FittingWindows {
 protected:
-    explicit MonitorOfAnotherScale(QSize rightSize = {1920, 1080})
+    explicit MonitorOfAnotherScale(QSize rightSize = {1920, 1080},
+                                   QString manager = QStringLiteral("openbox"))
         : FittingWindows({1440 + rightSize.width(), std::max(900, rightSize.height())}, left)
-        , right(QPoint(1440, 0), rightSize) {}
+        , right(QPoint(1440, 0), rightSize)
+        , manager(std::move(manager)) {}
     void SetUp() override {
         FittingWindows::SetUp();
         if (IsSkipped()) return;
+        if (QStandardPaths::findExecutable(manager).isEmpty())
+            GTEST_SKIP() << manager.toStdString() << " is not installed (scripts/install-deps)";
         env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
         const QSize size = right.size();
         // Both monitors of about 96 dots an inch in their own units.
@@ -276,7 +281,9 @@ protected:
                                       .arg(size.height() * 254 / 960);
         ASSERT_TRUE(xrandr({"--setmonitor", "Left", "1440/381x900/238+0+0", "screen"}));
         ASSERT_TRUE(xrandr({"--setmonitor", "Right", rightMode, "none"}));
-        ASSERT_TRUE(startWindowManager());
+        // The tray first: fluxbox has a tray of its own, which takes the icons unless one is there already.
+        ASSERT_TRUE(trayHost.start(probe));
+        ASSERT_TRUE(startWindowManager(manager));
         Settings settings;
         settings.hasCompletedOnboarding = true;
         ASSERT_TRUE(stored.write(settings));
@@ -376,6 +383,7 @@ protected:
     // The settings window's width on the Design pane, in the left monitor's pixels.
     static constexpr int designWidth = 584;
     const QRect right;
+    const QString manager;
     const QStringList names{"General", "Design", "Send Feedback…", "Check for Updates…"};
 };
 
@@ -443,8 +451,8 @@ namespace {
 // The right monitor a laptop's 1366x768 at 200 %: too short for most windows at that scale.
 class ShortMonitorOfAnotherScale : public MonitorOfAnotherScale {
 protected:
-    ShortMonitorOfAnotherScale()
-        : MonitorOfAnotherScale({1366, 768}) {}
+    explicit ShortMonitorOfAnotherScale(QString manager = QStringLiteral("openbox"))
+        : MonitorOfAnotherScale({1366, 768}, std::move(manager)) {}
 
     // Moves the window onto the short monitor and back once it has taken the scale there (at least twice
     // as wide, a pane that now scrolls wider by its scroll bar) and been cut to the monitor's height; it
@@ -461,6 +469,18 @@ protected:
             << describe(extentOf(title)).toStdString();
         move(title, {300, 60});
         EXPECT_TRUE(takes(title, first));
+    }
+
+    // Opens the settings window on its Apps pane on the left monitor; the window as a screen reader finds it
+    // and its extent there once it has stopped changing.
+    void openAppsPaneOnTheLeft(std::optional<AccessibleNode>& window, std::optional<Extent>& first) {
+        window = openSettingsWindow();
+        ASSERT_TRUE(window);
+        move(settingsTitle, {300, 60});
+        ASSERT_TRUE(fitsWithin(settingsTitle, names));
+        ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
+        first = fixedExtent(settingsTitle, designWidth);
+        ASSERT_TRUE(first) << describe(extentOf(settingsTitle)).toStdString();
     }
 };
 
@@ -491,13 +511,9 @@ INSTANTIATE_TEST_SUITE_P(
 // height the pane had before.
 TEST_F(ShortMonitorOfAnotherScale, TheAppsPaneTakesItsOwnSizeBack) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
-    const std::optional<AccessibleNode> window = openSettingsWindow();
-    ASSERT_TRUE(window);
-    move(settingsTitle, {300, 60});
-    ASSERT_TRUE(fitsWithin(settingsTitle, names));
-    ASSERT_TRUE(control(*window, "push button", "Apps")->doAction("Press"));
-    const std::optional<Extent> first = fixedExtent(settingsTitle, designWidth);
-    ASSERT_TRUE(first) << describe(extentOf(settingsTitle)).toStdString();
+    std::optional<AccessibleNode> window;
+    std::optional<Extent> first;
+    ASSERT_NO_FATAL_FAILURE(openAppsPaneOnTheLeft(window, first));
     // Through the taller Design pane, as a user goes through them, and back.
     ASSERT_TRUE(control(*window, "push button", "Design")->doAction("Press"));
     EXPECT_TRUE(X11Probe::waitFor([&] {
@@ -509,6 +525,67 @@ TEST_F(ShortMonitorOfAnotherScale, TheAppsPaneTakesItsOwnSizeBack) {
     roundTrip(settingsTitle, *first);
     EXPECT_TRUE(fitsWithin(settingsTitle, names));
 }
+
+namespace {
+
+// The short monitor under each of the other window managers, which frame a window and answer its moves each
+// in its own way.
+class ShortMonitorUnderWindowManager : public ShortMonitorOfAnotherScale,
+                                       public ::testing::WithParamInterface<const char*> {
+protected:
+    ShortMonitorUnderWindowManager()
+        : ShortMonitorOfAnotherScale(GetParam()) {}
+
+    void close(const QString& title) const {
+        ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(title); }, 5000))
+            << title.toStdString();
+    }
+};
+
+} // namespace
+
+// About is cut to the short monitor's height there, the update answer takes twice its pixels, the settings
+// window on its Apps pane is cut too; each takes its own size and hints back on the other monitor.
+TEST_P(ShortMonitorUnderWindowManager, EachWindowTakesItsScaleAndItsOwnSizeBack) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const struct {
+        OtherWindow window;
+        bool cut;
+    } windows[] = {{{"About Quillmere", {"Up", "Up", "Return"}}, true},
+                   {{"Quillmere", {"Up", "Up", "Up", "Return"}}, false}};
+    for (const auto& [window, cut] : windows) {
+        const QString title = window.title;
+        ASSERT_TRUE(TrayHost::chooseUntil(probe, window.trayKeys, [&] {
+            return probe.shownWindow(title).has_value();
+        })) << title.toStdString();
+        const std::optional<Extent> first = onTheLeft(title);
+        ASSERT_TRUE(first) << title.toStdString() << ": " << describe(extentOf(title)).toStdString();
+        if (cut) {
+            roundTrip(title, *first);
+        } else {
+            move(title, {1500, 40});
+            EXPECT_TRUE(takes(title, *first * 2));
+            move(title, {300, 60});
+            EXPECT_TRUE(takes(title, *first));
+        }
+        ASSERT_NO_FATAL_FAILURE(close(title));
+    }
+
+    std::optional<AccessibleNode> window;
+    std::optional<Extent> first;
+    ASSERT_NO_FATAL_FAILURE(openAppsPaneOnTheLeft(window, first));
+    roundTrip(settingsTitle, *first);
+    EXPECT_TRUE(fitsWithin(settingsTitle, names));
+}
+
+// Not under xfwm4 yet: there a window of ours moved onto the right monitor, by a request or a title-bar drag,
+// stops against the monitors' border with its frame partly on the left one, whether it is kept or not.
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ShortMonitorUnderWindowManager,
+                         ::testing::Values("fluxbox", "icewm"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 // The settings window moved onto the monitor of twice the scale takes twice as many pixels there, with size
 // hints to match, and its first size and hints once moved back; its toolbar and buttons lie within it on

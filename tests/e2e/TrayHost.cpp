@@ -15,6 +15,8 @@ TrayHost::~TrayHost() {
 }
 
 bool TrayHost::start(const X11Probe& probe) {
+    // Started before a window manager that has a tray of its own, then again by the fixture's own start.
+    if (process.state() == QProcess::Running) return true;
     // trayer is installed by scripts/install-deps.
     process.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
                                              "--height", "24", "--SetDockType", "true"});

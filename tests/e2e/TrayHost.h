@@ -13,7 +13,7 @@ class X11Probe;
 class TrayHost {
 public:
     ~TrayHost();
-    // Starts the tray and waits until it takes tray icons.
+    // Starts the tray and waits until it takes tray icons; true at once when it runs already.
     bool start(const X11Probe& probe);
     // Quillmere's icon as the tray shows it; none until it is embedded.
     static std::optional<QRect> quillmereIcon(const X11Probe& probe);
