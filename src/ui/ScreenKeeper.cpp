@@ -1,5 +1,6 @@
 #include "ui/ScreenKeeper.h"
 
+#include "platform/x11/FrameWatch.h"
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
@@ -11,6 +12,9 @@
 namespace {
 // Long enough that a drag still under way is not taken for its end.
 constexpr int settleMs = 400;
+// Longer than a step of an animated resize, after which the window manager has placed the window in its
+// new frame.
+constexpr int reframeMs = 150;
 } // namespace
 
 ScreenKeeper::ScreenKeeper(QWidget* window)
@@ -19,6 +23,9 @@ ScreenKeeper::ScreenKeeper(QWidget* window)
     settled.setSingleShot(true);
     settled.setInterval(settleMs);
     connect(&settled, &QTimer::timeout, this, &ScreenKeeper::keepSoon);
+    reframed.setSingleShot(true);
+    reframed.setInterval(reframeMs);
+    connect(&reframed, &QTimer::timeout, this, &ScreenKeeper::keepReframed);
     window->installEventFilter(this);
 }
 
@@ -32,9 +39,8 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Show:
         scale = window->devicePixelRatioF();
-        if (QWindow* handle = window->windowHandle())
-            connect(handle, &QWindow::screenChanged, this, &ScreenKeeper::screenChanged,
-                    Qt::UniqueConnection);
+        frame = frameNow();
+        watchFrame();
         framed = window->frameGeometry() != window->geometry();
         if (framed) keepFramed();
         break;
@@ -46,6 +52,7 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
         } else if (settled.isActive()) {
             settled.start();
         }
+        if (reframed.isActive()) reframed.start();
         break;
     default:
         break;
@@ -58,6 +65,30 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
 void ScreenKeeper::screenChanged() {
     if (!before) before = Extent{window->size(), scale};
     settled.start();
+}
+
+// Each time it is shown: Qt makes the window anew when it is shown again after some changes.
+void ScreenKeeper::watchFrame() {
+    QWindow* handle = window->windowHandle();
+    if (!handle) return;
+    connect(handle, &QWindow::screenChanged, this, &ScreenKeeper::screenChanged, Qt::UniqueConnection);
+    if (FrameWatch* watch = FrameWatch::watch(handle))
+        connect(watch, &FrameWatch::frameChanged, &reframed, qOverload<>(&QTimer::start),
+                Qt::UniqueConnection);
+}
+
+// A frame grown past the screen's edge takes the window back onto it, as little as it takes; a window on its
+// way to another screen is kept once it has settled there.
+void ScreenKeeper::keepReframed() {
+    const QMargins was = std::exchange(frame, frameNow());
+    if (frame != was && !settled.isActive() && window->isVisible()) fit();
+}
+
+// Asked of the window, which reads it again as the window manager changes it; the widget holds the frame of
+// the window's last move or resize.
+QMargins ScreenKeeper::frameNow() const {
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
 }
 
 // At once, and again once it has settled: before the window manager has framed a window Qt may take
@@ -83,6 +114,7 @@ void ScreenKeeper::keep() {
         emit tookScale();
     }
     scale = window->devicePixelRatioF();
+    frame = frameNow();
     fit();
 }
 
