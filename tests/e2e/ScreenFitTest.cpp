@@ -272,7 +272,7 @@ protected:
         // A thicker border and a taller title bar than the stock theme's; openbox takes the rest from it.
         const QString theme = env.dataHome() + "/themes/Thick/openbox-3";
         ASSERT_TRUE(QDir().mkpath(theme));
-        ASSERT_TRUE(write(theme + "/themerc", "border.width: 6\npadding.width: 8\n"));
+        ASSERT_TRUE(write(theme + "/themerc", "border.width: 10\npadding.width: 16\n"));
         ASSERT_TRUE(takeTheme("Clearlooks"));
         ASSERT_TRUE(startWindowManager("openbox", {"--config-file", configFile()}));
     }
