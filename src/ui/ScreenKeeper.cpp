@@ -7,14 +7,12 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 namespace {
 // Long enough that a drag still under way is not taken for its end.
 constexpr int settleMs = 400;
-// Longer than a step of an animated resize, after which the window manager has placed the window in its
-// new frame.
-constexpr int reframeMs = 150;
 } // namespace
 
 ScreenKeeper::ScreenKeeper(QWidget* window)
@@ -24,7 +22,7 @@ ScreenKeeper::ScreenKeeper(QWidget* window)
     settled.setInterval(settleMs);
     connect(&settled, &QTimer::timeout, this, &ScreenKeeper::keepSoon);
     reframed.setSingleShot(true);
-    reframed.setInterval(reframeMs);
+    reframed.setInterval(settleMs);
     connect(&reframed, &QTimer::timeout, this, &ScreenKeeper::keepReframed);
     window->installEventFilter(this);
 }
@@ -39,7 +37,6 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Show:
         scale = window->devicePixelRatioF();
-        frame = frameNow();
         watchFrame();
         framed = window->frameGeometry() != window->geometry();
         if (framed) keepFramed();
@@ -77,11 +74,17 @@ void ScreenKeeper::watchFrame() {
                 Qt::UniqueConnection);
 }
 
-// A frame grown past the screen's edge takes the window back onto it, as little as it takes; a window on its
-// way to another screen is kept once it has settled there.
+// A frame wider on some side than any before may stand past the screen's edge: the window is taken back
+// onto it, as little as it takes. A frame only as wide as one before is one the window is placed with
+// already (openbox adds and takes away its handle at each step of a resize); a window on its way to
+// another screen is kept once it has settled there.
 void ScreenKeeper::keepReframed() {
-    const QMargins was = std::exchange(frame, frameNow());
-    if (frame != was && !settled.isActive() && window->isVisible()) fit();
+    const QMargins now = frameNow();
+    const bool grew = now.left() > frame.left() || now.top() > frame.top() || now.right() > frame.right() ||
+                      now.bottom() > frame.bottom();
+    frame = QMargins(std::max(now.left(), frame.left()), std::max(now.top(), frame.top()),
+                     std::max(now.right(), frame.right()), std::max(now.bottom(), frame.bottom()));
+    if (grew && !settled.isActive() && window->isVisible()) fit();
 }
 
 // Asked of the window, which reads it again as the window manager changes it; the widget holds the frame of
@@ -114,7 +117,6 @@ void ScreenKeeper::keep() {
         emit tookScale();
     }
     scale = window->devicePixelRatioF();
-    frame = frameNow();
     fit();
 }
 

@@ -62,10 +62,10 @@ private:
     bool framed = false;
     // Runs once the window has come onto another screen and then not moved for a while.
     QTimer settled;
-    // Runs once the window manager has changed the frame and the window has kept still for a moment: it
-    // changes the frame before it moves or resizes the window, and resizes add and take away a handle.
+    // Runs once the window manager has changed the frame and the window has kept still for a while: it
+    // changes the frame before it moves or resizes the window.
     QTimer reframed;
-    // The frame the window had when last kept or reframed, in Qt's units.
+    // The widest frame the window has had on each side, in Qt's units.
     QMargins frame;
     // The scale of the screen the window was last shown or kept on.
     qreal scale = 1;
