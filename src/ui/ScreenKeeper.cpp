@@ -70,13 +70,18 @@ void ScreenKeeper::watchFrame() {
     if (!handle) return;
     connect(handle, &QWindow::screenChanged, this, &ScreenKeeper::screenChanged, Qt::UniqueConnection);
     if (FrameWatch* watch = FrameWatch::watch(handle))
-        connect(watch, &FrameWatch::frameChanged, &reframed, qOverload<>(&QTimer::start),
-                Qt::UniqueConnection);
+        connect(watch, &FrameWatch::frameChanged, this, &ScreenKeeper::frameChanged, Qt::UniqueConnection);
+}
+
+void ScreenKeeper::frameChanged() {
+    if (!reframed.isActive()) sizeAtReframe = window->size();
+    reframed.start();
 }
 
 // A frame wider on some side than any before may stand past the screen's edge: the window is taken back
 // onto it, as little as it takes. A frame only as wide as one before is one the window is placed with
-// already (openbox adds and takes away its handle at each step of a resize); a window on its way to
+// already (openbox adds and takes away its handle at each step of a resize), and so is the frame of a
+// window resized meanwhile, as by its own animation, which a move now would undo; a window on its way to
 // another screen is kept once it has settled there.
 void ScreenKeeper::keepReframed() {
     const QMargins now = frameNow();
@@ -84,7 +89,7 @@ void ScreenKeeper::keepReframed() {
                       now.bottom() > frame.bottom();
     frame = QMargins(std::max(now.left(), frame.left()), std::max(now.top(), frame.top()),
                      std::max(now.right(), frame.right()), std::max(now.bottom(), frame.bottom()));
-    if (grew && !settled.isActive() && window->isVisible()) fit();
+    if (grew && window->size() == sizeAtReframe && !settled.isActive() && window->isVisible()) fit();
 }
 
 // Asked of the window, which reads it again as the window manager changes it; the widget holds the frame of

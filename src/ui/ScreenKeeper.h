@@ -50,6 +50,7 @@ private:
     explicit ScreenKeeper(QWidget* window);
     void screenChanged();
     void watchFrame();
+    void frameChanged();
     void keepReframed();
     QMargins frameNow() const;
     void keepSoon();
@@ -67,6 +68,8 @@ private:
     QTimer reframed;
     // The widest frame the window has had on each side, in Qt's units.
     QMargins frame;
+    // The window's size as the window manager began to change its frame.
+    QSize sizeAtReframe;
     // The scale of the screen the window was last shown or kept on.
     qreal scale = 1;
     // Taken as the window leaves that screen.
