@@ -1,11 +1,13 @@
 #include "ui/ScreenKeeper.h"
 
+#include "platform/x11/FrameWatch.h"
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -19,6 +21,9 @@ ScreenKeeper::ScreenKeeper(QWidget* window)
     settled.setSingleShot(true);
     settled.setInterval(settleMs);
     connect(&settled, &QTimer::timeout, this, &ScreenKeeper::keepSoon);
+    reframed.setSingleShot(true);
+    reframed.setInterval(settleMs);
+    connect(&reframed, &QTimer::timeout, this, &ScreenKeeper::keepReframed);
     window->installEventFilter(this);
 }
 
@@ -32,9 +37,7 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Show:
         scale = window->devicePixelRatioF();
-        if (QWindow* handle = window->windowHandle())
-            connect(handle, &QWindow::screenChanged, this, &ScreenKeeper::screenChanged,
-                    Qt::UniqueConnection);
+        watchFrame();
         framed = window->frameGeometry() != window->geometry();
         if (framed) keepFramed();
         break;
@@ -46,6 +49,7 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
         } else if (settled.isActive()) {
             settled.start();
         }
+        if (reframed.isActive()) reframed.start();
         break;
     default:
         break;
@@ -58,6 +62,41 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
 void ScreenKeeper::screenChanged() {
     if (!before) before = Extent{window->size(), scale};
     settled.start();
+}
+
+// Each time it is shown: Qt makes the window anew when it is shown again after some changes.
+void ScreenKeeper::watchFrame() {
+    QWindow* handle = window->windowHandle();
+    if (!handle) return;
+    connect(handle, &QWindow::screenChanged, this, &ScreenKeeper::screenChanged, Qt::UniqueConnection);
+    if (FrameWatch* watch = FrameWatch::watch(handle))
+        connect(watch, &FrameWatch::frameChanged, this, &ScreenKeeper::frameChanged, Qt::UniqueConnection);
+}
+
+void ScreenKeeper::frameChanged() {
+    if (!reframed.isActive()) sizeAtReframe = window->size();
+    reframed.start();
+}
+
+// A frame wider on some side than any before may stand past the screen's edge: the window is taken back
+// onto it, as little as it takes. A frame only as wide as one before is one the window is placed with
+// already (openbox adds and takes away its handle at each step of a resize), and so is the frame of a
+// window resized meanwhile, as by its own animation, which a move now would undo; a window on its way to
+// another screen is kept once it has settled there.
+void ScreenKeeper::keepReframed() {
+    const QMargins now = frameNow();
+    const bool grew = now.left() > frame.left() || now.top() > frame.top() || now.right() > frame.right() ||
+                      now.bottom() > frame.bottom();
+    frame = QMargins(std::max(now.left(), frame.left()), std::max(now.top(), frame.top()),
+                     std::max(now.right(), frame.right()), std::max(now.bottom(), frame.bottom()));
+    if (grew && window->size() == sizeAtReframe && !settled.isActive() && window->isVisible()) fit();
+}
+
+// Asked of the window, which reads it again as the window manager changes it; the widget holds the frame of
+// the window's last move or resize.
+QMargins ScreenKeeper::frameNow() const {
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
 }
 
 // At once, and again once it has settled: before the window manager has framed a window Qt may take

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QSize>
 #include <QTimer>
@@ -13,7 +14,9 @@ class QWidget;
 // drag. On a monitor of another scale the window first takes its size and size limits again in that
 // monitor's units: Qt on X11 keeps its pixels and the limits it gave the window manager in the old units.
 // A window cut to fit a short monitor takes its own size and limits back on the next monitor it comes to,
-// unless its size changed meanwhile. A move by the user alone is left as it is.
+// unless its size changed meanwhile. A move by the user alone is left as it is. A window the window manager
+// draws a larger frame around later (another theme, a resize handle) is brought back wholly onto its screen
+// when that frame stands past the screen's edge.
 class ScreenKeeper : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +49,10 @@ private:
 
     explicit ScreenKeeper(QWidget* window);
     void screenChanged();
+    void watchFrame();
+    void frameChanged();
+    void keepReframed();
+    QMargins frameNow() const;
     void keepSoon();
     void keepFramed();
     void keep();
@@ -56,6 +63,13 @@ private:
     bool framed = false;
     // Runs once the window has come onto another screen and then not moved for a while.
     QTimer settled;
+    // Runs once the window manager has changed the frame and the window has kept still for a while: it
+    // changes the frame before it moves or resizes the window.
+    QTimer reframed;
+    // The widest frame the window has had on each side, in Qt's units.
+    QMargins frame;
+    // The window's size as the window manager began to change its frame.
+    QSize sizeAtReframe;
     // The scale of the screen the window was last shown or kept on.
     qreal scale = 1;
     // Taken as the window leaves that screen.

@@ -3,6 +3,7 @@
 #include "platform/x11/Pointer.h"
 
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 WindowPlacement::Desktop WindowPlacement::Desktop::now() {
@@ -21,15 +22,22 @@ int within(int start, int length, int from, int room) {
     return std::clamp(start, from, from + std::max(0, room - length));
 }
 
+// Asked of the window while it has one, which reads it again as the window manager changes it; the widget
+// holds the frame of the window's last move or resize.
+QMargins frameOf(const QWidget* window) {
+    if (const QWindow* handle = window->windowHandle()) return handle->frameMargins();
+    const QRect inner = window->geometry(), outer = window->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
 constexpr char widestFrameKey[] = "quillmereWidestFrame";
 
 // The widest frame the window manager has given the window yet. Openbox adds a resize handle to the frame
 // while a window's size is not fixed, as it is for a moment in each apply(), so Qt reports either frame
 // at random; a size asked with the narrower one would leave the handle past the screen's edge.
 QMargins marginsOf(const QWidget* window) {
-    const QRect inner = window->geometry(), outer = window->frameGeometry();
-    const QMargins now(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                       outer.bottom() - inner.bottom());
+    const QMargins now = frameOf(window);
     const QMargins seen = window->property(widestFrameKey).value<QMargins>();
     const QMargins widest(std::max(now.left(), seen.left()), std::max(now.top(), seen.top()),
                           std::max(now.right(), seen.right()), std::max(now.bottom(), seen.bottom()));
@@ -66,6 +74,12 @@ QRect frameAround(const QRect& geometry, const QWidget* window) {
 QPoint frameCorner(const QRect& geometry, const QWidget* window) {
     const QMargins real = marginsOf(window);
     return geometry.topLeft() - QPoint(real.left(), real.top());
+}
+
+// What to move the window to for its geometry to stand there: QWidget::move() adds the frame of the window's
+// last move or resize, and the window manager may have changed the frame since.
+QPoint positionFor(const QRect& geometry, const QWidget* window) {
+    return geometry.topLeft() - (window->geometry().topLeft() - window->pos());
 }
 
 } // namespace
@@ -107,7 +121,7 @@ void WindowPlacement::bringOnScreen(QWidget* window) {
     if (placed == frame) return;
     const QRect geometry = withinFrame(placed, window);
     if (placed.size() == frame.size())
-        window->move(frameCorner(geometry, window));
+        window->move(positionFor(geometry, window));
     else if (window->minimumSize() == window->maximumSize())
         apply(window, geometry);
     else

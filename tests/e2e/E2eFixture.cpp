@@ -51,17 +51,17 @@ void E2eFixture::TearDown() {
     }
 }
 
-bool E2eFixture::startWindowManager(const QString& manager) {
+bool E2eFixture::startWindowManager(const QString& manager, const QStringList& arguments) {
     // Window managers quit or look bare when they find no theme, and the test's own data folders hold none.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
     windowManager.setProcessEnvironment(environment);
-    const QHash<QString, QStringList> arguments{
+    const QHash<QString, QStringList> stock{
         {"openbox", {"--config-file", QUILLMERE_SOURCE_DIR "/scripts/openbox-test-rc.xml"}},
         {"icewm", {"-c", QUILLMERE_SOURCE_DIR "/scripts/icewm-test-preferences"}},
         {"xfwm4", {"--compositor=off"}},
     };
-    windowManager.start(manager, arguments.value(manager));
+    windowManager.start(manager, arguments.isEmpty() ? stock.value(manager) : arguments);
     return windowManager.waitForStarted() && X11Probe::waitFor([] {
                QProcess xprop;
                xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});

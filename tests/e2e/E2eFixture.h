@@ -87,8 +87,10 @@ protected:
     bool minimiseOnceActive(const QString& title) const;
 
     // Starts that window manager (openbox, fluxbox, icewm or xfwm4) on the test's own display (with
-    // ownScreens) and waits until it manages windows; it is stopped after the test.
-    bool startWindowManager(const QString& manager = QStringLiteral("openbox"));
+    // ownScreens) and waits until it manages windows; it is stopped after the test. Arguments, when given,
+    // replace the ones it is started with here (openbox's configuration file, icewm's preferences).
+    bool startWindowManager(const QString& manager = QStringLiteral("openbox"),
+                            const QStringList& arguments = {});
 
     // Runs xrandr with those arguments on the test's display; whether it succeeded.
     static bool xrandr(const QStringList& arguments);

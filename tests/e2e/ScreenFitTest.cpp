@@ -1,7 +1,10 @@
 #include "e2e/E2eFixture.h"
 #include "platform/common/UserDefaults.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -253,6 +256,66 @@ INSTANTIATE_TEST_SUITE_P(Laptops, ScreenFit,
                                            Screen{"1920x1080at150", {1920, 1080}, 144},
                                            Screen{"1280x720at100", {1280, 720}, 96},
                                            Screen{"2560x1600at200", {2560, 1600}, 192}),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
+
+namespace {
+
+// A laptop's screen under openbox whose theme the user changes while setup shows, as a theme chooser does:
+// the theme is named in a configuration file of the test's own, which openbox reads again when asked.
+class ThemeChange : public FittingWindows, public ::testing::WithParamInterface<Screen> {
+protected:
+    ThemeChange()
+        : FittingWindows(GetParam().size, {QPoint(0, 0), GetParam().size}) {}
+    void SetUp() override {
+        FittingWindows::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(X11Probe::setResources(QByteArray("Xft.dpi: ") + QByteArray::number(GetParam().dpi)));
+        // A thicker border and a taller title bar than the stock theme's; openbox takes the rest from it.
+        const QString theme = env.dataHome() + "/themes/Thick/openbox-3";
+        ASSERT_TRUE(QDir().mkpath(theme));
+        ASSERT_TRUE(write(theme + "/themerc", "border.width: 10\npadding.width: 16\n"));
+        ASSERT_TRUE(takeTheme("Clearlooks"));
+        ASSERT_TRUE(startWindowManager("openbox", {"--config-file", configFile()}));
+    }
+
+    QString configFile() const { return env.root() + "/openbox-rc.xml"; }
+    // The test session's own configuration with that theme.
+    bool takeTheme(const QByteArray& name) const {
+        QFile stock(QUILLMERE_SOURCE_DIR "/scripts/openbox-test-rc.xml");
+        if (!stock.open(QIODevice::ReadOnly)) return false;
+        QByteArray config = stock.readAll();
+        config.replace("<focus>", "<theme><name>" + name + "</name></theme>\n  <focus>");
+        return write(configFile(), config);
+    }
+    static bool write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+};
+
+} // namespace
+
+// Setup stands wholly on the screen as it opens, filling its height at 150 % and near its bottom at 100 %,
+// when the window manager draws a thicker frame around it: the frame goes past the screen's edge, and
+// setup is moved, or cut, until it lies wholly on the screen again.
+TEST_P(ThemeChange, SetupLiesWhollyOnTheScreenInAThickerFrame) {
+    ASSERT_TRUE(trayHost.start(probe));
+    ASSERT_TRUE(quillmere.start());
+    const QStringList names{"Welcome!", "Next"};
+    ASSERT_TRUE(fitsWithin(setupTitle, names)) << quillmere.output().toStdString();
+    const QRect before = *probe.framedWindow(setupTitle);
+    ASSERT_TRUE(takeTheme("Thick"));
+    ASSERT_EQ(QProcess::execute("openbox", {"--reconfigure"}), 0);
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto frame = probe.framedWindow(setupTitle);
+        return frame && frame->width() > before.width();
+    }));
+    EXPECT_TRUE(fitsWithin(setupTitle, names));
+}
+
+INSTANTIATE_TEST_SUITE_P(Laptops, ThemeChange,
+                         ::testing::Values(Screen{"1920x1080at150", {1920, 1080}, 144},
+                                           Screen{"1366x768at100", {1366, 768}, 96}),
                          [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
 
 namespace {

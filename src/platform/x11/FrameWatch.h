@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class QWindow;
+
+// Tells when the window manager changes the frame it draws around a window of ours: a theme with another
+// border, or a resize handle added or taken away as the window's size limits change. The window itself
+// need not move, so Qt reports no event for it.
+class FrameWatch : public QObject {
+    Q_OBJECT
+public:
+    // Watches that window from now on, and is gone with it; once per window, later calls return the same
+    // watch. nullptr where frames cannot be watched (no
+    // X11 display).
+    static FrameWatch* watch(QWindow* window);
+
+signals:
+    // Sent as the window manager announces the frame, before Qt has taken it in: act on it later.
+    void frameChanged();
+
+protected:
+    using QObject::QObject;
+};
