@@ -78,7 +78,7 @@ TEST_F(Analytics, AConsentedLaunchIdentifiesTheInstallationThenRecordsTheLaunch)
         EXPECT_TRUE(launch.value(key).isBool()) << key;
     EXPECT_EQ(launch.value("cpu_architecture"), "x86_64");
     EXPECT_FALSE(launch.value("os_version").toString().isEmpty());
-    EXPECT_EQ(records.last().value("event"), "app_quit");
+    EXPECT_EQ(records.last().value("event").toString(), "app_quit") << requestsSeen();
 
     // The flags were asked for under the same identity.
     bool askedForFlags = false;

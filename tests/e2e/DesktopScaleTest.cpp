@@ -37,7 +37,9 @@ protected:
                                          const QStringList& names) {
         if (!control(window, "push button", pane)->doAction("Press")) return std::nullopt;
         std::optional<PaneLayout> layout;
-        // The window grows or shrinks to the pane; its size is read once the pane's controls are inside it.
+        // The window grows or shrinks to the pane; its size is read once the pane's controls are inside it
+        // and two readings in a row agree (a busy machine may show the window between two sizes).
+        std::optional<PaneLayout> previous;
         X11Probe::waitFor([&] {
             const auto shown = probe.shownWindow(settingsTitle);
             const QRect frame = window.extents();
@@ -50,8 +52,11 @@ protected:
                 read.controls.append({box.x() / frame.width(), box.y() / frame.height(),
                                       box.width() / frame.width(), box.height() / frame.height()});
             }
-            layout = read;
-            return true;
+            const bool steady =
+                previous && previous->window == read.window && previous->controls == read.controls;
+            previous = read;
+            if (steady) layout = read;
+            return steady;
         });
         return layout;
     }
