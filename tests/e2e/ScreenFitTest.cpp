@@ -642,9 +642,9 @@ TEST_P(ShortMonitorUnderWindowManager, EachWindowTakesItsScaleAndItsOwnSizeBack)
     EXPECT_TRUE(fitsWithin(settingsTitle, names));
 }
 
-// Not under xfwm4: it learns the monitors from GTK, which leaves out a monitor without an output, as the right
-// one is on this display (the virtual X server has one output), and it keeps each window's title bar on a
-// monitor it knows. Any window moved onto the right one, an xlogo too, is put back with the first 29 px of
+// Not under xfwm4: it learns the monitors from GTK, which leaves out a monitor without an output, as the
+// right one is on this display (the virtual X server has one output), and it keeps each window's title bar on
+// a monitor it knows. Any window moved onto the right one, an xlogo too, is put back with the first 29 px of
 // its frame (the title bar's height) on the left monitor.
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ShortMonitorUnderWindowManager,
                          ::testing::Values("fluxbox", "icewm"),
