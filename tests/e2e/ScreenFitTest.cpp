@@ -729,3 +729,58 @@ TEST_F(TallMonitorOfAnotherScale, TheTimerPanelTakesTwiceItsPixelsThereAndItsOwn
     move(panel, {300, 60});
     EXPECT_TRUE(sizeIs({200, 40}));
 }
+
+namespace {
+
+// The timers turned on, with their hot key, on the two monitors under each window manager.
+class TimerPanelUnderWindowManager : public MonitorOfAnotherScale,
+                                     public ::testing::WithParamInterface<const char*> {
+protected:
+    TimerPanelUnderWindowManager()
+        : MonitorOfAnotherScale({1920, 1080}, GetParam()) {}
+    void SetUp() override {
+        MonitorOfAnotherScale::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        turnOnTimers();
+        Settings settings = StoredSettings::itemsWithClock();
+        // Super+Shift+T opens the duration panel.
+        settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}};
+        ASSERT_TRUE(stored.write(settings));
+    }
+};
+
+} // namespace
+
+// The duration panel opens beside the pointer at its own size on each monitor, twice as many pixels on the
+// one of twice the scale, and closes with Escape.
+TEST_P(TimerPanelUnderWindowManager, OpensAtItsOwnSizeOnEachMonitor) {
+    ASSERT_TRUE(quillmere.start());
+    const QString panelTitle = QStringLiteral("Quillmere Timer");
+    const struct {
+        QPoint pointer;
+        QSize size;
+    } places[] = {{{400, 300}, {200, 40}}, {{2140, 400}, {400, 80}}};
+    for (const auto& [pointer, size] : places) {
+        X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
+        ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
+            << quillmere.output().toStdString();
+        X11Probe::xdotool({"key", "super+shift+t"});
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(panelTitle).has_value(); }));
+        std::optional<QRect> panel;
+        EXPECT_TRUE(X11Probe::waitFor([&] {
+            panel = probe.shownWindow(panelTitle);
+            return panel && panel->size() == size && (pointer.x() < 1440 ? left : right).contains(*panel);
+        })) << "at "
+            << pointer.x() << ": " << (panel ? panel->width() : -1) << "x" << (panel ? panel->height() : -1)
+            << " at " << (panel ? panel->x() : -1);
+        X11Probe::xdotool({"key", "Escape"});
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); }));
+    }
+}
+
+// Not under xfwm4, which knows only the left monitor here (see above) and puts the panel back onto it.
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelUnderWindowManager,
+                         ::testing::Values("openbox", "fluxbox", "icewm"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
