@@ -755,6 +755,9 @@ protected:
 // one of twice the scale, and closes with Escape.
 TEST_P(TimerPanelUnderWindowManager, OpensAtItsOwnSizeOnEachMonitor) {
     ASSERT_TRUE(quillmere.start());
+    // The items beside the pointer show once the program is ready for its hot keys.
+    ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
+        << quillmere.output().toStdString();
     const QString panelTitle = QStringLiteral("Quillmere Timer");
     const struct {
         QPoint pointer;
@@ -762,8 +765,6 @@ TEST_P(TimerPanelUnderWindowManager, OpensAtItsOwnSizeOnEachMonitor) {
     } places[] = {{{400, 300}, {200, 40}}, {{2140, 400}, {400, 80}}};
     for (const auto& [pointer, size] : places) {
         X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
-        ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
-            << quillmere.output().toStdString();
         X11Probe::xdotool({"key", "super+shift+t"});
         ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(panelTitle).has_value(); }));
         std::optional<QRect> panel;
