@@ -758,7 +758,7 @@ TEST_P(TimerPanelUnderWindowManager, OpensAtItsOwnSizeOnEachMonitor) {
     // The items beside the pointer show once the program is ready for its hot keys.
     ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
         << quillmere.output().toStdString();
-    const QString panelTitle = QStringLiteral("Quillmere Timer");
+    const QString timerTitle = QStringLiteral("Quillmere Timer");
     const struct {
         QPoint pointer;
         QSize size;
@@ -766,16 +766,16 @@ TEST_P(TimerPanelUnderWindowManager, OpensAtItsOwnSizeOnEachMonitor) {
     for (const auto& [pointer, size] : places) {
         X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
         X11Probe::xdotool({"key", "super+shift+t"});
-        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(panelTitle).has_value(); }));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(timerTitle).has_value(); }));
         std::optional<QRect> panel;
         EXPECT_TRUE(X11Probe::waitFor([&] {
-            panel = probe.shownWindow(panelTitle);
+            panel = probe.shownWindow(timerTitle);
             return panel && panel->size() == size && (pointer.x() < 1440 ? left : right).contains(*panel);
         })) << "at "
             << pointer.x() << ": " << (panel ? panel->width() : -1) << "x" << (panel ? panel->height() : -1)
             << " at " << (panel ? panel->x() : -1);
         X11Probe::xdotool({"key", "Escape"});
-        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); }));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); }));
     }
 }
 
