@@ -95,6 +95,8 @@ void FloatingTimerInputController::open() {
     window->setWindowTitle(QStringLiteral("Quillmere Timer"));
     window->setAutoFillBackground(true);
     window->setGeometry(panelFrame(pointer()));
+    // Without size limits fluxbox makes the panel 65535 pixels square (Qt then sends it a base size of -1).
+    window->setFixedSize(panelSize);
     // Closed by the window manager rather than by us: no longer open either.
     connect(window, &QObject::destroyed, this, [this] {
         if (!openPanel) setOpen(false);

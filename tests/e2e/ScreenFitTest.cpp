@@ -642,8 +642,10 @@ TEST_P(ShortMonitorUnderWindowManager, EachWindowTakesItsScaleAndItsOwnSizeBack)
     EXPECT_TRUE(fitsWithin(settingsTitle, names));
 }
 
-// Not under xfwm4 yet: there a window of ours moved onto the right monitor, by a request or a title-bar drag,
-// stops against the monitors' border with its frame partly on the left one, whether it is kept or not.
+// Not under xfwm4: it learns the monitors from GTK, which leaves out a monitor without an output, as the
+// right one is on this display (the virtual X server has one output), and it keeps each window's title bar on
+// a monitor it knows. Any window moved onto the right one, an xlogo too, is put back with the first 29 px of
+// its frame (the title bar's height) on the left monitor.
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ShortMonitorUnderWindowManager,
                          ::testing::Values("fluxbox", "icewm"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
@@ -727,3 +729,59 @@ TEST_F(TallMonitorOfAnotherScale, TheTimerPanelTakesTwiceItsPixelsThereAndItsOwn
     move(panel, {300, 60});
     EXPECT_TRUE(sizeIs({200, 40}));
 }
+
+namespace {
+
+// The timers turned on, with their hot key, on the two monitors under each window manager.
+class TimerPanelUnderWindowManager : public MonitorOfAnotherScale,
+                                     public ::testing::WithParamInterface<const char*> {
+protected:
+    TimerPanelUnderWindowManager()
+        : MonitorOfAnotherScale({1920, 1080}, GetParam()) {}
+    void SetUp() override {
+        MonitorOfAnotherScale::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        turnOnTimers();
+        Settings settings = StoredSettings::itemsWithClock();
+        // Super+Shift+T opens the duration panel.
+        settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}};
+        ASSERT_TRUE(stored.write(settings));
+    }
+};
+
+} // namespace
+
+// The duration panel opens beside the pointer at its own size on each monitor, twice as many pixels on the
+// one of twice the scale, and closes with Escape.
+TEST_P(TimerPanelUnderWindowManager, OpensAtItsOwnSizeOnEachMonitor) {
+    ASSERT_TRUE(quillmere.start());
+    // The items beside the pointer show once the program is ready for its hot keys.
+    ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
+        << quillmere.output().toStdString();
+    const QString timerTitle = QStringLiteral("Quillmere Timer");
+    const struct {
+        QPoint pointer;
+        QSize size;
+    } places[] = {{{400, 300}, {200, 40}}, {{2140, 400}, {400, 80}}};
+    for (const auto& [pointer, size] : places) {
+        X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
+        X11Probe::xdotool({"key", "super+shift+t"});
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(timerTitle).has_value(); }));
+        std::optional<QRect> panel;
+        EXPECT_TRUE(X11Probe::waitFor([&] {
+            panel = probe.shownWindow(timerTitle);
+            return panel && panel->size() == size && (pointer.x() < 1440 ? left : right).contains(*panel);
+        })) << "at "
+            << pointer.x() << ": " << (panel ? panel->width() : -1) << "x" << (panel ? panel->height() : -1)
+            << " at " << (panel ? panel->x() : -1);
+        X11Probe::xdotool({"key", "Escape"});
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); }));
+    }
+}
+
+// Not under xfwm4, which knows only the left monitor here (see above) and puts the panel back onto it.
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelUnderWindowManager,
+                         ::testing::Values("openbox", "fluxbox", "icewm"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
