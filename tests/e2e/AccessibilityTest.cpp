@@ -87,13 +87,14 @@ struct ReadBefore {
     const char* then;
 };
 
-// Waits until both are on screen; the first must be read before the other.
+// Waits until both are on screen and the first is read before the other: while a step still slides in,
+// a busy machine may report places that are not yet where they end.
 void expectReadBefore(const AccessibleNode& window, const ReadBefore& order) {
     int first = -1, then = -1;
     X11Probe::waitFor([&] {
         first = readingPosition(window, order.firstRole, QString::fromUtf8(order.first));
         then = readingPosition(window, order.thenRole, QString::fromUtf8(order.then));
-        return first >= 0 && then >= 0;
+        return first >= 0 && then >= 0 && first < then;
     });
     ASSERT_GE(first, 0) << order.where << ": " << order.first;
     ASSERT_GE(then, 0) << order.where << ": " << order.then;
