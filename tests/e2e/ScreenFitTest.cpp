@@ -644,15 +644,17 @@ protected:
 
 } // namespace
 
-// About is cut to the short monitor's height there, the update answer takes twice its pixels, the settings
-// window on its Apps pane is cut too; each takes its own size and hints back on the other monitor.
+// About and Send Feedback are cut to the short monitor's height there, the update answer takes twice its
+// pixels, the settings window on its Apps pane is cut too; each takes its own size and hints back on the
+// other monitor.
 TEST_P(ShortMonitorUnderWindowManager, EachWindowTakesItsScaleAndItsOwnSizeBack) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     const struct {
         OtherWindow window;
         bool cut;
     } windows[] = {{{"About Quillmere", {"Up", "Up", "Return"}}, true},
-                   {{"Quillmere", {"Up", "Up", "Up", "Return"}}, false}};
+                   {{"Quillmere", {"Up", "Up", "Up", "Return"}}, false},
+                   {{"Send Feedback", {"Down", "Down", "Down", "Down", "Down", "Return"}}, true}};
     for (const auto& [window, cut] : windows) {
         const QString title = window.title;
         ASSERT_TRUE(TrayHost::chooseUntil(probe, window.trayKeys, [&] {
