@@ -15,7 +15,8 @@ public:
     bool start(const QStringList& screens = {"-screen", "0", "64x64x24"});
     // Starts Xorg with its dummy driver on a screen of that size, whose RandR outputs DUMMY0 to DUMMY15
     // take modes as a graphics card's do (Xvfb has one output only); false when either is missing. Only
-    // DUMMY0 is on at first.
+    // DUMMY0 is on at first; an output given a mode counts as connected from the next query that probes
+    // the outputs (plain xrandr), which GTK, reading without a probe, needs.
     bool startWithOutputs(QSize screen);
     // ":N", the value for DISPLAY.
     QByteArray display() const { return name; }
