@@ -10,10 +10,12 @@
 #include <csignal>
 #include <cstdio>
 
-E2eFixture::E2eFixture(Needs needs, const QStringList& ownScreens)
-    : ownDisplay(startOwnServer(ownScreens))
+E2eFixture::E2eFixture(Needs needs, const QStringList& ownScreens, QSize screenWithOutputs)
+    : ownDisplay(startOwnServer(ownScreens, screenWithOutputs))
     , needs(needs)
-    , ownScreens(ownScreens) {
+    , ownServerName(screenWithOutputs.isValid() ? "Xorg with its dummy driver (scripts/install-deps)"
+                    : ownScreens.isEmpty()      ? ""
+                                                : "Xvfb") {
     // A login session always has a runtime folder (scripts/test sets one); without it Qt warns at each start.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString runtime = env.root() + "/runtime";
@@ -23,14 +25,15 @@ E2eFixture::E2eFixture(Needs needs, const QStringList& ownScreens)
     }
 }
 
-bool E2eFixture::startOwnServer(const QStringList& screens) {
-    if (screens.isEmpty() || !ownServer.start(screens)) return false;
-    env.set("DISPLAY", ownServer.display());
-    return true;
+bool E2eFixture::startOwnServer(const QStringList& screens, QSize screenWithOutputs) {
+    const bool started = screenWithOutputs.isValid() ? ownServer.startWithOutputs(screenWithOutputs)
+                                                     : !screens.isEmpty() && ownServer.start(screens);
+    if (started) env.set("DISPLAY", ownServer.display());
+    return started;
 }
 
 void E2eFixture::SetUp() {
-    if (!ownScreens.isEmpty() && !ownDisplay) GTEST_SKIP() << "needs Xvfb";
+    if (!ownServerName.isEmpty() && !ownDisplay) GTEST_SKIP() << "needs " << ownServerName.toStdString();
     if (needs == Needs::nothing) return;
     if (!probe.ok()) GTEST_SKIP() << "needs an X display";
     if (needs == Needs::accessibility && qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
@@ -55,6 +58,9 @@ bool E2eFixture::startWindowManager(const QString& manager, const QStringList& a
     // Window managers quit or look bare when they find no theme, and the test's own data folders hold none.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    // xfwm4 is a GTK program: off the accessibility bus, where its events reach the test's reader while it
+    // waits for an answer of ours, and libatspi, asking xfwm4 within that wait, stops for good.
+    environment.insert("NO_AT_BRIDGE", "1");
     windowManager.setProcessEnvironment(environment);
     const QHash<QString, QStringList> stock{
         {"openbox", {"--config-file", QUILLMERE_SOURCE_DIR "/scripts/openbox-test-rc.xml"}},

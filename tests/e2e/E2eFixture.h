@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -51,8 +52,11 @@ public:
 
 protected:
     enum class Needs { nothing, display, accessibility };
-    // With ownScreens the program and the probe use an Xvfb of the test's own with those screens.
-    explicit E2eFixture(Needs needs = Needs::display, const QStringList& ownScreens = {});
+    // With ownScreens the program and the probe use an Xvfb of the test's own with those screens; with
+    // screenWithOutputs instead an Xorg of the test's own with a screen of that size, whose RandR outputs
+    // the test turns on with xrandr (PrivateXServer::startWithOutputs).
+    explicit E2eFixture(Needs needs = Needs::display, const QStringList& ownScreens = {},
+                        QSize screenWithOutputs = {});
 
     // Skips without a display, or without the accessibility bus when the test reads windows through it.
     void SetUp() override;
@@ -119,11 +123,12 @@ protected:
     QList<QuillmereProcess*> checkedProcesses{&quillmere};
 
 private:
-    bool startOwnServer(const QStringList& screens);
+    bool startOwnServer(const QStringList& screens, QSize screenWithOutputs);
     void expectCleanStderr(QuillmereProcess& process);
 
     Needs needs;
-    QStringList ownScreens;
+    // What the test's own server is, when it has one; said when it could not start.
+    QString ownServerName;
     QProcess windowManager;
     QList<QRegularExpression> expectedStderr;
 };

@@ -11,12 +11,16 @@
 namespace {
 
 // A desktop of the test's own X screen under openbox; the program's windows must lie wholly within the
-// monitor (in X pixels) that a test names.
+// monitor (in X pixels) that a test names. The screen is Xvfb's, or one of Xorg's with real outputs.
 class FittingWindows : public E2eFixture {
 protected:
-    FittingWindows(QSize size, QRect monitor)
+    FittingWindows(QSize size, QRect monitor, bool withOutputs = false)
         : E2eFixture(Needs::accessibility,
-                     {"-screen", "0", QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height())})
+                     withOutputs
+                         ? QStringList{}
+                         : QStringList{"-screen", "0",
+                                       QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height())},
+                     withOutputs ? size : QSize())
         , monitor(monitor) {}
     void SetUp() override {
         E2eFixture::SetUp();
@@ -321,13 +325,17 @@ INSTANTIATE_TEST_SUITE_P(Laptops, ThemeChange,
 namespace {
 
 // Two monitors side by side, the left one of 1440x900 at 100 % and the right one at 200 % through Qt's own
-// variable, as some desktops set it; under openbox unless another window manager is named.
+// variable, as some desktops set it; under openbox unless another window manager is named. Xvfb has one
+// output, which the left monitor takes, and the right one has none. xfwm4 learns the monitors from GTK,
+// which leaves out a monitor without an output, so under xfwm4 each monitor has an output of Xorg's.
 class MonitorOfAnotherScale : public FittingWindows {
 protected:
     explicit MonitorOfAnotherScale(QSize rightSize = {1920, 1080},
                                    QString manager = QStringLiteral("openbox"))
-        : FittingWindows({1440 + rightSize.width(), std::max(900, rightSize.height())}, left)
+        : FittingWindows({1440 + rightSize.width(), std::max(900, rightSize.height())}, left,
+                         manager == "xfwm4")
         , right(QPoint(1440, 0), rightSize)
+        , withOutputs(manager == "xfwm4")
         , manager(std::move(manager)) {}
     void SetUp() override {
         FittingWindows::SetUp();
@@ -342,14 +350,41 @@ protected:
                                       .arg(size.width() * 254 / 960)
                                       .arg(size.height())
                                       .arg(size.height() * 254 / 960);
-        ASSERT_TRUE(xrandr({"--setmonitor", "Left", "1440/381x900/238+0+0", "screen"}));
-        ASSERT_TRUE(xrandr({"--setmonitor", "Right", rightMode, "none"}));
+        if (withOutputs) ASSERT_TRUE(turnOnOutputs());
+        ASSERT_TRUE(
+            xrandr({"--setmonitor", "Left", "1440/381x900/238+0+0", withOutputs ? "DUMMY0" : "screen"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Right", rightMode, withOutputs ? "DUMMY1" : "none"}));
         // The tray first: fluxbox has a tray of its own, which takes the icons unless one is there already.
         ASSERT_TRUE(trayHost.start(probe));
         ASSERT_TRUE(startWindowManager(manager));
         Settings settings;
         settings.hasCompletedOnboarding = true;
         ASSERT_TRUE(stored.write(settings));
+    }
+
+    // Xorg's first two outputs show the two monitors' sizes side by side. The driver reports an output
+    // connected only once the outputs are probed after it has a mode, and GTK leaves out a monitor whose
+    // output it finds unconnected: the last query probes them.
+    bool turnOnOutputs() const {
+        const QSize size = right.size();
+        return xrandr(modeLine("LeftMode", left.size())) && xrandr(modeLine("RightMode", size)) &&
+               xrandr({"--addmode", "DUMMY0", "LeftMode"}) && xrandr({"--addmode", "DUMMY1", "RightMode"}) &&
+               xrandr({"--fb",
+                       QStringLiteral("%1x%2").arg(1440 + size.width()).arg(std::max(900, size.height())),
+                       "--output", "DUMMY0", "--mode", "LeftMode", "--pos", "0x0", "--output", "DUMMY1",
+                       "--mode", "RightMode", "--pos", "1440x0"}) &&
+               xrandr({"--query"});
+    }
+    // A new mode of that size at 60 Hz, with short blanking.
+    static QStringList modeLine(const QString& name, QSize size) {
+        const int width = size.width(), height = size.height();
+        const QString clock = QString::number((width + 160) * (height + 30) * 60 / 1e6, 'f', 2);
+        QStringList line{"--newmode", name, clock};
+        for (const int x :
+             {width, width + 48, width + 80, width + 160, height, height + 3, height + 9, height + 30})
+            line << QString::number(x);
+        return line << "+hsync"
+                    << "-vsync";
     }
 
     // A window's size and size hints in X pixels.
@@ -446,6 +481,7 @@ protected:
     // The settings window's width on the Design pane, in the left monitor's pixels.
     static constexpr int designWidth = 584;
     const QRect right;
+    const bool withOutputs;
     const QString manager;
     const QStringList names{"General", "Design", "Send Feedback…", "Check for Updates…"};
 };
@@ -608,15 +644,17 @@ protected:
 
 } // namespace
 
-// About is cut to the short monitor's height there, the update answer takes twice its pixels, the settings
-// window on its Apps pane is cut too; each takes its own size and hints back on the other monitor.
+// About and Send Feedback are cut to the short monitor's height there, the update answer takes twice its
+// pixels, the settings window on its Apps pane is cut too; each takes its own size and hints back on the
+// other monitor.
 TEST_P(ShortMonitorUnderWindowManager, EachWindowTakesItsScaleAndItsOwnSizeBack) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     const struct {
         OtherWindow window;
         bool cut;
     } windows[] = {{{"About Quillmere", {"Up", "Up", "Return"}}, true},
-                   {{"Quillmere", {"Up", "Up", "Up", "Return"}}, false}};
+                   {{"Quillmere", {"Up", "Up", "Up", "Return"}}, false},
+                   {{"Send Feedback", {"Down", "Down", "Down", "Down", "Down", "Return"}}, true}};
     for (const auto& [window, cut] : windows) {
         const QString title = window.title;
         ASSERT_TRUE(TrayHost::chooseUntil(probe, window.trayKeys, [&] {
@@ -642,12 +680,8 @@ TEST_P(ShortMonitorUnderWindowManager, EachWindowTakesItsScaleAndItsOwnSizeBack)
     EXPECT_TRUE(fitsWithin(settingsTitle, names));
 }
 
-// Not under xfwm4: it learns the monitors from GTK, which leaves out a monitor without an output, as the
-// right one is on this display (the virtual X server has one output), and it keeps each window's title bar on
-// a monitor it knows. Any window moved onto the right one, an xlogo too, is put back with the first 29 px of
-// its frame (the title bar's height) on the left monitor.
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ShortMonitorUnderWindowManager,
-                         ::testing::Values("fluxbox", "icewm"),
+                         ::testing::Values("fluxbox", "icewm", "xfwm4"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
@@ -779,9 +813,8 @@ TEST_P(TimerPanelUnderWindowManager, OpensAtItsOwnSizeOnEachMonitor) {
     }
 }
 
-// Not under xfwm4, which knows only the left monitor here (see above) and puts the panel back onto it.
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelUnderWindowManager,
-                         ::testing::Values("openbox", "fluxbox", "icewm"),
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
