@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -74,22 +73,36 @@ void ScreenKeeper::watchFrame() {
 }
 
 void ScreenKeeper::frameChanged() {
-    if (!reframed.isActive()) sizeAtReframe = window->size();
+    if (!reframed.isActive()) {
+        sizeAtReframe = window->size();
+        onScreenAtReframe = liesOnScreen(frame - roundingSlack());
+    }
     reframed.start();
 }
 
-// A frame wider on some side than any before may stand past the screen's edge: the window is taken back
-// onto it, as little as it takes. A frame only as wide as one before is one the window is placed with
-// already (openbox adds and takes away its handle at each step of a resize), and so is the frame of a
-// window resized meanwhile, as by its own animation, which a move now would undo; a window on its way to
-// another screen is kept once it has settled there.
+// A frame that now stands past the screen's edge where the one before lay wholly on it: the window is taken
+// back onto the screen, as little as it takes. A window the user put partly off the screen is left there,
+// and a frame that comes back to one the window was placed with moves nothing (openbox adds and takes away
+// its handle at each step of a resize). A window resized meanwhile, as by its own animation, is placed with
+// its frame by that resize, which a move now would undo; a window on its way to another screen is kept once
+// it has settled there.
 void ScreenKeeper::keepReframed() {
-    const QMargins now = frameNow();
-    const bool grew = now.left() > frame.left() || now.top() > frame.top() || now.right() > frame.right() ||
-                      now.bottom() > frame.bottom();
-    frame = QMargins(std::max(now.left(), frame.left()), std::max(now.top(), frame.top()),
-                     std::max(now.right(), frame.right()), std::max(now.bottom(), frame.bottom()));
-    if (grew && window->size() == sizeAtReframe && !settled.isActive() && window->isVisible()) fit();
+    frame = frameNow();
+    if (onScreenAtReframe && !liesOnScreen(frame + roundingSlack()) && window->size() == sizeAtReframe &&
+        !settled.isActive() && window->isVisible())
+        fit();
+}
+
+// The window's frame with those margins lies wholly on the available area of a screen.
+bool ScreenKeeper::liesOnScreen(QMargins margins) const {
+    const QRect outer = window->geometry().marginsAdded(margins);
+    return WindowPlacement::onScreen(outer, WindowPlacement::Desktop::now()) == outer;
+}
+
+// On a scaled desktop Qt rounds the frame's and the window's sizes apart, by up to a unit on each side.
+QMargins ScreenKeeper::roundingSlack() const {
+    const int unit = window->devicePixelRatioF() == 1 ? 0 : 1;
+    return {unit, unit, unit, unit};
 }
 
 // Asked of the window, which reads it again as the window manager changes it; the widget holds the frame of
@@ -123,6 +136,7 @@ void ScreenKeeper::keep() {
     }
     scale = window->devicePixelRatioF();
     fit();
+    frame = frameNow();
 }
 
 // The size the window left with, or the one it had before it was cut to fit the screen it left.
