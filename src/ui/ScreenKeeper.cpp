@@ -72,30 +72,35 @@ void ScreenKeeper::watchFrame() {
         connect(watch, &FrameWatch::frameChanged, this, &ScreenKeeper::frameChanged, Qt::UniqueConnection);
 }
 
+// Read as it is announced: the window manager may change it again before the window keeps still.
 void ScreenKeeper::frameChanged() {
-    if (!reframed.isActive()) {
-        sizeAtReframe = window->size();
-        onScreenAtReframe = liesOnScreen(frame - roundingSlack());
-    }
+    if (!reframed.isActive()) sizeAtReframe = window->size();
+    frameBefore = std::exchange(frame, frameNow());
     reframed.start();
 }
 
-// A frame that now stands past the screen's edge where the one before lay wholly on it: the window is taken
-// back onto the screen, as little as it takes. A window the user put partly off the screen is left there,
-// and a frame that comes back to one the window was placed with moves nothing (openbox adds and takes away
-// its handle at each step of a resize). A window resized meanwhile, as by its own animation, is placed with
-// its frame by that resize, which a move now would undo; a window on its way to another screen is kept once
-// it has settled there.
+// A frame that stands past the screen's edge, where the frame before the last change did not: the window is
+// taken back onto the screen, as little as it takes. The frames are asked once the window has kept still: the
+// window manager may move the window for a moment as it changes the frame, or keep the frame's corner in
+// place rather than the window, so the frame before counts where either would have left it. A window the user
+// put partly off the screen is left there, and a frame that comes back to one the window was placed with
+// moves nothing (openbox adds and takes away its handle at each step of a resize). A window resized
+// meanwhile, as by its own animation, is placed with its frame by that resize, which a move now would undo; a
+// window on its way to another screen is kept once it has settled there.
 void ScreenKeeper::keepReframed() {
     frame = frameNow();
-    if (onScreenAtReframe && !liesOnScreen(frame + roundingSlack()) && window->size() == sizeAtReframe &&
-        !settled.isActive() && window->isVisible())
+    const QRect inner = window->geometry();
+    const QRect around = inner.marginsAdded(frameBefore - roundingSlack());
+    const QRect atCorner =
+        around.translated(frameBefore.left() - frame.left(), frameBefore.top() - frame.top());
+    const bool was = liesOnScreen(around) || liesOnScreen(atCorner);
+    if (was && !liesOnScreen(inner.marginsAdded(frame + roundingSlack())) &&
+        window->size() == sizeAtReframe && !settled.isActive() && window->isVisible())
         fit();
 }
 
-// The window's frame with those margins lies wholly on the available area of a screen.
-bool ScreenKeeper::liesOnScreen(QMargins margins) const {
-    const QRect outer = window->geometry().marginsAdded(margins);
+// Wholly on the available area of a screen.
+bool ScreenKeeper::liesOnScreen(const QRect& outer) {
     return WindowPlacement::onScreen(outer, WindowPlacement::Desktop::now()) == outer;
 }
 
@@ -105,11 +110,17 @@ QMargins ScreenKeeper::roundingSlack() const {
     return {unit, unit, unit, unit};
 }
 
-// Asked of the window, which reads it again as the window manager changes it; the widget holds the frame of
-// the window's last move or resize.
+// Asked of the window manager where it says, in Qt's units: the window reads it again only once it has moved
+// or been resized after a change, and the widget holds the frame of its last move or resize.
 QMargins ScreenKeeper::frameNow() const {
-    const QWindow* handle = window->windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
+    QWindow* handle = window->windowHandle();
+    if (!handle) return {};
+    const FrameWatch* watch = FrameWatch::watch(handle);
+    const std::optional<QMargins> announced = watch ? watch->frame() : std::nullopt;
+    if (!announced) return handle->frameMargins();
+    const qreal scale = window->devicePixelRatioF();
+    return {qRound(announced->left() / scale), qRound(announced->top() / scale),
+            qRound(announced->right() / scale), qRound(announced->bottom() / scale)};
 }
 
 // At once, and again once it has settled: before the window manager has framed a window Qt may take
@@ -158,6 +169,8 @@ void ScreenKeeper::takeOwnSize(QSize left) {
 void ScreenKeeper::fit() {
     const Limits now{window->size(), window->minimumSize(), window->maximumSize()};
     WindowPlacement::bringOnScreen(window);
+    // A frame change still under way counts from here: this resize did not place the window with its frame.
+    sizeAtReframe = window->size();
     if (window->size() == now.size) return;
     // A window cut again keeps what it had before the first cut.
     cut = Cut{cut && cut->to == now.size ? cut->own : now, window->size()};

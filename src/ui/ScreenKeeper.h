@@ -52,7 +52,7 @@ private:
     void watchFrame();
     void frameChanged();
     void keepReframed();
-    bool liesOnScreen(QMargins margins) const;
+    static bool liesOnScreen(const QRect& outer);
     QMargins roundingSlack() const;
     QMargins frameNow() const;
     void keepSoon();
@@ -68,12 +68,10 @@ private:
     // Runs once the window manager has changed the frame and the window has kept still for a while: it
     // changes the frame before it moves or resizes the window.
     QTimer reframed;
-    // The frame the window was last kept or reframed with, in Qt's units.
-    QMargins frame;
-    // The window's size as the window manager began to change its frame, and whether its frame lay wholly
-    // on a screen then.
+    // The frame the window manager last announced, and the one before it, in Qt's units.
+    QMargins frame, frameBefore;
+    // The window's size as the window manager began to change its frame, or as it was last fitted since.
     QSize sizeAtReframe;
-    bool onScreenAtReframe = false;
     // The scale of the screen the window was last shown or kept on.
     qreal scale = 1;
     // Taken as the window leaves that screen.
