@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -73,30 +72,55 @@ void ScreenKeeper::watchFrame() {
         connect(watch, &FrameWatch::frameChanged, this, &ScreenKeeper::frameChanged, Qt::UniqueConnection);
 }
 
+// Read as it is announced: the window manager may change it again before the window keeps still.
 void ScreenKeeper::frameChanged() {
     if (!reframed.isActive()) sizeAtReframe = window->size();
+    frameBefore = std::exchange(frame, frameNow());
     reframed.start();
 }
 
-// A frame wider on some side than any before may stand past the screen's edge: the window is taken back
-// onto it, as little as it takes. A frame only as wide as one before is one the window is placed with
-// already (openbox adds and takes away its handle at each step of a resize), and so is the frame of a
-// window resized meanwhile, as by its own animation, which a move now would undo; a window on its way to
-// another screen is kept once it has settled there.
+// A frame that stands past the screen's edge, where the frame before the last change did not: the window is
+// taken back onto the screen, as little as it takes. The frames are asked once the window has kept still: the
+// window manager may move the window for a moment as it changes the frame, or keep the frame's corner in
+// place rather than the window, so the frame before counts where either would have left it. A window the user
+// put partly off the screen is left there, and a frame that comes back to one the window was placed with
+// moves nothing (openbox adds and takes away its handle at each step of a resize). A window resized
+// meanwhile, as by its own animation, is placed with its frame by that resize, which a move now would undo; a
+// window on its way to another screen is kept once it has settled there.
 void ScreenKeeper::keepReframed() {
-    const QMargins now = frameNow();
-    const bool grew = now.left() > frame.left() || now.top() > frame.top() || now.right() > frame.right() ||
-                      now.bottom() > frame.bottom();
-    frame = QMargins(std::max(now.left(), frame.left()), std::max(now.top(), frame.top()),
-                     std::max(now.right(), frame.right()), std::max(now.bottom(), frame.bottom()));
-    if (grew && window->size() == sizeAtReframe && !settled.isActive() && window->isVisible()) fit();
+    frame = frameNow();
+    const QRect inner = window->geometry();
+    const QRect around = inner.marginsAdded(frameBefore - roundingSlack());
+    const QRect atCorner =
+        around.translated(frameBefore.left() - frame.left(), frameBefore.top() - frame.top());
+    const bool was = liesOnScreen(around) || liesOnScreen(atCorner);
+    if (was && !liesOnScreen(inner.marginsAdded(frame + roundingSlack())) &&
+        window->size() == sizeAtReframe && !settled.isActive() && window->isVisible())
+        fit();
 }
 
-// Asked of the window, which reads it again as the window manager changes it; the widget holds the frame of
-// the window's last move or resize.
+// Wholly on the available area of a screen.
+bool ScreenKeeper::liesOnScreen(const QRect& outer) {
+    return WindowPlacement::onScreen(outer, WindowPlacement::Desktop::now()) == outer;
+}
+
+// On a scaled desktop Qt rounds the frame's and the window's sizes apart, by up to a unit on each side.
+QMargins ScreenKeeper::roundingSlack() const {
+    const int unit = window->devicePixelRatioF() == 1 ? 0 : 1;
+    return {unit, unit, unit, unit};
+}
+
+// Asked of the window manager where it says, in Qt's units: the window reads it again only once it has moved
+// or been resized after a change, and the widget holds the frame of its last move or resize.
 QMargins ScreenKeeper::frameNow() const {
-    const QWindow* handle = window->windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
+    QWindow* handle = window->windowHandle();
+    if (!handle) return {};
+    const FrameWatch* watch = FrameWatch::watch(handle);
+    const std::optional<QMargins> announced = watch ? watch->frame() : std::nullopt;
+    if (!announced) return handle->frameMargins();
+    const qreal scale = window->devicePixelRatioF();
+    return {qRound(announced->left() / scale), qRound(announced->top() / scale),
+            qRound(announced->right() / scale), qRound(announced->bottom() / scale)};
 }
 
 // At once, and again once it has settled: before the window manager has framed a window Qt may take
@@ -123,6 +147,7 @@ void ScreenKeeper::keep() {
     }
     scale = window->devicePixelRatioF();
     fit();
+    frame = frameNow();
 }
 
 // The size the window left with, or the one it had before it was cut to fit the screen it left.
@@ -144,6 +169,8 @@ void ScreenKeeper::takeOwnSize(QSize left) {
 void ScreenKeeper::fit() {
     const Limits now{window->size(), window->minimumSize(), window->maximumSize()};
     WindowPlacement::bringOnScreen(window);
+    // A frame change still under way counts from here: this resize did not place the window with its frame.
+    sizeAtReframe = window->size();
     if (window->size() == now.size) return;
     // A window cut again keeps what it had before the first cut.
     cut = Cut{cut && cut->to == now.size ? cut->own : now, window->size()};

@@ -15,8 +15,8 @@ class QWidget;
 // monitor's units: Qt on X11 keeps its pixels and the limits it gave the window manager in the old units.
 // A window cut to fit a short monitor takes its own size and limits back on the next monitor it comes to,
 // unless its size changed meanwhile. A move by the user alone is left as it is. A window the window manager
-// draws a larger frame around later (another theme, a resize handle) is brought back wholly onto its screen
-// when that frame stands past the screen's edge.
+// draws another frame around later (another theme, a resize handle) is brought back wholly onto its screen
+// when that frame stands past the screen's edge and the one before did not.
 class ScreenKeeper : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +52,8 @@ private:
     void watchFrame();
     void frameChanged();
     void keepReframed();
+    static bool liesOnScreen(const QRect& outer);
+    QMargins roundingSlack() const;
     QMargins frameNow() const;
     void keepSoon();
     void keepFramed();
@@ -66,9 +68,9 @@ private:
     // Runs once the window manager has changed the frame and the window has kept still for a while: it
     // changes the frame before it moves or resizes the window.
     QTimer reframed;
-    // The widest frame the window has had on each side, in Qt's units.
-    QMargins frame;
-    // The window's size as the window manager began to change its frame.
+    // The frame the window manager last announced, and the one before it, in Qt's units.
+    QMargins frame, frameBefore;
+    // The window's size as the window manager began to change its frame, or as it was last fitted since.
     QSize sizeAtReframe;
     // The scale of the screen the window was last shown or kept on.
     qreal scale = 1;

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <functional>
 
 namespace {
 
@@ -282,6 +283,14 @@ protected:
         ASSERT_TRUE(startWindowManager("openbox", {"--config-file", configFile()}));
     }
 
+    // Has openbox take that theme and waits until setup's frame is one it accepts.
+    bool reframe(const QByteArray& theme, const std::function<bool(QRect)>& accepts) const {
+        if (!takeTheme(theme) || QProcess::execute("openbox", {"--reconfigure"}) != 0) return false;
+        return X11Probe::waitFor([&] {
+            const auto frame = probe.framedWindow(setupTitle);
+            return frame && accepts(*frame);
+        });
+    }
     QString configFile() const { return env.root() + "/openbox-rc.xml"; }
     // The test session's own configuration with that theme.
     bool takeTheme(const QByteArray& name) const {
@@ -301,19 +310,31 @@ protected:
 
 // Setup stands wholly on the screen as it opens, filling its height at 150 % and near its bottom at 100 %,
 // when the window manager draws a thicker frame around it: the frame goes past the screen's edge, and
-// setup is moved, or cut, until it lies wholly on the screen again.
+// setup is moved, or cut, until it lies wholly on the screen again. So also when the thicker frame comes
+// back after the thinner one, with setup moved meanwhile into the screen's bottom right corner.
 TEST_P(ThemeChange, SetupLiesWhollyOnTheScreenInAThickerFrame) {
     ASSERT_TRUE(trayHost.start(probe));
     ASSERT_TRUE(quillmere.start());
     const QStringList names{"Welcome!", "Next"};
     ASSERT_TRUE(fitsWithin(setupTitle, names)) << quillmere.output().toStdString();
-    const QRect before = *probe.framedWindow(setupTitle);
-    ASSERT_TRUE(takeTheme("Thick"));
-    ASSERT_EQ(QProcess::execute("openbox", {"--reconfigure"}), 0);
+    const QRect thin = *probe.framedWindow(setupTitle);
+    ASSERT_TRUE(reframe("Thick", [&](QRect frame) { return frame.width() > thin.width(); }));
+    ASSERT_TRUE(fitsWithin(setupTitle, names));
+
+    const QRect thick = *probe.framedWindow(setupTitle);
+    ASSERT_TRUE(reframe("Clearlooks", [&](QRect frame) { return frame.width() < thick.width(); }));
+    const QRect corner = *probe.framedWindow(setupTitle);
+    const QPoint to = monitor.bottomRight() - QPoint(corner.width(), corner.height()) + QPoint(1, 1);
+    // The window manager places the window itself there, not its frame.
+    const QPoint inFrame = probe.shownWindow(setupTitle)->topLeft() - corner.topLeft();
+    ASSERT_TRUE(
+        X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + setupTitle + "$", "windowmove",
+                           QString::number(to.x() + inFrame.x()), QString::number(to.y() + inFrame.y())}));
     ASSERT_TRUE(X11Probe::waitFor([&] {
         const auto frame = probe.framedWindow(setupTitle);
-        return frame && frame->width() > before.width();
+        return frame && frame->topLeft() == to;
     }));
+    ASSERT_TRUE(reframe("Thick", [&](QRect frame) { return frame.width() > corner.width(); }));
     EXPECT_TRUE(fitsWithin(setupTitle, names));
 }
 

@@ -22,9 +22,10 @@ xcb_atom_t frameExtentsAtom(xcb_connection_t* connection) {
 // for property changes of its windows.
 class X11FrameWatch : public FrameWatch, public QAbstractNativeEventFilter {
 public:
-    X11FrameWatch(QWindow* window, xcb_atom_t extents)
+    X11FrameWatch(QWindow* window, xcb_connection_t* connection, xcb_atom_t extents)
         : FrameWatch(window)
         , window(window)
+        , connection(connection)
         , extents(extents) {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
@@ -39,8 +40,22 @@ public:
         return false;
     }
 
+    // _NET_FRAME_EXTENTS holds left, right, top and bottom.
+    std::optional<QMargins> frame() const override {
+        if (!window || !window->handle()) return std::nullopt;
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, xcb_window_t(window->winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr));
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+            return std::nullopt;
+        const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+
 private:
     QPointer<QWindow> window;
+    xcb_connection_t* connection;
     xcb_atom_t extents;
 };
 
@@ -52,5 +67,5 @@ FrameWatch* FrameWatch::watch(QWindow* window) {
     if (!x11 || !x11->connection()) return nullptr;
     const xcb_atom_t extents = frameExtentsAtom(x11->connection());
     if (extents == XCB_ATOM_NONE) return nullptr;
-    return new X11FrameWatch(window, extents);
+    return new X11FrameWatch(window, x11->connection(), extents);
 }

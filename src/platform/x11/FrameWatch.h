@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
+#include <optional>
 
 class QWindow;
 
@@ -14,6 +16,10 @@ public:
     // watch. nullptr where frames cannot be watched (no
     // X11 display).
     static FrameWatch* watch(QWindow* window);
+
+    // The frame the window manager announces now, in X pixels; none while it announces none. Qt reads the
+    // frame again only once the window has moved or been resized after a change.
+    virtual std::optional<QMargins> frame() const = 0;
 
 signals:
     // Sent as the window manager announces the frame, before Qt has taken it in: act on it later.
