@@ -72,10 +72,11 @@ void ScreenKeeper::watchFrame() {
         connect(watch, &FrameWatch::frameChanged, this, &ScreenKeeper::frameChanged, Qt::UniqueConnection);
 }
 
-// Read as it is announced: the window manager may change it again before the window keeps still.
+// Read as it is announced: the window manager may change it again before the window keeps still. The same
+// frame announced again is no change.
 void ScreenKeeper::frameChanged() {
     if (!reframed.isActive()) sizeAtReframe = window->size();
-    frameBefore = std::exchange(frame, frameNow());
+    if (const QMargins now = frameNow(); now != frame) frameBefore = std::exchange(frame, now);
     reframed.start();
 }
 

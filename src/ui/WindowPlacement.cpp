@@ -137,7 +137,7 @@ void WindowPlacement::apply(QWidget* window, const QRect& geometry) {
 }
 
 void WindowPlacement::begin(const QRect& frame, const Desktop& desktop) {
-    if (!anchor || !placedAt.contains(frame.topLeft())) {
+    if (!anchor || !(placedAt.contains(frame.topLeft()) || keptOnScreen(frame, desktop))) {
         anchor = anchorOf(frame);
         placedAt.clear();
     }
@@ -158,6 +158,14 @@ QRect WindowPlacement::geometryFor(const QWidget* window, QSize size, const Desk
     // Taken as where the window's own frame stands, which is what begin() is given.
     placedAt.last() = frameCorner(geometry, window);
     return geometry;
+}
+
+// Where the last place given would be once a frame of this size there is moved onto the screen: the window
+// manager gave the window a larger frame (another theme, a resize handle) and the window was moved back
+// onto the screen for it, which is no move of the user's.
+bool WindowPlacement::keptOnScreen(const QRect& frame, const Desktop& desktop) const {
+    return !placedAt.isEmpty() &&
+           onScreen(QRect(placedAt.last(), frame.size()), desktop).topLeft() == frame.topLeft();
 }
 
 QPoint WindowPlacement::anchorOf(const QRect& frame) {

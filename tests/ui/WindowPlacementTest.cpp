@@ -15,6 +15,8 @@ const ScreenInfo aboveLeft{QRect(0, -1080, 1920, 1080), QRect(0, -1080, 1920, 10
 struct Resize {
     std::optional<QPoint> foundAt;
     std::vector<QSize> steps;
+    // The frame's size when it is found (none: the size last asked for).
+    std::optional<QSize> foundSize = {};
 };
 
 struct Case {
@@ -33,7 +35,9 @@ QRect placed(const Case& c) {
     QRect frame = placement.frameFor(c.shown.size(), {c.shownOn, c.pointer});
     for (const Resize& resize : c.resizes) {
         const WindowPlacement::Desktop desktop{c.screens, c.pointer};
-        placement.begin(QRect(resize.foundAt.value_or(frame.topLeft()), frame.size()), desktop);
+        placement.begin(
+            QRect(resize.foundAt.value_or(frame.topLeft()), resize.foundSize.value_or(frame.size())),
+            desktop);
         for (const QSize size : resize.steps)
             frame = placement.frameFor(size, desktop);
     }
@@ -110,6 +114,13 @@ TEST(WindowPlacement, AResizedWindowKeepsItsPlaceAndLandsWhollyOnAScreen) {
          onLeft,
          {370, 119, 700, 745},
          {{{}, {{700, 800}, {700, 850}}}, {QPoint(370, 100), {{700, 745}}}},
+         {370, 119, 700, 745}},
+        {"moved back onto the screen for a taller frame after a tall step, it still comes back",
+         one,
+         one,
+         onLeft,
+         {370, 119, 700, 745},
+         {{{}, {{700, 850}}}, {QPoint(370, 46), {{700, 745}}, QSize(700, 854)}},
          {370, 119, 700, 745}},
         {"moved by the user after a tall step, it stays where it was put",
          one,
