@@ -94,15 +94,16 @@ void ScreenKeeper::keepReframed() {
     const QRect around = inner.marginsAdded(frameBefore - roundingSlack());
     const QRect atCorner =
         around.translated(frameBefore.left() - frame.left(), frameBefore.top() - frame.top());
-    const bool was = liesOnScreen(around) || liesOnScreen(atCorner);
-    if (was && !liesOnScreen(inner.marginsAdded(frame + roundingSlack())) &&
+    const WindowPlacement::Desktop desktop = WindowPlacement::Desktop::now();
+    const bool was = liesOnScreen(around, desktop) || liesOnScreen(atCorner, desktop);
+    if (was && !liesOnScreen(inner.marginsAdded(frame + roundingSlack()), desktop) &&
         window->size() == sizeAtReframe && !settled.isActive() && window->isVisible())
         fit();
 }
 
 // Wholly on the available area of a screen.
-bool ScreenKeeper::liesOnScreen(const QRect& outer) {
-    return WindowPlacement::onScreen(outer, WindowPlacement::Desktop::now()) == outer;
+bool ScreenKeeper::liesOnScreen(const QRect& outer, const WindowPlacement::Desktop& desktop) {
+    return WindowPlacement::onScreen(outer, desktop) == outer;
 }
 
 // On a scaled desktop Qt rounds the frame's and the window's sizes apart, by up to a unit on each side.

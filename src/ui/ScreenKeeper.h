@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WindowPlacement.h"
+
 #include <QMargins>
 #include <QObject>
 #include <QSize>
@@ -52,7 +54,7 @@ private:
     void watchFrame();
     void frameChanged();
     void keepReframed();
-    static bool liesOnScreen(const QRect& outer);
+    static bool liesOnScreen(const QRect& outer, const WindowPlacement::Desktop& desktop);
     QMargins roundingSlack() const;
     QMargins frameNow() const;
     void keepSoon();
