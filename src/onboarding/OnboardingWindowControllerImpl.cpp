@@ -147,13 +147,13 @@ void OnboardingWindowControllerImpl::resizeKeepingTop(int height) {
 
 void OnboardingWindowControllerImpl::fitCurrentStep() {
     heightAnimation.stop();
-    placement.begin(windowWidget->frameGeometry(), WindowPlacement::Desktop::now());
+    placement.begin(windowWidget.get(), WindowPlacement::Desktop::now());
     resizeKeepingTop(clampedHeight(hosting->viewModel().desiredHeight()));
 }
 
 void OnboardingWindowControllerImpl::setContentHeight(double height) {
     if (heightAnimation.state() != QAbstractAnimation::Running)
-        placement.begin(windowWidget->frameGeometry(), WindowPlacement::Desktop::now());
+        placement.begin(windowWidget.get(), WindowPlacement::Desktop::now());
     heightAnimation.stop();
     heightAnimation.setStartValue(windowWidget->height());
     heightAnimation.setEndValue(clampedHeight(height));

@@ -165,7 +165,7 @@ void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {
     const QRect frame = window->geometry();
     const WindowPlacement::Desktop desktop = WindowPlacement::Desktop::now();
     const bool running = resize.state() == QAbstractAnimation::Running;
-    if (!running) placement.begin(window->frameGeometry(), desktop);
+    if (!running) placement.begin(window, desktop);
     // Every pane lays itself out within the window's width; the window is not resizable by hand.
     const QRect target = geometryForPanel(panelID, window, desktop);
     if (running ? resize.endValue().toRect() == target : frame == target) return;

@@ -73,10 +73,11 @@ void ScreenKeeper::watchFrame() {
 }
 
 // Read as it is announced: the window manager may change it again before the window keeps still. The same
-// frame announced again is no change.
+// frame announced again is no change. A resize of ours asks for room for every frame announced yet.
 void ScreenKeeper::frameChanged() {
-    if (!reframed.isActive()) sizeAtReframe = window->size();
-    if (const QMargins now = frameNow(); now != frame) frameBefore = std::exchange(frame, now);
+    const QMargins now = frameNow();
+    WindowPlacement::tookFrame(window, now);
+    if (now != frame) frameBefore = std::exchange(frame, now);
     reframed.start();
 }
 
@@ -85,9 +86,9 @@ void ScreenKeeper::frameChanged() {
 // window manager may move the window for a moment as it changes the frame, or keep the frame's corner in
 // place rather than the window, so the frame before counts where either would have left it. A window the user
 // put partly off the screen is left there, and a frame that comes back to one the window was placed with
-// moves nothing (openbox adds and takes away its handle at each step of a resize). A window resized
-// meanwhile, as by its own animation, is placed with its frame by that resize, which a move now would undo; a
-// window on its way to another screen is kept once it has settled there.
+// moves nothing (openbox adds and takes away its handle at each step of a resize, and may leave it on after
+// the last, which a window resized by its own animation did not make room for); a window on its way to
+// another screen is kept once it has settled there.
 void ScreenKeeper::keepReframed() {
     frame = frameNow();
     const QRect inner = window->geometry();
@@ -96,8 +97,8 @@ void ScreenKeeper::keepReframed() {
         around.translated(frameBefore.left() - frame.left(), frameBefore.top() - frame.top());
     const WindowPlacement::Desktop desktop = WindowPlacement::Desktop::now();
     const bool was = liesOnScreen(around, desktop) || liesOnScreen(atCorner, desktop);
-    if (was && !liesOnScreen(inner.marginsAdded(frame + roundingSlack()), desktop) &&
-        window->size() == sizeAtReframe && !settled.isActive() && window->isVisible())
+    if (was && !liesOnScreen(inner.marginsAdded(frame + roundingSlack()), desktop) && !settled.isActive() &&
+        window->isVisible())
         fit();
 }
 
@@ -171,8 +172,6 @@ void ScreenKeeper::takeOwnSize(QSize left) {
 void ScreenKeeper::fit() {
     const Limits now{window->size(), window->minimumSize(), window->maximumSize()};
     WindowPlacement::bringOnScreen(window);
-    // A frame change still under way counts from here: this resize did not place the window with its frame.
-    sizeAtReframe = window->size();
     if (window->size() == now.size) return;
     // A window cut again keeps what it had before the first cut.
     cut = Cut{cut && cut->to == now.size ? cut->own : now, window->size()};

@@ -72,8 +72,6 @@ private:
     QTimer reframed;
     // The frame the window manager last announced, and the one before it, in Qt's units.
     QMargins frame, frameBefore;
-    // The window's size as the window manager began to change its frame, or as it was last fitted since.
-    QSize sizeAtReframe;
     // The scale of the screen the window was last shown or kept on.
     qreal scale = 1;
     // Taken as the window leaves that screen.

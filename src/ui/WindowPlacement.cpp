@@ -32,18 +32,23 @@ QMargins frameOf(const QWidget* window) {
 }
 
 constexpr char widestFrameKey[] = "quillmereWidestFrame";
+constexpr char broughtToKey[] = "quillmereBroughtTo";
 
-// The widest frame the window manager has given the window yet. Openbox adds a resize handle to the frame
-// while a window's size is not fixed, as it is for a moment in each apply(), so Qt reports either frame
-// at random; a size asked with the narrower one would leave the handle past the screen's edge.
-QMargins marginsOf(const QWidget* window) {
-    const QMargins now = frameOf(window);
+// The widest frame the window manager has given the window yet, with that one.
+QMargins widestWith(const QWidget* window, const QMargins& now) {
     const QMargins seen = window->property(widestFrameKey).value<QMargins>();
     const QMargins widest(std::max(now.left(), seen.left()), std::max(now.top(), seen.top()),
                           std::max(now.right(), seen.right()), std::max(now.bottom(), seen.bottom()));
     if (widest != seen)
         const_cast<QWidget*>(window)->setProperty(widestFrameKey, QVariant::fromValue(widest));
     return widest;
+}
+
+// Openbox adds a resize handle to the frame while a window's size is not fixed, as it is for a moment in each
+// apply(), so Qt reports either frame at random; a size asked with the narrower one would leave the handle
+// past the screen's edge.
+QMargins marginsOf(const QWidget* window) {
+    return widestWith(window, frameOf(window));
 }
 
 // The frame's size as asked of the area: on a scaled desktop Qt rounds the frame's and the window's sizes
@@ -120,12 +125,17 @@ void WindowPlacement::bringOnScreen(QWidget* window) {
     const QRect placed = onScreen(frame, Desktop::now());
     if (placed == frame) return;
     const QRect geometry = withinFrame(placed, window);
+    window->setProperty(broughtToKey, frameCorner(geometry, window));
     if (placed.size() == frame.size())
         window->move(positionFor(geometry, window));
     else if (window->minimumSize() == window->maximumSize())
         apply(window, geometry);
     else
         window->setGeometry(geometry);
+}
+
+void WindowPlacement::tookFrame(const QWidget* window, const QMargins& frame) {
+    widestWith(window, frame);
 }
 
 void WindowPlacement::apply(QWidget* window, const QRect& geometry) {
@@ -136,13 +146,21 @@ void WindowPlacement::apply(QWidget* window, const QRect& geometry) {
     window->setFixedSize(geometry.size());
 }
 
-void WindowPlacement::begin(const QRect& frame, const Desktop& desktop) {
-    if (!anchor || !(placedAt.contains(frame.topLeft()) || keptOnScreen(frame, desktop))) {
+void WindowPlacement::begin(const QRect& frame, const Desktop& desktop, std::optional<QPoint> broughtTo) {
+    const bool ours =
+        placedAt.contains(frame.topLeft()) || keptOnScreen(frame, desktop) || broughtTo == frame.topLeft();
+    if (!anchor || !ours) {
         anchor = anchorOf(frame);
         placedAt.clear();
     }
     if (!onAnyScreen(*anchor, desktop)) anchor = anchorOf(onScreen(frame, desktop));
     if (!placedAt.isEmpty()) placedAt = {placedAt.last()};
+}
+
+void WindowPlacement::begin(const QWidget* window, const Desktop& desktop) {
+    const QVariant brought = window->property(broughtToKey);
+    begin(window->frameGeometry(), desktop,
+          brought.isValid() ? std::optional(brought.toPoint()) : std::nullopt);
 }
 
 QRect WindowPlacement::frameFor(QSize size, const Desktop& desktop) {

@@ -13,7 +13,8 @@ class QWidget;
 // Where a window of ours stands while we show, raise and resize it. A resized window keeps an anchor, the
 // middle of its frame's top edge: where it stood when its first resize began, or where it is found at the
 // start of a later one when that is none of the places the last resize gave it, nor where the last one
-// stands once moved onto the screen in a larger frame (the user or the window manager moved it). A window
+// stands once moved onto the screen in a larger frame, nor where bringOnScreen() last put it (the user or
+// the window manager moved it). A window
 // manager reports the steps of an animated resize late, so the window may still be found at an earlier step
 // when the next resize begins. An anchor that lies on no screen any more is given up. Whatever it asks for,
 // the window lands wholly on a screen that exists: the one it is on, else the pointer's.
@@ -37,13 +38,18 @@ public:
     static QRect onScreen(const QRect& frame, const Desktop& desktop);
     // Moves the window, and shrinks it when it is larger, so that its frame lies wholly on a screen.
     static void bringOnScreen(QWidget* window);
+    // Takes a frame the window manager announced for the window (in Qt's units) into the room its later
+    // resizes ask for: Qt reads the frame again only once the window has moved or been resized after.
+    static void tookFrame(const QWidget* window, const QMargins& frame);
 
     // Gives the window its geometry (without the frame) and, fixed, its size in one request: a resize
     // alone would carry the place last reported, which may be a late report of an earlier step.
     static void apply(QWidget* window, const QRect& geometry);
 
-    // A resize begins with the window's frame where it is now.
-    void begin(const QRect& frame, const Desktop& desktop);
+    // A resize begins with the window's frame where it is now, and where bringOnScreen() last put it.
+    void begin(const QRect& frame, const Desktop& desktop, std::optional<QPoint> broughtTo);
+    // The same for the window as it stands.
+    void begin(const QWidget* window, const Desktop& desktop);
     // The frame of that size (no larger than the screen's area) centred below the anchor (after begin()),
     // on screen; taken as where the window is placed.
     QRect frameFor(QSize size, const Desktop& desktop);

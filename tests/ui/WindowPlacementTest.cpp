@@ -17,6 +17,8 @@ struct Resize {
     std::vector<QSize> steps;
     // The frame's size when it is found (none: the size last asked for).
     std::optional<QSize> foundSize = {};
+    // Where it was last brought onto the screen (none: never).
+    std::optional<QPoint> broughtTo = {};
 };
 
 struct Case {
@@ -31,13 +33,13 @@ struct Case {
 
 QRect placed(const Case& c) {
     WindowPlacement placement;
-    placement.begin(c.shown, {c.shownOn, c.pointer});
+    placement.begin(c.shown, {c.shownOn, c.pointer}, std::nullopt);
     QRect frame = placement.frameFor(c.shown.size(), {c.shownOn, c.pointer});
     for (const Resize& resize : c.resizes) {
         const WindowPlacement::Desktop desktop{c.screens, c.pointer};
         placement.begin(
-            QRect(resize.foundAt.value_or(frame.topLeft()), resize.foundSize.value_or(frame.size())),
-            desktop);
+            QRect(resize.foundAt.value_or(frame.topLeft()), resize.foundSize.value_or(frame.size())), desktop,
+            resize.broughtTo);
         for (const QSize size : resize.steps)
             frame = placement.frameFor(size, desktop);
     }
@@ -122,12 +124,19 @@ TEST(WindowPlacement, AResizedWindowKeepsItsPlaceAndLandsWhollyOnAScreen) {
          {370, 119, 700, 745},
          {{{}, {{700, 850}}}, {QPoint(370, 46), {{700, 745}}, QSize(700, 854)}},
          {370, 119, 700, 745}},
+        {"cut to the screen's height for a taller frame after a tall step, it still comes back",
+         one,
+         one,
+         onLeft,
+         {370, 119, 700, 745},
+         {{{}, {{700, 850}}}, {QPoint(370, 30), {{700, 745}}, QSize(700, 866), QPoint(370, 30)}},
+         {370, 119, 700, 745}},
         {"moved by the user after a tall step, it stays where it was put",
          one,
          one,
          onLeft,
          {370, 119, 700, 745},
-         {{{}, {{700, 850}}}, {QPoint(280, 40), {{700, 745}}}},
+         {{{}, {{700, 850}}}, {QPoint(280, 40), {{700, 745}}, {}, QPoint(370, 30)}},
          {280, 40, 700, 745}},
         {"its monitor gone, a window left partly showing comes wholly onto the screen",
          two,
