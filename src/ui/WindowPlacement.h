@@ -14,10 +14,10 @@ class QWidget;
 // middle of its frame's top edge: where it stood when its first resize began, or where it is found at the
 // start of a later one when that is none of the places the last resize gave it, nor where the last one
 // stands once moved onto the screen in a larger frame, nor where bringOnScreen() last put it (the user or
-// the window manager moved it). A window
-// manager reports the steps of an animated resize late, so the window may still be found at an earlier step
-// when the next resize begins. An anchor that lies on no screen any more is given up. Whatever it asks for,
-// the window lands wholly on a screen that exists: the one it is on, else the pointer's.
+// the window manager moved it). A window manager reports the steps of an animated resize late, so the window
+// may still be found at an earlier step when the next resize begins. An anchor that lies on no screen any
+// more is given up. Whatever it asks for, the window lands wholly on a screen that exists: the one it is on,
+// else the pointer's.
 class WindowPlacement {
 public:
     struct Desktop {
