@@ -32,7 +32,7 @@ QMargins frameOf(const QWidget* window) {
 }
 
 constexpr char widestFrameKey[] = "quillmereWidestFrame";
-constexpr char broughtToKey[] = "quillmereBroughtTo";
+constexpr char broughtKey[] = "quillmereBrought";
 
 // The widest frame the window manager has given the window yet, with that one.
 QMargins widestWith(const QWidget* window, const QMargins& now) {
@@ -120,12 +120,24 @@ QRect WindowPlacement::keptIn(const QRect& frame, const QRect& area) {
             size};
 }
 
+std::optional<WindowPlacement::Move> WindowPlacement::lastMove(const QWidget* window) {
+    const QVariant brought = window->property(broughtKey);
+    return brought.isValid() ? std::optional(brought.value<Move>()) : std::nullopt;
+}
+
+// A move from where the last one left the window continues it.
+void WindowPlacement::recordMove(QWidget* window, QPoint to) {
+    QPoint from = frameCorner(window->geometry(), window);
+    if (const std::optional<Move> last = lastMove(window); last && last->to == from) from = last->from;
+    window->setProperty(broughtKey, QVariant::fromValue(Move{from, to}));
+}
+
 void WindowPlacement::bringOnScreen(QWidget* window) {
     const QRect frame = frameAround(window->geometry(), window);
     const QRect placed = onScreen(frame, Desktop::now());
     if (placed == frame) return;
     const QRect geometry = withinFrame(placed, window);
-    window->setProperty(broughtToKey, frameCorner(geometry, window));
+    recordMove(window, frameCorner(geometry, window));
     if (placed.size() == frame.size())
         window->move(positionFor(geometry, window));
     else if (window->minimumSize() == window->maximumSize())
@@ -146,9 +158,10 @@ void WindowPlacement::apply(QWidget* window, const QRect& geometry) {
     window->setFixedSize(geometry.size());
 }
 
-void WindowPlacement::begin(const QRect& frame, const Desktop& desktop, std::optional<QPoint> broughtTo) {
-    const bool ours =
-        placedAt.contains(frame.topLeft()) || keptOnScreen(frame, desktop) || broughtTo == frame.topLeft();
+void WindowPlacement::begin(const QRect& frame, const Desktop& desktop, std::optional<Move> brought) {
+    const bool broughtFromOurs =
+        brought && brought->to == frame.topLeft() && placedAt.contains(brought->from);
+    const bool ours = placedAt.contains(frame.topLeft()) || keptOnScreen(frame, desktop) || broughtFromOurs;
     if (!anchor || !ours) {
         anchor = anchorOf(frame);
         placedAt.clear();
@@ -158,9 +171,7 @@ void WindowPlacement::begin(const QRect& frame, const Desktop& desktop, std::opt
 }
 
 void WindowPlacement::begin(const QWidget* window, const Desktop& desktop) {
-    const QVariant brought = window->property(broughtToKey);
-    begin(window->frameGeometry(), desktop,
-          brought.isValid() ? std::optional(brought.toPoint()) : std::nullopt);
+    begin(window->frameGeometry(), desktop, lastMove(window));
 }
 
 QRect WindowPlacement::frameFor(QSize size, const Desktop& desktop) {

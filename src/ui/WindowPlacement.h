@@ -13,11 +13,11 @@ class QWidget;
 // Where a window of ours stands while we show, raise and resize it. A resized window keeps an anchor, the
 // middle of its frame's top edge: where it stood when its first resize began, or where it is found at the
 // start of a later one when that is none of the places the last resize gave it, nor where the last one
-// stands once moved onto the screen in a larger frame, nor where bringOnScreen() last put it (the user or
-// the window manager moved it). A window manager reports the steps of an animated resize late, so the window
-// may still be found at an earlier step when the next resize begins. An anchor that lies on no screen any
-// more is given up. Whatever it asks for, the window lands wholly on a screen that exists: the one it is on,
-// else the pointer's.
+// stands once moved onto the screen in a larger frame, nor where bringOnScreen() last put it from one of
+// those places (the user or the window manager moved it). A window manager reports the steps of an animated
+// resize late, so the window may still be found at an earlier step when the next resize begins. An anchor
+// that lies on no screen any more is given up. Whatever it asks for, the window lands wholly on a screen that
+// exists: the one it is on, else the pointer's.
 class WindowPlacement {
 public:
     struct Desktop {
@@ -27,6 +27,11 @@ public:
         std::optional<QPoint> pointer;
         // The screens as they are now, and the pointer when it is needed.
         static Desktop now();
+    };
+    // Where bringOnScreen() last moved a window's frame to, and from: where it stood before the first of
+    // such moves in a row.
+    struct Move {
+        QPoint from, to;
     };
 
     // The frame, no larger than the area, moved as little as it takes to lie wholly within it.
@@ -46,8 +51,8 @@ public:
     // alone would carry the place last reported, which may be a late report of an earlier step.
     static void apply(QWidget* window, const QRect& geometry);
 
-    // A resize begins with the window's frame where it is now, and where bringOnScreen() last put it.
-    void begin(const QRect& frame, const Desktop& desktop, std::optional<QPoint> broughtTo);
+    // A resize begins with the window's frame where it is now, and the last move bringOnScreen() gave it.
+    void begin(const QRect& frame, const Desktop& desktop, std::optional<Move> brought);
     // The same for the window as it stands.
     void begin(const QWidget* window, const Desktop& desktop);
     // The frame of that size (no larger than the screen's area) centred below the anchor (after begin()),
@@ -57,6 +62,8 @@ public:
     QRect geometryFor(const QWidget* window, QSize size, const Desktop& desktop);
 
 private:
+    static std::optional<Move> lastMove(const QWidget* window);
+    static void recordMove(QWidget* window, QPoint to);
     static QPoint anchorOf(const QRect& frame);
     bool keptOnScreen(const QRect& frame, const Desktop& desktop) const;
     static bool onAnyScreen(QPoint point, const Desktop& desktop);

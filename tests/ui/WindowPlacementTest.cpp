@@ -17,8 +17,8 @@ struct Resize {
     std::vector<QSize> steps;
     // The frame's size when it is found (none: the size last asked for).
     std::optional<QSize> foundSize = {};
-    // Where it was last brought onto the screen (none: never).
-    std::optional<QPoint> broughtTo = {};
+    // Its last move onto the screen (none: never).
+    std::optional<WindowPlacement::Move> brought = {};
 };
 
 struct Case {
@@ -39,7 +39,7 @@ QRect placed(const Case& c) {
         const WindowPlacement::Desktop desktop{c.screens, c.pointer};
         placement.begin(
             QRect(resize.foundAt.value_or(frame.topLeft()), resize.foundSize.value_or(frame.size())), desktop,
-            resize.broughtTo);
+            resize.brought);
         for (const QSize size : resize.steps)
             frame = placement.frameFor(size, desktop);
     }
@@ -129,14 +129,21 @@ TEST(WindowPlacement, AResizedWindowKeepsItsPlaceAndLandsWhollyOnAScreen) {
          one,
          onLeft,
          {370, 119, 700, 745},
-         {{{}, {{700, 850}}}, {QPoint(370, 30), {{700, 745}}, QSize(700, 866), QPoint(370, 30)}},
+         {{{}, {{700, 850}}}, {QPoint(370, 30), {{700, 745}}, QSize(700, 866), {{{370, 50}, {370, 30}}}}},
          {370, 119, 700, 745}},
+        {"moved partly off the screen by the user, then brought back onto it, it stays there",
+         one,
+         one,
+         onLeft,
+         {370, 119, 700, 745},
+         {{{}, {{700, 850}}}, {QPoint(100, 50), {{700, 745}}, {}, {{{100, 400}, {100, 50}}}}},
+         {100, 50, 700, 745}},
         {"moved by the user after a tall step, it stays where it was put",
          one,
          one,
          onLeft,
          {370, 119, 700, 745},
-         {{{}, {{700, 850}}}, {QPoint(280, 40), {{700, 745}}, {}, QPoint(370, 30)}},
+         {{{}, {{700, 850}}}, {QPoint(280, 40), {{700, 745}}, {}, {{{370, 50}, {370, 30}}}}},
          {280, 40, 700, 745}},
         {"its monitor gone, a window left partly showing comes wholly onto the screen",
          two,
