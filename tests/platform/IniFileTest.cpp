@@ -123,6 +123,16 @@ TEST(IniFile, WritesWhatQSettingsWrites) {
     EXPECT_EQ(IniFile::encode({}), QByteArray()) << "no file content for no values";
     // QSettings writes "[%General]" here, which reads back as another group.
     EXPECT_EQ(IniFile::encode({{"general/y", 2}}), "[%general]\ny=2\n");
+    // QSettings writes a U+FEFF that begins a value as it is, and reads it back as a byte-order mark, which
+    // it drops: escaped, it reads back.
+    const QString mark(QChar(0xFEFF));
+    const QVariantMap marked{{"mark", mark + "v"},
+                             {"marks", mark + mark},
+                             {"items", QStringList{mark + "a", mark + "b"}},
+                             {"escaped", "\t" + mark},
+                             {"within", "a" + mark}};
+    EXPECT_EQ(shown(files.read(IniFile::encode(marked))), shown(marked))
+        << IniFile::encode(marked).toStdString();
 
     // Random keys and texts from the characters that mean something in the format, seeded.
     QRandomGenerator random(55);
@@ -175,6 +185,17 @@ TEST(IniFile, ReadsWhatQSettingsReadsAndARewriteLosesNoKey) {
         "[a]\nk=1\n[a b]\nk=2\n[a]\nk=3\n[]\na/k=4\n",
         // Groups named "general" in any case.
         "[%general]\nx=1\n[%GENERAL]\ny=2\ngeneral\\z=3\n",
+        // Byte-order marks: before a key (whose blanks after it stay), two of them, before a header, at the
+        // start of a value or of a later line.
+        "\xEF\xBB\xBF analytics\\host=x\n",
+        "\xEF\xBB\xBF\xEF\xBB\xBFkey=1\n",
+        "\xEF\xBB\xBF \t[g]\nk=1\n",
+        "\xEF\xBB\xBF\xEF\xBB\xBF[g]\nk=1\n",
+        "\xEF\xBB\xBF\n[g]\nk=1\n",
+        "\xEF\xBB\xBF;c\n k=1\n",
+        "k=\xEF\xBB\xBF\xEF\xBB\xBFv\nl=\\xfeffv\nm=a,\xEF\xBB\xBF\xEF\xBB\xBF "
+        "b\nn=\\t\xEF\xBB\xBFv\n\xEF\xBB\xBF o=1\n",
+        "[g]\nk=\"\xEF\xBB\xBF\xEF\xBB\xBF\", \xEF\xBB\xBF\n",
     };
     // Seeded, so that a failure repeats.
     QRandomGenerator random(55);
@@ -209,13 +230,15 @@ TEST(IniFile, ReadsWhatQSettingsReadsAndARewriteLosesNoKey) {
                                    "\\x",
                                    "d800",
                                    "\xc3\xa9",
+                                   "\xEF\xBB\xBF",
                                    "\xf0\x9f\x98\x80",
                                    "\xff",
                                    "\xc3",
                                    "/",
                                    "a"};
     for (int n = 0; n < 3000; ++n) {
-        QByteArray file;
+        // A third of them begin with a byte-order mark.
+        QByteArray file = random.bounded(3) == 0 ? "\xEF\xBB\xBF" : "";
         for (int length = random.bounded(1, 24); length > 0; --length)
             file += tokens[random.bounded(int(tokens.size()))];
         files.append(file);

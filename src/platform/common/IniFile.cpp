@@ -369,7 +369,9 @@ const char* namedEscape(char16_t c) {
     }
 }
 
-void appendEscapedString(QByteArray& out, const QString& text) {
+// decoded says whether the value's bytes so far give its reader's decoder any: until they do, the decoder
+// takes a byte-order mark for one and drops it, so a U+FEFF there is escaped.
+void appendEscapedString(QByteArray& out, const QString& text, bool& decoded) {
     // These hold bytes as Latin-1 characters, which are escaped rather than encoded.
     const bool encode =
         !(text.startsWith(u"@ByteArray(") || text.startsWith(u"@Variant(") || text.startsWith(u"@DateTime("));
@@ -386,8 +388,9 @@ void appendEscapedString(QByteArray& out, const QString& text) {
         const char16_t c = qc.unicode();
         needsQuotes = needsQuotes || c == u';' || c == u',' || c == u'=';
         const char* named = namedEscape(c);
-        const bool numeric =
-            (escapeHexDigit && isHexDigit(c)) || (!named && (c <= 0x1F || (c >= 0x7F && !encode)));
+        const bool numeric = (escapeHexDigit && isHexDigit(c)) ||
+                             (!named && (c <= 0x1F || (c >= 0x7F && !encode) || (c == 0xFEFF && !decoded)));
+        decoded = decoded || (!numeric && !named);
         if (numeric) {
             out += "\\x" + QByteArray::number(c, 16);
         } else if (named) {
@@ -408,15 +411,16 @@ void appendEscapedString(QByteArray& out, const QString& text) {
 
 void appendValue(QByteArray& out, const QVariant& value) {
     const int type = value.metaType().id();
+    bool decoded = false;
     if (type != QMetaType::QStringList && (type != QMetaType::QVariantList || value.toList().size() == 1)) {
-        appendEscapedString(out, variantToString(value));
+        appendEscapedString(out, variantToString(value), decoded);
         return;
     }
     const QVariantList items = value.toList();
     if (items.isEmpty()) out += "@Invalid()";
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i != 0) out += ", ";
-        appendEscapedString(out, variantToString(items[i]));
+        appendEscapedString(out, variantToString(items[i]), decoded);
     }
 }
 
@@ -493,6 +497,18 @@ bool keepsHeader(const QString& prefix, QByteArrayView line) {
            terminated(line) == line;
 }
 
+constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+
+// QSettings looks for a header past a byte-order mark and the blanks after it, but reads a key on the file's
+// first line from the file's first byte: the mark goes with the key's decoding, and the blanks stay in it.
+QByteArrayView headerAfterMark(QByteArrayView firstLine) {
+    if (!firstLine.startsWith(byteOrderMark)) return firstLine;
+    QByteArrayView rest = firstLine.sliced(byteOrderMark.size());
+    while (!rest.isEmpty() && isLineSpace(rest.front()))
+        rest = rest.sliced(1);
+    return rest.startsWith('[') ? rest : firstLine;
+}
+
 // One section's lines, from every header that names it, in the file's order.
 struct Section {
     QByteArray header;
@@ -507,11 +523,12 @@ std::optional<std::map<QString, Section>> sectionsOf(QByteArrayView data,
     Section* current = &sections[QString()];
     qsizetype position = 0;
     int sinceCheck = 0;
-    while (const auto line = nextLine(data, position)) {
+    while (auto line = nextLine(data, position)) {
         if (++sinceCheck == linesBetweenChecks) {
             sinceCheck = 0;
             if (keepReading && !keepReading()) return std::nullopt;
         }
+        if (line->text.data() == data.data()) line->text = headerAfterMark(line->text);
         if (!line->text.startsWith('[')) {
             current->lines.push_back(*line);
             continue;
@@ -562,7 +579,6 @@ void addEntry(IniFile::Contents& contents, const QString& prefix, const Line& li
 } // namespace
 
 IniFile::Contents IniFile::parse(QByteArrayView data, const std::function<bool()>& keepReading) {
-    if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
     Contents contents;
     const std::optional<std::map<QString, Section>> sections = sectionsOf(data, keepReading);
     if (!sections) return contents;
