@@ -212,6 +212,36 @@ TEST(PlistValue, MarkupThatHoldsNoElementsHidesNoIntegers) {
         << "an integer after a comment is still judged";
 }
 
+// libplist reads these as 0, the first moment of 2001, no bytes or the element's own truth: each holds no
+// value of its kind, and the list is refused with the element and its key.
+TEST(PlistValue, ATypedElementThatHoldsNoValueOfItsKindIsRefused) {
+    for (const char* element :
+         {"<real>abc</real>", "<real></real>", "<real/>", "<real>1.5x</real>", "<real>1,5</real>",
+          "<real>0x10</real>", "<real>1&#46;5</real>", "<date>abc</date>", "<date></date>",
+          "<date>2020-01-01</date>", "<date>2020-13-01T00:00:00Z</date>", "<data>!!!</data>",
+          "<data>AAA</data>", "<true>no</true>", "<false>0</false>"}) {
+        try {
+            PlistValue::fromXml(plist(QByteArray("<dict><key>k</key>") + element + "</dict>"));
+            ADD_FAILURE() << element << " was read";
+        } catch (const PlistError& error) {
+            EXPECT_TRUE(QByteArray(error.what()).contains("for the key \"k\", and a <")) << error.what();
+        }
+    }
+    try {
+        PlistValue::fromXml(plist("<array><real>\nabc</real></array>"));
+    } catch (const PlistError& error) {
+        EXPECT_STREQ(error.what(),
+                     "The property list holds <real>\\nabc</real>, and a <real> holds a real number.");
+    }
+    for (const char* element :
+         {"<real> 1.5 </real>", "<real>-2e-3</real>", "<real>.5</real>", "<real>7</real>", "<real>nan</real>",
+          "<real>+infinity</real>", "<real>-inf</real>", "<date>2026-12-15T10:56:06Z</date>", "<data></data>",
+          "<data>\n\tYWJj\n\tZA==\n</data>", "<true/>", "<false></false>", "<true> </true>",
+          "<string><![CDATA[<real>abc</real>]]></string>", "<!-- <date>abc</date> --><true/>"})
+        EXPECT_NO_THROW(PlistValue::fromXml(plist(QByteArray("<dict><key>k</key>") + element + "</dict>")))
+            << element;
+}
+
 // The settings are an XML list: a binary one is named as what it is, not by its first NUL byte.
 TEST(PlistValue, ABinaryListIsRefusedAsOneWhereXmlIsRead) {
     const QByteArray binary = toBinaryPlist(plist("<dict><key>a</key><true/></dict>"));

@@ -177,6 +177,13 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
     withApp.cursorAppList = {cafe};
     QByteArray latin1 = SettingsCoder::toXml(withApp);
     latin1.replace("Caf\xC3\xA9", "Caf\xE9");
+    // An opacity of no number would hide the items.
+    const auto opacity = [](const QString& element) {
+        return QString::fromUtf8(SettingsCoder::toXml(Settings()))
+            .replace(QRegularExpression("(<key>cursorAdditionsDefaultOpacity</key>\\s*)<real>[^<]*</real>"),
+                     "\\1" + element)
+            .toUtf8();
+    };
     const struct {
         QByteArray bytes;
         QFileDevice::Permissions permissions;
@@ -189,6 +196,14 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
          {},
          "The data is a binary property list, not an XML property list."},
         {SettingsCoder::toXml(Settings()), QFileDevice::WriteOwner, "Permission denied"},
+        {opacity("<real>abc</real>"),
+         {},
+         "The property list holds <real>abc</real> for the key \"cursorAdditionsDefaultOpacity\", and a "
+         "<real> holds a real number."},
+        {opacity("<real></real>"),
+         {},
+         "The property list holds <real></real> for the key \"cursorAdditionsDefaultOpacity\", and a <real> "
+         "holds a real number."},
     };
     for (const auto& c : cases) {
         if (c.permissions && ::geteuid() == 0) continue; // root reads whatever the permissions say

@@ -3,7 +3,10 @@
 #include "platform/common/BinaryPlistShape.h"
 #include "platform/common/PrintableText.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTime>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cctype>
@@ -25,6 +28,13 @@ using PlistPtr = std::unique_ptr<void, PlistFree>;
 struct MallocFree {
     void operator()(void* memory) const { free(memory); }
 };
+
+// Text from the file for a message: printable, and cut where it is long.
+QString shownText(QByteArrayView text) {
+    constexpr qsizetype shown = 40;
+    return printableText(QString::fromUtf8(text.first(std::min(text.size(), shown)))) +
+           (text.size() > shown ? QStringLiteral("…") : QString());
+}
 
 // Text that is not UTF-8 is refused instead of being read with replacement characters, which the next
 // write would store in place of the original bytes.
@@ -77,23 +87,123 @@ QByteArray blankedMarkup(QByteArrayView xml) {
     return blanked;
 }
 
-QList<QByteArrayView> integerTexts(QByteArrayView xml) {
-    QList<QByteArrayView> texts;
-    const QByteArray tags = blankedMarkup(xml);
-    constexpr QByteArrayView opening("<integer");
+// One element's text as written, and where the element starts.
+struct ElementText {
+    QByteArrayView text;
+    qsizetype start;
+};
+
+// The texts of the elements of one name in document order, found in the markup that blankedMarkup() left.
+QList<ElementText> elementTexts(QByteArrayView xml, QByteArrayView tags, QByteArrayView name) {
+    QList<ElementText> texts;
+    const QByteArray opening = '<' + name.toByteArray();
+    const QByteArray ending = "</" + name.toByteArray();
     for (qsizetype start = tags.indexOf(opening); start >= 0; start = tags.indexOf(opening, start + 1)) {
         const qsizetype close = tags.indexOf('>', start);
         if (close < 0) break;
         const QByteArrayView tag = xml.sliced(start + opening.size(), close - start - opening.size());
         if (!tag.isEmpty() && tag[0] != '/' && !std::isspace(static_cast<unsigned char>(tag[0]))) continue;
         if (tag.endsWith('/')) {
-            texts.append(QByteArrayView());
+            texts.append({QByteArrayView(), start});
             continue;
         }
-        const qsizetype end = tags.indexOf("</integer", close);
-        texts.append(end < 0 ? xml.sliced(close + 1) : xml.sliced(close + 1, end - close - 1));
+        const qsizetype end = tags.indexOf(ending, close);
+        texts.append({end < 0 ? xml.sliced(close + 1) : xml.sliced(close + 1, end - close - 1), start});
     }
     return texts;
+}
+
+QList<QByteArrayView> integerTexts(QByteArrayView xml, QByteArrayView tags) {
+    QList<QByteArrayView> texts;
+    for (const ElementText& element : elementTexts(xml, tags, "integer"))
+        texts.append(element.text);
+    return texts;
+}
+
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+QByteArrayView trimmedXml(QByteArrayView text) {
+    while (!text.isEmpty() && isXmlSpace(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isXmlSpace(text.back()))
+        text.chop(1);
+    return text;
+}
+
+bool matches(const QRegularExpression& pattern, QByteArrayView text) {
+    return pattern.match(QString::fromLatin1(text)).hasMatch();
+}
+
+// A number as written in a property list, or the not-a-number and infinities libplist writes.
+bool holdsReal(QByteArrayView text) {
+    static const QRegularExpression real(
+        QStringLiteral("^[+-]?(([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?|nan|inf|infinity)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return matches(real, trimmedXml(text));
+}
+
+// A calendar date and time of day, in the one form libplist reads.
+bool holdsDate(QByteArrayView text) {
+    static const QRegularExpression date(QStringLiteral(
+        "^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})T([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2})(\\.[0-9]+)?Z?$"));
+    const QRegularExpressionMatch match = date.match(QString::fromLatin1(trimmedXml(text)));
+    const auto part = [&match](int n) { return match.captured(n).toInt(); };
+    return match.hasMatch() && QDate(part(1), part(2), part(3)).isValid() &&
+           QTime(part(4), part(5), part(6)).isValid();
+}
+
+// Base 64 with blanks anywhere; none at all is empty data.
+bool holdsData(QByteArrayView text) {
+    static const QRegularExpression data(
+        QStringLiteral("^([A-Za-z0-9+/]{4})*([A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$"));
+    QByteArray letters;
+    for (const char c : text)
+        if (!isXmlSpace(c)) letters += c;
+    return matches(data, letters);
+}
+
+bool holdsNothing(QByteArrayView text) {
+    return trimmedXml(text).isEmpty();
+}
+
+// The name of the last key before the given place, for a message that leads to the value.
+QString keyBefore(QByteArrayView xml, QByteArrayView tags, qsizetype place) {
+    const qsizetype open = QByteArrayView(tags).first(place).lastIndexOf("<key>");
+    if (open < 0) return QString();
+    const qsizetype close = tags.indexOf("</key", open);
+    if (close < 0 || close > place) return QString();
+    return QString::fromUtf8(xml.sliced(open + 5, close - open - 5));
+}
+
+// libplist reads a real number, a date or data that holds no value of its kind as 0, the first moment of
+// 2001 or no bytes, and <true> or <false> whatever text they hold, so each one's text is judged here.
+void checkTypedTexts(QByteArrayView xml, QByteArrayView tags) {
+    struct Kind {
+        QByteArrayView name;
+        bool (*holds)(QByteArrayView);
+        const char* expected;
+    };
+    static const Kind kinds[] = {{"real", holdsReal, "a real number"},
+                                 {"date", holdsDate, "a date"},
+                                 {"data", holdsData, "base-64 data"},
+                                 {"true", holdsNothing, "nothing"},
+                                 {"false", holdsNothing, "nothing"}};
+    for (const Kind& kind : kinds) {
+        for (const ElementText& element : elementTexts(xml, tags, kind.name)) {
+            if (kind.holds(element.text)) continue;
+            const QString key = keyBefore(xml, tags, element.start);
+            const QString name = QString::fromLatin1(kind.name);
+            throw PlistError(
+                QStringLiteral("The property list holds <%1>%2</%1>%3, and a <%1> holds %4.")
+                    .arg(name, shownText(element.text),
+                         key.isNull() ? QString()
+                                      : QStringLiteral(" for the key \"%1\"").arg(shownText(key.toUtf8())),
+                         QString::fromLatin1(kind.expected))
+                    .toStdString());
+        }
+    }
 }
 
 // An optional '-' and decimal digits, without a leading zero (which libplist reads as octal).
@@ -307,7 +417,9 @@ PlistValue PlistValue::fromXml(const QByteArray& text) {
     plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
     if (!root) throw PlistError("The data is not a property list.");
     PlistPtr owner(root);
-    IntegerTexts texts{integerTexts(xml)};
+    const QByteArray tags = blankedMarkup(xml);
+    checkTypedTexts(xml, tags);
+    IntegerTexts texts{integerTexts(xml, tags)};
     PlistValue value = fromNode(root, 0, &texts);
     if (texts.inStep()) return value;
     if (!allDecimal(texts.texts))
@@ -349,11 +461,8 @@ QString PlistValue::kindName(Kind kind) {
 }
 
 void PlistValue::refusedInteger(const QByteArray& text) {
-    constexpr qsizetype shown = 40;
-    const QString said = printableText(QString::fromUtf8(text.first(std::min(text.size(), shown)))) +
-                         (text.size() > shown ? QStringLiteral("…") : QString());
     throw PlistError(
-        QStringLiteral("\"%1\" is not a decimal integer within 64 bits.").arg(said).toStdString());
+        QStringLiteral("\"%1\" is not a decimal integer within 64 bits.").arg(shownText(text)).toStdString());
 }
 
 double PlistValue::decimalReal(const QByteArray& text) {
