@@ -85,13 +85,10 @@ void PointerItems::toggleAppActivityIconsAction(const QString& sender, bool isSh
     appActivityLogger.info(show ? QStringLiteral("Cursor apps toggled ON")
                                 : QStringLiteral("Cursor apps toggled OFF"));
 
-    // Hand edits made since the last read are taken over, not written back over.
-    config.reloadFromFile();
-    config.settings.cursorAppListActive = show;
+    config.writeChange([show](Settings& settings) { settings.cursorAppListActive = show; });
     appActivityLogger.debug(
         QStringLiteral("Post-toggle state — windowControllerExists: %1, settings.cursorAppListActive: %2")
             .arg(boolText(bool(overlay)), boolText(show)));
-    config.writeSettings();
     appActivityLogger.info(QStringLiteral("Persisted cursorAppListActive = %1")
                                .arg(boolText(config.settings.cursorAppListActive.value_or(false))));
 }

@@ -96,11 +96,16 @@ bool AppConfig::takeLastLoad(const PointerSizeReading& reading) {
 bool AppConfig::reloadFromFile() {
     if (unsaved && unsavedFile != settingsFileURL()) setUnsaved(std::nullopt);
     if (!unsaved) return readFile();
-    // What a writer set and the file could not take is newer than the file: it stays in force, and a file
-    // that does not read is still moved aside before the write that stores it.
+    // What a writer set and the file could not take is newer than the file: it stays in force over the file's
+    // values of those keys, and a hand edit of the others is taken over. A file that does not read is still
+    // moved aside before the write that stores it, and then every setting in memory stays.
     const Settings kept = settings;
-    readFile();
-    settings = kept;
+    if (!readFile()) {
+        settings = kept;
+        return false;
+    }
+    settings = SettingsCoder::withKeys(settings, kept, unsavedKeys);
+    settings.normalizePlacement();
     return false;
 }
 
@@ -127,17 +132,34 @@ bool AppConfig::readFile() {
 
 AppConfig::WriteError AppConfig::saveSettings(const std::function<void(Settings&)>& change) {
     loadSettings();
+    const Settings before = settings;
     change(settings);
     settings.normalizePlacement();
-    WriteError error = writeSettings();
+    WriteError error = store(before);
     // Loading what was just written, normalised and at the same pointer size, gives these settings back.
     if (!error) lastLoad = Load{fileBytes, lastReading, settings};
-    if (error) setUnsaved(error);
     applySettings();
     return error;
 }
 
+AppConfig::WriteError AppConfig::writeChange(const std::function<void(Settings&)>& change) {
+    // Hand edits made since the last read are taken over, not written back over.
+    reloadFromFile();
+    const Settings before = settings;
+    change(settings);
+    return store(before);
+}
+
+AppConfig::WriteError AppConfig::store(const Settings& before) {
+    WriteError error = writeSettings();
+    if (!error) return error;
+    unsavedKeys.unite(SettingsCoder::changedKeys(before, settings));
+    setUnsaved(error);
+    return error;
+}
+
 void AppConfig::setUnsaved(WriteError reason) {
+    if (!reason) unsavedKeys.clear();
     if (reason == unsaved) return;
     unsaved = std::move(reason);
     unsavedFile = settingsFileURL();

@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -34,7 +35,8 @@ public:
     Settings loadSettings();
     // Takes over the file and returns true when it reads and decodes cleanly; a file that is there but does
     // not read is moved aside (saying why), so that the next write loses nothing of it. While a saved change
-    // is not in the file, the settings in memory stay and the result is false.
+    // is not in the file, the keys it changed keep their values in memory over the file's (the rest is taken
+    // from a file that reads) and the result is false.
     bool reloadFromFile();
     // Why a write failed, in one line; none when the file took the settings.
     using WriteError = std::optional<QString>;
@@ -43,6 +45,9 @@ public:
     // Until a write succeeds, loads keep the settings in memory in place of the file, so the next write
     // that succeeds stores the change.
     WriteError saveSettings(const std::function<void(Settings&)>& change);
+    // The write of the show-and-hide command: takes the file over, changes and writes, without the rest of a
+    // load, normalising or applying. A change the file cannot take stays pending as one saveSettings makes.
+    WriteError writeChange(const std::function<void(Settings&)>& change);
     // Writes the in-memory settings as they are; errors are printed and returned.
     WriteError writeSettings();
     // Why a change saved by a writer is not in the file yet; none once every change is stored. Each
@@ -93,6 +98,8 @@ private:
     void writeIfChanged();
     void syncSystemCursorSize(const PointerSizeReading& reading);
     void setUnsaved(WriteError reason);
+    // Writes what a writer changed since before; a failed write leaves the changed keys pending.
+    WriteError store(const Settings& before);
     void publishSizes();
     bool takeLastLoad(const PointerSizeReading& reading);
 
@@ -112,6 +119,8 @@ private:
     std::function<void(const Settings&)> shortcutApplier;
     TimerHooks timerHooks;
     WriteError unsaved;
+    // The keys changed since the last write that succeeded, while unsaved says why they are not stored.
+    QSet<QString> unsavedKeys;
     // The last write error printed; none after a write that succeeded.
     WriteError printedError;
     // The file that the unsaved change belongs in: a load from another settings folder forgets it.

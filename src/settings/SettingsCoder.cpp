@@ -156,6 +156,11 @@ template <class T> T fromPlist(const PlistValue& value) {
     }
 }
 
+// A stored value as it is written; none for an absent key.
+QByteArray storedForm(const PlistValue* value) {
+    return value ? value->toXml() : QByteArray();
+}
+
 template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 
@@ -189,4 +194,28 @@ Settings SettingsCoder::decode(const PlistValue& value) {
         }
     });
     return settings;
+}
+
+QSet<QString> SettingsCoder::changedKeys(const Settings& from, const Settings& to) {
+    const PlistValue before = encode(from);
+    const PlistValue after = encode(to);
+    QSet<QString> keys;
+    for (const PlistValue* side : {&before, &after}) {
+        for (const auto& [key, value] : side->toDict().items()) {
+            if (storedForm(before.toDict().find(key)) != storedForm(after.toDict().find(key)))
+                keys.insert(key);
+        }
+    }
+    return keys;
+}
+
+Settings SettingsCoder::withKeys(const Settings& base, const Settings& from, const QSet<QString>& keys) {
+    const PlistValue stored = encode(base);
+    const PlistValue taken = encode(from);
+    PlistDict merged;
+    for (const auto& [key, value] : stored.toDict().items())
+        if (!keys.contains(key)) merged.insert(key, value);
+    for (const auto& [key, value] : taken.toDict().items())
+        if (keys.contains(key)) merged.insert(key, value);
+    return decode(merged);
 }

@@ -1,3 +1,4 @@
+#include "common/SmallFileSystem.h"
 #include "e2e/E2eFixture.h"
 
 #include <QProcess>
@@ -50,6 +51,31 @@ TEST_F(HotKeys, AHandEditSurvivesHidingAndQuitting) {
     ASSERT_TRUE(last);
     EXPECT_EQ(last->spotlightDiameter, 402) << "quitting keeps the edit";
     EXPECT_EQ(last->cursorAppListActive, false);
+}
+
+// Items hidden while the disk is full stay hidden once there is room: the quit stores it, and a hand edit
+// made meanwhile too.
+TEST_F(HotKeys, ItemsHiddenOnAFullDiskStayHiddenAfterTheQuit) {
+    const SmallFileSystem disk(env.configHome());
+    if (!disk.mounted) GTEST_SKIP() << disk.why.toStdString();
+    start();
+    disk.fill();
+    X11Probe::xdotool({"key", "super+shift+Up"});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !shown(); }));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return quillmere.output().contains("No space left on device"); }))
+        << quillmere.output().toStdString();
+    EXPECT_EQ(storedActive(), true) << "the full disk took nothing";
+
+    disk.makeRoom();
+    auto edited = stored.read();
+    ASSERT_TRUE(edited);
+    edited->spotlightDiameter = 401;
+    ASSERT_TRUE(stored.write(*edited));
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    const auto last = stored.read();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->cursorAppListActive, false) << "written at quit";
+    EXPECT_EQ(last->spotlightDiameter, 401) << "with the edit";
 }
 
 // The first key pressed on another keyboard (or by a tool like xdotool) tells every program of a new

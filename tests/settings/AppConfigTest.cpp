@@ -320,6 +320,45 @@ TEST_F(SettingsStorage, AChangeTheFileCouldNotTakeIsWrittenLater) {
         << "with every change stored, a person's edit stays";
 }
 
+// The show-and-hide command writes without a load; what it changed on a full disk is pending as a pane's
+// change is, and a hand edit of other keys made meanwhile is taken over with it.
+TEST_F(SettingsStorage, AChangePendingOverAHandEditKeepsBoth) {
+    const SmallFileSystem disk(env.configHome());
+    if (!disk.mounted) GTEST_SKIP() << disk.why.toStdString();
+    config.saveSettings([](Settings& s) { s.cursorAppListActive = true; });
+    disk.fill();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(config.writeChange([](Settings& s) { s.cursorAppListActive = false; }));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(config.unsavedReason()) << "the hidden items are not stored yet";
+    EXPECT_EQ(SettingsCoder::fromXml(fileBytes()).cursorAppListActive, true);
+
+    disk.makeRoom();
+    Settings edited = SettingsCoder::fromXml(fileBytes());
+    edited.mouseMoveTolerance = 55;
+    writeSettings(edited);
+    config.writeBeforeQuit();
+    Settings stored = SettingsCoder::fromXml(fileBytes());
+    EXPECT_EQ(stored.cursorAppListActive, false) << "written at quit";
+    EXPECT_EQ(stored.mouseMoveTolerance, 55) << "with the edit";
+    EXPECT_FALSE(config.unsavedReason());
+
+    disk.fill();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(config.writeChange([](Settings& s) { s.cursorAppListActive = true; }));
+    testing::internal::GetCapturedStdout();
+    disk.makeRoom();
+    edited = SettingsCoder::fromXml(fileBytes());
+    edited.spotlightDiameter = 404;
+    writeSettings(edited);
+    const Settings loaded = config.loadSettings();
+    EXPECT_EQ(loaded.spotlightDiameter, 404) << "a load takes the edit over";
+    EXPECT_EQ(loaded.cursorAppListActive, true) << "and keeps the pending change";
+    stored = SettingsCoder::fromXml(fileBytes());
+    EXPECT_EQ(stored.cursorAppListActive, true) << "which the load's own write stored";
+    EXPECT_EQ(stored.spotlightDiameter, 404);
+}
+
 TEST_F(SettingsStorage, AFolderInPlaceOfTheFileReportsWriteErrors) {
     QDir().mkpath(path());
     testing::internal::CaptureStdout();
