@@ -48,8 +48,12 @@ std::optional<QString> foreignFile(const struct stat& opened) {
 InstanceLock::InstanceLock(QString path)
     : path(std::move(path)) {}
 
-// Only the file still there and locked is removed: a link or another file put in its place is left alone.
 InstanceLock::~InstanceLock() {
+    release();
+}
+
+// Only the file still there and open here is removed: a link or another file put in its place is left alone.
+void InstanceLock::release() {
     if (descriptor < 0) return;
     const QByteArray name = QFile::encodeName(path);
     struct stat held {};
@@ -58,9 +62,12 @@ InstanceLock::~InstanceLock() {
         isSameFile(held, entry))
         ::unlink(name.constData());
     ::close(descriptor);
+    descriptor = -1;
 }
 
-InstanceLock::Outcome InstanceLock::refuse(QString reason) {
+// A file this take made, or whose lock it holds, goes with the refusal: a run without the lock leaves none.
+InstanceLock::Outcome InstanceLock::refuse(QString reason, bool removeFile) {
+    if (removeFile) release();
     if (descriptor >= 0) ::close(descriptor);
     descriptor = -1;
     why = std::move(reason);
@@ -69,11 +76,12 @@ InstanceLock::Outcome InstanceLock::refuse(QString reason) {
 
 // A new file is made only where nothing is; a link there (dangling or not) is never followed. Not blocking
 // even if a FIFO took the file's place since it was looked at; what was opened is checked.
-int InstanceLock::openFile() const {
+int InstanceLock::openFile(bool& made) const {
     const QByteArray name = QFile::encodeName(path);
     for (int attempt = 1;; ++attempt) {
-        const int made = ::open(name.constData(), openFlags | O_CREAT | O_EXCL, 0600);
-        if (made >= 0 || errno != EEXIST) return made;
+        const int created = ::open(name.constData(), openFlags | O_CREAT | O_EXCL, 0600);
+        made = created >= 0;
+        if (made || errno != EEXIST) return created;
         const int found = ::open(name.constData(), openFlags);
         // Removed by a holder letting it go between the two: made afresh.
         if (found >= 0 || errno != ENOENT || attempt == attempts) return found;
@@ -84,16 +92,17 @@ InstanceLock::Outcome InstanceLock::take() {
     if (descriptor >= 0) return Outcome::held;
     if (auto refusal = WriteTarget::refusal(path)) return refuse(std::move(*refusal));
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        descriptor = openFile();
+        bool made = false;
+        descriptor = openFile(made);
         if (descriptor < 0 && errno == ELOOP)
             return refuse(QStringLiteral(
                 "It is a link, not a regular file, and Quillmere writes only a lock file of its own."));
         if (descriptor < 0) return refuse(systemError());
         struct stat opened {};
-        if (::fstat(descriptor, &opened) != 0) return refuse(systemError());
+        if (::fstat(descriptor, &opened) != 0) return refuse(systemError(), made);
         if (auto foreign = foreignFile(opened)) return refuse(std::move(*foreign));
         if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK) return refuse(systemError());
+            if (errno != EWOULDBLOCK) return refuse(systemError(), made);
             ::close(descriptor);
             descriptor = -1;
             return Outcome::heldElsewhere;
@@ -106,9 +115,10 @@ InstanceLock::Outcome InstanceLock::take() {
             continue;
         }
         const QByteArray text = holderText();
+        // A full disk takes the file but not its text.
         if (::ftruncate(descriptor, 0) != 0 ||
             ::write(descriptor, text.constData(), size_t(text.size())) != text.size())
-            return refuse(systemError());
+            return refuse(systemError(), true);
         return Outcome::held;
     }
     return refuse(QStringLiteral("It was replaced again and again while Quillmere took it."));

@@ -21,8 +21,10 @@ public:
     const QString& refusal() const { return why; }
 
 private:
-    Outcome refuse(QString reason);
-    int openFile() const;
+    Outcome refuse(QString reason, bool removeFile = false);
+    void release();
+    // made says whether the file was made by this open.
+    int openFile(bool& made) const;
 
     QString path;
     QString why;
