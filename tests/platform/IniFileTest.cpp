@@ -133,6 +133,18 @@ TEST(IniFile, WritesWhatQSettingsWrites) {
                              {"within", "a" + mark}};
     EXPECT_EQ(shown(files.read(IniFile::encode(marked))), shown(marked))
         << IniFile::encode(marked).toStdString();
+    const QString markedAlphabet = QString::fromUtf8("a =;,\"\\\n\t@0f") + mark + mark;
+    QRandomGenerator markRandom(55);
+    for (int n = 0; n < 300; ++n) {
+        QVariantMap map;
+        for (int entries = markRandom.bounded(1, 4); entries > 0; --entries) {
+            QString text;
+            for (int length = markRandom.bounded(0, 8); length > 0; --length)
+                text += markedAlphabet[markRandom.bounded(int(markedAlphabet.size()))];
+            map.insert(QStringLiteral("g/k%1").arg(entries), text);
+        }
+        EXPECT_EQ(shown(files.read(IniFile::encode(map))), shown(map)) << IniFile::encode(map).toStdString();
+    }
 
     // Random keys and texts from the characters that mean something in the format, seeded.
     QRandomGenerator random(55);
