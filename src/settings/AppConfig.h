@@ -42,8 +42,8 @@ public:
     using WriteError = std::optional<QString>;
     // The write pattern of every settings writer: reload, change, normalise, write, apply. The change
     // stays in memory and is applied even when the write fails; the result says why it was not written.
-    // Until a write succeeds, loads keep the settings in memory in place of the file, so the next write
-    // that succeeds stores the change.
+    // Until a write succeeds, loads keep the settings it changed over the file's, so the next write that
+    // succeeds stores the change.
     WriteError saveSettings(const std::function<void(Settings&)>& change);
     // The write of the show-and-hide command: takes the file over, changes and writes, without the rest of a
     // load, normalising or applying. A change the file cannot take stays pending as one saveSettings makes.

@@ -87,36 +87,44 @@ QByteArray blankedMarkup(QByteArrayView xml) {
     return blanked;
 }
 
-// One element's text as written, and where the element starts.
-struct ElementText {
+// The elements whose texts are judged here.
+constexpr QByteArrayView judgedNames[] = {"integer", "real", "date", "data", "true", "false"};
+
+// One element: its name, its text as written, and where it starts.
+struct Element {
+    QByteArrayView name;
     QByteArrayView text;
     qsizetype start;
 };
 
-// The texts of the elements of one name in document order, found in the markup that blankedMarkup() left.
-QList<ElementText> elementTexts(QByteArrayView xml, QByteArrayView tags, QByteArrayView name) {
-    QList<ElementText> texts;
-    const QByteArray opening = '<' + name.toByteArray();
-    const QByteArray ending = "</" + name.toByteArray();
-    for (qsizetype start = tags.indexOf(opening); start >= 0; start = tags.indexOf(opening, start + 1)) {
+// The elements of the judged names in document order, found in the markup that blankedMarkup() left.
+QList<Element> judgedElements(QByteArrayView xml, QByteArrayView tags) {
+    QList<Element> elements;
+    for (qsizetype start = tags.indexOf('<'); start >= 0; start = tags.indexOf('<', start + 1)) {
+        const QByteArrayView opening = tags.sliced(start + 1);
+        const auto* name = std::find_if(std::begin(judgedNames), std::end(judgedNames),
+                                        [&](QByteArrayView each) { return opening.startsWith(each); });
+        if (name == std::end(judgedNames)) continue;
         const qsizetype close = tags.indexOf('>', start);
         if (close < 0) break;
-        const QByteArrayView tag = xml.sliced(start + opening.size(), close - start - opening.size());
+        const qsizetype nameEnd = start + 1 + name->size();
+        const QByteArrayView tag = xml.sliced(nameEnd, close - nameEnd);
         if (!tag.isEmpty() && tag[0] != '/' && !std::isspace(static_cast<unsigned char>(tag[0]))) continue;
         if (tag.endsWith('/')) {
-            texts.append({QByteArrayView(), start});
+            elements.append({*name, QByteArrayView(), start});
             continue;
         }
-        const qsizetype end = tags.indexOf(ending, close);
-        texts.append({end < 0 ? xml.sliced(close + 1) : xml.sliced(close + 1, end - close - 1), start});
+        const qsizetype end = tags.indexOf("</" + name->toByteArray(), close);
+        elements.append(
+            {*name, end < 0 ? xml.sliced(close + 1) : xml.sliced(close + 1, end - close - 1), start});
     }
-    return texts;
+    return elements;
 }
 
-QList<QByteArrayView> integerTexts(QByteArrayView xml, QByteArrayView tags) {
+QList<QByteArrayView> integerTexts(const QList<Element>& elements) {
     QList<QByteArrayView> texts;
-    for (const ElementText& element : elementTexts(xml, tags, "integer"))
-        texts.append(element.text);
+    for (const Element& element : elements)
+        if (element.name == "integer") texts.append(element.text);
     return texts;
 }
 
@@ -132,16 +140,40 @@ QByteArrayView trimmedXml(QByteArrayView text) {
     return text;
 }
 
-bool matches(const QRegularExpression& pattern, QByteArrayView text) {
-    return pattern.match(QString::fromLatin1(text)).hasMatch();
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// How many digits the text starts with.
+qsizetype digitsAt(QByteArrayView text) {
+    qsizetype count = 0;
+    while (count < text.size() && isDigit(text[count]))
+        ++count;
+    return count;
 }
 
 // A number as written in a property list, or the not-a-number and infinities libplist writes.
 bool holdsReal(QByteArrayView text) {
-    static const QRegularExpression real(
-        QStringLiteral("^[+-]?(([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?|nan|inf|infinity)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return matches(real, trimmedXml(text));
+    text = trimmedXml(text);
+    if (text.startsWith('+') || text.startsWith('-')) text = text.sliced(1);
+    for (const char* word : {"nan", "inf", "infinity"})
+        if (text.compare(word, Qt::CaseInsensitive) == 0) return true;
+    const qsizetype whole = digitsAt(text);
+    text = text.sliced(whole);
+    qsizetype fraction = 0;
+    if (text.startsWith('.')) {
+        fraction = digitsAt(text.sliced(1));
+        text = text.sliced(1 + fraction);
+    }
+    if (whole + fraction == 0) return false;
+    if (text.startsWith('e') || text.startsWith('E')) {
+        text = text.sliced(1);
+        if (text.startsWith('+') || text.startsWith('-')) text = text.sliced(1);
+        const qsizetype exponent = digitsAt(text);
+        if (exponent == 0) return false;
+        text = text.sliced(exponent);
+    }
+    return text.isEmpty();
 }
 
 // A calendar date and time of day, in the one form libplist reads.
@@ -156,12 +188,21 @@ bool holdsDate(QByteArrayView text) {
 
 // Base 64 with blanks anywhere; none at all is empty data.
 bool holdsData(QByteArrayView text) {
-    static const QRegularExpression data(
-        QStringLiteral("^([A-Za-z0-9+/]{4})*([A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$"));
-    QByteArray letters;
-    for (const char c : text)
-        if (!isXmlSpace(c)) letters += c;
-    return matches(data, letters);
+    const auto isLetter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '+' || c == '/';
+    };
+    qsizetype letters = 0;
+    qsizetype padding = 0;
+    for (const char c : text) {
+        if (isXmlSpace(c)) continue;
+        if (c == '=' && letters % 4 >= 2) {
+            ++padding;
+        } else if (!isLetter(c) || padding > 0) {
+            return false;
+        }
+        if (c != '=') ++letters;
+    }
+    return (letters + padding) % 4 == 0 && padding <= 2;
 }
 
 bool holdsNothing(QByteArrayView text) {
@@ -179,7 +220,7 @@ QString keyBefore(QByteArrayView xml, QByteArrayView tags, qsizetype place) {
 
 // libplist reads a real number, a date or data that holds no value of its kind as 0, the first moment of
 // 2001 or no bytes, and <true> or <false> whatever text they hold, so each one's text is judged here.
-void checkTypedTexts(QByteArrayView xml, QByteArrayView tags) {
+void checkTypedTexts(QByteArrayView xml, QByteArrayView tags, const QList<Element>& elements) {
     struct Kind {
         QByteArrayView name;
         bool (*holds)(QByteArrayView);
@@ -190,19 +231,19 @@ void checkTypedTexts(QByteArrayView xml, QByteArrayView tags) {
                                  {"data", holdsData, "base-64 data"},
                                  {"true", holdsNothing, "nothing"},
                                  {"false", holdsNothing, "nothing"}};
-    for (const Kind& kind : kinds) {
-        for (const ElementText& element : elementTexts(xml, tags, kind.name)) {
-            if (kind.holds(element.text)) continue;
-            const QString key = keyBefore(xml, tags, element.start);
-            const QString name = QString::fromLatin1(kind.name);
-            throw PlistError(
-                QStringLiteral("The property list holds <%1>%2</%1>%3, and a <%1> holds %4.")
-                    .arg(name, shownText(element.text),
-                         key.isNull() ? QString()
+    for (const Element& element : elements) {
+        const auto* kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                        [&](const Kind& each) { return each.name == element.name; });
+        if (kind == std::end(kinds) || kind->holds(element.text)) continue;
+        const QString key = keyBefore(xml, tags, element.start);
+        const QString name = QString::fromLatin1(kind->name);
+        throw PlistError(QStringLiteral("The property list holds <%1>%2</%1>%3, and a <%1> holds %4.")
+                             .arg(name, shownText(element.text),
+                                  key.isNull()
+                                      ? QString()
                                       : QStringLiteral(" for the key \"%1\"").arg(shownText(key.toUtf8())),
-                         QString::fromLatin1(kind.expected))
-                    .toStdString());
-        }
+                                  QString::fromLatin1(kind->expected))
+                             .toStdString());
     }
 }
 
@@ -418,8 +459,9 @@ PlistValue PlistValue::fromXml(const QByteArray& text) {
     if (!root) throw PlistError("The data is not a property list.");
     PlistPtr owner(root);
     const QByteArray tags = blankedMarkup(xml);
-    checkTypedTexts(xml, tags);
-    IntegerTexts texts{integerTexts(xml, tags)};
+    const QList<Element> elements = judgedElements(xml, tags);
+    checkTypedTexts(xml, tags, elements);
+    IntegerTexts texts{integerTexts(elements)};
     PlistValue value = fromNode(root, 0, &texts);
     if (texts.inStep()) return value;
     if (!allDecimal(texts.texts))
