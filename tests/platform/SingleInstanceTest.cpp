@@ -2,6 +2,7 @@
 
 #include "common/CapturedLog.h"
 #include "common/EventLoopWait.h"
+#include "common/SmallFileSystem.h"
 #include "common/SpecialFile.h"
 #include "common/TempEnv.h"
 #include "platform/common/InstanceLock.h"
@@ -245,4 +246,20 @@ TEST(SingleInstance, ALinkAtTheLockIsNeverFollowedNorRemoved) {
         ASSERT_TRUE(QFile::link(runtime + "/nothing", lockPath));
     }
     EXPECT_TRUE(QFileInfo(lockPath).isSymLink());
+}
+
+// A full runtime folder takes the lock file but not its words: the lock is refused with the system's reason,
+// and the file it made goes with it.
+TEST(SingleInstance, ALockAFullDiskCannotHoldLeavesNoFile) {
+    TempEnv env;
+    const QString runtime = usePrivateRuntime(env);
+    const SmallFileSystem disk(runtime);
+    if (!disk.mounted) GTEST_SKIP() << disk.why.toStdString();
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    disk.fill();
+    InstanceLock lock(runtime + "/quillmere.lock");
+    EXPECT_EQ(lock.take(), InstanceLock::Outcome::refused);
+    EXPECT_EQ(lock.refusal(), "No space left on device.");
+    EXPECT_EQ(QDir(runtime).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' ').toStdString(),
+              "filler");
 }
