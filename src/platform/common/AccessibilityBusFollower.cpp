@@ -9,6 +9,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
+#include <QList>
 #include <QTimer>
 #include <QtGui/private/qspiaccessiblebridge_p.h>
 #include <functional>
@@ -29,8 +30,9 @@ const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 // The bus Qt's bridge is on, by its address, and the connection whose registry is followed.
 QString joinedAddress;
 QString followedConnection;
-// The bridge made here for the newest bus, which Qt's events are sent on to.
-QSpiAccessibleBridge* newestBridge = nullptr;
+// The bridges made here, one for each bus started again, kept as Qt keeps its own; Qt's events are sent
+// on to the newest.
+QList<QSpiAccessibleBridge*> madeBridges;
 
 const Log& followerLog() {
     static const Log instance(Log::appSubsystem(), QStringLiteral("AccessibilityBusFollower"));
@@ -72,7 +74,7 @@ void askAddress(std::function<void(const QString&)> then) {
 }
 
 void sendToNewestBridge(QAccessibleEvent* event) {
-    newestBridge->notifyAccessibilityUpdate(event);
+    madeBridges.constLast()->notifyAccessibilityUpdate(event);
 }
 } // namespace
 
@@ -130,6 +132,6 @@ void AccessibilityBusFollower::busStarted(const QString& address) {
     // answer, so only a new bridge can serve the new bus. It takes the connection's name once the old
     // connection gives it up, joins the bus as Qt's did (told to always), and introduces the program.
     QDBusConnection::disconnectFromBus(connectionName);
-    newestBridge = new QSpiAccessibleBridge;
+    madeBridges.append(new QSpiAccessibleBridge);
     QAccessible::installUpdateHandler(&sendToNewestBridge);
 }
