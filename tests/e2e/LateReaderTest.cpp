@@ -146,5 +146,9 @@ TEST_F(LateReader, AReaderFindsTheProgramOnTheAccessibilityBusStartedAgain) {
     ASSERT_TRUE(foundByReader());
     ASSERT_TRUE(endBus());
     ASSERT_TRUE(startBus());
-    EXPECT_TRUE(X11Probe::waitFor([&] { return listedOnBus(quillmere.processId(), "Quillmere"); }, 5000));
+    const auto listed = [&] { return listedOnBus(quillmere.processId(), "Quillmere"); };
+    EXPECT_TRUE(X11Probe::waitFor(listed, 5000));
+    // And the registry of the new bus is followed in turn.
+    ASSERT_TRUE(endRegistry());
+    EXPECT_TRUE(X11Probe::waitFor(listed, 5000));
 }

@@ -27,9 +27,9 @@ const QString registryName = QStringLiteral("org.a11y.atspi.Registry");
 // The program's root element, where Qt's bridge serves it.
 const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 
-// The bus Qt's bridge is on, by its address, and the connection whose registry is followed.
+// The bus Qt's bridge is on, by its address, and what follows its registry.
 QString joinedAddress;
-QString followedConnection;
+QDBusServiceWatcher* registryWatcher = nullptr;
 // The bridges made here, one for each bus started again, kept as Qt keeps its own; Qt's events are sent
 // on to the newest.
 QList<QSpiAccessibleBridge*> madeBridges;
@@ -105,12 +105,11 @@ void AccessibilityBusFollower::joined() {
 
 void AccessibilityBusFollower::followRegistry() {
     const QDBusConnection bus(connectionName);
-    if (!bus.isConnected() || bus.baseService() == followedConnection) return;
-    followedConnection = bus.baseService();
+    if (registryWatcher || !bus.isConnected()) return;
     // The registry is started by the bus when a reader asks for it, after it ended or was ended.
-    auto* const registry = new QDBusServiceWatcher(
-        registryName, bus, QDBusServiceWatcher::WatchForRegistration, QCoreApplication::instance());
-    QObject::connect(registry, &QDBusServiceWatcher::serviceRegistered, [bus] { introduce(bus); });
+    registryWatcher = new QDBusServiceWatcher(registryName, bus, QDBusServiceWatcher::WatchForRegistration,
+                                              QCoreApplication::instance());
+    QObject::connect(registryWatcher, &QDBusServiceWatcher::serviceRegistered, [bus] { introduce(bus); });
 }
 
 void AccessibilityBusFollower::followBus() {
@@ -132,6 +131,8 @@ void AccessibilityBusFollower::busStarted(const QString& address) {
     // answer, so only a new bridge can serve the new bus. It takes the connection's name once the old
     // connection gives it up, joins the bus as Qt's did (told to always), and introduces the program.
     QDBusConnection::disconnectFromBus(connectionName);
+    delete registryWatcher;
+    registryWatcher = nullptr;
     madeBridges.append(new QSpiAccessibleBridge);
     QAccessible::installUpdateHandler(&sendToNewestBridge);
 }
