@@ -58,14 +58,18 @@ bool listedOnBus(qint64 processId, const QString& name) {
     const QDBusMessage reply =
         bus.ask(registryName, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible", "GetChildren");
     if (reply.type() != QDBusMessage::ReplyMessage) return false;
+    QList<std::pair<QString, QDBusObjectPath>> applications;
     const QDBusArgument list = reply.arguments().value(0).value<QDBusArgument>();
     list.beginArray();
     while (!list.atEnd()) {
-        QString service;
-        QDBusObjectPath path;
+        std::pair<QString, QDBusObjectPath> application;
         list.beginStructure();
-        list >> service >> path;
+        list >> application.first >> application.second;
         list.endStructure();
+        applications.append(application);
+    }
+    list.endArray();
+    for (const auto& [service, path] : applications) {
         const QDBusMessage named = bus.ask(service, path.path(), "org.freedesktop.DBus.Properties", "Get",
                                            {"org.a11y.atspi.Accessible", "Name"});
         if (bus.daemon().servicePid(service).value() == processId &&
