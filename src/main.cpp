@@ -11,6 +11,7 @@
 #include "feedback/FeedbackWindowController.h"
 #include "onboarding/OnboardingWindowControllerImpl.h"
 #include "overlay/ViewModel.h"
+#include "platform/common/AccessibilityBusFollower.h"
 #include "platform/common/AccessibilityBusGuard.h"
 #include "platform/common/AtomicFile.h"
 #include "platform/common/Log.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     }
     disableBusAutolaunch();
     Log::setVerbose(options.verbose);
+    AccessibilityBusFollower::install();
     const auto app = makeApplication<QApplication>(argc, argv);
     // Qt adopts the user's locale for C functions; numbers in files must not follow it.
     std::setlocale(LC_NUMERIC, "C");

@@ -818,7 +818,10 @@ TEST_P(TimerPanelUnderWindowManager, OpensAtItsOwnSizeOnEachMonitor) {
         QPoint pointer;
         QSize size;
     } places[] = {{{400, 300}, {200, 40}}, {{2140, 400}, {400, 80}}};
-    for (const auto& [pointer, size] : places) {
+    // Named, not bound: clang 14 cannot take a structured binding into a lambda.
+    for (const auto& place : places) {
+        const QPoint pointer = place.pointer;
+        const QSize size = place.size;
         X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
         X11Probe::xdotool({"key", "super+shift+t"});
         ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(timerTitle).has_value(); }));
