@@ -34,6 +34,7 @@
 #include "timers/TimerCreator.h"
 #include "timers/TimerPoller.h"
 #include "ui/BoundedChildrenAccessibility.h"
+#include "ui/FocusReturn.h"
 #include "ui/IndicatorOutlineStyle.h"
 #include "ui/ItemViewAccessibility.h"
 #include "ui/KeptWindows.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     BoundedChildrenAccessibility::install();
     AccessibilityBusGuard::install();
     KeptWindows::install();
+    FocusReturn::install();
     SuperKeyTranslator::install();
 
     SingleInstance instance(QStringLiteral("quillmere"));

@@ -21,8 +21,8 @@ SettingsWindowController::SettingsWindowController(PrefsVC::Actions actions)
     auto* window = static_cast<QMainWindow*>(windowWidget.get());
     window->setWindowTitle(QStringLiteral("Settings"));
     window->setAccessibleName(QStringLiteral("Settings"));
-    // Each pane chooses the window's size and nothing else resizes it; told so from the start, a tiling window
-    // manager floats it at that size rather than tile it to a size its panes are not laid out for.
+    // Each pane chooses the window's size and nothing else resizes it; told so from the start, a tiling
+    // window manager floats it at that size rather than tile it to a size its panes are not laid out for.
     window->setFixedSize(PrefsPanel::generalWidth, PrefsVC::minimumHeight);
     content = new PrefsVC(std::move(actions), window);
     window->setCentralWidget(content);
