@@ -38,6 +38,7 @@
 #include "ui/IndicatorOutlineStyle.h"
 #include "ui/ItemViewAccessibility.h"
 #include "ui/KeptWindows.h"
+#include "ui/WindowBaseSize.h"
 #include "windows/PresentedWindows.h"
 
 #include <QApplication>
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     AccessibilityBusGuard::install();
     KeptWindows::install();
     FocusReturn::install();
+    WindowBaseSize::install();
     SuperKeyTranslator::install();
 
     SingleInstance instance(QStringLiteral("quillmere"));
