@@ -20,6 +20,7 @@
 #include "platform/common/SingleInstance.h"
 #include "platform/common/Sound.h"
 #include "platform/common/SuperKeyTranslator.h"
+#include "platform/common/WindowSizeHints.h"
 #include "platform/dbus/BusAutolaunch.h"
 #include "platform/x11/DisplayCheck.h"
 #include "prefs/SettingsWindowController.h"
@@ -38,7 +39,6 @@
 #include "ui/IndicatorOutlineStyle.h"
 #include "ui/ItemViewAccessibility.h"
 #include "ui/KeptWindows.h"
-#include "ui/WindowBaseSize.h"
 #include "windows/PresentedWindows.h"
 
 #include <QApplication>
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     AccessibilityBusGuard::install();
     KeptWindows::install();
     FocusReturn::install();
-    WindowBaseSize::install();
+    WindowSizeHints::install();
     SuperKeyTranslator::install();
 
     SingleInstance instance(QStringLiteral("quillmere"));
