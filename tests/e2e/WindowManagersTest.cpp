@@ -165,18 +165,19 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, MixedScalePair, ::testing::Values("open
 
 namespace {
 
-// i3 tiles a window unless it floats it: a dialog, or a window of one fixed size.
-class TilingWindowManager : public UnderWindowManager {
+// A tiling window manager tiles a window unless it floats it: i3 floats a dialog, or a window of one fixed
+// size.
+class TilingWindowManager : public UnderWindowManager, public ::testing::WithParamInterface<const char*> {
 protected:
     TilingWindowManager()
-        : UnderWindowManager("i3", {1440, 900}) {}
+        : UnderWindowManager(GetParam(), {1440, 900}) {}
 };
 
 } // namespace
 
 // Settings lays itself out to the size X shows, whatever pane it shows: i3 tiled it to the screen, which its
 // panes are not laid out for, and refused its resizes, leaving copies of its footer in the tile.
-TEST_F(TilingWindowManager, SettingsIsShownAtTheSizeItLaysItselfOutTo) {
+TEST_P(TilingWindowManager, SettingsIsShownAtTheSizeItLaysItselfOutTo) {
     ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     const std::optional<AccessibleNode> window = openSettingsWindow();
@@ -198,7 +199,7 @@ TEST_F(TilingWindowManager, SettingsIsShownAtTheSizeItLaysItselfOutTo) {
 }
 
 // Setup and each window opened over it float at their own size, in front of setup.
-TEST_F(TilingWindowManager, EveryWindowFloatsAtItsOwnSize) {
+TEST_P(TilingWindowManager, EveryWindowFloatsAtItsOwnSize) {
     ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
     ASSERT_TRUE(quillmere.start({"--show-onboarding"}));
     ASSERT_TRUE(X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000));
@@ -214,6 +215,11 @@ TEST_F(TilingWindowManager, EveryWindowFloatsAtItsOwnSize) {
         ASSERT_NO_FATAL_FAILURE(close(window.title));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TilingWindowManager, ::testing::Values("i3"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 namespace {
 
