@@ -32,10 +32,14 @@ void FocusReturn::closed(QWidget* window) {
     const bool hadFocus = !focused.isEmpty() && focused.last() == window;
     focused.removeAll(window);
     // After the close has ended: the window may still be on its way out.
-    if (hadFocus) QMetaObject::invokeMethod(this, &FocusReturn::returnFocus, Qt::QueuedConnection);
+    if (hadFocus)
+        QMetaObject::invokeMethod(
+            this, [this, closed = QPointer<QWidget>(window)] { returnFocus(closed); }, Qt::QueuedConnection);
 }
 
-void FocusReturn::returnFocus() {
+void FocusReturn::returnFocus(const QPointer<QWidget>& closed) {
+    // Shown again at once: Qt hides a window to make it anew.
+    if (closed && closed->isVisible()) return;
     // Another window of ours took it meanwhile (one opened as this one closed).
     if (const QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return;
     if (WindowManagerCheck::running()) return;

@@ -22,7 +22,7 @@ private:
     using QObject::QObject;
     void activated(QWidget* window);
     void closed(QWidget* window);
-    void returnFocus();
+    void returnFocus(const QPointer<QWidget>& closed);
 
     // The windows that had the focus, the last one last.
     QList<QPointer<QWidget>> focused;
