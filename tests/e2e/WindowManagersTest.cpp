@@ -127,6 +127,7 @@ protected:
                                        QString::number(to.x()), QString::number(to.y())}));
     }
 
+    const QRect left{0, 0, 1920, 1080};
     const QRect right{1920, 0, 1366, 768};
 };
 
@@ -141,6 +142,12 @@ TEST_P(MixedScalePair, EachWindowShowsTheSizeItsHintsAndLayoutSay) {
     ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(panel).has_value(); }, 10000))
         << quillmere.output().toStdString();
     EXPECT_TRUE(showsWhatItLaysOut(panel));
+    std::optional<QRect> frame;
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        frame = probe.framedWindow(panel);
+        return frame && (left.contains(*frame) || right.contains(*frame));
+    })) << "wholly on a monitor, not "
+        << (frame ? frame->width() : 0) << "x" << (frame ? frame->height() : 0);
     for (const QPoint to : {QPoint(2000, 100), QPoint(300, 100)}) {
         ASSERT_NO_FATAL_FAILURE(moveTo(panel, to));
         ASSERT_TRUE(X11Probe::waitFor([&] {
