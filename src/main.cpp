@@ -21,6 +21,7 @@
 #include "platform/common/SingleInstance.h"
 #include "platform/common/Sound.h"
 #include "platform/common/SuperKeyTranslator.h"
+#include "platform/common/WindowSizeHints.h"
 #include "platform/dbus/BusAutolaunch.h"
 #include "platform/x11/DisplayCheck.h"
 #include "prefs/SettingsWindowController.h"
@@ -35,6 +36,7 @@
 #include "timers/TimerCreator.h"
 #include "timers/TimerPoller.h"
 #include "ui/BoundedChildrenAccessibility.h"
+#include "ui/FocusReturn.h"
 #include "ui/IndicatorOutlineStyle.h"
 #include "ui/ItemViewAccessibility.h"
 #include "ui/KeptWindows.h"
@@ -105,6 +107,8 @@ int main(int argc, char** argv) {
     BoundedChildrenAccessibility::install();
     AccessibilityBusGuard::install();
     KeptWindows::install();
+    FocusReturn::install();
+    WindowSizeHints::install();
     SuperKeyTranslator::install();
 
     SingleInstance instance(QStringLiteral("quillmere"));

@@ -2,6 +2,7 @@
 
 #include "platform/common/Screens.h"
 #include "ui/FrameAccessibility.h"
+#include "ui/ScreenKeeper.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -67,6 +68,9 @@ void Popover::showRelativeTo(const std::optional<QRect>& anchor) {
     // On a screen smaller than the content the popover takes the screen's size rather than reach off it.
     resize(size().boundedTo(area.size()));
     move(origin(size(), anchor, area));
+    // Moved onto a monitor of another scale (by the window manager's keys), it takes its size in that
+    // monitor's units.
+    ScreenKeeper::watch(this);
     show();
     raise();
 }

@@ -21,10 +21,9 @@ SettingsWindowController::SettingsWindowController(PrefsVC::Actions actions)
     auto* window = static_cast<QMainWindow*>(windowWidget.get());
     window->setWindowTitle(QStringLiteral("Settings"));
     window->setAccessibleName(QStringLiteral("Settings"));
-    window->setMinimumSize(PrefsPanel::generalWidth, PrefsVC::minimumHeight);
-    window->setMaximumSize(PrefsVC::maximumWidth,
-                           PrefsVC::maximumHeight + PrefsVC::roundingUnit(window->devicePixelRatioF()));
-    window->resize(PrefsPanel::generalWidth, PrefsVC::minimumHeight);
+    // Each pane chooses the window's size and nothing else resizes it; told so from the start, a tiling
+    // window manager floats it at that size rather than tile it to a size its panes are not laid out for.
+    window->setFixedSize(PrefsPanel::generalWidth, PrefsVC::minimumHeight);
     content = new PrefsVC(std::move(actions), window);
     window->setCentralWidget(content);
     window->installEventFilter(this);

@@ -66,6 +66,7 @@ bool E2eFixture::startWindowManager(const QString& manager, const QStringList& a
         {"openbox", {"--config-file", QUILLMERE_SOURCE_DIR "/scripts/openbox-test-rc.xml"}},
         {"icewm", {"-c", QUILLMERE_SOURCE_DIR "/scripts/icewm-test-preferences"}},
         {"xfwm4", {"--compositor=off"}},
+        {"i3", {"-c", QUILLMERE_SOURCE_DIR "/scripts/i3-test-config"}},
     };
     windowManager.start(manager, arguments.isEmpty() ? stock.value(manager) : arguments);
     return windowManager.waitForStarted() && X11Probe::waitFor([] {

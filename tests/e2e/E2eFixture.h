@@ -90,9 +90,10 @@ protected:
     // before it. False when the window never became active.
     bool minimiseOnceActive(const QString& title) const;
 
-    // Starts that window manager (openbox, fluxbox, icewm or xfwm4) on the test's own display (with
+    // Starts that window manager (openbox, fluxbox, icewm, xfwm4 or i3) on the test's own display (with
     // ownScreens) and waits until it manages windows; it is stopped after the test. Arguments, when given,
-    // replace the ones it is started with here (openbox's configuration file, icewm's preferences).
+    // replace the ones it is started with here (openbox's and i3's configuration files, icewm's
+    // preferences).
     bool startWindowManager(const QString& manager = QStringLiteral("openbox"),
                             const QStringList& arguments = {});
 

@@ -99,7 +99,8 @@ TEST_P(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
         << stacking();
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, OverSetup, ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4"),
+INSTANTIATE_TEST_SUITE_P(WindowManagers, OverSetup,
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });

@@ -322,6 +322,16 @@ QString X11Probe::activeWindowTitle() const {
     return active.isEmpty() || !active.first() ? QString() : titleOf(active.first());
 }
 
+QString X11Probe::focusedWindowTitle() const {
+    if (!display) return {};
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    // None and PointerRoot are no window.
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display)) return {};
+    return titleOf(topLevelOf(focus));
+}
+
 // Ordered by the root's children, each window by its frame: some window managers (fluxbox) leave their
 // layers out of _NET_CLIENT_LIST_STACKING.
 QStringList X11Probe::stackedTitles() const {

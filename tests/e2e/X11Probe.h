@@ -37,6 +37,9 @@ public:
     bool activate(const QString& title) const;
     // The title of the window the window manager marks active; empty when none.
     QString activeWindowTitle() const;
+    // The title of the top-level window that holds the keyboard focus as the X server has it (with no window
+    // manager to mark one active); empty when none does.
+    QString focusedWindowTitle() const;
     // The titles of the managed windows from the bottom of the stack to the top, as their frames are
     // stacked; an untitled window's is empty.
     QStringList stackedTitles() const;

@@ -1,0 +1,261 @@
+#include "e2e/E2eFixture.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+
+// A window's size as X shows it and as the program lays it out (through the screen reader, whose sizes are
+// in the program's own units), with the size limits it gave the window manager.
+struct Extent {
+    QSize shown;
+    QSize laidOut;
+    std::optional<X11Probe::SizeLimits> limits;
+};
+
+std::string describe(const std::optional<Extent>& extent) {
+    if (!extent) return "no window";
+    const auto text = [](QSize size) {
+        return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString();
+    };
+    std::string said = "shown " + text(extent->shown) + ", laid out " + text(extent->laidOut);
+    if (extent->limits)
+        said += ", hints " + text(extent->limits->minimum) + " to " + text(extent->limits->maximum);
+    return said;
+}
+
+// X shows the window at the size the program lays it out to, in the monitor's pixels, and that size lies
+// within the limits the window manager was given. At a scale of a fraction Qt rounds the window's pixels and
+// its limits apart, by a pixel either way.
+bool matches(const Extent& extent, double scale) {
+    const int slack = scale == 1 ? 0 : 1;
+    const QSize expected = (QSizeF(extent.laidOut) * scale).toSize();
+    const QSize off = extent.shown - expected;
+    if (std::abs(off.width()) > slack || std::abs(off.height()) > slack) return false;
+    if (!extent.limits) return true;
+    const QSize least = extent.limits->minimum - QSize(slack, slack);
+    const QSize most = extent.limits->maximum + QSize(slack, slack);
+    return extent.shown.width() >= least.width() && extent.shown.height() >= least.height() &&
+           (extent.limits->maximum.isEmpty() ||
+            (extent.shown.width() <= most.width() && extent.shown.height() <= most.height()));
+}
+
+// The windows of ours the tray menu opens, by the rows up from its bottom (Quit is 1).
+struct TrayWindow {
+    QString title;
+    int row;
+};
+const TrayWindow trayWindows[] = {
+    {"About Quillmere", 2}, {"Quillmere", 3}, {"Send Feedback", 4}, {settingsTitle, 5}};
+
+// Under a window manager (none for "none") on the test's own screen, with the tray first: fluxbox has a
+// tray of its own, which takes the icons unless one is there already.
+class UnderWindowManager : public E2eFixture {
+protected:
+    UnderWindowManager(QString manager, QSize screen)
+        : E2eFixture(Needs::accessibility,
+                     {"-screen", "0", QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())})
+        , manager(std::move(manager)) {}
+    void SetUp() override {
+        E2eFixture::SetUp();
+        if (IsSkipped()) return;
+        if (manager != "none" && QStandardPaths::findExecutable(manager).isEmpty())
+            GTEST_SKIP() << manager.toStdString() << " is not installed (scripts/install-deps)";
+        for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"})
+            env.unset(name);
+        ASSERT_TRUE(trayHost.start(probe));
+        if (manager != "none") ASSERT_TRUE(startWindowManager(manager));
+    }
+
+    std::optional<Extent> extentOf(const QString& title) const {
+        const auto shown = probe.shownWindow(title);
+        // The program itself carries the update answer's title: the window is the element of a window's role.
+        std::optional<AccessibleNode> window;
+        for (const char* role : {"frame", "dialog", "alert"})
+            if (!window) window = programNode(role, title);
+        if (!shown || !window) return std::nullopt;
+        return Extent{shown->size(), window->extents().size(), probe.sizeLimits(title)};
+    }
+    // Waits until the window of that title shows what it lays out, at that scale; at either monitor's scale
+    // when none is given (a window that straddles them takes the scale of the one Qt chooses).
+    ::testing::AssertionResult showsWhatItLaysOut(const QString& title,
+                                                  std::optional<double> scale = std::nullopt) const {
+        std::optional<Extent> extent;
+        const auto shows = [&] {
+            if (!(extent = extentOf(title))) return false;
+            return scale ? matches(*extent, *scale) : matches(*extent, 1) || matches(*extent, 1.5);
+        };
+        if (X11Probe::waitFor(shows, 10000)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << title.toStdString() << ": " << describe(extent);
+    }
+    bool openFromTray(const TrayWindow& window) const {
+        QStringList keys;
+        for (int i = 0; i < window.row; ++i)
+            keys << "Up";
+        return TrayHost::chooseUntil(probe, keys << "Return",
+                                     [&] { return probe.shownWindow(window.title).has_value(); });
+    }
+    void close(const QString& title) const {
+        ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(title); }, 5000))
+            << title.toStdString();
+    }
+
+    const QString manager;
+};
+
+// 1920x1080 at 100 % beside a laptop's 1366x768 at 150 %, its top edges in line; on a fresh profile that
+// finished setup and, by the test's permissions file, is granted nothing, so the permissions panel comes up.
+// Xvfb has one output, which the left monitor takes.
+class MixedScalePair : public UnderWindowManager, public ::testing::WithParamInterface<const char*> {
+protected:
+    MixedScalePair()
+        : UnderWindowManager(GetParam(), {1920 + 1366, 1080}) {}
+    void SetUp() override {
+        UnderWindowManager::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(xrandr({"--setmonitor", "Left", "1920/508x1080/286+0+0", "screen"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Right", "1366/361x768/203+1920+0", "none"}));
+        env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=1.5");
+        QFile permissions(env.root() + "/permissions");
+        ASSERT_TRUE(permissions.open(QIODevice::WriteOnly) && permissions.write("denied") > 0);
+        env.set("QUILLMERE_TEST_PERMISSIONS_FILE", permissions.fileName().toUtf8());
+        ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
+    }
+    void moveTo(const QString& title, QPoint to) const {
+        ASSERT_TRUE(X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + title + "$", "windowmove",
+                                       QString::number(to.x()), QString::number(to.y())}));
+    }
+
+    const QRect left{0, 0, 1920, 1080};
+    const QRect right{1920, 0, 1366, 768};
+};
+
+} // namespace
+
+// The permissions panel is shown at the size it lays itself out to on either monitor (moved across by the
+// window manager), and so is each window the tray menu opens: none is grown past what it shows (fluxbox made
+// the panel 65535 pixels square, whose invisible frame took the clicks on the other monitor).
+TEST_P(MixedScalePair, EachWindowShowsTheSizeItsHintsAndLayoutSay) {
+    const QString panel = QStringLiteral("Quillmere Permissions");
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(panel).has_value(); }, 10000))
+        << quillmere.output().toStdString();
+    EXPECT_TRUE(showsWhatItLaysOut(panel));
+    std::optional<QRect> frame;
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        frame = probe.framedWindow(panel);
+        return frame && (left.contains(*frame) || right.contains(*frame));
+    })) << "wholly on a monitor, not "
+        << (frame ? frame->width() : 0) << "x" << (frame ? frame->height() : 0);
+    for (const QPoint to : {QPoint(2000, 100), QPoint(300, 100)}) {
+        ASSERT_NO_FATAL_FAILURE(moveTo(panel, to));
+        ASSERT_TRUE(X11Probe::waitFor([&] {
+            const auto shown = probe.shownWindow(panel);
+            return shown && right.contains(shown->center()) == right.contains(to);
+        })) << to.x();
+        EXPECT_TRUE(showsWhatItLaysOut(panel, right.contains(to) ? 1.5 : 1)) << "moved to " << to.x();
+    }
+
+    for (const TrayWindow& window : trayWindows) {
+        ASSERT_TRUE(openFromTray(window)) << window.title.toStdString();
+        EXPECT_TRUE(showsWhatItLaysOut(window.title));
+        ASSERT_NO_FATAL_FAILURE(close(window.title));
+    }
+}
+
+// Not under xfwm4, which takes the monitors from their outputs and knows only the left one here.
+INSTANTIATE_TEST_SUITE_P(WindowManagers, MixedScalePair, ::testing::Values("openbox", "fluxbox", "icewm"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+namespace {
+
+// A tiling window manager tiles a window unless it floats it: i3 floats a dialog, or a window of one fixed
+// size.
+class TilingWindowManager : public UnderWindowManager, public ::testing::WithParamInterface<const char*> {
+protected:
+    TilingWindowManager()
+        : UnderWindowManager(GetParam(), {1440, 900}) {}
+};
+
+} // namespace
+
+// Settings lays itself out to the size X shows, whatever pane it shows: i3 tiled it to the screen, which its
+// panes are not laid out for, and refused its resizes, leaving copies of its footer in the tile.
+TEST_P(TilingWindowManager, SettingsIsShownAtTheSizeItLaysItselfOutTo) {
+    ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(showsWhatItLaysOut(settingsTitle, 1));
+    // The Clock pane is wider than General.
+    for (const QString pane : {"Clock", "General"}) {
+        const std::optional<Extent> before = extentOf(settingsTitle);
+        ASSERT_TRUE(before);
+        const auto button = control(*window, "push button", pane);
+        ASSERT_TRUE(button && button->doAction("Press")) << pane.toStdString();
+        ASSERT_TRUE(X11Probe::waitFor([&] {
+            const auto now = extentOf(settingsTitle);
+            return now && now->laidOut.width() != before->laidOut.width();
+        })) << pane.toStdString()
+            << ": " << describe(extentOf(settingsTitle));
+        EXPECT_TRUE(showsWhatItLaysOut(settingsTitle, 1)) << "after pressing " << pane.toStdString();
+    }
+}
+
+// Setup and each window opened over it float at their own size, in front of setup.
+TEST_P(TilingWindowManager, EveryWindowFloatsAtItsOwnSize) {
+    ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
+    ASSERT_TRUE(quillmere.start({"--show-onboarding"}));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(setupTitle).has_value(); }, 10000));
+    EXPECT_TRUE(showsWhatItLaysOut(setupTitle, 1));
+    for (const TrayWindow& window : trayWindows) {
+        ASSERT_TRUE(openFromTray(window)) << window.title.toStdString();
+        EXPECT_TRUE(showsWhatItLaysOut(window.title, 1));
+        EXPECT_TRUE(X11Probe::waitFor([&] {
+            const QStringList stacked = probe.stackedTitles();
+            return stacked.lastIndexOf(window.title) > stacked.lastIndexOf(setupTitle);
+        })) << window.title.toStdString();
+        ASSERT_NO_FATAL_FAILURE(close(window.title));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TilingWindowManager, ::testing::Values("i3"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+namespace {
+
+// No window manager at all: the X server gives the keyboard focus to whichever window asks for it.
+class NoWindowManager : public UnderWindowManager {
+protected:
+    NoWindowManager()
+        : UnderWindowManager("none", {1440, 900}) {}
+};
+
+} // namespace
+
+// A window opened over setup and closed with Escape hands the keyboard focus back to setup, which the X
+// server would otherwise give to no window.
+TEST_F(NoWindowManager, SetupGetsTheFocusBackWhenAWindowOverItCloses) {
+    ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
+    ASSERT_TRUE(quillmere.start({"--show-onboarding"}));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.focusedWindowTitle() == setupTitle; }, 10000))
+        << probe.focusedWindowTitle().toStdString();
+    for (const TrayWindow& window : trayWindows) {
+        ASSERT_TRUE(openFromTray(window)) << window.title.toStdString();
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.focusedWindowTitle() == window.title; }, 10000))
+            << window.title.toStdString() << ": " << probe.focusedWindowTitle().toStdString();
+        X11Probe::xdotool({"key", "Escape"});
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(window.title); }, 5000))
+            << window.title.toStdString();
+        EXPECT_TRUE(X11Probe::waitFor([&] { return probe.focusedWindowTitle() == setupTitle; }, 5000))
+            << "after " << window.title.toStdString() << ": '" << probe.focusedWindowTitle().toStdString()
+            << "'";
+    }
+}
