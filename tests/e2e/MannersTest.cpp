@@ -61,8 +61,10 @@ TEST_F(Manners, HelpAndVersionPrintAndExitWithoutStartingAnything) {
 TEST_F(Manners, WithoutADisplayItSaysSoInOneLineAndExits) {
     env.unset("QT_QPA_PLATFORM");
     const std::pair<const char*, const char*> cases[] = {
-        {nullptr, "Quillmere needs an X11 display, and DISPLAY is not set."},
-        {":4242", "Quillmere needs an X11 display, and :4242 cannot be opened."},
+        {nullptr, "Quillmere needs an X11 display and none is set: start it from a terminal or the "
+                  "application menu of your desktop, or name the display, as in DISPLAY=:0 quillmere."},
+        {":4242", "Quillmere needs an X11 display and :4242 cannot be opened: check that its X server runs "
+                  "and lets you in (XAUTHORITY), or start Quillmere from a terminal of your desktop."},
     };
     for (const auto& [display, line] : cases) {
         if (display)
