@@ -318,6 +318,46 @@ TEST_F(Setup, AQuickClickOnAShortcutRecorderLeavesTheWindowWhereItIs) {
     })) << "the window moved only with the drag";
 }
 
+// Setup rests the shortcuts; one recorded on its Shortcuts step works as soon as the recorder lets go of the
+// keys, before setup ends.
+TEST_F(Setup, AShortcutRecordedOnTheShortcutsStepWorksBeforeSetupEnds) {
+    Settings settings;
+    settings.lastOnboardingStep = 7; // the shortcuts step
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Set keyboard shortcuts"); }, 10000));
+    std::optional<AccessibleNode> recorder;
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const std::optional<AccessibleNode> row = control("", "Center Pointer");
+        if (!row) return false;
+        for (const AccessibleNode& node : row->descendants())
+            if (node.role() == "push button" && node.description().contains("record a new shortcut"))
+                recorder = node;
+        return recorder.has_value();
+    }));
+    bool focusedRecorder = false;
+    for (int tab = 0; tab < 12 && !focusedRecorder; ++tab) {
+        press("Tab");
+        focusedRecorder = X11Probe::waitFor([&] { return recorder->hasState("focused"); }, 500);
+    }
+    ASSERT_TRUE(focusedRecorder);
+    const QString held = recorder->name();
+    press("BackSpace");
+    ASSERT_TRUE(X11Probe::waitFor([&] { return recorder->name() != held; })) << held.toStdString();
+    press("space");
+    press("F6");
+    ASSERT_TRUE(X11Probe::waitFor([&] { return recorder->name().contains("F6"); }))
+        << recorder->name().toStdString();
+    press("Tab");
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !recorder->hasState("focused"); }));
+
+    X11Probe::xdotool({"mousemove", "100", "120"});
+    press("F6");
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.pointer() == QPoint(720, 450); }))
+        << probe.pointer().x() << "," << probe.pointer().y();
+    EXPECT_TRUE(setupWindow()) << "setup is still open";
+}
+
 // A desktop whose window manager holds Super+Shift+Up, the default of Show/Hide Items, and a user who gave
 // F5 to both Center Pointer and Wipe App Icons: the Shortcuts step marks each refused row as the General
 // pane does, and why, and leaves the row that runs F5 unmarked.
