@@ -27,13 +27,22 @@ protected:
     QuillmereProcess second;
 };
 
+// The machine id as libdbus reads it: D-Bus's own file first, then the system's.
+QByteArray machineID() {
+    for (const char* path : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
+        QFile file(QString::fromLatin1(path));
+        if (file.open(QIODevice::ReadOnly))
+            if (const QByteArray id = file.readAll().trimmed(); !id.isEmpty()) return id;
+    }
+    return {};
+}
+
 // dbus-launch records a bus it starts for an X display as the owner of this selection on that display.
 QByteArray autolaunchSelection() {
-    QFile machineID(QStringLiteral("/etc/machine-id"));
-    if (!machineID.open(QIODevice::ReadOnly)) return {};
+    const QByteArray id = machineID();
     const passwd* user = getpwuid(getuid());
-    if (!user) return {};
-    return "_DBUS_SESSION_BUS_SELECTION_" + QByteArray(user->pw_name) + '_' + machineID.readAll().trimmed();
+    if (id.isEmpty() || !user) return {};
+    return "_DBUS_SESSION_BUS_SELECTION_" + QByteArray(user->pw_name) + '_' + id;
 }
 } // namespace
 
