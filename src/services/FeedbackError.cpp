@@ -26,16 +26,16 @@ QString FeedbackError::userMessage() const {
         return QStringLiteral("The feedback service's address cannot be used: it must start with https:// "
                               "(or be http to this computer). Nothing was sent.");
     case Kind::redirectRefused:
-        return QStringLiteral("The feedback server redirected your message, and Quillmere does not follow "
-                              "such a redirect, so "
-                              "nothing was delivered. The service may have moved: check its address in "
-                              "Quillmere.conf.") +
+        return QStringLiteral(
+                   "The feedback server redirected your message, and Quillmere does not follow such "
+                   "a redirect, so nothing was delivered. The service may have moved: check its "
+                   "address in Quillmere.conf.") +
                orWriteToSupport();
     case Kind::answerTooLarge:
         return QStringLiteral(
-                   "The feedback server answered with more than a reply may hold, so Quillmere "
-                   "cannot tell whether your message arrived. The address in Quillmere.conf may not "
-                   "be the feedback service's: check it before sending again.") +
+                   "The feedback server answered with more than a reply may hold, so Quillmere cannot "
+                   "tell whether your message arrived. The address in Quillmere.conf may not be the "
+                   "feedback service's: check it before sending again.") +
                orWriteToSupport();
     case Kind::invalidResponse:
         break;
