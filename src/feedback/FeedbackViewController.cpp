@@ -30,12 +30,16 @@ const QRegularExpression& emailPattern() {
     return pattern;
 }
 
+// Points to help only where there is some: the support address, else the support page, else nowhere.
 QString introduction() {
-    const QString support = ServiceConfig::supportEmail();
-    return QStringLiteral(
-               "Thanks for using Quillmere, we'd love to hear how you use it and how we can improve "
-               "it. To get help with issues using Quillmere, close this form and contact ") +
-           (support.isEmpty() ? QStringLiteral("us") : support) + QLatin1Char('.');
+    const QString thanks = QStringLiteral(
+        "Thanks for using Quillmere, we'd love to hear how you use it and how we can improve it.");
+    const QString help = QStringLiteral(" To get help with issues using Quillmere, close this form and %1.");
+    if (const QString support = ServiceConfig::supportEmail(); !support.isEmpty())
+        return thanks + help.arg(QStringLiteral("contact ") + support);
+    if (const QUrl page = ServiceConfig::supportURL(); page.isValid())
+        return thanks + help.arg(QStringLiteral("visit ") + page.toDisplayString());
+    return thanks;
 }
 
 void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {

@@ -3,6 +3,7 @@
 #include "onboarding/OnboardingShortcutItem.h"
 #include "onboarding/OnboardingStepTitle.h"
 #include "prefs/general/ShortcutRefusalWarning.h"
+#include "shortcuts/KeyboardShortcutView.h"
 #include "ui/Divider.h"
 #include "ui/SaveErrorLabel.h"
 
@@ -46,6 +47,7 @@ OnboardingShortcutsView::OnboardingShortcutsView(OnboardingViewModel& viewModel,
     list->setContentsMargins(24, 20, 24, 0);
     list->setSpacing(0);
     QList<ShortcutRefusalWarning*> warnings;
+    QList<KeyboardShortcutView*> recorders;
     for (std::size_t i = 0; i < contents.size(); ++i) {
         if (i > 0) {
             list->addSpacing(dividerPadding);
@@ -55,8 +57,10 @@ OnboardingShortcutsView::OnboardingShortcutsView(OnboardingViewModel& viewModel,
         rows[i] = new OnboardingShortcutItem(contents[i], forPreview, this);
         list->addWidget(rows[i]);
         if (rows[i]->refusalWarning()) warnings << rows[i]->refusalWarning();
+        if (rows[i]->recorder()) recorders << rows[i]->recorder();
     }
     ShortcutRefusalWarning::refreshTogether(warnings);
+    KeyboardShortcutView::shareTextSize(recorders);
     column->addLayout(list);
     column->addWidget(new SaveErrorLabel(this));
     column->addStretch(1);

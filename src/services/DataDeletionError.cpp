@@ -12,6 +12,16 @@ QString DataDeletionError::errorDescription() const {
             .arg(number == 1 ? QString() : QStringLiteral("s"));
     case Kind::invalidResponse:
         return QStringLiteral("Invalid response from server. Please try again.");
+    case Kind::redirectRefused:
+        return QStringLiteral(
+            "The deletion server redirected the request, and Quillmere does not follow such a "
+            "redirect, so nothing was delivered. The service may have moved: check its "
+            "address in Quillmere.conf.");
+    case Kind::answerTooLarge:
+        return QStringLiteral(
+            "The deletion server answered with more than a reply may hold, so Quillmere cannot "
+            "tell whether your request arrived. The address in Quillmere.conf may not be the "
+            "deletion service's: check it before asking again.");
     case Kind::noUserIdentifier:
         break;
     }

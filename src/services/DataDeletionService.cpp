@@ -76,9 +76,11 @@ void DataDeletionService::requestDataDeletion(Completion done) {
         case Http::Answer::Kind::transportFailure:
         case Http::Answer::Kind::deadlinePassed:
             return done({DataDeletionError::networkError(answer.error)});
-        case Http::Answer::Kind::notHttp:
         case Http::Answer::Kind::refusedRedirect:
+            return done({DataDeletionError::redirectRefused()});
         case Http::Answer::Kind::tooLarge:
+            return done({DataDeletionError::answerTooLarge()});
+        case Http::Answer::Kind::notHttp:
             return done({DataDeletionError::invalidResponse()});
         case Http::Answer::Kind::status:
             break;

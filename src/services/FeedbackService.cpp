@@ -43,9 +43,11 @@ std::optional<FeedbackError> judged(const Http::Answer& answer) {
     case Http::Answer::Kind::transportFailure:
     case Http::Answer::Kind::deadlinePassed:
         return FeedbackError::networkError();
-    case Http::Answer::Kind::notHttp:
     case Http::Answer::Kind::refusedRedirect:
+        return FeedbackError::redirectRefused();
     case Http::Answer::Kind::tooLarge:
+        return FeedbackError::answerTooLarge();
+    case Http::Answer::Kind::notHttp:
         break;
     }
     return FeedbackError::invalidResponse();

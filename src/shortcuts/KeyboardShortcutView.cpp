@@ -289,6 +289,7 @@ void KeyboardShortcutView::refresh() {
     setAccessibleDescription(noticeText.isEmpty() ? localized("help_string") : noticeText);
     updateGeometry();
     update();
+    repaintTextSizeGroup();
 }
 
 QFont KeyboardShortcutView::labelFont() const {
@@ -306,9 +307,33 @@ QRect KeyboardShortcutView::textArea() const {
     return {4, 0, width() - height() - 4, height()};
 }
 
+QFont KeyboardShortcutView::textFont() const {
+    QFont font = fittedFont();
+    if (!textSizeGroup) return font;
+    for (const QPointer<KeyboardShortcutView>& other : *textSizeGroup)
+        if (other && other != this)
+            font.setPointSizeF(qMin(font.pointSizeF(), other->fittedFont().pointSizeF()));
+    return font;
+}
+
+void KeyboardShortcutView::shareTextSize(const QList<KeyboardShortcutView*>& views) {
+    const auto group = std::make_shared<QList<QPointer<KeyboardShortcutView>>>();
+    for (KeyboardShortcutView* view : views) {
+        group->append(view);
+        view->textSizeGroup = group;
+    }
+}
+
+// Another recorder's text or size changes the size this one's text is drawn at.
+void KeyboardShortcutView::repaintTextSizeGroup() {
+    if (!textSizeGroup) return;
+    for (const QPointer<KeyboardShortcutView>& other : *textSizeGroup)
+        if (other && other != this) other->update();
+}
+
 // A long combination ("Super+Ctrl+Alt+Shift+Page Down") takes a smaller font, down to a legible size; it
 // is elided beyond that.
-QFont KeyboardShortcutView::textFont() const {
+QFont KeyboardShortcutView::fittedFont() const {
     QFont font = labelFont();
     const QString text = shownText();
     const int width = textArea().width();
@@ -320,6 +345,7 @@ QFont KeyboardShortcutView::textFont() const {
 }
 
 void KeyboardShortcutView::resizeEvent(QResizeEvent*) {
+    repaintTextSizeGroup();
     const int side = height();
     button->setGeometry(width() - side, -3 + (height() - side) / 2 + 3, side, side);
     button->setIconSize(QSize(side * 2 / 3, side * 2 / 3));

@@ -8,6 +8,7 @@
 #include <QUndoStack>
 #include <QVariantMap>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class KeyboardShortcutViewDelegate;
@@ -63,6 +64,8 @@ public:
     // of it fits down to a legible size.
     QRect textArea() const;
     QFont textFont() const;
+    // Recorders shown together draw their texts at one size: the largest at which each of them fits.
+    static void shareTextSize(const QList<KeyboardShortcutView*>& views);
     QToolButton* clearButton() const { return button; }
     quint64 inputModifiers() const { return heldModifiers; }
 
@@ -111,6 +114,9 @@ private:
     void resumeHotKeys();
     void setRecording(bool value);
     QFont labelFont() const;
+    // The font the text alone would take, before the recorders shown with it have their say.
+    QFont fittedFont() const;
+    void repaintTextSizeGroup();
     QString shownText() const;
     static QString localized(const char* key);
 
@@ -129,4 +135,5 @@ private:
     QString placeholder;
     QString noticeText;
     QTimer blink;
+    std::shared_ptr<QList<QPointer<KeyboardShortcutView>>> textSizeGroup;
 };

@@ -27,13 +27,22 @@ protected:
     QuillmereProcess second;
 };
 
+// The machine id as libdbus reads it: D-Bus's own file first, then the system's.
+QByteArray machineID() {
+    for (const char* path : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
+        QFile file(QString::fromLatin1(path));
+        if (file.open(QIODevice::ReadOnly))
+            if (const QByteArray id = file.readAll().trimmed(); !id.isEmpty()) return id;
+    }
+    return {};
+}
+
 // dbus-launch records a bus it starts for an X display as the owner of this selection on that display.
 QByteArray autolaunchSelection() {
-    QFile machineID(QStringLiteral("/etc/machine-id"));
-    if (!machineID.open(QIODevice::ReadOnly)) return {};
+    const QByteArray id = machineID();
     const passwd* user = getpwuid(getuid());
-    if (!user) return {};
-    return "_DBUS_SESSION_BUS_SELECTION_" + QByteArray(user->pw_name) + '_' + machineID.readAll().trimmed();
+    if (id.isEmpty() || !user) return {};
+    return "_DBUS_SESSION_BUS_SELECTION_" + QByteArray(user->pw_name) + '_' + id;
 }
 } // namespace
 
@@ -61,8 +70,10 @@ TEST_F(Manners, HelpAndVersionPrintAndExitWithoutStartingAnything) {
 TEST_F(Manners, WithoutADisplayItSaysSoInOneLineAndExits) {
     env.unset("QT_QPA_PLATFORM");
     const std::pair<const char*, const char*> cases[] = {
-        {nullptr, "Quillmere needs an X11 display, and DISPLAY is not set."},
-        {":4242", "Quillmere needs an X11 display, and :4242 cannot be opened."},
+        {nullptr, "Quillmere needs an X11 display and none is set: start it from a terminal or the "
+                  "application menu of your desktop, or name the display, as in DISPLAY=:0 quillmere."},
+        {":4242", "Quillmere needs an X11 display and :4242 cannot be opened: check that its X server runs "
+                  "and lets you in (XAUTHORITY), or start Quillmere from a terminal of your desktop."},
     };
     for (const auto& [display, line] : cases) {
         if (display)

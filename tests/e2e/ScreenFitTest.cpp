@@ -573,6 +573,12 @@ class ShortMonitorOfAnotherScale : public MonitorOfAnotherScale {
 protected:
     explicit ShortMonitorOfAnotherScale(QString manager = QStringLiteral("openbox"))
         : MonitorOfAnotherScale({1366, 768}, std::move(manager)) {}
+    void SetUp() override {
+        MonitorOfAnotherScale::SetUp();
+        // A build that names its support address, as a package does: the feedback form's introduction then
+        // says where to write, and the form is too tall for this monitor at its scale.
+        UserDefaults::setValue(QStringLiteral("feedback/supportEmail"), QStringLiteral("help@example.org"));
+    }
 
     // Moves the window onto the short monitor and back once it has taken the scale there (at least twice
     // as wide, a pane that now scrolls wider by its scroll bar) and been cut to the monitor's height; it

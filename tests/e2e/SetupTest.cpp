@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -71,6 +72,34 @@ protected:
             press("space");
             ASSERT_TRUE(X11Probe::waitFor([&] { return shows(title); }, 10000)) << title.toStdString();
         }
+    }
+    // Starts the program with these settings at setup's Shortcuts step and waits until it shows.
+    void launchToShortcutsStep(Settings settings) {
+        settings.lastOnboardingStep = 7;
+        ASSERT_TRUE(stored.write(settings));
+        ASSERT_NO_FATAL_FAILURE(launchToSetup());
+        ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Set keyboard shortcuts"); }, 10000));
+    }
+    // The shortcut recorder in the row of that name, once its description is as wanted.
+    std::optional<AccessibleNode> recorderOf(const QString& row,
+                                             const std::function<bool(const QString&)>& described) const {
+        std::optional<AccessibleNode> recorder;
+        X11Probe::waitFor([&] {
+            const std::optional<AccessibleNode> found = control("", row);
+            if (!found) return false;
+            for (const AccessibleNode& node : found->descendants())
+                if (node.role() == "push button" && described(node.description())) recorder = node;
+            return recorder.has_value();
+        });
+        return recorder;
+    }
+    // Presses Tab until the node has the keyboard focus.
+    static bool tabTo(const AccessibleNode& node) {
+        for (int tab = 0; tab < 12; ++tab) {
+            press("Tab");
+            if (X11Probe::waitFor([&] { return node.hasState("focused"); }, 500)) return true;
+        }
+        return false;
     }
     // Starts Quillmere again and lets it pass the launch step that would open setup.
     void relaunchExpectingNoSetup(const char* why) {
@@ -318,6 +347,32 @@ TEST_F(Setup, AQuickClickOnAShortcutRecorderLeavesTheWindowWhereItIs) {
     })) << "the window moved only with the drag";
 }
 
+// Setup rests the shortcuts; one recorded on its Shortcuts step works as soon as the recorder lets go of the
+// keys, before setup ends.
+TEST_F(Setup, AShortcutRecordedOnTheShortcutsStepWorksBeforeSetupEnds) {
+    ASSERT_NO_FATAL_FAILURE(launchToShortcutsStep({}));
+    const std::optional<AccessibleNode> recorder =
+        recorderOf("Center Pointer",
+                   [](const QString& description) { return description.contains("record a new shortcut"); });
+    ASSERT_TRUE(recorder);
+    ASSERT_TRUE(tabTo(*recorder));
+    const QString held = recorder->name();
+    press("BackSpace");
+    ASSERT_TRUE(X11Probe::waitFor([&] { return recorder->name() != held; })) << held.toStdString();
+    press("space");
+    press("F6");
+    ASSERT_TRUE(X11Probe::waitFor([&] { return recorder->name().contains("F6"); }))
+        << recorder->name().toStdString();
+    press("Tab");
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !recorder->hasState("focused"); }));
+
+    X11Probe::xdotool({"mousemove", "100", "120"});
+    press("F6");
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.pointer() == QPoint(720, 450); }))
+        << probe.pointer().x() << "," << probe.pointer().y();
+    EXPECT_TRUE(setupWindow()) << "setup is still open";
+}
+
 // A desktop whose window manager holds Super+Shift+Up, the default of Show/Hide Items, and a user who gave
 // F5 to both Center Pointer and Wipe App Icons: the Shortcuts step marks each refused row as the General
 // pane does, and why, and leaves the row that runs F5 unmarked.
@@ -327,12 +382,9 @@ TEST_F(Setup, TheShortcutsStepMarksEachRefusedCombination) {
     expectStderr(
         QRegularExpression("error: Failed to create clear app icons shortcut: F5 is already another"));
     Settings settings;
-    settings.lastOnboardingStep = 7; // the shortcuts step
     settings.centerCursorShortcut = CGSKeyboardShortcutDefinition{2, 96, 0, {}};
     settings.clearAppIconsShortcut = CGSKeyboardShortcutDefinition{3, 96, 0, {}};
-    ASSERT_TRUE(stored.write(settings));
-    ASSERT_NO_FATAL_FAILURE(launchToSetup());
-    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Set keyboard shortcuts"); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(launchToShortcutsStep(settings));
     const auto warning = [&](const QString& row) {
         const std::optional<AccessibleNode> node = control("", row);
         if (!node) return QString();
@@ -355,26 +407,14 @@ TEST_F(Setup, AShortcutHeldElsewhereIsMarkedTheFirstTimeSettingsOpenAfterSetup) 
     ASSERT_TRUE(probe.grabSuperShiftKey("Down"));
     expectStderr(QRegularExpression("error: Failed to create clear app icons shortcut: "));
     ASSERT_TRUE(trayHost.start(probe));
-    Settings settings;
-    settings.lastOnboardingStep = 7; // the shortcuts step
-    ASSERT_TRUE(stored.write(settings));
-    ASSERT_NO_FATAL_FAILURE(launchToSetup());
-    ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Set keyboard shortcuts"); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(launchToShortcutsStep({}));
     // The step's recorder says it too, as the pane's does.
-    std::optional<AccessibleNode> recorder;
-    ASSERT_TRUE(X11Probe::waitFor([&] {
-        for (const AccessibleNode& node : control("", "Wipe App Icons")->descendants())
-            if (node.role() == "push button" &&
-                node.description() == "Not active: another program uses this shortcut")
-                recorder = node;
-        return recorder.has_value();
-    }));
-    bool focusedRecorder = false;
-    for (int tab = 0; tab < 10 && !focusedRecorder; ++tab) {
-        press("Tab");
-        focusedRecorder = X11Probe::waitFor([&] { return recorder->hasState("focused"); }, 500);
-    }
-    ASSERT_TRUE(focusedRecorder);
+    const std::optional<AccessibleNode> recorder =
+        recorderOf("Wipe App Icons", [](const QString& description) {
+            return description == "Not active: another program uses this shortcut";
+        });
+    ASSERT_TRUE(recorder);
+    ASSERT_TRUE(tabTo(*recorder));
     ASSERT_TRUE(control("push button", "Next")->doAction("Press"));
     const auto click = [&](const QString& name) {
         std::optional<AccessibleNode> button;

@@ -19,7 +19,7 @@ TEST(StderrCheck, CountsErrorsAndQtWarningsButNotTheProgramsOwnLowerLevels) {
         {"Warning: Setting a new default format with a different version or profile", true},
         {"(quillmere:1234): GLib-GObject-WARNING **: 10:00:00.000: invalid cast", true},
         {"libpng error: bad header", true},
-        {"Quillmere needs an X11 display, and DISPLAY is not set.", false},
+        {"Quillmere needs an X11 display and none is set: start it from a terminal of your desktop.", false},
         {"Quillmere: the settings file was moved aside", false},
     };
     for (const auto& [line, problem] : cases)

@@ -273,16 +273,34 @@ TEST_F(Form, APasteOfAnySizeIsCutToWhatTheFieldHoldsAndTheFormSaysSo) {
         << "however the text comes in";
 }
 
-TEST(FeedbackForm, TheSupportAddressFromTheSettingsIsShownAsWritten) {
-    TempEnv env;
-    const QString address = QStringLiteral("<a href=\"file:///etc/passwd\">help</a>");
-    UserDefaults::setValue("feedback/supportEmail", address);
-    FeedbackRateLimiter limiter;
-    FeedbackService service({}, limiter, {});
-    FeedbackViewController form(service, limiter, {});
-    form.grab();
-    EXPECT_EQ(form.supportEmailLabel->textFormat(), Qt::PlainText);
-    EXPECT_TRUE(form.supportEmailLabel->text().contains(address));
+// The introduction sends the user to the support address as written, else to the support page, and
+// names no one to contact when neither is set.
+TEST(FeedbackForm, TheIntroductionPointsToHelpOnlyWhereThereIsSome) {
+    const QString thanks =
+        "Thanks for using Quillmere, we'd love to hear how you use it and how we can improve it.";
+    const QString help = " To get help with issues using Quillmere, close this form and ";
+    const QString markup = QStringLiteral("<a href=\"file:///etc/passwd\">help</a>");
+    const struct {
+        QString address, page, said;
+    } cases[] = {
+        {markup, "https://example.org/help", thanks + help + "contact " + markup + "."},
+        {"", "https://example.org/help", thanks + help + "visit https://example.org/help."},
+        {"", "ftp://example.org/help", thanks},
+        {"", "", thanks},
+    };
+    for (const auto& c : cases) {
+        TempEnv env;
+        UserDefaults::setValue("feedback/supportEmail", c.address);
+        UserDefaults::setValue("links/supportURL", c.page);
+        FeedbackRateLimiter limiter;
+        FeedbackService service({}, limiter, {});
+        FeedbackViewController form(service, limiter, {});
+        form.grab();
+        EXPECT_EQ(form.supportEmailLabel->textFormat(), Qt::PlainText);
+        EXPECT_EQ(form.supportEmailLabel->text().toStdString(), c.said.toStdString());
+    }
+    UserDefaults::remove(QStringLiteral("feedback/supportEmail"));
+    UserDefaults::remove(QStringLiteral("links/supportURL"));
 }
 
 // A build that names no feedback service says so plainly as the form opens, with Submit off, and points

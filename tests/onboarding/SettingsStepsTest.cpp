@@ -202,6 +202,30 @@ TEST_F(SettingsSteps, ShortcutRowsShowTheStoredDefaultsWithTheirIcons) {
     EXPECT_EQ(preview.rows[1]->findChildren<QLabel*>().last()->text(), "Click to record");
 }
 
+// The three recorders write their combinations at one size, the largest at which the longest fits, and
+// follow a recording that needs a smaller one.
+TEST_F(SettingsSteps, ShortcutRowsWriteTheirCombinationsAtOneSize) {
+    auto view = show<OnboardingShortcutsView>();
+    const auto expectOneFittingSize = [&](const char* when) {
+        const QFont first = view->rows[0]->recorder()->textFont();
+        for (OnboardingShortcutItem* row : view->rows) {
+            KeyboardShortcutView* recorder = row->recorder();
+            const QFont font = recorder->textFont();
+            EXPECT_EQ(font.pointSizeF(), first.pointSizeF())
+                << when << ": " << recorder->displayText().toStdString();
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(recorder->displayText()),
+                      recorder->textArea().width())
+                << when << ": " << recorder->displayText().toStdString();
+        }
+    };
+    expectOneFittingSize("the defaults");
+    const double before = view->rows[0]->recorder()->textFont().pointSizeF();
+    view->rows[2]->recorder()->setShortcut(
+        KeyboardShortcutView::Shortcut{121, 0x60000}); // Ctrl+Shift+Page Down
+    expectOneFittingSize("a longer combination");
+    EXPECT_LT(view->rows[0]->recorder()->textFont().pointSizeF(), before);
+}
+
 // A full disk: each step that stores at once says why under its controls, and the next write that
 // succeeds stores what was set.
 TEST_F(SettingsSteps, LayoutAndShortcutsSayWhyAChangeIsNotStoredUntilAWriteStoresIt) {

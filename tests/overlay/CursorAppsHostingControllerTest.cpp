@@ -1,5 +1,6 @@
 #include "overlay/CursorAppsHostingController.h"
 
+#include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
 #include "overlay/CursorAppsVC.h"
 #include "overlay/CursorAppsWindow.h"
@@ -30,8 +31,10 @@ protected:
 } // namespace
 
 TEST_F(OverlayHosting, FramesRunOnlyWhileAPulsingTimerIsOnScreen) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display";
     model.setActiveTimers({timer(50)});
-    if (!window.isVisible()) GTEST_SKIP() << "needs an X display";
+    // The picture goes out from the event loop.
+    ASSERT_TRUE(waitUntil([this] { return window.isVisible(); }, 5000)) << "the items never showed";
     EXPECT_FALSE(hosting.animating()) << "a calm timer needs no frames";
 
     model.setActiveTimers({timer(5)});

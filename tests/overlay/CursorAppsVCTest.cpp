@@ -21,6 +21,11 @@
 #include <thread>
 
 namespace {
+// The still timer runs on real time: a gap this long between two moves lets it come due, and such a round of
+// moves is made again, up to this many times.
+constexpr qint64 stall = 800;
+constexpr int stalledRounds = 5;
+
 class OverlayContent : public ::testing::Test {
 protected:
     OverlayContent()
@@ -58,20 +63,26 @@ TEST_F(OverlayContent, TypingHidesUntilThePointerMovesAgain) {
 }
 
 // Each move puts the still fade off until a second after it, however long the pointer keeps moving.
+// A round in which the machine stalled for most of a second between two moves shows nothing and is moved
+// again.
 TEST_F(OverlayContent, MovingKeepsTheMovingOpacityUntilASecondAfterTheLastMove) {
-    vc.pointerDidMove();
-    ASSERT_DOUBLE_EQ(settle(), 0.2);
-    QElapsedTimer moving, sinceMove;
-    moving.start();
-    sinceMove.start();
+    QElapsedTimer moving;
     qint64 longestGap = 0;
-    while (moving.elapsed() < 1500) {
-        longestGap = std::max(longestGap, sinceMove.restart());
+    for (int round = 0; round < stalledRounds && (round == 0 || longestGap > stall); ++round) {
         vc.pointerDidMove();
-        runEventLoopFor(20);
-        if (!qFuzzyCompare(window.containerOpacity(), 0.2)) break;
+        ASSERT_DOUBLE_EQ(settle(), 0.2);
+        QElapsedTimer sinceMove;
+        moving.start();
+        sinceMove.start();
+        longestGap = 0;
+        while (moving.elapsed() < 1500) {
+            longestGap = std::max(longestGap, sinceMove.restart());
+            vc.pointerDidMove();
+            runEventLoopFor(20);
+            if (!qFuzzyCompare(window.containerOpacity(), 0.2)) break;
+        }
     }
-    if (longestGap > 800) GTEST_SKIP() << "the machine stalled between two moves for " << longestGap << " ms";
+    if (longestGap > stall) GTEST_SKIP() << "the machine stalled between two moves in every round";
     EXPECT_DOUBLE_EQ(window.containerOpacity(), 0.2)
         << "faded back after " << moving.elapsed() << " ms of moving";
     const qint64 lastMove = moving.elapsed();
@@ -311,25 +322,31 @@ TEST_F(FollowingOffMain, AnEdgeBetweenScreensIsLeftToTheMainThread) {
 
 // The still timer sees the moves made off the main thread, however long they go on.
 TEST_F(FollowingOffMain, TheStillFadeWaitsASecondAfterTheLastMoveOffTheMainThread) {
-    QElapsedTimer moving, sinceMove;
-    moving.start();
-    sinceMove.start();
+    QElapsedTimer moving;
     qint64 longestGap = 0;
     int offMain = 0;
-    QPoint p = start;
-    // The event loop does not run meanwhile, so the still timer comes due with the moves made off it.
-    while (moving.elapsed() < 1500) {
-        longestGap = std::max(longestGap, sinceMove.restart());
-        p += QPoint(offMain % 2 ? 1 : -1, 0);
-        if (follower(p))
-            ++offMain;
-        else
-            moveMain(p);
-        // A hand's pace: the one-second still timer runs on real time, which has to pass while moving.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int round = 0; round < stalledRounds && (round == 0 || longestGap > stall); ++round) {
+        if (round > 0) steady();
+        QElapsedTimer sinceMove;
+        moving.start();
+        sinceMove.start();
+        longestGap = 0;
+        offMain = 0;
+        QPoint p = start;
+        // The event loop does not run meanwhile, so the still timer comes due with the moves made off it.
+        while (moving.elapsed() < 1500) {
+            longestGap = std::max(longestGap, sinceMove.restart());
+            p += QPoint(offMain % 2 ? 1 : -1, 0);
+            if (follower(p))
+                ++offMain;
+            else
+                moveMain(p);
+            // A hand's pace: the one-second still timer runs on real time, which has to pass while moving.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
     const qint64 lastMove = moving.elapsed();
-    if (longestGap > 800) GTEST_SKIP() << "the machine stalled between two moves for " << longestGap << " ms";
+    if (longestGap > stall) GTEST_SKIP() << "the machine stalled between two moves in every round";
     EXPECT_GT(offMain, 20);
     EXPECT_TRUE(waitUntil([this] { return window.containerOpacity() > 0.2; }, 4000));
     EXPECT_GE(moving.elapsed() - lastMove, 900) << "the still fade starts a second after the last move";

@@ -73,7 +73,7 @@ TEST_F(Delivery, FailuresAreReportedAndDoNotCount) {
     EXPECT_TRUE(limiter.loadTimestamps().isEmpty());
 
     server.queue({302, {}, {{"Location", "http://feedback.example.invalid/feedback"}}});
-    EXPECT_EQ(send(proxy()), FeedbackError::invalidResponse()) << "no redirect to plain http elsewhere";
+    EXPECT_EQ(send(proxy()), FeedbackError::redirectRefused()) << "no redirect to plain http elsewhere";
     server.queue({307, {}, {{"Location", (server.url().toString() + "/moved").toUtf8()}}});
     EXPECT_EQ(send(proxy()), std::nullopt) << "a redirect on this machine is followed";
     EXPECT_EQ(server.requests.last().path(), "/moved");

@@ -120,10 +120,23 @@ Response flagsOff() {
     return {200, R"({"flags":{"timer-feature":{"enabled":false}}})"};
 }
 
-const QString invalidFeedback = "Received an invalid response from the server. Please try again.";
+// What happened and what the user can do, for each kind of bad answer.
+const QString redirectedFeedback =
+    "The feedback server redirected your message, and Quillmere does not follow such a redirect, so nothing "
+    "was delivered. The service may have moved: check its address in Quillmere.conf.";
+const QString oversizedFeedback =
+    "The feedback server answered with more than a reply may hold, so Quillmere cannot tell whether your "
+    "message arrived. The address in Quillmere.conf may not be the feedback service's: check it before "
+    "sending again.";
 const QString unreachableFeedback =
     "Unable to connect to the feedback server. Please check your internet connection and try again.";
-const QString invalidDeletion = "Invalid response from server. Please try again.";
+const QString redirectedDeletion =
+    "The deletion server redirected the request, and Quillmere does not follow such a redirect, so nothing "
+    "was delivered. The service may have moved: check its address in Quillmere.conf.";
+const QString oversizedDeletion =
+    "The deletion server answered with more than a reply may hold, so Quillmere cannot tell whether your "
+    "request arrived. The address in Quillmere.conf may not be the deletion service's: check it before "
+    "asking again.";
 const QString unreachableDeletion = "Unable to connect. Check your internet connection.";
 
 } // namespace
@@ -143,9 +156,9 @@ TEST(HostileServer, EveryRequestKindEndsBoundedAndReportsFailuresAsSuch) {
     const QByteArray otherOrigin = elsewhere.url().toString().toUtf8() + "/after-redirect";
 
     const Case cases[] = {
-        {"feedback", "endless body", endless, {false, invalidFeedback}},
-        {"feedback by mail", "endless body", endless, {false, invalidFeedback}},
-        {"deletion", "endless body", endless, {false, invalidDeletion}},
+        {"feedback", "endless body", endless, {false, oversizedFeedback}},
+        {"feedback by mail", "endless body", endless, {false, oversizedFeedback}},
+        {"deletion", "endless body", endless, {false, oversizedDeletion}},
         {"analytics batch", "endless body", endless, {false, {}}},
         {"flags", "endless body", endless, {false, {}}},
         {"update check", "endless body", endless, {false, "The update feed is larger than 1048576 bytes."}},
@@ -158,10 +171,10 @@ TEST(HostileServer, EveryRequestKindEndsBoundedAndReportsFailuresAsSuch) {
         {"update check", "trickle", trickle, {false, "The update check did not finish within 1.5 seconds."}},
 
         // A POST repeated as a GET would arrive without its body.
-        {"feedback", "301", Response::redirect(301, "/after-redirect"), {false, invalidFeedback}},
-        {"feedback", "302", Response::redirect(302, "/after-redirect"), {false, invalidFeedback}},
-        {"feedback by mail", "303", Response::redirect(303, "/after-redirect"), {false, invalidFeedback}},
-        {"deletion", "302", Response::redirect(302, "/after-redirect"), {false, invalidDeletion}},
+        {"feedback", "301", Response::redirect(301, "/after-redirect"), {false, redirectedFeedback}},
+        {"feedback", "302", Response::redirect(302, "/after-redirect"), {false, redirectedFeedback}},
+        {"feedback by mail", "303", Response::redirect(303, "/after-redirect"), {false, redirectedFeedback}},
+        {"deletion", "302", Response::redirect(302, "/after-redirect"), {false, redirectedDeletion}},
         {"analytics batch", "303", Response::redirect(303, "/after-redirect"), {false, {}}},
         {"flags", "301", Response::redirect(301, "/after-redirect"), {false, {}}},
         {"feedback", "307 keeps the body", Response::redirect(307, "/after-redirect"), {true, {}}},
@@ -172,10 +185,10 @@ TEST(HostileServer, EveryRequestKindEndsBoundedAndReportsFailuresAsSuch) {
         {"feedback by mail",
          "credentials to another origin",
          Response::redirect(307, otherOrigin),
-         {false, invalidFeedback}},
+         {false, redirectedFeedback}},
         {"feedback", "no credentials, another origin", Response::redirect(307, otherOrigin), {true, {}}},
 
-        {"feedback", "redirect loop", loopBack, {false, invalidFeedback}},
+        {"feedback", "redirect loop", loopBack, {false, redirectedFeedback}},
         {"update check", "redirect loop", loopBack, {false, "The update feed redirected too many times."}},
         {"flags", "308 keeps the body", Response::redirect(308, "/after-redirect"), {true, {}}},
     };

@@ -33,9 +33,14 @@ std::optional<QString> DisplayCheck::problem() {
     }
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb"))) return std::nullopt;
-    if (name.isEmpty()) return QStringLiteral("Quillmere needs an X11 display, and DISPLAY is not set.");
+    if (name.isEmpty())
+        return QStringLiteral(
+            "Quillmere needs an X11 display and none is set: start it from a terminal or the application "
+            "menu of your desktop, or name the display, as in DISPLAY=:0 quillmere.");
     if (!opens(name))
-        return QStringLiteral("Quillmere needs an X11 display, and %1 cannot be opened.")
+        return QStringLiteral(
+                   "Quillmere needs an X11 display and %1 cannot be opened: check that its X server runs and "
+                   "lets you in (XAUTHORITY), or start Quillmere from a terminal of your desktop.")
             .arg(QString::fromLocal8Bit(name));
     return std::nullopt;
 }

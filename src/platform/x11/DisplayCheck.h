@@ -8,6 +8,6 @@
 // platform is chosen; elsewhere a Qt platform other than xcb chosen in QT_QPA_PLATFORM is not checked.
 class DisplayCheck {
 public:
-    // One line saying what is missing and, on a Wayland session, what to do; none when the display opens.
+    // One line saying what is missing and what to do; none when the display opens.
     static std::optional<QString> problem();
 };

@@ -8,6 +8,7 @@
 #include "services/FeatureFlags.h"
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
+#include "shortcuts/KeyboardShortcutView.h"
 #include "ui/Look.h"
 #include "ui/ReadingOrder.h"
 #include "ui/SaveErrorLabel.h"
@@ -67,13 +68,16 @@ QWidget* PrefsGeneralView::makeShortcutsSection() {
     auto* rowsColumn = new QVBoxLayout;
     rowsColumn->setSpacing(12);
     QList<ShortcutRefusalWarning*> warnings;
+    QList<KeyboardShortcutView*> recorders;
     for (const Row& row : shortcutRows()) {
         auto* view = new ShortcutRow(row.label, row.shortcutID, section);
         rowsColumn->addWidget(view);
         rowViews << view;
         warnings << view->refusalWarning();
+        recorders << view->recorder();
     }
     ShortcutRefusalWarning::refreshTogether(warnings);
+    KeyboardShortcutView::shareTextSize(recorders);
     column->addLayout(rowsColumn);
     return section;
 }
