@@ -37,6 +37,7 @@
 #include "ui/IndicatorOutlineStyle.h"
 #include "ui/ItemViewAccessibility.h"
 #include "ui/KeptWindows.h"
+#include "ui/ReachableEvents.h"
 #include "windows/PresentedWindows.h"
 
 #include <QApplication>
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(new IndicatorOutlineStyle);
     ItemViewAccessibility::install();
     BoundedChildrenAccessibility::install();
+    ReachableEvents::install();
     AccessibilityBusGuard::install();
     KeptWindows::install();
     SuperKeyTranslator::install();

@@ -248,6 +248,19 @@ std::vector<AccessibleNode> AccessibleNode::children() const {
     return result;
 }
 
+int AccessibleNode::indexInParent() const {
+    GError* error = nullptr;
+    const gint index = atspi_accessible_get_index_in_parent(object.get(), &error);
+    return succeeded(error) ? index : -1;
+}
+
+bool AccessibleNode::listedByParent() const {
+    const std::optional<AccessibleNode> above = parent();
+    if (!above) return true;
+    const std::optional<AccessibleNode> listed = above->child(indexInParent());
+    return listed && listed->object == object;
+}
+
 int AccessibleNode::childCount() const {
     GError* error = nullptr;
     const gint count = atspi_accessible_get_child_count(object.get(), &error);
@@ -382,6 +395,15 @@ AccessibleNode::Reply AccessibleNode::ask(const QString& interface, const QStrin
     if (dbus_message_iter_init(answer, &out)) collectValues(out, reply.values);
     dbus_message_unref(answer);
     return reply;
+}
+
+bool AccessibleNode::setCurrentValue(double value) const {
+    AtspiValue* ranged = atspi_accessible_get_value_iface(object.get());
+    if (!ranged) return false;
+    GError* error = nullptr;
+    const bool done = atspi_value_set_current_value(ranged, value, &error) && succeeded(error);
+    g_object_unref(ranged);
+    return done;
 }
 
 bool AccessibleNode::setText(const QString& text) const {

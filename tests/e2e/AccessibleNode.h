@@ -42,6 +42,10 @@ public:
     };
     std::optional<Range> range() const;
     std::vector<AccessibleNode> children() const;
+    // Where the element says it stands among its parent's children (-1 for nowhere), and whether its
+    // parent lists it there: what a reader asks of an element it hears of, to find where it is.
+    int indexInParent() const;
+    bool listedByParent() const;
     // The number of children the program reports now, and the one it gives at a number as it is asked
     // now (none when it says there is none): a screen reader's two questions, each sent on its own.
     int childCount() const;
@@ -82,11 +86,15 @@ public:
     // element has no such action or it failed.
     bool doAction(const QString& action) const;
     bool grabFocus() const;
+    // Sets a slider's or other ranged element's value as a screen reader does; false when it has no value
+    // or the program refused.
+    bool setCurrentValue(double value) const;
     // Replaces the text of an editable element as a screen reader does (not by typing); false when it has
     // no editable text or the program refused.
     bool setText(const QString& text) const;
 
 private:
+    friend class HeardEvents;
     explicit AccessibleNode(AtspiAccessible* adopted);
     qint64 processId() const;
     void collect(std::vector<AccessibleNode>& into, bool shownOnly) const;
