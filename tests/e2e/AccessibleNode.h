@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@ public:
     QString role() const;
     // A state by its AT-SPI name: "focused", "checked", "showing", "enabled"…
     bool hasState(const char* state) const;
+    // Every state it reports, by its AT-SPI name.
+    QStringList states() const;
     // Where the element lies on the screen.
     QRect extents() const;
     // The text of a label, field or other element with text.
@@ -67,6 +70,8 @@ public:
     std::vector<std::pair<AccessibleNode, AccessibleNode>> shownInsideHidden() const;
     // Role and name, as a failure message lists the element.
     std::string described() const;
+    // Whether both stand for the same element of the program.
+    bool operator==(const AccessibleNode& other) const { return object == other.object; }
 
     // What the program said to a question sent with ask(): whether any answer came before the time ran
     // out, whether it was an error, and the answer's values (numbers, truth values and strings, a

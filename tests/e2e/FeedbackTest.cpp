@@ -163,14 +163,22 @@ TEST_F(Feedback, ARefusedAddressIsToldInWordsAndAsAnInvalidEntry) {
         return label && label->hasState("showing");
     };
     EXPECT_TRUE(X11Probe::waitFor([&] { return email->hasState("invalid-entry"); }));
+    EXPECT_TRUE(heard.heardFrom("object:state-changed:invalid-entry", *email));
     EXPECT_EQ(email->description(), reason);
     EXPECT_TRUE(X11Probe::waitFor(reasonShown));
     EXPECT_FALSE(form->find("push button", "Submit")->hasState("enabled"));
+    const QStringList refused = email->states();
 
-    typeInto(*form, "Email", ".org");
+    // The message field has the focus now; the address is made whole as a reader would.
+    ASSERT_TRUE(email->setText("me@example.org"));
     EXPECT_TRUE(X11Probe::waitFor([&] { return !email->hasState("invalid-entry") && !reasonShown(); }));
     EXPECT_NE(email->description(), reason);
     EXPECT_TRUE(form->find("push button", "Submit")->hasState("enabled"));
+    // Besides the invalid entry, what the field reports refused is what Qt reports of it.
+    QStringList whole = email->states();
+    whole << "invalid-entry";
+    whole.sort();
+    EXPECT_EQ(refused, whole);
     const std::vector<std::string> unlisted = heard.fromUnlistedSources();
     EXPECT_TRUE(unlisted.empty()) << unlisted.size() << " such as " << unlisted.front();
 }

@@ -1,6 +1,7 @@
 // libatspi first: its GLib headers use names that Qt defines as macros.
 #include "e2e/HeardEvents.h"
 
+#include <algorithm>
 #include <atspi/atspi.h>
 #include <set>
 
@@ -36,9 +37,19 @@ void HeardEvents::note(AtspiEvent* event, void* data) {
     g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
 
-std::vector<std::string> HeardEvents::fromUnlistedSources() {
+void HeardEvents::handleArrived() {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
+}
+
+bool HeardEvents::heardFrom(const QString& type, const AccessibleNode& source) {
+    handleArrived();
+    return std::any_of(heard.begin(), heard.end(),
+                       [&](const auto& event) { return event.first == type && event.second == source; });
+}
+
+std::vector<std::string> HeardEvents::fromUnlistedSources() {
+    handleArrived();
     std::vector<std::string> unlisted;
     std::set<AtspiAccessible*> asked;
     for (const auto& [type, source] : heard) {

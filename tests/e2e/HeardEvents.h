@@ -22,8 +22,11 @@ public:
     // where the source says it stands (its type, role, name and that place), once a source; empties
     // what was heard.
     std::vector<std::string> fromUnlistedSources();
+    // Handles what has arrived so far, then says whether an event of that type came from that element.
+    bool heardFrom(const QString& type, const AccessibleNode& source);
 
 private:
+    void handleArrived();
     static void note(AtspiEvent* event, void* data);
 
     qint64 processId;
