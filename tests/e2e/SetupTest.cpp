@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 
@@ -400,6 +401,35 @@ TEST_F(Setup, AShortcutHeldElsewhereIsMarkedTheFirstTimeSettingsOpenAfterSetup) 
             row->find("label", QStringLiteral("Not active: another program uses this shortcut"));
         return warning && warning->hasState("showing");
     })) << quillmere.errors().toStdString();
+}
+
+// A reader's NaN or infinity is no number for a scroll bar either: it stays where the reader put it.
+TEST_F(Setup, ANumberThatIsNotFiniteLeavesAScrollBarAsItWas) {
+    const auto resetResources = qScopeGuard([] { X11Probe::setResources({}); });
+    ASSERT_TRUE(X11Probe::setResources("Xcursor.size: 96\n"));
+    Settings settings;
+    settings.lastOnboardingStep = 6; // the Transparency step, which then scrolls
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
+    std::optional<AccessibleNode> bar;
+    std::optional<AccessibleNode::Range> range;
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] {
+            const std::optional<AccessibleNode> window = setupNode();
+            if (!window) return false;
+            for (const AccessibleNode& node : window->shownInReadingOrder())
+                if (node.role() == "scroll bar" && (range = node.range()) && range->maximum > 0)
+                    return (bar = node).has_value();
+            return false;
+        },
+        10000))
+        << "a scroll bar on the step";
+    ASSERT_TRUE(bar->setCurrentValue(range->maximum));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return bar->range()->current == range->maximum; }));
+    for (const double notANumber : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        bar->setCurrentValue(notANumber);
+        EXPECT_EQ(bar->range()->current, range->maximum) << notANumber;
+    }
 }
 
 // A screen reader counts the children of the Transparency step's scroller while its scroll bar shows; a

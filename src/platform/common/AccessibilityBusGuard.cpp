@@ -5,7 +5,9 @@
 #include <QAccessible>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 // Where Qt's bridge serves every element, each at its interface's id below this path.
@@ -61,6 +63,18 @@ bool runsPastText(const QDBusMessage& message) {
 // would wait for an answer that never comes.
 bool hasNoAnswer(const QDBusMessage& message) {
     return message.interface() == u"org.a11y.atspi.Text" && message.member() == u"GetBoundedRanges";
+}
+
+// A value that is no number (NaN or an infinity) set by a reader: Qt's sliders and scroll bars would take it
+// as their minimum.
+bool setsNoNumber(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (message.interface() != propertiesInterface || message.member() != u"Set" || arguments.size() < 3 ||
+        arguments.at(0).toString() != u"org.a11y.atspi.Value" ||
+        arguments.at(1).toString() != u"CurrentValue")
+        return false;
+    const QVariant value = arguments.at(2).value<QDBusVariant>().variant();
+    return value.typeId() == QMetaType::Double && !std::isfinite(value.toDouble());
 }
 
 // AT-SPI's numbers of the states Qt 6.4's bridge tells, and of the two it leaves out (checkable,
@@ -196,6 +210,9 @@ bool AccessibilityBusGuard::handleMessage(const QDBusMessage& message, const QDB
     if (lacksPropertyName(message) || readsMissingTable(message) || runsPastText(message) ||
         hasNoAnswer(message))
         return false;
+    // Answered as done, with nothing done: a reader's library (libatspi 2.46) brings its program down on an
+    // error answer to a value it set.
+    if (setsNoNumber(message)) return connection.send(message.createReply());
     if (QAccessibleInterface* element = toldShortAsked(message))
         return connection.send(message.createReply(QVariant::fromValue(fullStates(*element))));
     return bridge->handleMessage(message, connection);
