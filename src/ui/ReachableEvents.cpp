@@ -7,9 +7,10 @@ bool listedByParent(QAccessibleEvent* event) {
     QAccessibleInterface* const element = event->accessibleInterface();
     if (!element || !element->isValid()) return true;
     QAccessibleInterface* const parent = element->parent();
+    // A parent being torn down is asked nothing.
+    if (!parent || !parent->isValid()) return true;
     // Where a reader asks the element it stands, the parent must list it: a hidden list lists stand-ins
     // for the rows Qt numbers.
-    if (!parent) return true;
     const int index = parent->indexOfChild(element);
     return index >= 0 && parent->child(index) == element;
 }
