@@ -214,8 +214,9 @@ TEST_F(ReaderInSettings, ANumberThatIsNotFiniteLeavesASliderAsItWas) {
     EXPECT_NEAR(slider->range()->current, 100, 0.01);
 }
 
-// Every element a reader hears of as the panes change, or as a shortcut is recorded, is one it can
-// reach: its parent lists it where it says it stands. Asking that prints no warning either.
+// Every element a reader hears of as the panes change, as a search is typed and a row ticked, or as a
+// shortcut is recorded, is one it can reach: its parent lists it where it says it stands. Asking that
+// prints no warning either, nor does any of it.
 TEST_F(ReaderInSettings, EveryElementAReaderHearsOfIsListedByItsParent) {
     HeardEvents heard(quillmere.processId());
     for (const QString pane : {"Apps", "General", "Design", "Clock", "Timers", "System", "Apps"}) {
@@ -229,6 +230,22 @@ TEST_F(ReaderInSettings, EveryElementAReaderHearsOfIsListedByItsParent) {
             << pane.toStdString() << ": " << unlisted.size() << " such as " << unlisted.front();
     }
 
+    // Typing into the Apps pane's search, which takes the row away, and bringing it back to tick it.
+    const std::optional<AccessibleNode> search = control(*window, "text", "Search apps");
+    const std::optional<AccessibleNode> all = control(*window, "list", "All apps");
+    ASSERT_TRUE(search && all);
+    ASSERT_TRUE(X11Probe::waitFor([&] { return search->grabFocus() && search->hasState("focused"); }));
+    X11Probe::xdotool({"type", "zz"});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !all->find("", "Chat"); }));
+    X11Probe::xdotool({"key", "BackSpace", "BackSpace"});
+    std::optional<AccessibleNode> chat;
+    ASSERT_TRUE(
+        X11Probe::waitFor([&] { return (chat = all->find("", "Chat")) && chat->hasState("showing"); }));
+    ASSERT_TRUE(chat->doAction("Toggle"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return chat->hasState("checked"); }));
+    std::vector<std::string> unlisted = heard.fromUnlistedSources();
+    EXPECT_TRUE(unlisted.empty()) << "searching: " << unlisted.size() << " such as " << unlisted.front();
+
     ASSERT_TRUE(show("General"));
     const std::optional<AccessibleNode> row = control(*window, "", "Wipe App Icons");
     ASSERT_TRUE(row);
@@ -237,8 +254,8 @@ TEST_F(ReaderInSettings, EveryElementAReaderHearsOfIsListedByItsParent) {
     ASSERT_TRUE(X11Probe::waitFor([&] { return control(*row, "push button", "none").has_value(); }));
     X11Probe::xdotool({"key", "ctrl+alt+k"});
     ASSERT_TRUE(X11Probe::waitFor([&] { return control(*row, "push button", "Ctrl+Alt+K").has_value(); }));
-    const std::vector<std::string> unlisted = heard.fromUnlistedSources();
-    EXPECT_TRUE(unlisted.empty()) << unlisted.size() << " such as " << unlisted.front();
+    unlisted = heard.fromUnlistedSources();
+    EXPECT_TRUE(unlisted.empty()) << "recording: " << unlisted.size() << " such as " << unlisted.front();
 }
 
 // Top to bottom, and a label before its control, as the panes show them.
