@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStringListModel>
 #include <QTableWidget>
@@ -124,5 +125,32 @@ TEST(ItemViewAccessibility, ACellAskedForOutsideTheViewIsNothingSelected) {
             }
         });
         EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+    }
+}
+
+// A view's own widgets (its viewport, the holders of its scroll bars) are none of its children: asked where
+// one stands, a list or table says nowhere, without Qt's warning, while every row stays where it is.
+TEST(ItemViewAccessibility, AViewsOwnWidgetsStandNowhereAmongItsRows) {
+    ItemViewAccessibility::install();
+    QStringListModel names({QStringLiteral("Chat"), QStringLiteral("Mail")});
+    QListView list;
+    list.setModel(&names);
+    QTableWidget table(2, 1);
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(&list), static_cast<QAbstractItemView*>(&table)}) {
+        SCOPED_TRACE(view->metaObject()->className());
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view->show();
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view);
+        const QStringList log = capturedLog([&] {
+            for (QWidget* own : {view->viewport(), view->verticalScrollBar()->parentWidget()}) {
+                QAccessibleInterface* widget = QAccessible::queryAccessibleInterface(own);
+                ASSERT_TRUE(widget);
+                EXPECT_EQ(read->indexOfChild(widget), -1) << own->metaObject()->className();
+            }
+        });
+        EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+        for (int i = 0; i < read->childCount(); ++i)
+            EXPECT_EQ(read->indexOfChild(read->child(i)), i);
     }
 }
