@@ -40,6 +40,7 @@
 #include "ui/IndicatorOutlineStyle.h"
 #include "ui/ItemViewAccessibility.h"
 #include "ui/KeptWindows.h"
+#include "ui/ReachableEvents.h"
 #include "windows/PresentedWindows.h"
 
 #include <QApplication>
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(new IndicatorOutlineStyle);
     ItemViewAccessibility::install();
     BoundedChildrenAccessibility::install();
+    ReachableEvents::install();
     AccessibilityBusGuard::install();
     KeptWindows::install();
     FocusReturn::install();

@@ -1,6 +1,7 @@
 #include "feedback/FeedbackViewController.h"
 
 #include "feedback/BoundedTextEdit.h"
+#include "platform/common/RefusedEntry.h"
 #include "services/AnalyticsEvents.h"
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
@@ -50,6 +51,8 @@ void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
 
 const QColor systemRed(0xd7, 0x26, 0x1e);
 
+const QString refusedEmail = QStringLiteral("Please enter a valid email address or leave it blank");
+
 // Room beside a title for what a window manager puts in the title bar: an icon and three buttons.
 constexpr int titleBarFurniture = 140;
 
@@ -89,6 +92,11 @@ void FeedbackViewController::setupUI() {
     emailTextField = new QLineEdit(this);
     emailTextField->setPlaceholderText(QStringLiteral("Optional, for a reply"));
     emailTextField->setAccessibleName(QStringLiteral("Email"));
+    // Red alone tells nothing to a user who does not see it: the reason stands under the field.
+    emailRefusal = new QLabel(refusedEmail, this);
+    emailRefusal->setTextFormat(Qt::PlainText);
+    emailRefusal->setWordWrap(true);
+    setTextColour(emailRefusal, QPalette::WindowText, systemRed);
     auto* message = new BoundedTextEdit(longestMessage, this);
     connect(message, &BoundedTextEdit::truncated, this, [this] {
         showStatus(QStringLiteral("A message holds at most %1 characters; the rest was left out.")
@@ -118,9 +126,10 @@ void FeedbackViewController::setupUI() {
     cancelButton->setAutoDefault(false);
     submitButton->setDefault(true);
 
-    auto* fields = new QFormLayout;
+    fields = new QFormLayout;
     fields->addRow(QStringLiteral("&Name:"), nameTextField);
     fields->addRow(QStringLiteral("&Email:"), emailTextField);
+    fields->addRow(QString(), emailRefusal);
     fields->addRow(QStringLiteral("&Message:"), messageTextView);
     fields->addRow(QString(), includeDiagnosticsCheckbox);
     auto* buttons = new QHBoxLayout;
@@ -152,8 +161,7 @@ FeedbackViewController::Validation FeedbackViewController::validate(const QStrin
     const qsizetype length = UserCharacters::count(text);
     if (length < shortestMessage) return {false, QStringLiteral("Message must be at least 3 characters")};
     if (length > longestMessage) return {false, QStringLiteral("Message must be less than 5000 characters")};
-    if (!address.isEmpty() && !isValidEmail(address))
-        return {false, QStringLiteral("Please enter a valid email address or leave it blank")};
+    if (!address.isEmpty() && !isValidEmail(address)) return {false, refusedEmail};
     return {true, std::nullopt};
 }
 
@@ -179,8 +187,14 @@ FeedbackViewController::Validation FeedbackViewController::validateForm() const 
 void FeedbackViewController::updateSubmitButtonState() {
     submitButton->setEnabled(validateForm().valid && !isSubmitting && service.isConfigured());
     const QString address = emailTextField->text().trimmed();
-    const bool badAddress = !address.isEmpty() && !isValidEmail(address);
-    setTextColour(emailTextField, QPalette::Text, badAddress ? systemRed : palette().color(QPalette::Text));
+    showEmailRefused(!address.isEmpty() && !isValidEmail(address));
+}
+
+void FeedbackViewController::showEmailRefused(bool refused) {
+    setTextColour(emailTextField, QPalette::Text, refused ? systemRed : palette().color(QPalette::Text));
+    fields->setRowVisible(emailRefusal, refused);
+    emailTextField->setAccessibleDescription(refused ? refusedEmail : QString());
+    RefusedEntry::mark(emailTextField, refused);
 }
 
 void FeedbackViewController::showStatus(const QString& text, bool error) {

@@ -11,6 +11,7 @@
 class FeedbackRateLimiter;
 class FeedbackService;
 class QCheckBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -49,6 +50,8 @@ public:
     QLabel* supportEmailLabel = nullptr;
     QLineEdit* nameTextField = nullptr;
     QLineEdit* emailTextField = nullptr;
+    // Why the address is refused, shown under it while it is.
+    QLabel* emailRefusal = nullptr;
     QPlainTextEdit* messageTextView = nullptr;
     QCheckBox* includeDiagnosticsCheckbox = nullptr;
     QLabel* statusLabel = nullptr;
@@ -60,6 +63,7 @@ public:
 private:
     void setupUI();
     void showStatus(const QString& text, bool error);
+    void showEmailRefused(bool refused);
     void showProgress(bool shown);
     void handleSubmissionSuccess(const QVariantMap& properties);
     void handleSubmissionFailure(const FeedbackError& error, const QVariantMap& properties);
@@ -68,6 +72,7 @@ private:
     void showErrorAlert(const FeedbackError& error);
     QMessageBox* showAlert(const QString& title, const QString& text, bool critical);
 
+    QFormLayout* fields = nullptr;
     FeedbackService& service;
     FeedbackRateLimiter& limiter;
     std::function<QString()> distinctIdentifier;

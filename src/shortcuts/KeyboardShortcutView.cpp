@@ -170,8 +170,7 @@ void KeyboardShortcutView::storeShortcut(const std::optional<Shortcut>& value, b
         undoStack->push(change);
     }
     emit shortcutChanged();
-    QAccessibleValueChangeEvent changed(this, spokenText());
-    QAccessible::updateAccessibility(&changed);
+    // A reader hears the new shortcut as the control's new name; the control has no value to tell.
     refresh();
 }
 

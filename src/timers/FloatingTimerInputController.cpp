@@ -1,6 +1,7 @@
 #include "timers/FloatingTimerInputController.h"
 
 #include "platform/common/NotificationCenter.h"
+#include "platform/common/RefusedEntry.h"
 #include "platform/common/Screens.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
@@ -12,6 +13,7 @@
 #include "ui/ScreenKeeper.h"
 #include "ui/WindowPlacement.h"
 
+#include <QLabel>
 #include <QPalette>
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +24,7 @@ constexpr QSize panelSize(200, 40);
 constexpr QRect fieldFrame(8, 6, 184, 28);
 constexpr int flashMilliseconds = 500;
 const QColor invalidTint = QColor::fromRgbF(1.0f, 0.23f, 0.19f, 0.2f);
+const QString refusedText = QStringLiteral("Not a duration: try 5, 1:30 or 25m");
 
 // Beside the pointer: 16 to the right, the panel's lower edge 8 above the pointer; moved onto the pointer's
 // screen where that would leave part of it off.
@@ -81,6 +84,7 @@ void FloatingTimerInputController::close() {
     }
     openPanel = nullptr;
     field = nullptr;
+    refusal = nullptr;
     setOpen(false);
 }
 
@@ -117,9 +121,17 @@ void FloatingTimerInputController::open() {
     input->onCancel = [self = QPointer(this)] {
         if (self) self->close();
     };
+    // The flash alone tells nothing to a user who does not see red: why stands above the field until the
+    // text changes.
+    auto* reason = new QLabel(refusedText, window);
+    reason->setTextFormat(Qt::PlainText);
+    reason->setWordWrap(true);
+    reason->hide();
+    connect(input, &QLineEdit::textChanged, this, [this] { showRefusal(false); });
 
     openPanel = window;
     field = input;
+    refusal = reason;
     ScreenKeeper::watch(window);
     // We take the keyboard so that typing reaches the field at once, whichever window had it before.
     window->show();
@@ -136,7 +148,25 @@ void FloatingTimerInputController::setOpen(bool open) {
     NotificationCenter::defaultCenter().post(panelOpenedOrClosed);
 }
 
+void FloatingTimerInputController::showRefusal(bool refused) {
+    if (!field || !refusal || refusal->isHidden() != refused) return;
+    const int reasonHeight = refused ? refusal->heightForWidth(fieldFrame.width()) : 0;
+    refusal->setGeometry(fieldFrame.left(), fieldFrame.top(), fieldFrame.width(), reasonHeight);
+    refusal->setVisible(refused);
+    field->move(fieldFrame.topLeft() + QPoint(0, reasonHeight));
+    // The panel grows upwards, so that the field stays where it was typed into, above the pointer.
+    const QRect frame = openPanel->geometry();
+    const QSize size(panelSize.width(), panelSize.height() + reasonHeight);
+    openPanel->setFixedSize(size);
+    openPanel->setGeometry(
+        WindowPlacement::onScreenAt(QRect(QPoint(frame.left(), frame.bottom() + 1 - size.height()), size),
+                                    frame.center(), Screens::all()));
+    field->setAccessibleDescription(refused ? refusedText : QString());
+    RefusedEntry::mark(field, refused);
+}
+
 void FloatingTimerInputController::flashInvalid() {
+    showRefusal(true);
     if (field) {
         QPalette tint;
         tint.setColor(QPalette::Base, invalidTint);

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
 class TimerCreator;
 
 // The small floating panel beside the pointer in which the user types a duration for a new timer.
@@ -26,7 +27,8 @@ public:
 
     // Opens the panel at the pointer, or closes it (dropping the typed text) when it is open.
     void toggle();
-    // Starts a timer for a valid duration and closes; otherwise flashes the field and stays open.
+    // Starts a timer for a valid duration and closes; otherwise flashes the field, says why above it until
+    // the text changes, and stays open.
     void commit(const QString& text);
     void close();
 
@@ -42,6 +44,8 @@ public:
 private:
     void open();
     void flashInvalid();
+    // Says why the text was refused, or stops saying it.
+    void showRefusal(bool refused);
     void setOpen(bool open);
 
     TimerCreator& creator;
@@ -49,6 +53,7 @@ private:
     PointerLocation pointer;
     QPointer<QWidget> openPanel;
     QPointer<TimerInputField> field;
+    QPointer<QLabel> refusal;
     bool isOpen = false;
     static inline int openPanels = 0;
 };

@@ -1,6 +1,21 @@
 #include "ui/BoundedChildrenAccessible.h"
 
+#include <QAbstractScrollArea>
 #include <QColor>
+#include <QScrollBar>
+
+namespace {
+// A scroll area's children: its viewport, the holders of its two scroll bars and its corner widget, shown
+// or not. Qt lists a scroll bar's holder only while it shows, so one that showed for a moment as a pane
+// was laid out would have told a reader it was showing, and been out of the list when it hid.
+QWidgetList scrollAreaChildren(const QAbstractScrollArea& area) {
+    QWidgetList children;
+    for (QWidget* child : {area.viewport(), area.horizontalScrollBar()->parentWidget(),
+                           area.verticalScrollBar()->parentWidget(), area.cornerWidget()})
+        if (child && child != &area) children << child;
+    return children;
+}
+} // namespace
 
 BoundedChildrenAccessible::BoundedChildrenAccessible(QAccessibleInterface* qt)
     : qt(qt)
@@ -39,19 +54,31 @@ QAccessibleInterface* BoundedChildrenAccessible::parent() const {
     return qt->parent();
 }
 
+const QAbstractScrollArea* BoundedChildrenAccessible::scrollArea() const {
+    return qobject_cast<const QAbstractScrollArea*>(qt->object());
+}
+
 QAccessibleInterface* BoundedChildrenAccessible::child(int index) const {
+    if (const QAbstractScrollArea* area = scrollArea())
+        return QAccessible::queryAccessibleInterface(scrollAreaChildren(*area).value(index));
     // Qt builds the list afresh for the count as for the child, on this thread, so the two agree.
     if (index < 0 || index >= qt->childCount()) return nullptr;
     return qt->child(index);
 }
 
 int BoundedChildrenAccessible::childCount() const {
+    if (const QAbstractScrollArea* area = scrollArea()) return int(scrollAreaChildren(*area).size());
     return qt->childCount();
 }
 
 int BoundedChildrenAccessible::indexOfChild(const QAccessibleInterface* child) const {
     // Qt's menus ask a child for its role before anything else.
-    return child ? qt->indexOfChild(child) : -1;
+    if (!child) return -1;
+    if (const QAbstractScrollArea* area = scrollArea()) {
+        const auto* widget = qobject_cast<const QWidget*>(child->object());
+        return widget ? int(scrollAreaChildren(*area).indexOf(widget)) : -1;
+    }
+    return qt->indexOfChild(child);
 }
 
 QString BoundedChildrenAccessible::text(QAccessible::Text kind) const {

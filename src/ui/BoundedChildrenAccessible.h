@@ -2,11 +2,14 @@
 
 #include <QAccessibleInterface>
 
+class QAbstractScrollArea;
+
 // Qt's own interface for a widget, answering a child's number past its children (or below zero) with none.
 // Qt 6.4 reads some of its lists of children at any number it is asked for: a screen reader that counted
 // a scroll area's children while its scroll bar showed, and asks for the last one after the bar went,
-// would have Qt read past the list and bring the program down. Everything else is Qt's answer, so a
-// screen reader is told the same roles, names and children in the same order.
+// would have Qt read past the list and bring the program down. A scroll area lists the holders of its
+// scroll bars hidden or not. Everything else is Qt's answer, so a screen reader is told the same roles,
+// names and children in the same order.
 class BoundedChildrenAccessible : public QAccessibleInterface {
 public:
     // Takes over `qt`, the interface Qt made for the widget.
@@ -34,6 +37,9 @@ public:
     void* interface_cast(QAccessible::InterfaceType type) override;
 
 private:
+    // The scroll area this interface is for; none for a menu.
+    const QAbstractScrollArea* scrollArea() const;
+
     // Registered with Qt's cache, which deletes it at exit if this one has not.
     QAccessibleInterface* const qt;
     const QAccessible::Id qtId;

@@ -51,7 +51,10 @@ double ContinuousSlider::shownKeyStep() const {
 }
 
 void ContinuousSlider::moveToShownNumber(double number) {
-    setValue(stepFor(number / shownScale));
+    // A reader's NaN or infinity says no number: the slider stays, and nothing is stored.
+    if (!std::isfinite(number)) return;
+    // A finite number far past the range may grow past the largest double once scaled; it is an end.
+    setValue(stepFor(std::clamp(number / shownScale, minimum, maximum)));
 }
 
 void ContinuousSlider::setKeyStep(double step) {

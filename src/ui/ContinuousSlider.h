@@ -25,7 +25,8 @@ public:
     double shownNumber() const;
     std::pair<double, double> shownRange() const;
     double shownKeyStep() const;
-    // A reader moves the slider to a number in those units, as the user would.
+    // A reader moves the slider to a number in those units, as the user would; a number that is not
+    // finite leaves it where it is.
     void moveToShownNumber(double number);
 
 signals:

@@ -127,8 +127,24 @@ QAccessibleInterface* ItemViewAccessible::child(int index) const {
     return row;
 }
 
+bool ItemViewAccessible::isItem(const QAccessibleInterface& child) const {
+    switch (child.role()) {
+    case QAccessible::Cell:
+    case QAccessible::ListItem:
+    case QAccessible::ColumnHeader:
+    case QAccessible::RowHeader:
+        return true;
+    // Qt numbers any pane as a table's corner button, the first child.
+    case QAccessible::Pane:
+        return headerPlaces() > 0;
+    default:
+        return false;
+    }
+}
+
 int ItemViewAccessible::indexOfChild(const QAccessibleInterface* child) const {
-    if (!child || (table && table->isGoneCell(child))) return -1;
+    // Qt lists only a view's rows, headers and a table's corner, and warns of any other child.
+    if (!child || !isItem(*child) || (table && table->isGoneCell(child))) return -1;
     const int hidden = hiddenRows.key(QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child)), -1);
     return hidden >= 0 ? hidden : qt->indexOfChild(child);
 }

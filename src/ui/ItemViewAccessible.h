@@ -44,6 +44,9 @@ public:
     QAbstractItemView* view() const;
 
 private:
+    // A row, a header or a table's corner: what the view lists, and not a widget of its own such as its
+    // viewport or the holders of its scroll bars.
+    bool isItem(const QAccessibleInterface& child) const;
     // Whether the rows are told as hidden ones: the view is not on screen.
     bool rowsHidden() const;
     // Qt numbers a table's cells with places for its headers: a row above them and a column before.

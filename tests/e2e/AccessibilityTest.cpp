@@ -1,5 +1,6 @@
 #include "e2e/ChatApp.h"
 #include "e2e/E2eFixture.h"
+#include "e2e/HeardEvents.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -190,6 +191,71 @@ TEST_F(ReaderInSettings, AppRowsAreCheckableTickedOrNot) {
     ASSERT_TRUE(row->doAction("Toggle"));
     ASSERT_TRUE(X11Probe::waitFor([&] { return shownRow() && row->hasState("checked"); }));
     EXPECT_TRUE(row->hasState("checkable"));
+}
+
+// A reader's NaN or infinity is no number: the slider stays where it was and nothing is stored.
+TEST_F(ReaderInSettings, ANumberThatIsNotFiniteLeavesASliderAsItWas) {
+    ASSERT_TRUE(show("Design", "Transparency"));
+    std::optional<AccessibleNode> slider;
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        return (slider = window->find("slider", "Still Transparency")) && slider->hasState("showing");
+    }));
+    ASSERT_NEAR(slider->range()->current, 100, 0.01);
+    for (const double notANumber : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        slider->setCurrentValue(notANumber);
+        EXPECT_NEAR(slider->range()->current, 100, 0.01) << notANumber;
+        EXPECT_EQ(stored.read()->cursorAdditionsDefaultOpacity.value_or(-1), 1.0) << notANumber;
+    }
+    // A number is taken, also one so large that only the end of the range is left of it.
+    ASSERT_TRUE(slider->setCurrentValue(40));
+    EXPECT_TRUE(X11Probe::waitFor(
+        [&] { return std::abs(stored.read()->cursorAdditionsDefaultOpacity.value_or(-1) - 0.4) < 0.001; }));
+    ASSERT_TRUE(slider->setCurrentValue(1e308));
+    EXPECT_NEAR(slider->range()->current, 100, 0.01);
+}
+
+// Every element a reader hears of as the panes change, as a search is typed and a row ticked, or as a
+// shortcut is recorded, is one it can reach: its parent lists it where it says it stands. Asking that
+// prints no warning either, nor does any of it.
+TEST_F(ReaderInSettings, EveryElementAReaderHearsOfIsListedByItsParent) {
+    HeardEvents heard(quillmere.processId());
+    for (const QString pane : {"Apps", "General", "Design", "Clock", "Timers", "System", "Apps"}) {
+        ASSERT_TRUE(show(pane));
+        ASSERT_TRUE(X11Probe::waitFor([&] {
+            const std::optional<AccessibleNode> button = window->find("push button", pane);
+            return button && button->hasState("checked");
+        })) << pane.toStdString();
+        const std::vector<std::string> unlisted = heard.fromUnlistedSources();
+        EXPECT_TRUE(unlisted.empty())
+            << pane.toStdString() << ": " << unlisted.size() << " such as " << unlisted.front();
+    }
+
+    // Typing into the Apps pane's search, which takes the row away, and bringing it back to tick it.
+    const std::optional<AccessibleNode> search = control(*window, "text", "Search apps");
+    const std::optional<AccessibleNode> all = control(*window, "list", "All apps");
+    ASSERT_TRUE(search && all);
+    ASSERT_TRUE(X11Probe::waitFor([&] { return search->grabFocus() && search->hasState("focused"); }));
+    X11Probe::xdotool({"type", "zz"});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !all->find("", "Chat"); }));
+    X11Probe::xdotool({"key", "BackSpace", "BackSpace"});
+    std::optional<AccessibleNode> chat;
+    ASSERT_TRUE(
+        X11Probe::waitFor([&] { return (chat = all->find("", "Chat")) && chat->hasState("showing"); }));
+    ASSERT_TRUE(chat->doAction("Toggle"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return chat->hasState("checked"); }));
+    std::vector<std::string> unlisted = heard.fromUnlistedSources();
+    EXPECT_TRUE(unlisted.empty()) << "searching: " << unlisted.size() << " such as " << unlisted.front();
+
+    ASSERT_TRUE(show("General"));
+    const std::optional<AccessibleNode> row = control(*window, "", "Wipe App Icons");
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(control(*row, "push button", "Clear Shortcut")->doAction("Press"));
+    ASSERT_TRUE(control(*row, "push button", "Record Shortcut")->doAction("Press"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return control(*row, "push button", "none").has_value(); }));
+    X11Probe::xdotool({"key", "ctrl+alt+k"});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return control(*row, "push button", "Ctrl+Alt+K").has_value(); }));
+    unlisted = heard.fromUnlistedSources();
+    EXPECT_TRUE(unlisted.empty()) << "recording: " << unlisted.size() << " such as " << unlisted.front();
 }
 
 // Top to bottom, and a label before its control, as the panes show them.

@@ -199,6 +199,22 @@ bool AccessibleNode::hasState(const char* state) const {
     return found;
 }
 
+QStringList AccessibleNode::states() const {
+    QStringList names;
+    AtspiStateSet* set = atspi_accessible_get_state_set(object.get());
+    if (!set) return names;
+    GArray* held = atspi_state_set_get_states(set);
+    GEnumClass* known = static_cast<GEnumClass*>(g_type_class_ref(atspi_state_type_get_type()));
+    for (guint i = 0; i < held->len; ++i)
+        if (const GEnumValue* value = g_enum_get_value(known, g_array_index(held, AtspiStateType, i)))
+            names << QString::fromUtf8(value->value_nick);
+    g_type_class_unref(known);
+    g_array_free(held, TRUE);
+    g_object_unref(set);
+    names.sort();
+    return names;
+}
+
 QRect AccessibleNode::extents() const {
     AtspiComponent* component = atspi_accessible_get_component_iface(object.get());
     if (!component) return {};
@@ -246,6 +262,19 @@ std::vector<AccessibleNode> AccessibleNode::children() const {
         if (succeeded(error) && child) result.push_back(AccessibleNode(child));
     }
     return result;
+}
+
+int AccessibleNode::indexInParent() const {
+    GError* error = nullptr;
+    const gint index = atspi_accessible_get_index_in_parent(object.get(), &error);
+    return succeeded(error) ? index : -1;
+}
+
+bool AccessibleNode::listedByParent() const {
+    const std::optional<AccessibleNode> above = parent();
+    if (!above) return true;
+    const std::optional<AccessibleNode> listed = above->child(indexInParent());
+    return listed && *listed == *this;
 }
 
 int AccessibleNode::childCount() const {
@@ -382,6 +411,15 @@ AccessibleNode::Reply AccessibleNode::ask(const QString& interface, const QStrin
     if (dbus_message_iter_init(answer, &out)) collectValues(out, reply.values);
     dbus_message_unref(answer);
     return reply;
+}
+
+bool AccessibleNode::setCurrentValue(double value) const {
+    AtspiValue* ranged = atspi_accessible_get_value_iface(object.get());
+    if (!ranged) return false;
+    GError* error = nullptr;
+    const bool done = atspi_value_set_current_value(ranged, value, &error) && succeeded(error);
+    g_object_unref(ranged);
+    return done;
 }
 
 bool AccessibleNode::setText(const QString& text) const {

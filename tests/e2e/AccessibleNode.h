@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@ public:
     QString role() const;
     // A state by its AT-SPI name: "focused", "checked", "showing", "enabled"…
     bool hasState(const char* state) const;
+    // Every state it reports, by its AT-SPI name.
+    QStringList states() const;
     // Where the element lies on the screen.
     QRect extents() const;
     // The text of a label, field or other element with text.
@@ -42,6 +45,10 @@ public:
     };
     std::optional<Range> range() const;
     std::vector<AccessibleNode> children() const;
+    // Where the element says it stands among its parent's children (-1 for nowhere), and whether its
+    // parent lists it there: what a reader asks of an element it hears of, to find where it is.
+    int indexInParent() const;
+    bool listedByParent() const;
     // The number of children the program reports now, and the one it gives at a number as it is asked
     // now (none when it says there is none): a screen reader's two questions, each sent on its own.
     int childCount() const;
@@ -63,6 +70,8 @@ public:
     std::vector<std::pair<AccessibleNode, AccessibleNode>> shownInsideHidden() const;
     // Role and name, as a failure message lists the element.
     std::string described() const;
+    // Whether both stand for the same element of the program.
+    bool operator==(const AccessibleNode& other) const { return object == other.object; }
 
     // What the program said to a question sent with ask(): whether any answer came before the time ran
     // out, whether it was an error, and the answer's values (numbers, truth values and strings, a
@@ -82,11 +91,15 @@ public:
     // element has no such action or it failed.
     bool doAction(const QString& action) const;
     bool grabFocus() const;
+    // Sets a slider's or other ranged element's value as a screen reader does; false when it has no value
+    // or the program refused.
+    bool setCurrentValue(double value) const;
     // Replaces the text of an editable element as a screen reader does (not by typing); false when it has
     // no editable text or the program refused.
     bool setText(const QString& text) const;
 
 private:
+    friend class HeardEvents;
     explicit AccessibleNode(AtspiAccessible* adopted);
     qint64 processId() const;
     void collect(std::vector<AccessibleNode>& into, bool shownOnly) const;

@@ -169,10 +169,11 @@ void E2eFixture::expectStderr(const QRegularExpression& line) {
 bool E2eFixture::isProblemLine(const QString& line) {
     // Our own log lines: "<time> [<subsystem>:<category>] <level>: <message>"; only the error level counts.
     static const QRegularExpression ownLine(QStringLiteral(R"(^\S+ \[[^\]]+\] (\w+): )"));
-    // Qt's own messages ("QWidget::setLayout: …", "QXcbConnection: …", "qt.qpa.xcb: …"), the
-    // "Warning:"/"Critical:" forms of a message pattern, GLib's "…-WARNING **" and any other "error:".
+    // Qt's own messages ("QWidget::setLayout: …", "QXcbConnection: …", "qt.qpa.xcb: …", "WARNING
+    // QAccessibleTable::indexOfChild …"), the "Warning:"/"Critical:" forms of a message pattern, GLib's
+    // "…-WARNING **" and any other "error:".
     static const QRegularExpression foreign(QStringLiteral(
-        R"(^(Q[A-Z]\w*(::~?\w+)*: |qt\.[\w.]+: |(?i:warning|critical|fatal): )|-(WARNING|CRITICAL) \*\*|(?i:\berror: ))"));
+        R"(^(Q[A-Z]\w*(::~?\w+)*: |qt\.[\w.]+: |WARNING Q[A-Z]\w*::|(?i:warning|critical|fatal): )|-(WARNING|CRITICAL) \*\*|(?i:\berror: ))"));
     const QRegularExpressionMatch own = ownLine.match(line);
     if (own.hasMatch()) return own.captured(1) == QLatin1String("error");
     return foreign.match(line).hasMatch();

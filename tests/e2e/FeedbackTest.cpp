@@ -1,4 +1,5 @@
 #include "e2e/E2eFixture.h"
+#include "e2e/HeardEvents.h"
 #include "fakes/LoopbackHttpServer.h"
 #include "platform/common/UserDefaults.h"
 
@@ -145,6 +146,41 @@ TEST_F(Feedback, TheTrayFormSendsOnceThenKeepsToTheLimit) {
     EXPECT_TRUE(gone("Please Wait Before Sending More Feedback"));
     EXPECT_TRUE(probe.shownWindow(formTitle)) << "the form stays for later";
     EXPECT_EQ(server.requests.size(), 1) << "nothing was sent within the minute";
+}
+
+// The red of a refused address is also said: the field is an invalid entry, described by the reason,
+// which stands under it in words; all of it goes once the address is whole. Typing, as a reader hears it,
+// prints no warning.
+TEST_F(Feedback, ARefusedAddressIsToldInWordsAndAsAnInvalidEntry) {
+    HeardEvents heard(quillmere.processId());
+    const auto form = openAndFill("me@example", "The clock is lovely");
+    ASSERT_TRUE(form) << quillmere.output().toStdString();
+    const QString reason = "Please enter a valid email address or leave it blank";
+    const auto email = form->find("text", "Email");
+    ASSERT_TRUE(email);
+    const auto reasonShown = [&] {
+        const auto label = form->find("label", reason);
+        return label && label->hasState("showing");
+    };
+    EXPECT_TRUE(X11Probe::waitFor([&] { return email->hasState("invalid-entry"); }));
+    EXPECT_TRUE(heard.heardFrom("object:state-changed:invalid-entry", *email));
+    EXPECT_EQ(email->description(), reason);
+    EXPECT_TRUE(X11Probe::waitFor(reasonShown));
+    EXPECT_FALSE(form->find("push button", "Submit")->hasState("enabled"));
+    const QStringList refused = email->states();
+
+    // The message field has the focus now; the address is made whole as a reader would.
+    ASSERT_TRUE(email->setText("me@example.org"));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !email->hasState("invalid-entry") && !reasonShown(); }));
+    EXPECT_NE(email->description(), reason);
+    EXPECT_TRUE(form->find("push button", "Submit")->hasState("enabled"));
+    // Besides the invalid entry, what the field reports refused is what Qt reports of it.
+    QStringList whole = email->states();
+    whole << "invalid-entry";
+    whole.sort();
+    EXPECT_EQ(refused, whole);
+    const std::vector<std::string> unlisted = heard.fromUnlistedSources();
+    EXPECT_TRUE(unlisted.empty()) << unlisted.size() << " such as " << unlisted.front();
 }
 
 TEST_F(Feedback, AServerErrorIsReportedAndTheNextSubmitIsSent) {

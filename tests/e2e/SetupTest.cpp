@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -442,10 +443,39 @@ TEST_F(Setup, AShortcutHeldElsewhereIsMarkedTheFirstTimeSettingsOpenAfterSetup) 
     })) << quillmere.errors().toStdString();
 }
 
+// A reader's NaN or infinity is no number for a scroll bar either: it stays where the reader put it.
+TEST_F(Setup, ANumberThatIsNotFiniteLeavesAScrollBarAsItWas) {
+    const auto resetResources = qScopeGuard([] { X11Probe::setResources({}); });
+    ASSERT_TRUE(X11Probe::setResources("Xcursor.size: 96\n"));
+    Settings settings;
+    settings.lastOnboardingStep = 6; // the Transparency step, which then scrolls
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_NO_FATAL_FAILURE(launchToSetup());
+    std::optional<AccessibleNode> bar;
+    std::optional<AccessibleNode::Range> range;
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] {
+            const std::optional<AccessibleNode> window = setupNode();
+            if (!window) return false;
+            for (const AccessibleNode& node : window->shownInReadingOrder())
+                if (node.role() == "scroll bar" && (range = node.range()) && range->maximum > 0)
+                    return (bar = node).has_value();
+            return false;
+        },
+        10000))
+        << "a scroll bar on the step";
+    ASSERT_TRUE(bar->setCurrentValue(range->maximum));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return bar->range()->current == range->maximum; }));
+    for (const double notANumber : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        bar->setCurrentValue(notANumber);
+        EXPECT_EQ(bar->range()->current, range->maximum) << notANumber;
+    }
+}
+
 // A screen reader counts the children of the Transparency step's scroller while its scroll bar shows; a
-// smaller pointer shrinks the step's sample so that the bar goes; the reader asks for the last child it
-// counted and is told there is none, and the program lives on.
-TEST_F(Setup, AScreenReaderAskingForAScrollBarThatWentIsToldThereIsNone) {
+// smaller pointer shrinks the step's sample so that the bar goes; the reader finds the bar's holder where
+// it was, hidden, is told there is nothing past it, and the program lives on.
+TEST_F(Setup, AScreenReaderAskingForAScrollBarThatWentFindsItHidden) {
     const auto resetResources = qScopeGuard([] { X11Probe::setResources({}); });
     ASSERT_TRUE(X11Probe::setResources("Xcursor.size: 96\n"));
     Settings settings;
@@ -453,10 +483,10 @@ TEST_F(Setup, AScreenReaderAskingForAScrollBarThatWentIsToldThereIsNone) {
     ASSERT_TRUE(stored.write(settings));
     ASSERT_NO_FATAL_FAILURE(launchToSetup());
     ASSERT_TRUE(X11Probe::waitFor([&] { return shows("Visibility and transparency options"); }, 10000));
-    // The scroller holds its viewport and, while it shows, the scroll bar's holder.
+    // The scroller holds its viewport and the holders of its two scroll bars, the last one showing.
     const auto scrolling = [](const AccessibleNode& node) {
-        if (node.childCount() != 2) return false;
-        const std::optional<AccessibleNode> last = node.child(1);
+        if (node.childCount() != 3) return false;
+        const std::optional<AccessibleNode> last = node.child(2);
         if (!last) return false;
         const std::vector<AccessibleNode> held = last->children();
         return held.size() == 1 && held.front().role() == "scroll bar" && held.front().hasState("showing");
@@ -476,11 +506,16 @@ TEST_F(Setup, AScreenReaderAskingForAScrollBarThatWentIsToldThereIsNone) {
     ASSERT_TRUE(viewport.has_value());
 
     ASSERT_TRUE(X11Probe::setResources("Xcursor.size: 24\n"));
-    ASSERT_TRUE(X11Probe::waitFor([&] { return scroller->childCount() == 1; }, 10000))
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] {
+            const std::optional<AccessibleNode> holder = scroller->child(2);
+            return holder && !holder->hasState("showing");
+        },
+        10000))
         << "the scroll bar went";
-    EXPECT_FALSE(scroller->child(1).has_value());
+    EXPECT_FALSE(scroller->child(3).has_value());
     // Still there to answer, with what it answered before.
-    ASSERT_EQ(scroller->childCount(), 1) << "the program died";
+    ASSERT_EQ(scroller->childCount(), 3) << "the program died";
     const std::optional<AccessibleNode> left = scroller->child(0);
     ASSERT_TRUE(left.has_value());
     EXPECT_EQ(left->role(), viewport->role());

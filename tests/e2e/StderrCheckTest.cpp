@@ -15,6 +15,7 @@ TEST(StderrCheck, CountsErrorsAndQtWarningsButNotTheProgramsOwnLowerLevels) {
         {"QXcbConnection: XCB error: 3 (BadWindow), sequence: 1, resource id: 2", true},
         {"qt.qpa.xcb: QXcbConnection: XCB error: 3 (BadWindow)", true},
         {"qt.accessibility.atspi: Could not find accessible on path", true},
+        {"WARNING QAccessibleTable::indexOfChild Fix my children... QAccessible::Client \"\"", true},
         {"QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'", true},
         {"Warning: Setting a new default format with a different version or profile", true},
         {"(quillmere:1234): GLib-GObject-WARNING **: 10:00:00.000: invalid cast", true},

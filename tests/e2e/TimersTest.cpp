@@ -77,6 +77,12 @@ protected:
               .url = std::nullopt}});
     }
 };
+// The same user with a screen reader.
+class ReaderAtTheDurationPanel : public Timers {
+protected:
+    ReaderAtTheDurationPanel()
+        : Timers(Needs::accessibility) {}
+};
 // The same user with the settings window's Timers pane at hand.
 class TimersPane : public Timers {
 protected:
@@ -179,6 +185,43 @@ TEST_F(Timers, TheDurationPanelOpensAtThePointerAndStartsWhatIsTyped) {
     EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); }));
     X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 5000));
+}
+
+// The red flash of a refused duration is also said: the field is an invalid entry, described by why, which
+// stands above it in words while the field stays put; all of it goes as the text changes.
+TEST_F(ReaderAtTheDurationPanel, ARefusedDurationIsToldInWordsAndAsAnInvalidEntry) {
+    ASSERT_TRUE(quillmere.start());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
+        << quillmere.output().toStdString();
+    X11Probe::xdotool({"key", "super+shift+t"});
+    std::optional<AccessibleNode> panel;
+    ASSERT_TRUE(X11Probe::waitFor([&] { return (panel = programNode("frame", panelTitle)).has_value(); }))
+        << quillmere.output().toStdString();
+    const std::optional<AccessibleNode> field = control(*panel, "text", "Timer duration");
+    ASSERT_TRUE(field);
+    const QRect typedInto = field->extents();
+    const QString reason = "Not a duration: try 5, 1:30 or 25m";
+    const auto reasonShown = [&] {
+        const std::optional<AccessibleNode> label = panel->find("label", reason);
+        return label && label->hasState("showing");
+    };
+
+    X11Probe::xdotool({"type", "--delay", "30", "abc"});
+    X11Probe::xdotool({"key", "Return"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return field->hasState("invalid-entry"); }));
+    EXPECT_EQ(field->description(), reason);
+    EXPECT_TRUE(X11Probe::waitFor(reasonShown));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return field->extents() == typedInto; }))
+        << "the field stays where it was typed into";
+    const std::optional<QRect> grown = probe.shownWindow(panelTitle);
+    ASSERT_TRUE(grown);
+    EXPECT_TRUE(grown->contains(panel->find("label", reason)->extents())) << "the words are on the panel";
+
+    X11Probe::xdotool({"key", "BackSpace"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !field->hasState("invalid-entry") && !reasonShown(); }));
+    EXPECT_NE(field->description(), reason);
+    X11Probe::xdotool({"key", "Escape"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); }));
 }
 
 TEST_F(TimersPane, ChoosingLinearStoresItAndTurnsTheRunningTimerIntoABar) {

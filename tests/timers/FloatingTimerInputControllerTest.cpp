@@ -2,10 +2,12 @@
 
 #include "common/EventLoopWait.h"
 #include "fakes/FakeScreens.h"
+#include "platform/common/RefusedEntry.h"
 #include "timers/TimerCreator.h"
 #include "timers/TimerInputField.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
@@ -140,6 +142,36 @@ TEST_F(DurationPanel, InvalidTextFlashesTheFieldAndKeepsThePanelOpen) {
     EXPECT_TRUE(creator.entries().isEmpty());
     EXPECT_TRUE(events.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return field->palette().color(QPalette::Base) == normal; }));
+}
+
+// Why the text was refused stands above the field, which stays where it was, until the text changes; the
+// field is told as a refused entry meanwhile.
+TEST_F(DurationPanel, ARefusalIsSaidAboveTheFieldUntilTheTextChanges) {
+    controller.toggle();
+    QWidget* panel = controller.panel();
+    TimerInputField* field = controller.textField();
+    const QRect opened = panel->geometry();
+    const QPoint fieldAt = field->mapToGlobal(QPoint(0, 0));
+
+    type("soon", Qt::Key_Return);
+    const QString reason = QStringLiteral("Not a duration: try 5, 1:30 or 25m");
+    EXPECT_TRUE(RefusedEntry::isMarked(field));
+    EXPECT_EQ(field->accessibleDescription(), reason);
+    const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0]->text(), reason);
+    EXPECT_TRUE(labels[0]->isVisible());
+    EXPECT_LE(labels[0]->geometry().bottom(), field->geometry().top());
+    EXPECT_GT(panel->height(), opened.height());
+    EXPECT_EQ(panel->geometry().bottom(), opened.bottom());
+    EXPECT_EQ(field->mapToGlobal(QPoint(0, 0)), fieldAt);
+
+    type("", Qt::Key_Backspace);
+    EXPECT_FALSE(RefusedEntry::isMarked(field));
+    EXPECT_TRUE(field->accessibleDescription().isEmpty());
+    EXPECT_FALSE(labels[0]->isVisible());
+    EXPECT_EQ(panel->geometry(), opened);
+    EXPECT_EQ(field->mapToGlobal(QPoint(0, 0)), fieldAt);
 }
 
 TEST_F(DurationPanel, OnlyTheMainReturnKeyCommitsAndEscapeCancels) {

@@ -64,13 +64,20 @@ QTableWidget* tableOfTwo() {
     return table;
 }
 
+// A scroll area with a widget in the corner between its scroll bars, which it takes away.
+template <typename Area> LosingAChild losingItsCorner(const char* name, Area* (*make)()) {
+    return {name,
+            [make] {
+                Area* area = make();
+                area->setCornerWidget(new QWidget);
+                return area;
+            },
+            [](QWidget* w) { static_cast<QAbstractScrollArea*>(w)->setCornerWidget(nullptr); }};
+}
+
 const LosingAChild losingAChild[] = {
-    {"scroll area whose scroll bar goes", [] { return scrollAreaWithScrollBar(); },
-     [](QWidget* w) { static_cast<QScrollArea*>(w)->widget()->setMinimumHeight(10); }},
-    {"scroll area of its own kind whose scroll bar is turned off", [] { return canvasWithScrollBar(); },
-     [](QWidget* w) {
-         static_cast<QAbstractScrollArea*>(w)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-     }},
+    losingItsCorner("scroll area losing its corner", scrollAreaWithScrollBar),
+    losingItsCorner("scroll area of its own kind losing its corner", canvasWithScrollBar),
     {"menu losing its last entry", [] { return menuOfThree(); },
      [](QWidget* w) { w->removeAction(w->actions().last()); }},
     {"list losing its last row", [] { return listOfThree(); },
@@ -113,19 +120,29 @@ TEST(BoundedChildrenAccessibility, AChildAskedForAfterItWentIsNone) {
     }
 }
 
-// A scroll area is told as Qt tells it: a client holding its viewport and then each scroll bar shown.
-TEST(BoundedChildrenAccessibility, AScrollAreaKeepsQtsRoleAndChildren) {
+// A scroll area is told as Qt tells it, a client holding its viewport and its scroll bars' holders, but for
+// a holder hidden with its scroll bar, which stays in the list, not showing: a reader that heard it show as
+// the area was laid out still finds it when it hides.
+TEST(BoundedChildrenAccessibility, AScrollAreaListsItsScrollBarsShownOrNot) {
     BoundedChildrenAccessibility::install();
     const std::unique_ptr<QScrollArea> area(scrollAreaWithScrollBar());
     area->show();
     ASSERT_TRUE(waitUntil([&] { return area->verticalScrollBar()->isVisible(); }));
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(area.get());
     EXPECT_EQ(read->role(), QAccessible::Client);
-    ASSERT_EQ(read->childCount(), 2);
+    ASSERT_EQ(read->childCount(), 3);
     EXPECT_EQ(read->child(0)->object(), area->viewport());
-    EXPECT_EQ(read->child(1)->object(), area->verticalScrollBar()->parentWidget());
-    EXPECT_EQ(read->childAt(read->child(1)->rect().center().x(), read->child(1)->rect().center().y()),
-              read->child(1));
+    EXPECT_EQ(read->child(1)->object(), area->horizontalScrollBar()->parentWidget());
+    EXPECT_TRUE(read->child(1)->state().invisible);
+    QAccessibleInterface* vertical = read->child(2);
+    EXPECT_EQ(vertical->object(), area->verticalScrollBar()->parentWidget());
+    EXPECT_EQ(read->childAt(vertical->rect().center().x(), vertical->rect().center().y()), vertical);
+
+    area->widget()->setMinimumHeight(10);
+    ASSERT_TRUE(waitUntil([&] { return !area->verticalScrollBar()->isVisible(); }));
+    EXPECT_EQ(read->childCount(), 3);
+    EXPECT_EQ(read->indexOfChild(vertical), 2);
+    EXPECT_TRUE(vertical->state().invisible);
 }
 
 // A one-line field asked for the word or sentence around a place, where Qt alone loops for good at the end

@@ -6,9 +6,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStringListModel>
 #include <QTableWidget>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +25,20 @@ int showingRows(QWidget* view) {
     }
     return showing;
 }
+
+// Two rows, "Chat" and "Mail", as a list and as a table.
+struct ChatAndMail {
+    ChatAndMail() {
+        list.setModel(&names);
+        table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Chat")));
+        table.setItem(1, 0, new QTableWidgetItem(QStringLiteral("Mail")));
+    }
+    std::array<QAbstractItemView*, 2> both() { return {&list, &table}; }
+
+    QStringListModel names{{QStringLiteral("Chat"), QStringLiteral("Mail")}};
+    QListView list;
+    QTableWidget table{2, 1};
+};
 } // namespace
 
 // Lists and tables on pages of a stack, as the settings panes and setup steps are: a page not shown
@@ -92,14 +108,8 @@ TEST(ItemViewAccessibility, AComboBoxsChoicesShowOnlyWhileItsPopupIsOpen) {
 // that is nowhere and not selected; the cells still there are Qt's own.
 TEST(ItemViewAccessibility, ACellAskedForOutsideTheViewIsNothingSelected) {
     ItemViewAccessibility::install();
-    QStringListModel names({QStringLiteral("Chat"), QStringLiteral("Mail")});
-    QListView list;
-    list.setModel(&names);
-    QTableWidget table(2, 1);
-    table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Chat")));
-    table.setItem(1, 0, new QTableWidgetItem(QStringLiteral("Mail")));
-    for (QAbstractItemView* view :
-         {static_cast<QAbstractItemView*>(&list), static_cast<QAbstractItemView*>(&table)}) {
+    ChatAndMail views;
+    for (QAbstractItemView* view : views.both()) {
         SCOPED_TRACE(view->metaObject()->className());
         view->show();
         view->selectionModel()->select(view->model()->index(1, 0), QItemSelectionModel::Select);
@@ -124,5 +134,28 @@ TEST(ItemViewAccessibility, ACellAskedForOutsideTheViewIsNothingSelected) {
             }
         });
         EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+    }
+}
+
+// A view's own widgets (its viewport, the holders of its scroll bars) are none of its children: asked where
+// one stands, a list or table says nowhere, without Qt's warning, while every row stays where it is.
+TEST(ItemViewAccessibility, AViewsOwnWidgetsStandNowhereAmongItsRows) {
+    ItemViewAccessibility::install();
+    ChatAndMail views;
+    for (QAbstractItemView* view : views.both()) {
+        SCOPED_TRACE(view->metaObject()->className());
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view->show();
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view);
+        const QStringList log = capturedLog([&] {
+            for (QWidget* own : {view->viewport(), view->verticalScrollBar()->parentWidget()}) {
+                QAccessibleInterface* widget = QAccessible::queryAccessibleInterface(own);
+                ASSERT_TRUE(widget);
+                EXPECT_EQ(read->indexOfChild(widget), -1) << own->metaObject()->className();
+            }
+        });
+        EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+        for (int i = 0; i < read->childCount(); ++i)
+            EXPECT_EQ(read->indexOfChild(read->child(i)), i);
     }
 }

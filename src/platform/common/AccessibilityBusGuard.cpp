@@ -1,9 +1,13 @@
 #include "platform/common/AccessibilityBusGuard.h"
 
+#include "platform/common/RefusedEntry.h"
+
 #include <QAccessible>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 // Where Qt's bridge serves every element, each at its interface's id below this path.
@@ -61,55 +65,105 @@ bool hasNoAnswer(const QDBusMessage& message) {
     return message.interface() == u"org.a11y.atspi.Text" && message.member() == u"GetBoundedRanges";
 }
 
-// AT-SPI's numbers of the states a list's row can be in.
-enum RowState : int {
+// A value that is no number (NaN or an infinity) set by a reader: Qt's sliders and scroll bars would take it
+// as their minimum.
+bool setsNoNumber(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (message.interface() != propertiesInterface || message.member() != u"Set" || arguments.size() < 3 ||
+        arguments.at(0).toString() != u"org.a11y.atspi.Value" ||
+        arguments.at(1).toString() != u"CurrentValue")
+        return false;
+    const QVariant value = arguments.at(2).value<QDBusVariant>().variant();
+    return value.typeId() == QMetaType::Double && !std::isfinite(value.toDouble());
+}
+
+// AT-SPI's numbers of the states Qt 6.4's bridge tells, and of the two it leaves out (checkable,
+// invalid entry).
+enum SpiState : int {
     active = 1,
+    busy = 3,
     checked = 4,
+    collapsed = 5,
     editable = 7,
     enabled = 8,
+    expandable = 9,
+    expanded = 10,
     focusable = 11,
     focused = 12,
+    modal = 16,
+    multiLine = 17,
     multiSelectable = 18,
+    pressed = 20,
+    resizable = 21,
     selectable = 22,
     selected = 23,
     sensitive = 24,
     showing = 25,
     transient = 28,
     visible = 30,
+    managesDescendants = 31,
+    indeterminate = 32,
+    animated = 35,
+    invalidEntry = 36,
+    isDefault = 39,
+    visited = 40,
     checkable = 41,
+    readOnly = 43,
 };
 
 // A list's row that can be ticked. Qt 6.4's bridge leaves the checkable state out of every element's
 // states, so such a row would not be read as a check box until ticked (this can go with a bridge that
 // tells it).
-QAccessibleInterface* checkableRowAsked(const QDBusMessage& message) {
+bool isCheckableRow(const QAccessibleInterface& element) {
+    const QAccessible::Role role = element.role();
+    return element.state().checkable && (role == QAccessible::ListItem || role == QAccessible::Cell);
+}
+
+// An element whose states the bridge would tell short: a row that can be ticked, or a refused field.
+QAccessibleInterface* toldShortAsked(const QDBusMessage& message) {
     if (message.interface() != u"org.a11y.atspi.Accessible" || message.member() != u"GetState")
         return nullptr;
     QAccessibleInterface* const element = elementAt(message.path());
-    if (!element || !element->isValid() || !element->state().checkable) return nullptr;
-    const QAccessible::Role role = element->role();
-    return role == QAccessible::ListItem || role == QAccessible::Cell ? element : nullptr;
+    if (!element || !element->isValid()) return nullptr;
+    return isCheckableRow(*element) || RefusedEntry::isMarked(element->object()) ? element : nullptr;
 }
 
-// The row's states as Qt's bridge tells them, and that it is checkable.
-QList<uint> rowStates(const QAccessibleInterface& row) {
-    const QAccessible::State state = row.state();
-    const std::pair<bool, RowState> told[] = {
+// The element's states as Qt's bridge tells them, with the ones it leaves out.
+QList<uint> fullStates(QAccessibleInterface& element) {
+    const QAccessible::State state = element.state();
+    const QAccessible::Role role = element.role();
+    const bool shown = !state.invisible && !state.offscreen;
+    const std::pair<bool, SpiState> told[] = {
         {bool(state.active), active},
+        {bool(state.busy), busy},
         {bool(state.checked), checked},
+        {bool(state.collapsed), collapsed},
         {bool(state.editable), editable},
         {!state.disabled, enabled},
-        {!state.disabled, sensitive},
+        {bool(state.expandable), expandable},
+        {bool(state.expanded), expanded},
         {bool(state.focusable), focusable},
         {bool(state.focused), focused},
+        {bool(state.modal), modal},
+        {bool(state.multiLine), multiLine},
         {bool(state.multiSelectable), multiSelectable},
+        {bool(state.pressed), pressed},
+        {bool(state.sizeable), resizable},
         {state.selectable || state.extSelectable, selectable},
         {bool(state.selected), selected},
-        {!state.invisible && !state.offscreen, showing},
-        {!state.invisible && !state.offscreen, visible},
+        {!state.disabled, sensitive},
+        {shown, showing},
         // The bridge keeps readers from holding on to a list's rows, which it renumbers.
-        {row.role() == QAccessible::ListItem, transient},
-        {true, checkable},
+        {role == QAccessible::ListItem || role == QAccessible::TreeItem, transient},
+        {shown, visible},
+        {element.tableInterface() != nullptr, managesDescendants},
+        {bool(state.checkStateMixed), indeterminate},
+        {state.marqueed || state.animated, animated},
+        {RefusedEntry::isMarked(element.object()), invalidEntry},
+        {bool(state.defaultButton), isDefault},
+        {bool(state.traversed), visited},
+        {isCheckableRow(element), checkable},
+        {bool(state.readOnly), readOnly},
     };
     quint64 bits = 0;
     for (const auto& [on, bit] : told)
@@ -156,7 +210,10 @@ bool AccessibilityBusGuard::handleMessage(const QDBusMessage& message, const QDB
     if (lacksPropertyName(message) || readsMissingTable(message) || runsPastText(message) ||
         hasNoAnswer(message))
         return false;
-    if (const QAccessibleInterface* row = checkableRowAsked(message))
-        return connection.send(message.createReply(QVariant::fromValue(rowStates(*row))));
+    // Answered as done, with nothing done: a reader's library (libatspi 2.46) brings its program down on an
+    // error answer to a value it set.
+    if (setsNoNumber(message)) return connection.send(message.createReply());
+    if (QAccessibleInterface* element = toldShortAsked(message))
+        return connection.send(message.createReply(QVariant::fromValue(fullStates(*element))));
     return bridge->handleMessage(message, connection);
 }

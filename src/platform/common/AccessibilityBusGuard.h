@@ -8,8 +8,10 @@
 // that missing interface (a table question asked of a list's row), and one for all of an interface's
 // properties at once, where it reads a property name the question has not got; it takes hours over a
 // text range's extents far past the text, and never answers one question. Such a question is answered
-// with the error the bridge gives a question it does not know. The bridge never tells that a list's row
-// can be ticked, so the guard answers for such a row's states. Everything else goes to the bridge.
+// with the error the bridge gives a question it does not know. A value set that is no number, which Qt's
+// sliders and scroll bars would take as their minimum, changes nothing. The bridge never tells that a list's
+// row can be ticked, nor that a field's entry is refused (RefusedEntry), so the guard answers for the states
+// of such a row or field. Everything else goes to the bridge.
 class AccessibilityBusGuard : public QDBusVirtualObject {
 public:
     // Puts the guard in front of the bridge whenever Qt registers it on the bus; safe to call again.
