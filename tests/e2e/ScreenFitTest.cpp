@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -133,12 +134,36 @@ protected:
         const auto tab = window->find("radio button", title);
         return tab && tab->hasState("checked");
     }
+
+    // Waits until setup shows at most one scroll bar, and none beside the step's heading of that title (a
+    // How It Works tab is below its heading); says what was found last when that never holds.
+    ::testing::AssertionResult scrollsOnlyBelow(const QString& title) const {
+        QString found;
+        const bool one = X11Probe::waitFor([&] {
+            const auto window = programNode("", setupTitle);
+            if (!window) return false;
+            const auto heading = window->find("label", title);
+            QList<QRect> bars;
+            for (const AccessibleNode& node : window->descendants())
+                if (node.role() == "scroll bar" && node.hasState("showing")) bars << node.extents();
+            found = QStringLiteral("%1 scroll bars").arg(bars.size());
+            for (const QRect& bar : bars)
+                found += QStringLiteral(", one from %1 to %2").arg(bar.top()).arg(bar.bottom());
+            if (heading) found += QStringLiteral(", heading to %1").arg(heading->extents().bottom());
+            return bars.size() <= 1 && std::all_of(bars.begin(), bars.end(), [&](const QRect& bar) {
+                       return !heading || bar.top() > heading->extents().bottom();
+                   });
+        });
+        if (one) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << title.toStdString() << ": " << found.toStdString();
+    }
 };
 
 } // namespace
 
 // Setup walked to its end with the mouse alone, then every settings pane: each step and pane, with its
-// title and buttons, lies wholly on the screen.
+// title and buttons, lies wholly on the screen, and a step too tall for the window scrolls in one place
+// below its heading.
 TEST_P(ScreenFit, EveryStepAndPaneLiesWhollyOnTheScreen) {
     ASSERT_TRUE(trayHost.start(probe));
     ASSERT_TRUE(quillmere.start());
@@ -154,6 +179,7 @@ TEST_P(ScreenFit, EveryStepAndPaneLiesWhollyOnTheScreen) {
         QStringList names{steps[i], button};
         if (i > 0) names << "Back";
         ASSERT_TRUE(fitsWithin(setupTitle, names)) << steps[i].toStdString();
+        EXPECT_TRUE(scrollsOnlyBelow(steps[i]));
         if (steps[i] == "Show the time or date") topBeforeTallSteps = probe.framedWindow(setupTitle)->top();
         if (steps[i] == "Set keyboard shortcuts") {
             EXPECT_TRUE(X11Probe::waitFor([&] {
@@ -258,6 +284,7 @@ TEST_P(ScreenFit, EachPaneTakesItsOwnHeightAroundOneCentre) {
 
 INSTANTIATE_TEST_SUITE_P(Laptops, ScreenFit,
                          ::testing::Values(Screen{"1366x768at100", {1366, 768}, 96},
+                                           Screen{"1366x768at150", {1366, 768}, 144},
                                            Screen{"1920x1080at150", {1920, 1080}, 144},
                                            Screen{"1280x720at100", {1280, 720}, 96},
                                            Screen{"2560x1600at200", {2560, 1600}, 192}),
