@@ -99,6 +99,52 @@ protected:
                X11Probe::xdotool({"click", "1"});
     }
 
+    // Waits until the settings window's Design pane lies clear of the window's left edge and wholly left of
+    // its scroll bar (where it scrolls) or of the window's right edge; says what was found last when that
+    // never holds.
+    ::testing::AssertionResult designPaneClear(const AccessibleNode& window) const {
+        const auto caption =
+            control(window, "label",
+                    "Drag the container in the preview to set the default position for icons and clock.");
+        const auto preview = control(window, "", "Preview");
+        if (!caption || !preview) return ::testing::AssertionFailure() << "no Design pane";
+        QString found;
+        const bool clear = X11Probe::waitFor(
+            [&] {
+                const QRect frame = window.extents(), text = caption->extents(), card = preview->extents();
+                int edge = frame.right() + 1;
+                for (const AccessibleNode& node : window.descendants())
+                    if (node.role() == "scroll bar" && node.hasState("showing")) edge = node.extents().left();
+                found = QStringLiteral("window %1-%2, caption %3-%4, preview %5-%6, room to %7")
+                            .arg(frame.left())
+                            .arg(frame.right())
+                            .arg(text.left())
+                            .arg(text.right())
+                            .arg(card.left())
+                            .arg(card.right())
+                            .arg(edge);
+                // The pane's narrowest side margin is 6 units; a unit of rounding is allowed at 150 %.
+                return text.left() >= frame.left() + 5 && card.left() >= frame.left() + 5 &&
+                       text.right() <= edge - 5 && card.right() <= edge - 5;
+            },
+            15000);
+        if (clear) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << found.toStdString();
+    }
+
+    // The window of that title once it has kept its place and size for longer than a resize takes (which
+    // may not have begun at the first look); none when that never comes.
+    std::optional<QRect> settled(const QString& title) const {
+        std::optional<QRect> shown, previous;
+        QElapsedTimer unchanged;
+        const bool kept = X11Probe::waitFor([&] {
+            previous = std::exchange(shown, probe.shownWindow(title));
+            if (!shown || shown != previous || !unchanged.isValid()) unchanged.start();
+            return shown && unchanged.elapsed() > 1000;
+        });
+        return kept ? shown : std::nullopt;
+    }
+
     QRect monitor;
 };
 
@@ -210,8 +256,6 @@ TEST_P(ScreenFit, EveryStepAndPaneLiesWhollyOnTheScreen) {
 TEST_P(ScreenFit, AfterGeneralTheDesignPaneLiesBetweenTheLeftEdgeAndItsScrollBar) {
     ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
     startWithTrayIcon();
-    const QString captionText =
-        "Drag the container in the preview to set the default position for icons and clock.";
     for (const int opening : {1, 2}) {
         const std::optional<AccessibleNode> window = openSettingsWindow();
         ASSERT_TRUE(window) << opening << quillmere.output().toStdString();
@@ -219,30 +263,7 @@ TEST_P(ScreenFit, AfterGeneralTheDesignPaneLiesBetweenTheLeftEdgeAndItsScrollBar
             const auto button = control(*window, "push button", QString::fromUtf8(pane));
             ASSERT_TRUE(button && button->doAction("Press")) << pane;
         }
-        const auto caption = control(*window, "label", captionText);
-        const auto preview = control(*window, "", "Preview");
-        ASSERT_TRUE(caption && preview) << opening;
-        QString found;
-        const bool clear = X11Probe::waitFor(
-            [&] {
-                const QRect frame = window->extents(), text = caption->extents(), card = preview->extents();
-                int edge = frame.right() + 1;
-                for (const AccessibleNode& node : window->descendants())
-                    if (node.role() == "scroll bar" && node.hasState("showing")) edge = node.extents().left();
-                found = QStringLiteral("window %1-%2, caption %3-%4, preview %5-%6, room to %7")
-                            .arg(frame.left())
-                            .arg(frame.right())
-                            .arg(text.left())
-                            .arg(text.right())
-                            .arg(card.left())
-                            .arg(card.right())
-                            .arg(edge);
-                // The pane's narrowest side margin is 6 units; a unit of rounding is allowed at 150 %.
-                return text.left() >= frame.left() + 5 && card.left() >= frame.left() + 5 &&
-                       text.right() <= edge - 5 && card.right() <= edge - 5;
-            },
-            15000);
-        EXPECT_TRUE(clear) << opening << ": " << found.toStdString();
+        EXPECT_TRUE(designPaneClear(*window)) << opening;
         ASSERT_TRUE(probe.closeWindow(settingsTitle));
         ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }));
     }
@@ -369,6 +390,63 @@ INSTANTIATE_TEST_SUITE_P(Laptops, ThemeChange,
                          ::testing::Values(Screen{"1920x1080at150", {1920, 1080}, 144},
                                            Screen{"1366x768at100", {1366, 768}, 96}),
                          [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
+
+namespace {
+
+// A screen of 1920x1080 under openbox that shrinks to 1280x720 while the program's windows show, as when
+// the resolution is changed.
+class ShrinkingScreen : public FittingWindows {
+protected:
+    ShrinkingScreen()
+        : FittingWindows({1920, 1080}, {0, 0, 1920, 1080}) {}
+    void SetUp() override {
+        FittingWindows::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(X11Probe::setResources("Xft.dpi: 96\n"));
+        ASSERT_TRUE(startWindowManager());
+    }
+    void shrink() {
+        // Xvfb shrinks its screen, then refuses to fit its single output into it; the size is what counts.
+        xrandr({"--fb", "1280x720"});
+        monitor = {0, 0, 1280, 720};
+        QProcess info;
+        info.start("xdpyinfo", {});
+        info.waitForFinished(stretchedDeadline(5000));
+        ASSERT_TRUE(info.readAllStandardOutput().contains("dimensions:    1280x720 pixels"));
+    }
+};
+
+} // namespace
+
+// The settings window on its Design pane, too tall for the shrunk screen, takes the size it opens at there:
+// cut to the screen, and wider by the scroll bar of the pane that now scrolls, the preview clear of it.
+TEST_F(ShrinkingScreen, TheDesignPaneFitsAsWhenOpenedThere) {
+    ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
+    startWithTrayIcon();
+    std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    ASSERT_TRUE(control(*window, "push button", "Design")->doAction("Press"));
+    ASSERT_TRUE(designPaneClear(*window));
+    const std::optional<QRect> large = settled(settingsTitle);
+    ASSERT_TRUE(large);
+
+    ASSERT_NO_FATAL_FAILURE(shrink());
+    EXPECT_TRUE(fitsWithin(settingsTitle, {"Design", "Send Feedback…", "Check for Updates…"}));
+    EXPECT_TRUE(designPaneClear(*window)) << "after the screen shrank";
+    const std::optional<QRect> shrunk = settled(settingsTitle);
+    ASSERT_TRUE(shrunk);
+    EXPECT_LT(shrunk->height(), large->height());
+
+    ASSERT_TRUE(probe.closeWindow(settingsTitle));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }));
+    window = openSettingsWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(control(*window, "push button", "Design")->doAction("Press"));
+    ASSERT_TRUE(designPaneClear(*window)) << "opened on the shrunk screen";
+    const std::optional<QRect> opened = settled(settingsTitle);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(shrunk->size(), opened->size());
+}
 
 namespace {
 
