@@ -450,6 +450,80 @@ TEST_F(ShrinkingScreen, TheDesignPaneFitsAsWhenOpenedThere) {
 
 namespace {
 
+// Three monitors side by side, of 1280x1024 at 100 %, 1920x1080 at 200 % and 1366x768 at 125 % (through
+// Qt's own variable), under openbox, after setup.
+class ThreeMonitors : public FittingWindows {
+protected:
+    ThreeMonitors()
+        : FittingWindows({1280 + 1920 + 1366, 1080}, {0, 0, 1280, 1024}) {}
+    void SetUp() override {
+        FittingWindows::SetUp();
+        if (IsSkipped()) return;
+        env.set("QT_SCREEN_SCALE_FACTORS", "First=1;Second=2;Third=1.25");
+        // Each of about 96 dots an inch in its own units.
+        ASSERT_TRUE(xrandr({"--setmonitor", "First", "1280/339x1024/271+0+0", "screen"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Second", "1920/508x1080/286+1280+0", "none"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Third", "1366/361x768/203+3200+0", "none"}));
+        ASSERT_TRUE(trayHost.start(probe));
+        ASSERT_TRUE(startWindowManager());
+        Settings settings;
+        settings.hasCompletedOnboarding = true;
+        ASSERT_TRUE(stored.write(settings));
+    }
+};
+
+} // namespace
+
+// Asked from the settings window, with the pointer beside it, the update answer opens wholly on that
+// window's monitor at that monitor's scale, each time.
+TEST_F(ThreeMonitors, TheUpdateAnswerOpensOnTheMonitorItWasAskedFromAtItsScale) {
+    const QString answer = QStringLiteral("Quillmere");
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const struct {
+        QRect monitor;
+        double scale;
+    } monitors[] = {{{0, 0, 1280, 1024}, 1}, {{1280, 0, 1920, 1080}, 2}, {{3200, 0, 1366, 768}, 1.25}};
+    std::optional<QSize> unscaled;
+    for (const int round : {1, 2, 3}) {
+        for (const auto& [area, scale] : monitors) {
+            monitor = area;
+            const QPoint to = area.topLeft() + QPoint(40, 40);
+            ASSERT_TRUE(X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + settingsTitle + "$",
+                                           "windowmove", QString::number(to.x()), QString::number(to.y())}));
+            ASSERT_TRUE(fitsWithin(settingsTitle, {"Check for Updates…"})) << round << " at " << area.x();
+            const QPoint beside = area.center();
+            X11Probe::xdotool({"mousemove", QString::number(beside.x()), QString::number(beside.y())});
+            ASSERT_TRUE(control(*window, "push button", "Check for Updates…")->doAction("Press"));
+            std::optional<QRect> shown;
+            const bool there = X11Probe::waitFor([&] {
+                shown = probe.shownWindow(answer);
+                const auto frame = probe.framedWindow(answer);
+                if (!shown || !frame || !area.contains(*frame)) return false;
+                if (!unscaled) unscaled = shown->size();
+                // Text is laid out afresh at each scale, in fonts hinted to its pixels: within a tenth.
+                return std::abs(shown->width() - unscaled->width() * scale) <=
+                           unscaled->width() * scale / 10 &&
+                       std::abs(shown->height() - unscaled->height() * scale) <=
+                           unscaled->height() * scale / 10;
+            });
+            EXPECT_TRUE(there) << "round " << round << ", monitor at " << area.x() << ": "
+                               << (shown ? QStringLiteral("%1x%2 at %3,%4")
+                                               .arg(shown->width())
+                                               .arg(shown->height())
+                                               .arg(shown->x())
+                                               .arg(shown->y())
+                                               .toStdString()
+                                         : "not shown");
+            ASSERT_TRUE(probe.closeWindow(answer));
+            ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(answer); }));
+        }
+    }
+}
+
+namespace {
+
 // Two monitors side by side, the left one of 1440x900 at 100 % and the right one at 200 % through Qt's own
 // variable, as some desktops set it; under openbox unless another window manager is named. Xvfb has one
 // output, which the left monitor takes, and the right one has none. xfwm4 learns the monitors from GTK,
