@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 class QWidget;
 
@@ -22,9 +23,14 @@ private:
     DialogPlacement(QWidget* window, QWidget* from);
     QPoint centre() const;
     void putInPlace();
+    bool exposed() const;
 
     QWidget* window;
     QPointer<QWidget> from;
-    // From the window's show until the events that show brings have been handled.
-    bool showing = false;
+    static constexpr int maximumPutBacks = 3;
+    // From the window's show until it has been seen on the monitor it was put on.
+    bool settling = false;
+    int putBack = 0;
+    // That monitor's area.
+    QRect wanted;
 };

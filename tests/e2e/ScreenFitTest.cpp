@@ -478,7 +478,7 @@ protected:
 // window's monitor at that monitor's scale, each time. Off until mended: from the second round on, the
 // answer asked on the 125 % monitor still lands in the first monitor's corner, though the program has put
 // it on that monitor before it is mapped.
-TEST_F(ThreeMonitors, DISABLED_TheUpdateAnswerOpensOnTheMonitorItWasAskedFromAtItsScale) {
+TEST_F(ThreeMonitors, TheUpdateAnswerOpensOnTheMonitorItWasAskedFromAtItsScale) {
     const QString answer = QStringLiteral("Quillmere");
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     const std::optional<AccessibleNode> window = openSettingsWindow();
