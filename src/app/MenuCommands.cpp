@@ -12,7 +12,6 @@
 #include "timers/TimerCreator.h"
 #include "ui/DialogPlacement.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPointer>
@@ -64,12 +63,6 @@ void reportUpdateCheck(QWidget* from, const Updater::Result& result) {
     }
 }
 
-// The window of ours that has the keyboard as the check is asked for: the settings window for its button,
-// none for the tray menu, whose popup is no window to show an answer over.
-QWidget* askingWindow() {
-    QWidget* active = QApplication::activeWindow();
-    return active && active->windowType() == Qt::Popup ? nullptr : active;
-}
 } // namespace
 
 MenuCommands::MenuCommands(PointerItems& items, WindowPresenter& windows, QMAnalytics& analytics,
@@ -114,10 +107,10 @@ void MenuCommands::sendFeedbackAction() {
     windows.sendFeedbackAction();
 }
 
-void MenuCommands::checkForUpdates() {
+void MenuCommands::checkForUpdates(QWidget* askedFrom) {
     if (!updater) updater = std::make_unique<Updater>(AppInfo::version());
     // The answer may come later, when the window may have gone.
-    updater->checkForUpdates([from = QPointer<QWidget>(askingWindow())](const Updater::Result& result) {
+    updater->checkForUpdates([from = QPointer<QWidget>(askedFrom)](const Updater::Result& result) {
         reportUpdateCheck(from, result);
     });
 }
