@@ -132,6 +132,38 @@ protected:
         return ::testing::AssertionFailure() << found.toStdString();
     }
 
+    // The step of that title is on (How It Works names its tabs as radio buttons).
+    bool shows(const QString& title) const {
+        const auto window = programNode("", setupTitle);
+        if (!window) return false;
+        if (window->find("label", title)) return true;
+        const auto tab = window->find("radio button", title);
+        return tab && tab->hasState("checked");
+    }
+
+    // Waits until setup shows at most one scroll bar, and none beside the step's heading of that title (a
+    // How It Works tab is below its heading); says what was found last when that never holds.
+    ::testing::AssertionResult scrollsOnlyBelow(const QString& title) const {
+        QString found;
+        const bool one = X11Probe::waitFor([&] {
+            const auto window = programNode("", setupTitle);
+            if (!window) return false;
+            const auto heading = window->find("label", title);
+            QList<QRect> bars;
+            for (const AccessibleNode& node : window->descendants())
+                if (node.role() == "scroll bar" && node.hasState("showing")) bars << node.extents();
+            found = QStringLiteral("%1 scroll bars").arg(bars.size());
+            for (const QRect& bar : bars)
+                found += QStringLiteral(", one from %1 to %2").arg(bar.top()).arg(bar.bottom());
+            if (heading) found += QStringLiteral(", heading to %1").arg(heading->extents().bottom());
+            return bars.size() <= 1 && std::all_of(bars.begin(), bars.end(), [&](const QRect& bar) {
+                       return !heading || bar.top() > heading->extents().bottom();
+                   });
+        });
+        if (one) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << title.toStdString() << ": " << found.toStdString();
+    }
+
     // The window of that title once it has kept its place and size for longer than a resize takes (which
     // may not have begun at the first look); none when that never comes.
     std::optional<QRect> settled(const QString& title) const {
@@ -170,38 +202,6 @@ protected:
         if (IsSkipped()) return;
         ASSERT_TRUE(X11Probe::setResources(QByteArray("Xft.dpi: ") + QByteArray::number(GetParam().dpi)));
         ASSERT_TRUE(startWindowManager());
-    }
-
-    // The step of that title is on (How It Works names its tabs as radio buttons).
-    bool shows(const QString& title) const {
-        const auto window = programNode("", setupTitle);
-        if (!window) return false;
-        if (window->find("label", title)) return true;
-        const auto tab = window->find("radio button", title);
-        return tab && tab->hasState("checked");
-    }
-
-    // Waits until setup shows at most one scroll bar, and none beside the step's heading of that title (a
-    // How It Works tab is below its heading); says what was found last when that never holds.
-    ::testing::AssertionResult scrollsOnlyBelow(const QString& title) const {
-        QString found;
-        const bool one = X11Probe::waitFor([&] {
-            const auto window = programNode("", setupTitle);
-            if (!window) return false;
-            const auto heading = window->find("label", title);
-            QList<QRect> bars;
-            for (const AccessibleNode& node : window->descendants())
-                if (node.role() == "scroll bar" && node.hasState("showing")) bars << node.extents();
-            found = QStringLiteral("%1 scroll bars").arg(bars.size());
-            for (const QRect& bar : bars)
-                found += QStringLiteral(", one from %1 to %2").arg(bar.top()).arg(bar.bottom());
-            if (heading) found += QStringLiteral(", heading to %1").arg(heading->extents().bottom());
-            return bars.size() <= 1 && std::all_of(bars.begin(), bars.end(), [&](const QRect& bar) {
-                       return !heading || bar.top() > heading->extents().bottom();
-                   });
-        });
-        if (one) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << title.toStdString() << ": " << found.toStdString();
     }
 };
 
@@ -446,6 +446,25 @@ TEST_F(ShrinkingScreen, TheDesignPaneFitsAsWhenOpenedThere) {
     const std::optional<QRect> opened = settled(settingsTitle);
     ASSERT_TRUE(opened);
     EXPECT_EQ(shrunk->size(), opened->size());
+}
+
+// Setup on its tall Layout step, which fits the large screen, takes the shrunk screen's height as it would
+// open there: what follows the heading scrolls, the heading and Back and Next stay on the screen.
+TEST_F(ShrinkingScreen, SetupFitsAsWhenOpenedThere) {
+    const QString layout = QStringLiteral("Set your layout");
+    ASSERT_TRUE(trayHost.start(probe));
+    ASSERT_TRUE(quillmere.start());
+    for (const QString& step : setupStepTitles) {
+        ASSERT_TRUE(X11Probe::waitFor([&] { return shows(step); }, 15000)) << step.toStdString();
+        if (step == layout) break;
+        ASSERT_TRUE(click(setupTitle, "Next")) << step.toStdString();
+    }
+    const QStringList names{layout, "Back", "Next"};
+    ASSERT_TRUE(fitsWithin(setupTitle, names));
+
+    ASSERT_NO_FATAL_FAILURE(shrink());
+    EXPECT_TRUE(fitsWithin(setupTitle, names)) << "after the screen shrank";
+    EXPECT_TRUE(scrollsOnlyBelow(layout));
 }
 
 namespace {
