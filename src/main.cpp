@@ -152,9 +152,11 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::setupRequested, &windows,
                      &WindowPresenter::showOnboardingWizard);
     QObject::connect(&instance, &SingleInstance::settingsRequested, &windows, &WindowPresenter::showWayIn);
-    SettingsWindowController::install({[&commands] { commands.sendFeedbackAction(); },
-                                       [&commands] { commands.checkForUpdates(); },
-                                       [&windows] { windows.showOnboardingWizard(); }});
+    SettingsWindowController::install(
+        {[&commands] { commands.sendFeedbackAction(); },
+         // Asked from the settings window, which has the keyboard.
+         [&commands] { commands.checkForUpdates(QApplication::activeWindow()); },
+         [&windows] { windows.showOnboardingWizard(); }});
     QObject::connect(app.get(), &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);

@@ -10,51 +10,59 @@
 #include "services/QMAnalytics.h"
 #include "timers/FloatingTimerInputController.h"
 #include "timers/TimerCreator.h"
+#include "ui/DialogPlacement.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPointer>
 #include <utility>
 
 namespace {
 // The feed's version and a server's words are shown as they are, never read as markup.
-QMessageBox::StandardButton askPlain(QMessageBox::Icon icon, const QString& text,
+// Shown over the window it was asked from (none when asked from the tray menu), else on the pointer's
+// monitor.
+QMessageBox::StandardButton askPlain(QWidget* from, QMessageBox::Icon icon, const QString& text,
                                      QMessageBox::StandardButtons buttons = QMessageBox::Ok) {
     QMessageBox box(icon, QStringLiteral("Quillmere"), text, buttons);
     box.setTextFormat(Qt::PlainText);
+    DialogPlacement::place(&box, from);
     return QMessageBox::StandardButton(box.exec());
 }
 
-void offerRelease(const Updater::Result& result) {
+void offerRelease(QWidget* from, const Updater::Result& result) {
     if (result.link.isEmpty()) {
-        askPlain(QMessageBox::Information, QStringLiteral("Quillmere %1 is available.").arg(result.version));
+        askPlain(from, QMessageBox::Information,
+                 QStringLiteral("Quillmere %1 is available.").arg(result.version));
         return;
     }
-    if (askPlain(QMessageBox::Question,
+    if (askPlain(from, QMessageBox::Question,
                  QStringLiteral("Quillmere %1 is available. Open its download page?").arg(result.version),
                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         QDesktopServices::openUrl(result.link);
 }
 
-void reportUpdateCheck(const Updater::Result& result) {
+void reportUpdateCheck(QWidget* from, const Updater::Result& result) {
     using Kind = Updater::Result::Kind;
     switch (result.kind) {
     case Kind::notConfigured:
-        askPlain(QMessageBox::Information,
+        askPlain(from, QMessageBox::Information,
                  QStringLiteral("Updates to Quillmere come with the installed package: "
                                 "update it with your system's package manager."));
         break;
     case Kind::upToDate:
-        askPlain(QMessageBox::Information,
+        askPlain(from, QMessageBox::Information,
                  QStringLiteral("Quillmere %1 is the newest version.").arg(AppInfo::version()));
         break;
     case Kind::available:
-        offerRelease(result);
+        offerRelease(from, result);
         break;
     case Kind::failed:
-        askPlain(QMessageBox::Warning, QStringLiteral("Could not check for updates: ") + result.message);
+        askPlain(from, QMessageBox::Warning,
+                 QStringLiteral("Could not check for updates: ") + result.message);
         break;
     }
 }
+
 } // namespace
 
 MenuCommands::MenuCommands(PointerItems& items, WindowPresenter& windows, QMAnalytics& analytics,
@@ -99,9 +107,12 @@ void MenuCommands::sendFeedbackAction() {
     windows.sendFeedbackAction();
 }
 
-void MenuCommands::checkForUpdates() {
+void MenuCommands::checkForUpdates(QWidget* askedFrom) {
     if (!updater) updater = std::make_unique<Updater>(AppInfo::version());
-    updater->checkForUpdates(reportUpdateCheck);
+    // The answer may come later, when the window may have gone.
+    updater->checkForUpdates([from = QPointer<QWidget>(askedFrom)](const Updater::Result& result) {
+        reportUpdateCheck(from, result);
+    });
 }
 
 void MenuCommands::showAbout() {

@@ -10,6 +10,7 @@ class FloatingTimerInputController;
 class PointerItems;
 class QMAnalytics;
 class TimerCreator;
+class QWidget;
 class Updater;
 class WindowPresenter;
 
@@ -29,7 +30,9 @@ public:
     void prefsAction();
     void runSetupAction();
     void sendFeedbackAction();
-    void checkForUpdates();
+    // The answer opens centred over the window the check was asked from, none from the tray menu (then on
+    // the pointer's monitor).
+    void checkForUpdates(QWidget* askedFrom = nullptr);
     void showAbout();
 
     void setAnalyticsActionIsShortcut(bool isShortcut) override { analyticsActionIsShortcut = isShortcut; }

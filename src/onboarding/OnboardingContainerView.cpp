@@ -6,6 +6,7 @@
 #include "onboarding/OnboardingStepViews.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "ui/FillingHolder.h"
+#include "ui/LeastHeightHolder.h"
 #include "ui/ReadingOrder.h"
 #include "ui/ScrollingColumn.h"
 #include "ui/SlideTransition.h"
@@ -44,7 +45,7 @@ OnboardingContainerView::OnboardingContainerView(OnboardingViewModel& viewModel,
     ReadingOrder::followLayout(this);
 
     current = makeStepView(viewModel, stepContent);
-    currentScroller = ScrollingColumn::around(current, stepContent);
+    currentScroller = scrollerAround(current);
     progressBar->setCurrentStep(viewModel.currentStep());
     connect(&viewModel, &OnboardingViewModel::currentStepChanged, this, &OnboardingContainerView::showStep);
     connect(&viewModel, &OnboardingViewModel::desiredHeightChanged, this, [this](double height) {
@@ -73,10 +74,16 @@ void OnboardingContainerView::showStep() {
     progressBar->setCurrentStep(viewModel.currentStep());
     QWidget* outgoing = currentScroller;
     current = makeStepView(viewModel, stepContent);
-    currentScroller = ScrollingColumn::around(current, stepContent);
+    currentScroller = scrollerAround(current);
     currentScroller->resize(stepContent->size());
     currentScroller->show();
     slideIn(currentScroller, outgoing);
+}
+
+// A step whose part below its heading scrolls by itself fills the step area however short it is; the whole
+// step scrolls only when even its least height does not fit.
+QWidget* OnboardingContainerView::scrollerAround(QWidget* step) {
+    return ScrollingColumn::around(new LeastHeightHolder(step), stepContent);
 }
 
 // The new step comes in from the trailing edge and fades in; the old one leaves towards the leading

@@ -30,6 +30,7 @@ public:
 private:
     void completeFlow();
     void showStep();
+    QWidget* scrollerAround(QWidget* step);
     void slideIn(QWidget* incoming, QWidget* outgoing);
 
     OnboardingViewModel& viewModel;

@@ -27,6 +27,10 @@ OnboardingFinishView::OnboardingFinishView(OnboardingViewModel& viewModel, QWidg
     title->setFont(Look::relative(this, 26, QFont::Bold));
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
+    // What follows the heading scrolls on a screen too short for the step; where there is room it takes
+    // the height it needs, and the stretches above and below keep the step centred.
+    QVBoxLayout* body = scrollingBody(column);
+    column->setStretch(column->count() - 1, 0);
     QLabel* where = makeStepText(
         QStringLiteral("Quillmere lives in your panel's system tray when it's running. Click the "
                        "Quillmere icon to access all features and settings."),
@@ -35,18 +39,18 @@ OnboardingFinishView::OnboardingFinishView(OnboardingViewModel& viewModel, QWidg
     QFont headline = where->font();
     headline.setBold(true);
     where->setFont(headline);
-    column->addWidget(where);
+    body->addWidget(where);
     auto* mockup = new QHBoxLayout;
     mockup->setContentsMargins(60, 0, 60, 0);
     mockup->addWidget(new MenuBarScreenCornerMockup(this));
-    column->addLayout(mockup);
+    body->addLayout(mockup);
     // Many desktops have no tray; starting Quillmere again is the way in there.
     QLabel* withoutTray =
         makeStepText(QStringLiteral("No system tray on your desktop? Start Quillmere again from "
                                     "your application menu to open its settings."),
                      12, this);
     Look::makeSecondary(withoutTray);
-    column->addWidget(withoutTray);
+    body->addWidget(withoutTray);
     column->addStretch(1);
 
     auto* options = new RoundedBox(Look::boxRadius, 0.3, this);

@@ -107,9 +107,9 @@ OnboardingWindowControllerImpl::OnboardingWindowControllerImpl(OnboardingEnviron
     // A resumed step that asks for more height opens at its own height.
     window->setFixedSize(width, clampedHeight(hosting->viewModel().desiredHeight()));
     hosting->windowController = this;
-    // On a monitor of another scale the step's height is taken again: the one the window had may have been
-    // cut to fit the monitor it left.
-    QObject::connect(ScreenKeeper::watch(window), &ScreenKeeper::tookScale, window,
+    // On a monitor of another scale, or when the room on its monitor changes, the step's height is taken
+    // again: the one the window had may have been cut to fit.
+    QObject::connect(ScreenKeeper::watch(window), &ScreenKeeper::mayChooseSize, window,
                      [this] { fitCurrentStep(); });
 
     QObject::connect(&heightAnimation, &QVariantAnimation::valueChanged, window,

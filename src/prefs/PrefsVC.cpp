@@ -256,10 +256,11 @@ void PrefsVC::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
     viewWillAppear();
-    // On a monitor of another scale the window's height is chosen again: the one it had may have been cut
-    // to fit the monitor it left.
+    // On a monitor of another scale, or when the room on its monitor changes, the window's size is chosen
+    // again as on opening there: the height it had may have been cut to fit, and a pane that comes to
+    // scroll, or stops, needs room for its scroll bar, or not.
     if (QWidget* window = this->window(); window != this)
-        connect(ScreenKeeper::watch(window), &ScreenKeeper::tookScale, this, &PrefsVC::fitCurrentPanel,
+        connect(ScreenKeeper::watch(window), &ScreenKeeper::mayChooseSize, this, &PrefsVC::fitCurrentPanel,
                 Qt::UniqueConnection);
     // The window is placed once it is shown; its place is read then.
     QTimer::singleShot(0, this, &PrefsVC::viewDidAppear);

@@ -60,6 +60,21 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
 // one the window had; its scale is already the new one.
 void ScreenKeeper::screenChanged() {
     if (!before) before = Extent{window->size(), scale};
+    if (QWindow* handle = window->windowHandle()) watchScreen(handle->screen());
+    settled.start();
+}
+
+void ScreenKeeper::watchScreen(QScreen* now) {
+    if (screen == now) return;
+    if (screen) disconnect(screen, nullptr, this, nullptr);
+    screen = now;
+    if (screen) connect(screen, &QScreen::availableGeometryChanged, this, &ScreenKeeper::roomChanged);
+}
+
+// Kept once the change has settled: a resized screen may say so in steps.
+void ScreenKeeper::roomChanged() {
+    if (!window->isVisible()) return;
+    roomChangedSinceKept = true;
     settled.start();
 }
 
@@ -68,6 +83,7 @@ void ScreenKeeper::watchFrame() {
     QWindow* handle = window->windowHandle();
     if (!handle) return;
     connect(handle, &QWindow::screenChanged, this, &ScreenKeeper::screenChanged, Qt::UniqueConnection);
+    watchScreen(handle->screen());
     if (FrameWatch* watch = FrameWatch::watch(handle))
         connect(watch, &FrameWatch::frameChanged, this, &ScreenKeeper::frameChanged, Qt::UniqueConnection);
 }
@@ -140,13 +156,18 @@ void ScreenKeeper::keepSoon() {
 
 void ScreenKeeper::keep() {
     const std::optional<Extent> left = std::exchange(before, std::nullopt);
+    const bool roomChanged = std::exchange(roomChangedSinceKept, false);
     // A maximised or full-screen window takes the monitor's size from the window manager.
     const bool sized = window->isMaximized() || window->isFullScreen();
     if (left && left->scale != window->devicePixelRatioF() && !sized) {
         // Asked for again, the size goes to the window manager in the new screen's pixels, and with it
         // (Qt sends them with each size) the window's size limits.
         takeOwnSize(left->size);
-        emit tookScale();
+        emit mayChooseSize();
+    } else if (roomChanged && !sized) {
+        // Cut again below where the new room is still too small.
+        takeOwnSize(window->size());
+        emit mayChooseSize();
     }
     scale = window->devicePixelRatioF();
     fit();

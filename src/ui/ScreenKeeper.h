@@ -4,10 +4,12 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QTimer>
 #include <optional>
 
+class QScreen;
 class QWidget;
 
 // Keeps a window of ours wholly on a screen at the two moments its size on the screen changes without our
@@ -16,9 +18,10 @@ class QWidget;
 // drag. On a monitor of another scale the window first takes its size and size limits again in that
 // monitor's units: Qt on X11 keeps its pixels and the limits it gave the window manager in the old units.
 // A window cut to fit a short monitor takes its own size and limits back on the next monitor it comes to,
-// unless its size changed meanwhile. A move by the user alone is left as it is. A window the window manager
-// draws another frame around later (another theme, a resize handle) is brought back wholly onto its screen
-// when that frame stands past the screen's edge and the one before did not.
+// or when its monitor grows, unless its size changed meanwhile; a monitor that changes its size under the
+// window keeps the window on it in the same way. A move by the user alone is left as it is. A window the
+// window manager draws another frame around later (another theme, a resize handle) is brought back wholly
+// onto its screen when that frame stands past the screen's edge and the one before did not.
 class ScreenKeeper : public QObject {
     Q_OBJECT
 public:
@@ -26,9 +29,11 @@ public:
     static ScreenKeeper* watch(QWidget* window);
 
 signals:
-    // The window has settled on a monitor of another scale and taken its old size in that monitor's units;
-    // a window whose own code chooses its size may choose it again (it is kept on the monitor after).
-    void tookScale();
+    // The window has settled on a monitor of another scale and taken its old size in that monitor's units,
+    // or the room on its monitor has changed (the screen resized, a panel come or gone) and the window has
+    // taken the size it had before it was cut to fit: a window whose own code chooses its size from the
+    // room it has may choose it again, as on opening there (it is kept on the monitor after).
+    void mayChooseSize();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +56,8 @@ private:
 
     explicit ScreenKeeper(QWidget* window);
     void screenChanged();
+    void watchScreen(QScreen* screen);
+    void roomChanged();
     void watchFrame();
     void frameChanged();
     void keepReframed();
@@ -77,4 +84,7 @@ private:
     // Taken as the window leaves that screen.
     std::optional<Extent> before;
     std::optional<Cut> cut;
+    // The screen whose room is watched, and whether that room changed since the window was last kept.
+    QPointer<QScreen> screen;
+    bool roomChangedSinceKept = false;
 };

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -98,6 +99,84 @@ protected:
                X11Probe::xdotool({"click", "1"});
     }
 
+    // Waits until the settings window's Design pane lies clear of the window's left edge and wholly left of
+    // its scroll bar (where it scrolls) or of the window's right edge; says what was found last when that
+    // never holds.
+    ::testing::AssertionResult designPaneClear(const AccessibleNode& window) const {
+        const auto caption =
+            control(window, "label",
+                    "Drag the container in the preview to set the default position for icons and clock.");
+        const auto preview = control(window, "", "Preview");
+        if (!caption || !preview) return ::testing::AssertionFailure() << "no Design pane";
+        QString found;
+        const bool clear = X11Probe::waitFor(
+            [&] {
+                const QRect frame = window.extents(), text = caption->extents(), card = preview->extents();
+                int edge = frame.right() + 1;
+                for (const AccessibleNode& node : window.descendants())
+                    if (node.role() == "scroll bar" && node.hasState("showing")) edge = node.extents().left();
+                found = QStringLiteral("window %1-%2, caption %3-%4, preview %5-%6, room to %7")
+                            .arg(frame.left())
+                            .arg(frame.right())
+                            .arg(text.left())
+                            .arg(text.right())
+                            .arg(card.left())
+                            .arg(card.right())
+                            .arg(edge);
+                // The pane's narrowest side margin is 6 units; a unit of rounding is allowed at 150 %.
+                return text.left() >= frame.left() + 5 && card.left() >= frame.left() + 5 &&
+                       text.right() <= edge - 5 && card.right() <= edge - 5;
+            },
+            15000);
+        if (clear) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << found.toStdString();
+    }
+
+    // The step of that title is on (How It Works names its tabs as radio buttons).
+    bool shows(const QString& title) const {
+        const auto window = programNode("", setupTitle);
+        if (!window) return false;
+        if (window->find("label", title)) return true;
+        const auto tab = window->find("radio button", title);
+        return tab && tab->hasState("checked");
+    }
+
+    // Waits until setup shows at most one scroll bar, and none beside the step's heading of that title (a
+    // How It Works tab is below its heading); says what was found last when that never holds.
+    ::testing::AssertionResult scrollsOnlyBelow(const QString& title) const {
+        QString found;
+        const bool one = X11Probe::waitFor([&] {
+            const auto window = programNode("", setupTitle);
+            if (!window) return false;
+            const auto heading = window->find("label", title);
+            QList<QRect> bars;
+            for (const AccessibleNode& node : window->descendants())
+                if (node.role() == "scroll bar" && node.hasState("showing")) bars << node.extents();
+            found = QStringLiteral("%1 scroll bars").arg(bars.size());
+            for (const QRect& bar : bars)
+                found += QStringLiteral(", one from %1 to %2").arg(bar.top()).arg(bar.bottom());
+            if (heading) found += QStringLiteral(", heading to %1").arg(heading->extents().bottom());
+            return bars.size() <= 1 && std::all_of(bars.begin(), bars.end(), [&](const QRect& bar) {
+                       return !heading || bar.top() > heading->extents().bottom();
+                   });
+        });
+        if (one) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << title.toStdString() << ": " << found.toStdString();
+    }
+
+    // The window of that title once it has kept its place and size for longer than a resize takes (which
+    // may not have begun at the first look); none when that never comes.
+    std::optional<QRect> settled(const QString& title) const {
+        std::optional<QRect> shown, previous;
+        QElapsedTimer unchanged;
+        const bool kept = X11Probe::waitFor([&] {
+            previous = std::exchange(shown, probe.shownWindow(title));
+            if (!shown || shown != previous || !unchanged.isValid()) unchanged.start();
+            return shown && unchanged.elapsed() > 1000;
+        });
+        return kept ? shown : std::nullopt;
+    }
+
     QRect monitor;
 };
 
@@ -124,21 +203,13 @@ protected:
         ASSERT_TRUE(X11Probe::setResources(QByteArray("Xft.dpi: ") + QByteArray::number(GetParam().dpi)));
         ASSERT_TRUE(startWindowManager());
     }
-
-    // The step of that title is on (How It Works names its tabs as radio buttons).
-    bool shows(const QString& title) const {
-        const auto window = programNode("", setupTitle);
-        if (!window) return false;
-        if (window->find("label", title)) return true;
-        const auto tab = window->find("radio button", title);
-        return tab && tab->hasState("checked");
-    }
 };
 
 } // namespace
 
 // Setup walked to its end with the mouse alone, then every settings pane: each step and pane, with its
-// title and buttons, lies wholly on the screen.
+// title and buttons, lies wholly on the screen, and a step too tall for the window scrolls in one place
+// below its heading.
 TEST_P(ScreenFit, EveryStepAndPaneLiesWhollyOnTheScreen) {
     ASSERT_TRUE(trayHost.start(probe));
     ASSERT_TRUE(quillmere.start());
@@ -154,6 +225,7 @@ TEST_P(ScreenFit, EveryStepAndPaneLiesWhollyOnTheScreen) {
         QStringList names{steps[i], button};
         if (i > 0) names << "Back";
         ASSERT_TRUE(fitsWithin(setupTitle, names)) << steps[i].toStdString();
+        EXPECT_TRUE(scrollsOnlyBelow(steps[i]));
         if (steps[i] == "Show the time or date") topBeforeTallSteps = probe.framedWindow(setupTitle)->top();
         if (steps[i] == "Set keyboard shortcuts") {
             EXPECT_TRUE(X11Probe::waitFor([&] {
@@ -184,8 +256,6 @@ TEST_P(ScreenFit, EveryStepAndPaneLiesWhollyOnTheScreen) {
 TEST_P(ScreenFit, AfterGeneralTheDesignPaneLiesBetweenTheLeftEdgeAndItsScrollBar) {
     ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
     startWithTrayIcon();
-    const QString captionText =
-        "Drag the container in the preview to set the default position for icons and clock.";
     for (const int opening : {1, 2}) {
         const std::optional<AccessibleNode> window = openSettingsWindow();
         ASSERT_TRUE(window) << opening << quillmere.output().toStdString();
@@ -193,30 +263,7 @@ TEST_P(ScreenFit, AfterGeneralTheDesignPaneLiesBetweenTheLeftEdgeAndItsScrollBar
             const auto button = control(*window, "push button", QString::fromUtf8(pane));
             ASSERT_TRUE(button && button->doAction("Press")) << pane;
         }
-        const auto caption = control(*window, "label", captionText);
-        const auto preview = control(*window, "", "Preview");
-        ASSERT_TRUE(caption && preview) << opening;
-        QString found;
-        const bool clear = X11Probe::waitFor(
-            [&] {
-                const QRect frame = window->extents(), text = caption->extents(), card = preview->extents();
-                int edge = frame.right() + 1;
-                for (const AccessibleNode& node : window->descendants())
-                    if (node.role() == "scroll bar" && node.hasState("showing")) edge = node.extents().left();
-                found = QStringLiteral("window %1-%2, caption %3-%4, preview %5-%6, room to %7")
-                            .arg(frame.left())
-                            .arg(frame.right())
-                            .arg(text.left())
-                            .arg(text.right())
-                            .arg(card.left())
-                            .arg(card.right())
-                            .arg(edge);
-                // The pane's narrowest side margin is 6 units; a unit of rounding is allowed at 150 %.
-                return text.left() >= frame.left() + 5 && card.left() >= frame.left() + 5 &&
-                       text.right() <= edge - 5 && card.right() <= edge - 5;
-            },
-            15000);
-        EXPECT_TRUE(clear) << opening << ": " << found.toStdString();
+        EXPECT_TRUE(designPaneClear(*window)) << opening;
         ASSERT_TRUE(probe.closeWindow(settingsTitle));
         ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }));
     }
@@ -258,6 +305,7 @@ TEST_P(ScreenFit, EachPaneTakesItsOwnHeightAroundOneCentre) {
 
 INSTANTIATE_TEST_SUITE_P(Laptops, ScreenFit,
                          ::testing::Values(Screen{"1366x768at100", {1366, 768}, 96},
+                                           Screen{"1366x768at150", {1366, 768}, 144},
                                            Screen{"1920x1080at150", {1920, 1080}, 144},
                                            Screen{"1280x720at100", {1280, 720}, 96},
                                            Screen{"2560x1600at200", {2560, 1600}, 192}),
@@ -342,6 +390,158 @@ INSTANTIATE_TEST_SUITE_P(Laptops, ThemeChange,
                          ::testing::Values(Screen{"1920x1080at150", {1920, 1080}, 144},
                                            Screen{"1366x768at100", {1366, 768}, 96}),
                          [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
+
+namespace {
+
+// A screen of 1920x1080 under openbox that shrinks to 1280x720 while the program's windows show, as when
+// the resolution is changed.
+class ShrinkingScreen : public FittingWindows {
+protected:
+    ShrinkingScreen()
+        : FittingWindows({1920, 1080}, {0, 0, 1920, 1080}) {}
+    void SetUp() override {
+        FittingWindows::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(X11Probe::setResources("Xft.dpi: 96\n"));
+        ASSERT_TRUE(startWindowManager());
+    }
+    void shrink() {
+        // Xvfb shrinks its screen, then refuses to fit its single output into it; the size is what counts.
+        xrandr({"--fb", "1280x720"});
+        monitor = {0, 0, 1280, 720};
+        QProcess info;
+        info.start("xdpyinfo", {});
+        info.waitForFinished(stretchedDeadline(5000));
+        ASSERT_TRUE(info.readAllStandardOutput().contains("dimensions:    1280x720 pixels"));
+    }
+};
+
+} // namespace
+
+// The settings window on its Design pane, too tall for the shrunk screen, takes the size it opens at there:
+// cut to the screen, and wider by the scroll bar of the pane that now scrolls, the preview clear of it.
+TEST_F(ShrinkingScreen, TheDesignPaneFitsAsWhenOpenedThere) {
+    ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
+    startWithTrayIcon();
+    std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    ASSERT_TRUE(control(*window, "push button", "Design")->doAction("Press"));
+    ASSERT_TRUE(designPaneClear(*window));
+    const std::optional<QRect> large = settled(settingsTitle);
+    ASSERT_TRUE(large);
+
+    ASSERT_NO_FATAL_FAILURE(shrink());
+    EXPECT_TRUE(fitsWithin(settingsTitle, {"Design", "Send Feedback…", "Check for Updates…"}));
+    EXPECT_TRUE(designPaneClear(*window)) << "after the screen shrank";
+    const std::optional<QRect> shrunk = settled(settingsTitle);
+    ASSERT_TRUE(shrunk);
+    EXPECT_LT(shrunk->height(), large->height());
+
+    ASSERT_TRUE(probe.closeWindow(settingsTitle));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }));
+    window = openSettingsWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(control(*window, "push button", "Design")->doAction("Press"));
+    ASSERT_TRUE(designPaneClear(*window)) << "opened on the shrunk screen";
+    const std::optional<QRect> opened = settled(settingsTitle);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(shrunk->size(), opened->size());
+}
+
+// Setup on its tall Layout step, which fits the large screen, takes the shrunk screen's height as it would
+// open there: what follows the heading scrolls, the heading and Back and Next stay on the screen.
+TEST_F(ShrinkingScreen, SetupFitsAsWhenOpenedThere) {
+    const QString layout = QStringLiteral("Set your layout");
+    ASSERT_TRUE(trayHost.start(probe));
+    ASSERT_TRUE(quillmere.start());
+    for (const QString& step : setupStepTitles) {
+        ASSERT_TRUE(X11Probe::waitFor([&] { return shows(step); }, 15000)) << step.toStdString();
+        if (step == layout) break;
+        ASSERT_TRUE(click(setupTitle, "Next")) << step.toStdString();
+    }
+    const QStringList names{layout, "Back", "Next"};
+    ASSERT_TRUE(fitsWithin(setupTitle, names));
+
+    ASSERT_NO_FATAL_FAILURE(shrink());
+    EXPECT_TRUE(fitsWithin(setupTitle, names)) << "after the screen shrank";
+    EXPECT_TRUE(scrollsOnlyBelow(layout));
+}
+
+namespace {
+
+// Three monitors side by side, of 1280x1024 at 100 %, 1920x1080 at 200 % and 1366x768 at 125 % (through
+// Qt's own variable), under openbox, after setup.
+class ThreeMonitors : public FittingWindows {
+protected:
+    ThreeMonitors()
+        : FittingWindows({1280 + 1920 + 1366, 1080}, {0, 0, 1280, 1024}) {}
+    void SetUp() override {
+        FittingWindows::SetUp();
+        if (IsSkipped()) return;
+        env.set("QT_SCREEN_SCALE_FACTORS", "First=1;Second=2;Third=1.25");
+        // Each of about 96 dots an inch in its own units.
+        ASSERT_TRUE(xrandr({"--setmonitor", "First", "1280/339x1024/271+0+0", "screen"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Second", "1920/508x1080/286+1280+0", "none"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Third", "1366/361x768/203+3200+0", "none"}));
+        ASSERT_TRUE(trayHost.start(probe));
+        ASSERT_TRUE(startWindowManager());
+        Settings settings;
+        settings.hasCompletedOnboarding = true;
+        ASSERT_TRUE(stored.write(settings));
+    }
+};
+
+} // namespace
+
+// Asked from the settings window, with the pointer beside it, the update answer opens wholly on that
+// window's monitor at that monitor's scale, each time. Off until mended: from the second round on, the
+// answer asked on the 125 % monitor still lands in the first monitor's corner, though the program has put
+// it on that monitor before it is mapped.
+TEST_F(ThreeMonitors, TheUpdateAnswerOpensOnTheMonitorItWasAskedFromAtItsScale) {
+    const QString answer = QStringLiteral("Quillmere");
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    const struct {
+        QRect monitor;
+        double scale;
+    } monitors[] = {{{0, 0, 1280, 1024}, 1}, {{1280, 0, 1920, 1080}, 2}, {{3200, 0, 1366, 768}, 1.25}};
+    std::optional<QSize> unscaled;
+    for (const int round : {1, 2, 3}) {
+        for (const auto& [area, scale] : monitors) {
+            monitor = area;
+            const QPoint to = area.topLeft() + QPoint(40, 40);
+            ASSERT_TRUE(X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + settingsTitle + "$",
+                                           "windowmove", QString::number(to.x()), QString::number(to.y())}));
+            ASSERT_TRUE(fitsWithin(settingsTitle, {"Check for Updates…"})) << round << " at " << area.x();
+            const QPoint beside = area.center();
+            X11Probe::xdotool({"mousemove", QString::number(beside.x()), QString::number(beside.y())});
+            ASSERT_TRUE(control(*window, "push button", "Check for Updates…")->doAction("Press"));
+            std::optional<QRect> shown;
+            const bool there = X11Probe::waitFor([&] {
+                shown = probe.shownWindow(answer);
+                const auto frame = probe.framedWindow(answer);
+                if (!shown || !frame || !area.contains(*frame)) return false;
+                if (!unscaled) unscaled = shown->size();
+                // Text is laid out afresh at each scale, in fonts hinted to its pixels: within a tenth.
+                return std::abs(shown->width() - unscaled->width() * scale) <=
+                           unscaled->width() * scale / 10 &&
+                       std::abs(shown->height() - unscaled->height() * scale) <=
+                           unscaled->height() * scale / 10;
+            });
+            EXPECT_TRUE(there) << "round " << round << ", monitor at " << area.x() << ": "
+                               << (shown ? QStringLiteral("%1x%2 at %3,%4")
+                                               .arg(shown->width())
+                                               .arg(shown->height())
+                                               .arg(shown->x())
+                                               .arg(shown->y())
+                                               .toStdString()
+                                         : "not shown");
+            ASSERT_TRUE(probe.closeWindow(answer));
+            ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(answer); }));
+        }
+    }
+}
 
 namespace {
 

@@ -56,6 +56,7 @@ OnboardingHowItWorksView::OnboardingHowItWorksView(OnboardingViewModel& viewMode
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(makeStepTitle(QStringLiteral("How Quillmere works"), this));
+    column = scrollingBody(column);
     column->addWidget(makeStepText(
         QStringLiteral(
             "Quillmere is a simple and clever tool to improve your productivity by taking advantage of "
@@ -75,7 +76,7 @@ OnboardingHowItWorksView::OnboardingHowItWorksView(OnboardingViewModel& viewMode
     demonstrationArea->setFixedHeight(areaHeight);
     column->addWidget(demonstrationArea);
     column->addStretch(1);
-    ReadingOrder::followLayout(this);
+    ReadingOrder::followLayout(column->parentWidget());
 
     tabs->setCurrentIndex(int(viewModel.howItWorksTab()));
     current = makeDemonstration(viewModel.howItWorksTab());

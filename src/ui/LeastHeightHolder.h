@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+// Holds one widget at the holder's size and asks of a scroller around it only the least height that
+// widget's layout takes at the scroller's width (its wrapped text whole), not the height it would like: the
+// scroller then scrolls only when the widget cannot be laid out in its height at all, and a part of the
+// widget that scrolls by itself takes what room is left, so that one scroll bar shows, not two.
+class LeastHeightHolder : public QWidget {
+    Q_OBJECT
+public:
+    explicit LeastHeightHolder(QWidget* content, QWidget* parent = nullptr);
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* content;
+};
