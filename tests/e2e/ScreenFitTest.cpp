@@ -298,7 +298,13 @@ TEST_P(ScreenFit, EachPaneTakesItsOwnHeightAroundOneCentre) {
         EXPECT_NEAR(middle, centre.value_or(middle), 1.0) << pane.toStdString();
         centre = centre.value_or(middle);
         const int height = heights.value(pane, shown->height());
-        EXPECT_EQ(shown->height(), height) << pane.toStdString() << " after the others";
+        // A pane cut to the screen's height gives up the room of openbox's resize handle once the handle
+        // has been seen, which it shows for a moment while the window changes size (a few X pixels).
+        const int handleRoom = 6;
+        if (frame && monitor.bottom() - frame->bottom() <= handleRoom)
+            EXPECT_NEAR(shown->height(), height, handleRoom) << pane.toStdString() << " after the others";
+        else
+            EXPECT_EQ(shown->height(), height) << pane.toStdString() << " after the others";
         heights.insert(pane, height);
     }
 }
