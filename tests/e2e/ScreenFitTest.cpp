@@ -12,6 +12,9 @@
 
 namespace {
 
+// The few X pixels of openbox's resize handle, which it shows for a moment while a window changes size.
+constexpr int handleRoom = 6;
+
 // A desktop of the test's own X screen under openbox; the program's windows must lie wholly within the
 // monitor (in X pixels) that a test names. The screen is Xvfb's, or one of Xorg's with real outputs.
 class FittingWindows : public E2eFixture {
@@ -300,7 +303,6 @@ TEST_P(ScreenFit, EachPaneTakesItsOwnHeightAroundOneCentre) {
         const int height = heights.value(pane, shown->height());
         // A pane cut to the screen's height gives up the room of openbox's resize handle once the handle
         // has been seen, which it shows for a moment while the window changes size (a few X pixels).
-        const int handleRoom = 6;
         if (frame && monitor.bottom() - frame->bottom() <= handleRoom)
             EXPECT_NEAR(shown->height(), height, handleRoom) << pane.toStdString() << " after the others";
         else
@@ -451,7 +453,10 @@ TEST_F(ShrinkingScreen, TheDesignPaneFitsAsWhenOpenedThere) {
     ASSERT_TRUE(designPaneClear(*window)) << "opened on the shrunk screen";
     const std::optional<QRect> opened = settled(settingsTitle);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(shrunk->size(), opened->size());
+    EXPECT_EQ(shrunk->width(), opened->width());
+    // Both are cut to the screen's height, which leaves out the room of openbox's resize handle once the
+    // handle has been seen (it shows for a moment while the window changes size).
+    EXPECT_NEAR(shrunk->height(), opened->height(), handleRoom);
 }
 
 // Setup on its tall Layout step, which fits the large screen, takes the shrunk screen's height as it would
