@@ -240,7 +240,9 @@ TEST_F(Setup, OpeningSetupAgainBringsTheOpenOneForwardWhateverItShows) {
     ASSERT_TRUE(X11Probe::waitFor([&] {
         return quillmere.output().count("DEBUG: showOnboardingWizard() called") == 2;
     })) << quillmere.output().toStdString();
-    EXPECT_TRUE(shows("Track Apps")) << "the open setup keeps its progress";
+    // Read once the window has settled in front: a walk while it is brought forward may miss the step.
+    EXPECT_TRUE(X11Probe::waitFor([&] { return shows("Track Apps"); }))
+        << "the open setup keeps its progress";
     EXPECT_TRUE(X11Probe::waitFor([&] { return probe.activeWindowTitle() == setupTitle; }));
 
     // Asked again while its close question is up.
