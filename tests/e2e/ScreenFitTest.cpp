@@ -302,8 +302,9 @@ TEST_P(ScreenFit, EachPaneTakesItsOwnHeightAroundOneCentre) {
         centre = centre.value_or(middle);
         const int height = heights.value(pane, shown->height());
         // A pane cut to the screen's height gives up the room of openbox's resize handle once the handle
-        // has been seen, which it shows for a moment while the window changes size (a few X pixels).
-        if (frame && monitor.bottom() - frame->bottom() <= handleRoom)
+        // has been seen, which it shows for a moment while the window changes size (a few X pixels), and on
+        // a scaled screen the unit a frame is asked more on each side (up to two X pixels).
+        if (frame && monitor.bottom() - frame->bottom() <= handleRoom + 2)
             EXPECT_NEAR(shown->height(), height, handleRoom) << pane.toStdString() << " after the others";
         else
             EXPECT_EQ(shown->height(), height) << pane.toStdString() << " after the others";
