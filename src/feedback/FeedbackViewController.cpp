@@ -8,8 +8,10 @@
 #include "services/QMAnalytics.h"
 #include "services/ServiceConfig.h"
 #include "services/UserCharacters.h"
+#include "ui/TintedLabel.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -42,14 +44,6 @@ QString introduction() {
         return thanks + help.arg(QStringLiteral("visit ") + page.toDisplayString());
     return thanks;
 }
-
-void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
-const QColor systemRed(0xd7, 0x26, 0x1e);
 
 const QString refusedEmail = QStringLiteral("Please enter a valid email address or leave it blank");
 
@@ -93,10 +87,9 @@ void FeedbackViewController::setupUI() {
     emailTextField->setPlaceholderText(QStringLiteral("Optional, for a reply"));
     emailTextField->setAccessibleName(QStringLiteral("Email"));
     // Red alone tells nothing to a user who does not see it: the reason stands under the field.
-    emailRefusal = new QLabel(refusedEmail, this);
-    emailRefusal->setTextFormat(Qt::PlainText);
+    emailRefusal = new TintedLabel(Look::redText, this);
+    emailRefusal->setText(refusedEmail);
     emailRefusal->setWordWrap(true);
-    setTextColour(emailRefusal, QPalette::WindowText, systemRed);
     auto* message = new BoundedTextEdit(longestMessage, this);
     connect(message, &BoundedTextEdit::truncated, this, [this] {
         showStatus(QStringLiteral("A message holds at most %1 characters; the rest was left out.")
@@ -110,8 +103,7 @@ void FeedbackViewController::setupUI() {
     includeDiagnosticsCheckbox =
         new QCheckBox(QStringLiteral("Include diagnostics (system information and settings)"), this);
     includeDiagnosticsCheckbox->setChecked(true);
-    statusLabel = new QLabel(this);
-    statusLabel->setTextFormat(Qt::PlainText);
+    statusLabel = new TintedLabel(Look::primary, this);
     statusLabel->setWordWrap(true);
     // Unnamed, so that a screen reader says the status itself, and hears of each change.
     progressIndicator = new QProgressBar(this);
@@ -191,16 +183,31 @@ void FeedbackViewController::updateSubmitButtonState() {
 }
 
 void FeedbackViewController::showEmailRefused(bool refused) {
-    setTextColour(emailTextField, QPalette::Text, refused ? systemRed : palette().color(QPalette::Text));
+    emailRefused = refused;
+    showEmailColour();
     fields->setRowVisible(emailRefusal, refused);
     emailTextField->setAccessibleDescription(refused ? refusedEmail : QString());
     RefusedEntry::mark(emailTextField, refused);
 }
 
+// Red while refused, else the theme's own text colour, also after a change of theme.
+void FeedbackViewController::showEmailColour() {
+    QPalette shown;
+    if (emailRefused) {
+        shown = emailTextField->palette();
+        shown.setColor(QPalette::Text, Look::redText(palette()));
+    }
+    emailTextField->setPalette(shown);
+}
+
+void FeedbackViewController::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && emailRefused) showEmailColour();
+}
+
 void FeedbackViewController::showStatus(const QString& text, bool error) {
     statusLabel->setText(text);
-    setTextColour(statusLabel, QPalette::WindowText,
-                  error ? systemRed : palette().color(QPalette::WindowText));
+    statusLabel->setTint(error ? Look::redText : Look::primary);
 }
 
 void FeedbackViewController::showProgress(bool shown) {

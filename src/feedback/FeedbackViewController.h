@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/FeedbackError.h"
+#include "ui/TintedLabel.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -51,19 +52,24 @@ public:
     QLineEdit* nameTextField = nullptr;
     QLineEdit* emailTextField = nullptr;
     // Why the address is refused, shown under it while it is.
-    QLabel* emailRefusal = nullptr;
+    TintedLabel* emailRefusal = nullptr;
     QPlainTextEdit* messageTextView = nullptr;
     QCheckBox* includeDiagnosticsCheckbox = nullptr;
-    QLabel* statusLabel = nullptr;
+    TintedLabel* statusLabel = nullptr;
     QPushButton* submitButton = nullptr;
     QPushButton* cancelButton = nullptr;
     QProgressBar* progressIndicator = nullptr;
     bool isSubmitting = false;
+    bool emailRefused = false;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void setupUI();
     void showStatus(const QString& text, bool error);
     void showEmailRefused(bool refused);
+    void showEmailColour();
     void showProgress(bool shown);
     void handleSubmissionSuccess(const QVariantMap& properties);
     void handleSubmissionFailure(const FeedbackError& error, const QVariantMap& properties);

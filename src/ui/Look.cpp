@@ -59,6 +59,10 @@ QColor Look::red(const QPalette& palette) {
     return isDark(palette) ? QColor(255, 69, 58) : QColor(255, 59, 48);
 }
 
+QColor Look::redText(const QPalette& palette) {
+    return isDark(palette) ? QColor(255, 123, 114) : QColor(196, 33, 26);
+}
+
 QColor Look::withAlpha(QColor color, qreal alpha) {
     color.setAlphaF(color.alphaF() * alpha);
     return color;

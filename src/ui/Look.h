@@ -40,6 +40,9 @@ public:
     static QColor orange(const QPalette& palette);
     static QColor blue(const QPalette& palette);
     static QColor red(const QPalette& palette);
+    // Red for text, darker on a light window and lighter on a dark one than the signal red, so that a
+    // message in it reads as well as the window's own text does.
+    static QColor redText(const QPalette& palette);
 
     static bool isDark(const QPalette& palette);
     static QColor withAlpha(QColor color, qreal alpha);

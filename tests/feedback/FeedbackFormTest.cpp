@@ -1,3 +1,4 @@
+#include "common/DarkPalette.h"
 #include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
 #include "fakes/FakeAnalyticsBackend.h"
@@ -146,6 +147,34 @@ TEST_F(Form, SubmitIsOnlyEnabledForAValidForm) {
     form->submitFeedback();
     EXPECT_EQ(form->statusLabel->text(), "Message must be at least 3 characters");
     EXPECT_TRUE(server.requests.isEmpty());
+}
+
+// A refused address and a refused send read in red in either theme, and follow a change of theme; an
+// address no longer refused is back in the theme's own text colour.
+TEST_F(Form, RefusalsReadInEitherThemeAndFollowAChangeOfTheme) {
+    const auto readable = [this](const char* theme) {
+        const QColor window = form->palette().color(QPalette::Window);
+        const QPalette field = form->emailTextField->palette();
+        EXPECT_GE(textContrast(form->emailRefusal->palette().color(QPalette::WindowText), window), 4.5)
+            << theme;
+        EXPECT_GE(textContrast(form->statusLabel->palette().color(QPalette::WindowText), window), 4.5)
+            << theme;
+        EXPECT_GE(textContrast(field.color(QPalette::Text), field.color(QPalette::Base)), 4.5) << theme;
+    };
+    type("ab", "me@example");
+    form->submitFeedback();
+    ASSERT_FALSE(form->emailRefusal->isHidden());
+    readable("light");
+    // As a change of theme reaches the window.
+    window->setPalette(adwaitaDarkPalette());
+    readable("dark");
+    type("ab", "me@example.org");
+    EXPECT_EQ(form->emailTextField->palette().color(QPalette::Text),
+              adwaitaDarkPalette().color(QPalette::Text));
+    window->setPalette(QPalette());
+    EXPECT_EQ(form->emailTextField->palette().color(QPalette::Text),
+              QApplication::palette().color(QPalette::Text))
+        << "an accepted address follows the theme back";
 }
 
 TEST_F(Form, ASuccessfulSendThanksAndClosesTheWindow) {

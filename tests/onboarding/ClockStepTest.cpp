@@ -16,20 +16,6 @@
 #include <cmath>
 #include <optional>
 
-namespace {
-// The contrast ratio of two colours as small text is judged by it (relative luminance, sRGB).
-double textContrast(const QColor& one, const QColor& other) {
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double a = luminance(one), b = luminance(other);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-} // namespace
-
 TEST_F(SettingsSteps, ClockSwitchedOffOrWithoutAFormatShowsThePlaceholderAndOnlyTheSwitchWorks) {
     const struct {
         bool enabled;

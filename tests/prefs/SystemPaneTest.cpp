@@ -319,7 +319,7 @@ TEST_F(SystemPane, AChoiceThatCannotBeWrittenSaysWhy) {
                                                         "settings file " +
                                                         settingsPath() + ": "))
         << pane->saveErrorLabel->text().toStdString();
-    EXPECT_EQ(pane->saveErrorLabel->palette().color(QPalette::WindowText), Look::red(pane->palette()));
+    EXPECT_EQ(pane->saveErrorLabel->palette().color(QPalette::WindowText), Look::redText(pane->palette()));
     EXPECT_EQ(pane->saveErrorLabel->font().pointSizeF(),
               Look::caption(pane.get(), QFont::Normal).pointSizeF());
 
@@ -403,7 +403,7 @@ TEST_F(SystemPane, DeletionOutcomesAreShownInTheirWords) {
         if (!c.error.isEmpty()) {
             EXPECT_EQ(pane->deletionErrorLabel->text(), c.error);
             EXPECT_EQ(pane->deletionErrorLabel->palette().color(QPalette::WindowText),
-                      Look::red(pane->palette()));
+                      Look::redText(pane->palette()));
         }
         EXPECT_EQ(pane->deleteButton->isEnabled(), c.buttonEnabled);
         EXPECT_FALSE(pane->waitingLabel->isVisibleTo(pane.get()))

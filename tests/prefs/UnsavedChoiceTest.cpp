@@ -87,7 +87,7 @@ TEST_F(UnsavedChoice, EveryPaneSaysWhyAChangeIsNotStoredUntilAWriteStoresIt) {
         EXPECT_TRUE(message->text().startsWith(
             "Your choice could not be saved: Could not write the settings file " + settingsPath() + ": "))
             << message->text().toStdString();
-        EXPECT_EQ(message->palette().color(QPalette::WindowText), Look::red(pane->palette()));
+        EXPECT_EQ(message->palette().color(QPalette::WindowText), Look::redText(pane->palette()));
         EXPECT_TRUE(c.stored(AppConfig::shared().loadSettings())) << "a load keeps the change";
 
         mendWrites();
