@@ -102,8 +102,8 @@ void ScreenKeeper::frameChanged() {
 // window manager may move the window for a moment as it changes the frame, or keep the frame's corner in
 // place rather than the window, so the frame before counts where either would have left it. A window the user
 // put partly off the screen is left there, and a frame that comes back to one the window was placed with
-// moves nothing (openbox adds and takes away its handle at each step of a resize, and may leave it on after
-// the last, which a window resized by its own animation did not make room for); a window on its way to
+// moves nothing (openbox adds its handle while a window's size is not fixed, and may take it away only
+// later, which a window resized by its own animation did not make room for); a window on its way to
 // another screen is kept once it has settled there.
 void ScreenKeeper::keepReframed() {
     frame = frameNow();

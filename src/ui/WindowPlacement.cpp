@@ -44,8 +44,8 @@ QMargins widestWith(const QWidget* window, const QMargins& now) {
     return widest;
 }
 
-// Openbox adds a resize handle to the frame while a window's size is not fixed, as it is for a moment in each
-// apply(), so Qt reports either frame at random; a size asked with the narrower one would leave the handle
+// Openbox adds a resize handle to the frame while a window's size is not fixed, as it is until a window is
+// first placed, so Qt may report either frame; a size asked with the narrower one would leave the handle
 // past the screen's edge.
 QMargins marginsOf(const QWidget* window) {
     return widestWith(window, frameOf(window));
@@ -151,10 +151,10 @@ void WindowPlacement::tookFrame(const QWidget* window, const QMargins& frame) {
 }
 
 void WindowPlacement::apply(QWidget* window, const QRect& geometry) {
-    // Room for both sizes first, so that neither limit resizes the window at its old place.
-    window->setMinimumSize(window->size().boundedTo(geometry.size()));
-    window->setMaximumSize(window->size().expandedTo(geometry.size()));
-    window->setGeometry(geometry);
+    // Moved at its old size first, so that a window manager which holds the window to its new limits
+    // resizes it at its new place. The limits then change in one step: a window that could be resized for a
+    // moment would have openbox add a resize handle to its frame.
+    window->setGeometry(QRect(geometry.topLeft(), window->size()));
     window->setFixedSize(geometry.size());
 }
 

@@ -47,8 +47,8 @@ public:
     // resizes ask for: Qt reads the frame again only once the window has moved or been resized after.
     static void tookFrame(const QWidget* window, const QMargins& frame);
 
-    // Gives the window its geometry (without the frame) and, fixed, its size in one request: a resize
-    // alone would carry the place last reported, which may be a late report of an earlier step.
+    // Gives the window its geometry (without the frame) and fixes its size there: a resize alone would
+    // carry the place last reported, which may be a late report of an earlier step.
     static void apply(QWidget* window, const QRect& geometry);
 
     // A resize begins with the window's frame where it is now, and the last move bringOnScreen() gave it.

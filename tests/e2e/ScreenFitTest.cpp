@@ -12,9 +12,6 @@
 
 namespace {
 
-// The few X pixels of openbox's resize handle, which it shows for a moment while a window changes size.
-constexpr int handleRoom = 6;
-
 // A desktop of the test's own X screen under openbox; the program's windows must lie wholly within the
 // monitor (in X pixels) that a test names. The screen is Xvfb's, or one of Xorg's with real outputs.
 class FittingWindows : public E2eFixture {
@@ -93,12 +90,17 @@ protected:
 
     // Clicks the push button of that name in the window with the mouse.
     bool click(const QString& title, const QString& name) const {
-        const auto window = programNode("", title);
-        const auto map = window ? mapping(title, *window) : std::nullopt;
-        const auto button = window ? window->find("push button", name) : std::nullopt;
-        if (!button || !map) return false;
-        const QPoint at = map->map(button->extents()).center();
-        return X11Probe::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) &&
+        QPoint at;
+        // A step just shown may not be laid out or told to a screen reader yet.
+        const bool found = X11Probe::waitFor([&] {
+            const auto window = programNode("", title);
+            const auto map = window ? mapping(title, *window) : std::nullopt;
+            const auto button = window ? window->find("push button", name) : std::nullopt;
+            if (!button || !map) return false;
+            at = map->map(button->extents()).center();
+            return true;
+        });
+        return found && X11Probe::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) &&
                X11Probe::xdotool({"click", "1"});
     }
 
@@ -301,13 +303,7 @@ TEST_P(ScreenFit, EachPaneTakesItsOwnHeightAroundOneCentre) {
         EXPECT_NEAR(middle, centre.value_or(middle), 1.0) << pane.toStdString();
         centre = centre.value_or(middle);
         const int height = heights.value(pane, shown->height());
-        // A pane cut to the screen's height gives up the room of openbox's resize handle once the handle
-        // has been seen, which it shows for a moment while the window changes size (a few X pixels), and on
-        // a scaled screen the unit a frame is asked more on each side (up to two X pixels).
-        if (frame && monitor.bottom() - frame->bottom() <= handleRoom + 2)
-            EXPECT_NEAR(shown->height(), height, handleRoom) << pane.toStdString() << " after the others";
-        else
-            EXPECT_EQ(shown->height(), height) << pane.toStdString() << " after the others";
+        EXPECT_EQ(shown->height(), height) << pane.toStdString() << " after the others";
         heights.insert(pane, height);
     }
 }
@@ -455,9 +451,7 @@ TEST_F(ShrinkingScreen, TheDesignPaneFitsAsWhenOpenedThere) {
     const std::optional<QRect> opened = settled(settingsTitle);
     ASSERT_TRUE(opened);
     EXPECT_EQ(shrunk->width(), opened->width());
-    // Both are cut to the screen's height, which leaves out the room of openbox's resize handle once the
-    // handle has been seen (it shows for a moment while the window changes size).
-    EXPECT_NEAR(shrunk->height(), opened->height(), handleRoom);
+    EXPECT_EQ(shrunk->height(), opened->height());
 }
 
 // Setup on its tall Layout step, which fits the large screen, takes the shrunk screen's height as it would
@@ -506,9 +500,7 @@ protected:
 } // namespace
 
 // Asked from the settings window, with the pointer beside it, the update answer opens wholly on that
-// window's monitor at that monitor's scale, each time. Off until mended: from the second round on, the
-// answer asked on the 125 % monitor still lands in the first monitor's corner, though the program has put
-// it on that monitor before it is mapped.
+// window's monitor at that monitor's scale, each time.
 TEST_F(ThreeMonitors, TheUpdateAnswerOpensOnTheMonitorItWasAskedFromAtItsScale) {
     const QString answer = QStringLiteral("Quillmere");
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
