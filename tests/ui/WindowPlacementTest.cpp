@@ -1,5 +1,7 @@
 #include "ui/WindowPlacement.h"
 
+#include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -204,4 +206,30 @@ TEST(WindowPlacement, AFrameIsKeptWhollyInTheArea) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(WindowPlacement::keptIn(c.frame, area), c.kept) << c.frame.x() << "," << c.frame.y();
+}
+
+// A window given a place and a size stands there at that size, fixed, whether it grows, shrinks or only
+// moves, and also where a window manager had sized it apart from its limits.
+TEST(WindowPlacement, AnAppliedGeometryIsWhereTheWindowStandsFixedAtItsSize) {
+    const struct {
+        const char* what;
+        QRect to;
+        std::optional<QSize> sizedApart;
+    } cases[] = {
+        {"grows", QRect(100, 120, 500, 400), std::nullopt},
+        {"shrinks", QRect(60, 40, 300, 200), std::nullopt},
+        {"only moves", QRect(80, 90, 400, 300), std::nullopt},
+        {"sized apart by the window manager", QRect(80, 90, 400, 300), QSize(640, 480)},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        window.setGeometry(50, 50, 400, 300);
+        window.setFixedSize(400, 300);
+        window.show();
+        if (c.sizedApart) window.windowHandle()->resize(*c.sizedApart);
+        WindowPlacement::apply(&window, c.to);
+        EXPECT_EQ(window.geometry(), c.to) << c.what;
+        EXPECT_EQ(window.minimumSize(), c.to.size()) << c.what;
+        EXPECT_EQ(window.maximumSize(), c.to.size()) << c.what;
+    }
 }
