@@ -60,7 +60,6 @@ public:
     QPushButton* cancelButton = nullptr;
     QProgressBar* progressIndicator = nullptr;
     bool isSubmitting = false;
-    bool emailRefused = false;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -79,6 +78,7 @@ private:
     QMessageBox* showAlert(const QString& title, const QString& text, bool critical);
 
     QFormLayout* fields = nullptr;
+    bool emailRefused = false;
     FeedbackService& service;
     FeedbackRateLimiter& limiter;
     std::function<QString()> distinctIdentifier;
