@@ -283,12 +283,16 @@ TEST_F(ReaderInSettings, TimerColourButtonsTellWhatTheySetAndTheirColour) {
         })) << name;
         const QColor told(well->description());
         ASSERT_TRUE(told.isValid()) << name << ": \"" << well->description().toStdString() << "\"";
-        const QRect shown = well->extents();
-        const QColor drawn = probe.grab(shown).pixelColor(shown.width() / 2, shown.height() / 2);
-        EXPECT_LE(std::abs(drawn.red() - told.red()) + std::abs(drawn.green() - told.green()) +
-                      std::abs(drawn.blue() - told.blue()),
-                  6)
-            << name << " tells " << told.name().toStdString() << ", shows " << drawn.name().toStdString();
+        // Read again while the window may still be settling at the pane's size.
+        QColor drawn;
+        EXPECT_TRUE(X11Probe::waitFor([&] {
+            const QRect shown = well->extents();
+            drawn = probe.grab(shown).pixelColor(shown.width() / 2, shown.height() / 2);
+            return std::abs(drawn.red() - told.red()) + std::abs(drawn.green() - told.green()) +
+                       std::abs(drawn.blue() - told.blue()) <=
+                   6;
+        })) << name
+            << " tells " << told.name().toStdString() << ", shows " << drawn.name().toStdString();
     }
 }
 
