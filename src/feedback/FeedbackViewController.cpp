@@ -87,7 +87,7 @@ void FeedbackViewController::setupUI() {
     emailTextField->setPlaceholderText(QStringLiteral("Optional, for a reply"));
     emailTextField->setAccessibleName(QStringLiteral("Email"));
     // Red alone tells nothing to a user who does not see it: the reason stands under the field.
-    emailRefusal = new TintedLabel(Look::redText, this);
+    emailRefusal = new TintedLabel(Look::red, this);
     emailRefusal->setText(refusedEmail);
     emailRefusal->setWordWrap(true);
     auto* message = new BoundedTextEdit(longestMessage, this);
@@ -195,7 +195,8 @@ void FeedbackViewController::showEmailColour() {
     QPalette shown;
     if (emailRefused) {
         shown = emailTextField->palette();
-        shown.setColor(QPalette::Text, Look::redText(palette()));
+        shown.setColor(QPalette::Text,
+                       Look::readableOn(Look::red(palette()), palette().color(QPalette::Base)));
     }
     emailTextField->setPalette(shown);
 }
@@ -207,7 +208,7 @@ void FeedbackViewController::changeEvent(QEvent* event) {
 
 void FeedbackViewController::showStatus(const QString& text, bool error) {
     statusLabel->setText(text);
-    statusLabel->setTint(error ? Look::redText : Look::primary);
+    statusLabel->setTint(error ? Look::red : Look::primary);
 }
 
 void FeedbackViewController::showProgress(bool shown) {

@@ -92,7 +92,7 @@ void OnboardingPermissionRow::setEnabledState(bool isGranted, bool isLimited) {
 void OnboardingPermissionRow::applyColours() {
     const QColor signal = granted && !limited ? Look::green(palette()) : Look::orange(palette());
     setTextColour(badge, Qt::white);
-    setTextColour(state, signal);
+    setTextColour(state, Look::readableOn(signal, Look::controlBackground(palette())));
     update();
 }
 

@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // The colour part of the way from one colour to another.
@@ -12,6 +13,19 @@ QColor mix(const QColor& from, const QColor& to, qreal part) {
     return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * part,
                             from.greenF() + (to.greenF() - from.greenF()) * part,
                             from.blueF() + (to.blueF() - from.blueF()) * part);
+}
+// Relative luminance, as contrast for reading is judged by it (sRGB).
+qreal luminance(const QColor& colour) {
+    const auto channel = [](qreal value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+qreal contrast(const QColor& one, const QColor& other) {
+    const qreal a = luminance(one), b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 } // namespace
 
@@ -39,6 +53,17 @@ QColor Look::gray(const QPalette& palette) {
     return mix(palette.color(QPalette::Window), palette.color(QPalette::WindowText), 0.45);
 }
 
+QColor Look::readableOn(const QColor& colour, const QColor& ground) {
+    constexpr qreal readable = 4.5;
+    constexpr int steps = 20;
+    const QColor towards = ground.lightnessF() < 0.5 ? Qt::white : Qt::black;
+    for (int step = 0; step < steps; ++step) {
+        const QColor tried = mix(colour, towards, qreal(step) / steps);
+        if (contrast(tried, ground) >= readable) return tried;
+    }
+    return towards;
+}
+
 bool Look::isDark(const QPalette& palette) {
     return palette.color(QPalette::Window).lightnessF() < 0.5;
 }
@@ -57,10 +82,6 @@ QColor Look::blue(const QPalette& palette) {
 
 QColor Look::red(const QPalette& palette) {
     return isDark(palette) ? QColor(255, 69, 58) : QColor(255, 59, 48);
-}
-
-QColor Look::redText(const QPalette& palette) {
-    return isDark(palette) ? QColor(255, 123, 114) : QColor(196, 33, 26);
 }
 
 QColor Look::withAlpha(QColor color, qreal alpha) {

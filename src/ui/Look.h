@@ -40,9 +40,10 @@ public:
     static QColor orange(const QPalette& palette);
     static QColor blue(const QPalette& palette);
     static QColor red(const QPalette& palette);
-    // Red for text, darker on a light window and lighter on a dark one than the signal red, so that a
-    // message in it reads as well as the window's own text does.
-    static QColor redText(const QPalette& palette);
+
+    // The colour moved toward black on a light ground, or white on a dark one, as little as it takes to
+    // read on that ground as small text must (a contrast of 4.5:1), so a signal colour can colour words.
+    static QColor readableOn(const QColor& colour, const QColor& ground);
 
     static bool isDark(const QPalette& palette);
     static QColor withAlpha(QColor color, qreal alpha);

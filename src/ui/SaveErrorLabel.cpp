@@ -8,7 +8,7 @@
 #include <QTimer>
 
 SaveErrorLabel::SaveErrorLabel(QWidget* parent)
-    : TintedLabel(Look::redText, parent)
+    : TintedLabel(Look::red, parent)
     , watching(NotificationCenter::defaultCenter().observe(NotificationNames::unsavedSettingsDidChange,
                                                            [this] { follow(); })) {
     setFont(Look::caption(parent, QFont::Normal));

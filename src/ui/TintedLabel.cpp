@@ -22,6 +22,6 @@ void TintedLabel::changeEvent(QEvent* event) {
 
 void TintedLabel::applyTint() {
     QPalette shown = palette();
-    shown.setColor(QPalette::WindowText, tint(shown));
+    shown.setColor(QPalette::WindowText, Look::readableOn(tint(shown), shown.color(QPalette::Window)));
     setPalette(shown);
 }

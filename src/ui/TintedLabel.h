@@ -4,8 +4,8 @@
 
 #include <QLabel>
 
-// Plain text in one of the colours Look works out from the palette (green, orange, red…), following a
-// change of theme.
+// Plain text in one of the colours Look works out from the palette (green, orange, red…), made readable on
+// the window, following a change of theme.
 class TintedLabel : public QLabel {
     Q_OBJECT
 public:

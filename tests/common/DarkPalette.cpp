@@ -1,8 +1,6 @@
 #include "common/DarkPalette.h"
 
 #include <QApplication>
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 QPalette adwaitaDarkPalette() {
@@ -26,17 +24,6 @@ QPalette adwaitaDarkPalette() {
     for (const auto& [role, colour] : roles)
         dark.setColor(role, colour);
     return dark;
-}
-
-double textContrast(const QColor& one, const QColor& other) {
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double a = luminance(one), b = luminance(other);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 ScopedDarkPalette::ScopedDarkPalette()

@@ -6,9 +6,6 @@
 // hands it to the program.
 QPalette adwaitaDarkPalette();
 
-// The contrast ratio of two colours as small text is judged by it (relative luminance, sRGB).
-double textContrast(const QColor& one, const QColor& other);
-
 // Makes it the application's palette for one test and puts the previous one back afterwards.
 class ScopedDarkPalette {
 public:

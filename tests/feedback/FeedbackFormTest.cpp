@@ -1,6 +1,7 @@
 #include "common/DarkPalette.h"
 #include "common/EventLoopWait.h"
 #include "common/TempEnv.h"
+#include "common/TextContrast.h"
 #include "fakes/FakeAnalyticsBackend.h"
 #include "fakes/LoopbackHttpServer.h"
 #include "feedback/FeedbackViewController.h"

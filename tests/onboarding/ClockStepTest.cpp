@@ -1,6 +1,7 @@
 #include "SettingsStepsFixture.h"
 #include "common/DarkPalette.h"
 #include "common/NowText.h"
+#include "common/TextContrast.h"
 #include "onboarding/OnboardingClockView.h"
 #include "prefs/clock/ClockPreviewText.h"
 #include "settings/ClockFormatting.h"

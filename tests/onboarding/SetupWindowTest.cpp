@@ -1,5 +1,6 @@
 #include "common/DarkPalette.h"
 #include "common/EventLoopWait.h"
+#include "common/TextContrast.h"
 #include "fakes/FakeDesktop.h"
 #include "fakes/FakeScreens.h"
 #include "onboarding/MenuBarScreenCornerMockup.h"
@@ -176,7 +177,8 @@ TEST_F(SetupWindow, InputLimitedOnAWaylandSessionSaysWhyAndLetsSetupGoOn) {
     OnboardingPermissionRow* row = view->inputMonitoringRow;
     EXPECT_EQ(row->state->text(), "⚠ Limited");
     EXPECT_EQ(row->state->accessibleName(), "Limited");
-    EXPECT_EQ(row->state->palette().color(QPalette::WindowText), Look::orange(row->palette()));
+    EXPECT_TRUE(readsInHueOf(row->state->palette().color(QPalette::WindowText), Look::orange(row->palette()),
+                             Look::controlBackground(row->palette())));
     EXPECT_TRUE(row->limit->isVisibleTo(view));
     EXPECT_EQ(row->limit->text(), PermissionStatus::limitedInput);
     EXPECT_EQ(row->accessibleDescription(), PermissionStatus::limitedInput);

@@ -1,4 +1,5 @@
 #include "common/EventLoopWait.h"
+#include "common/TextContrast.h"
 #include "fakes/FakePermissions.h"
 #include "prefs/system/PermissionRow.h"
 #include "prefs/system/PrefsSystemConfigVC.h"
@@ -78,8 +79,8 @@ TEST_F(PermissionsPanelView, AWithdrawnPermissionKeepsItsButtonHidden) {
     permissions.accessibility = false;
     panel.refreshPermissions();
     EXPECT_EQ(panel.accessibilityRow->statusLabel()->text(), "Not Enabled");
-    EXPECT_EQ(panel.accessibilityRow->statusLabel()->palette().color(QPalette::WindowText),
-              Look::orange(holder->palette()));
+    EXPECT_TRUE(readsInHueOf(panel.accessibilityRow->statusLabel()->palette().color(QPalette::WindowText),
+                             Look::orange(holder->palette()), holder->palette().color(QPalette::Window)));
     EXPECT_FALSE(panel.accessibilityRow->button()->isVisibleTo(holder.get()));
     EXPECT_TRUE(panel.moreInfoButton->isVisibleTo(holder.get()));
     permissions.accessibility = true;
@@ -95,7 +96,8 @@ TEST_F(PermissionsPanelView, InputLimitedOnAWaylandSessionSaysWhyAndStillCountsA
     present(true);
     PermissionRow* row = panel.inputMonitoringRow;
     EXPECT_EQ(row->statusLabel()->text(), "Limited");
-    EXPECT_EQ(row->statusLabel()->palette().color(QPalette::WindowText), Look::orange(holder->palette()));
+    EXPECT_TRUE(readsInHueOf(row->statusLabel()->palette().color(QPalette::WindowText),
+                             Look::orange(holder->palette()), holder->palette().color(QPalette::Window)));
     EXPECT_TRUE(row->limitLabel()->isVisibleTo(holder.get()));
     EXPECT_EQ(row->limitLabel()->text(), PermissionStatus::limitedInput);
     EXPECT_EQ(row->accessibleDescription(), PermissionStatus::limitedInput);

@@ -1,6 +1,7 @@
 #include "PrefsFixture.h"
 #include "common/EventLoopWait.h"
 #include "common/SmallFileSystem.h"
+#include "common/TextContrast.h"
 #include "fakes/FakePermissions.h"
 #include "fakes/LoopbackHttpServer.h"
 #include "platform/common/NotificationCenter.h"
@@ -124,8 +125,9 @@ TEST_F(SystemPane, PermissionRowsHelpAndTheirPoll) {
             EXPECT_EQ(row->statusSymbol()->shownSymbol(),
                       granted ? SymbolIcon::Symbol::checkmarkCircleFill
                               : SymbolIcon::Symbol::exclamationmarkTriangleFill);
-            EXPECT_EQ(row->statusLabel()->palette().color(QPalette::WindowText),
-                      granted ? Look::green(pane->palette()) : Look::orange(pane->palette()));
+            EXPECT_TRUE(readsInHueOf(row->statusLabel()->palette().color(QPalette::WindowText),
+                                     granted ? Look::green(pane->palette()) : Look::orange(pane->palette()),
+                                     pane->palette().color(QPalette::Window)));
             EXPECT_EQ(row->button()->isVisibleTo(pane.get()), !granted);
         }
         EXPECT_EQ(pane->helpSection->isVisibleTo(pane.get()), !(c.accessibility && c.input));
@@ -158,7 +160,8 @@ TEST_F(SystemPane, InputLimitedOnAWaylandSessionSaysWhyAndWhatToDo) {
     EXPECT_EQ(row->statusLabel()->text(), "Limited");
     EXPECT_EQ(row->statusLabel()->accessibleName(), "Limited");
     EXPECT_EQ(row->statusSymbol()->shownSymbol(), SymbolIcon::Symbol::exclamationmarkTriangleFill);
-    EXPECT_EQ(row->statusLabel()->palette().color(QPalette::WindowText), Look::orange(pane->palette()));
+    EXPECT_TRUE(readsInHueOf(row->statusLabel()->palette().color(QPalette::WindowText),
+                             Look::orange(pane->palette()), pane->palette().color(QPalette::Window)));
     EXPECT_TRUE(row->limitLabel()->isVisibleTo(pane.get()));
     EXPECT_EQ(row->limitLabel()->text(), PermissionStatus::limitedInput);
     EXPECT_EQ(row->accessibleDescription(), PermissionStatus::limitedInput);
@@ -319,7 +322,8 @@ TEST_F(SystemPane, AChoiceThatCannotBeWrittenSaysWhy) {
                                                         "settings file " +
                                                         settingsPath() + ": "))
         << pane->saveErrorLabel->text().toStdString();
-    EXPECT_EQ(pane->saveErrorLabel->palette().color(QPalette::WindowText), Look::redText(pane->palette()));
+    EXPECT_TRUE(readsInHueOf(pane->saveErrorLabel->palette().color(QPalette::WindowText),
+                             Look::red(pane->palette()), pane->palette().color(QPalette::Window)));
     EXPECT_EQ(pane->saveErrorLabel->font().pointSizeF(),
               Look::caption(pane.get(), QFont::Normal).pointSizeF());
 
@@ -402,8 +406,8 @@ TEST_F(SystemPane, DeletionOutcomesAreShownInTheirWords) {
         EXPECT_EQ(pane->deletionErrorLabel->isVisibleTo(pane.get()), !c.error.isEmpty());
         if (!c.error.isEmpty()) {
             EXPECT_EQ(pane->deletionErrorLabel->text(), c.error);
-            EXPECT_EQ(pane->deletionErrorLabel->palette().color(QPalette::WindowText),
-                      Look::redText(pane->palette()));
+            EXPECT_TRUE(readsInHueOf(pane->deletionErrorLabel->palette().color(QPalette::WindowText),
+                                     Look::red(pane->palette()), pane->palette().color(QPalette::Window)));
         }
         EXPECT_EQ(pane->deleteButton->isEnabled(), c.buttonEnabled);
         EXPECT_FALSE(pane->waitingLabel->isVisibleTo(pane.get()))

@@ -1,4 +1,5 @@
 #include "PaneFixture.h"
+#include "common/TextContrast.h"
 #include "prefs/clock/PrefsClockView.h"
 #include "prefs/design/DesignLayoutTab.h"
 #include "prefs/design/InteractiveLayoutConfigView.h"
@@ -87,7 +88,8 @@ TEST_F(UnsavedChoice, EveryPaneSaysWhyAChangeIsNotStoredUntilAWriteStoresIt) {
         EXPECT_TRUE(message->text().startsWith(
             "Your choice could not be saved: Could not write the settings file " + settingsPath() + ": "))
             << message->text().toStdString();
-        EXPECT_EQ(message->palette().color(QPalette::WindowText), Look::redText(pane->palette()));
+        EXPECT_TRUE(readsInHueOf(message->palette().color(QPalette::WindowText), Look::red(pane->palette()),
+                                 pane->palette().color(QPalette::Window)));
         EXPECT_TRUE(c.stored(AppConfig::shared().loadSettings())) << "a load keeps the change";
 
         mendWrites();

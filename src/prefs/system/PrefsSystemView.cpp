@@ -186,7 +186,7 @@ QWidget* PrefsSystemView::makeDeletionRow(QWidget* parent) {
     clearedLabel = new TintedLabel(Look::green, widget);
     clearedLabel->setWordWrap(true);
     waitingLabel = secondaryText({}, widget, caption);
-    deletionErrorLabel = new TintedLabel(Look::redText, widget);
+    deletionErrorLabel = new TintedLabel(Look::red, widget);
     deletionErrorLabel->setWordWrap(true);
     // At most two lines; the whole text stays in the tool tip.
     deletionErrorLabel->setMaximumHeight(2 * QFontMetrics(caption).lineSpacing());
