@@ -4,7 +4,7 @@
 
 #include <QPainter>
 #include <QStyleOption>
-#include <cmath>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -31,20 +31,6 @@ template <class Option> std::optional<Option> rimmed(const Option* option, const
                           Look::gray(option->palette).lighter(fusionDarker).darker(fusionLighter));
     return copy;
 }
-// The relative luminance of the colour, as the contrast of text is measured.
-double luminanceOf(const QColor& colour) {
-    const auto linear = [](double channel) {
-        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
-
-double contrastOf(const QColor& one, const QColor& other) {
-    const double a = luminanceOf(one), b = luminanceOf(other);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
 // The colour as drawn on the ground: opaque, its alpha blended in.
 QColor onGround(const QColor& colour, const QColor& ground) {
     const double a = colour.alphaF();
@@ -100,7 +86,8 @@ void IndicatorOutlineStyle::polish(QPalette& palette) {
         const QColor text = palette.color(group, QPalette::WindowText);
         const QColor start = onGround(palette.color(group, QPalette::PlaceholderText), ground);
         QColor caption = start;
-        for (double part = 0.05; contrastOf(caption, ground) < smallTextContrast && part <= 1; part += 0.05)
+        for (double part = 0.05; Look::contrast(caption, ground) < smallTextContrast && part <= 1;
+             part += 0.05)
             caption = onGround(Look::withAlpha(text, part), start);
         palette.setColor(group, QPalette::PlaceholderText, caption);
     }

@@ -23,10 +23,6 @@ qreal luminance(const QColor& colour) {
            0.0722 * channel(colour.blueF());
 }
 
-qreal contrast(const QColor& one, const QColor& other) {
-    const qreal a = luminance(one), b = luminance(other);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
 } // namespace
 
 QColor Look::primary(const QPalette& palette) {
@@ -51,6 +47,11 @@ QColor Look::separator(const QPalette& palette) {
 
 QColor Look::gray(const QPalette& palette) {
     return mix(palette.color(QPalette::Window), palette.color(QPalette::WindowText), 0.45);
+}
+
+qreal Look::contrast(const QColor& one, const QColor& other) {
+    const qreal a = luminance(one), b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 QColor Look::readableOn(const QColor& colour, const QColor& ground) {

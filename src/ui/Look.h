@@ -41,6 +41,8 @@ public:
     static QColor blue(const QPalette& palette);
     static QColor red(const QPalette& palette);
 
+    // The contrast of two colours as text is judged by it (relative luminance, sRGB), from 1 to 21.
+    static qreal contrast(const QColor& one, const QColor& other);
     // The colour moved toward black on a light ground, or white on a dark one, as little as it takes to
     // read on that ground as small text must (a contrast of 4.5:1), so a signal colour can colour words.
     static QColor readableOn(const QColor& colour, const QColor& ground);
