@@ -5,6 +5,9 @@
 #include <QTimer>
 #include <QtGlobal>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -21,10 +24,21 @@ bool pollFor(const std::function<bool()>& done, int ms) {
     return true;
 }
 
+// The processes waiting for a core, per core, over the last minute; 0 where the system does not say.
+double loadPerCore() {
+    double load = 0;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return getloadavg(&load, 1) == 1 ? load / cores : 0;
+}
+
 } // namespace
 
-bool waitUntil(const std::function<bool()>& done, int quietMs) {
-    return pollFor(done, stretchedDeadline(quietMs));
+bool waitUntil(const std::function<bool()>& done, int quietMs, std::source_location where) {
+    const int deadline = stretchedDeadline(quietMs);
+    if (pollFor(done, deadline)) return true;
+    std::fprintf(stderr, "%s:%u: gave up waiting after %d ms (load per core %.1f)\n", where.file_name(),
+                 unsigned(where.line()), deadline, loadPerCore());
+    return false;
 }
 
 bool staysFalseFor(const std::function<bool()>& check, int ms) {
@@ -41,5 +55,5 @@ int stretchedDeadline(int quietMs) {
         const double set = qEnvironmentVariable("QUILLMERE_TEST_DEADLINE_SCALE").toDouble(&ok);
         return ok && set >= 1 && set <= 100 ? set : 4.0;
     }();
-    return int(std::min(quietMs * scale, 3600000.0));
+    return int(std::min(quietMs * scale * std::max(1.0, loadPerCore()), 3600000.0));
 }

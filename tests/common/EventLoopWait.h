@@ -1,13 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <source_location>
 
-// Runs the event loop until the condition holds or the time is up; false when it timed out. The time is
-// what a quiet machine needs; it is stretched for a loaded one (stretchedDeadline), and a condition that
-// holds ends the wait at once, so the stretch costs a passing run nothing.
-bool waitUntil(const std::function<bool()>& done, int quietMs = 5000);
-// A deadline meant for a quiet machine, stretched for a loaded one. QUILLMERE_TEST_DEADLINE_SCALE sets the
-// factor (at least 1; 4 unless set).
+// Runs the event loop until the condition holds or the time is up; false when it timed out, and then it says
+// on standard error where it was called and how long it waited. The time is what a quiet machine needs; it
+// is stretched for a loaded one (stretchedDeadline), and a condition that holds ends the wait at once, so the
+// stretch costs a passing run nothing.
+bool waitUntil(const std::function<bool()>& done, int quietMs = 5000,
+               std::source_location where = std::source_location::current());
+// A deadline meant for a quiet machine, stretched for a loaded one: by a factor (at least 1; 4 unless
+// QUILLMERE_TEST_DEADLINE_SCALE sets it), and again by the machine's load per core when that is over 1, as
+// read at the call.
 int stretchedDeadline(int quietMs);
 // True when the condition never holds during the whole of ms, letting the event loop run: for what must
 // not happen. Not stretched, as it always takes the whole time.

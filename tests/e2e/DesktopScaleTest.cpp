@@ -33,21 +33,34 @@ protected:
         QSize window;
         QList<QRectF> controls;
     };
+    // Presses the pane's button and reads its layout; when it never settles, a failure says what was read
+    // last.
     std::optional<PaneLayout> paneLayout(const AccessibleNode& window, const QString& pane,
                                          const QStringList& names) {
-        if (!control(window, "push button", pane)->doAction("Press")) return std::nullopt;
+        const auto button = control(window, "push button", pane);
+        if (!button || !button->doAction("Press")) {
+            ADD_FAILURE() << "the " << pane.toStdString() << " pane could not be chosen";
+            return std::nullopt;
+        }
         std::optional<PaneLayout> layout;
         // The window grows or shrinks to the pane; its size is read once the pane's controls are inside it
         // and two readings in a row agree (a busy machine may show the window between two sizes).
         std::optional<PaneLayout> previous;
-        X11Probe::waitFor([&] {
+        QString seen;
+        const bool settled = X11Probe::waitFor([&] {
             const auto shown = probe.shownWindow(settingsTitle);
             const QRect frame = window.extents();
+            seen = QStringLiteral("window %1, frame %2")
+                       .arg(shown ? describe(*shown) : "not shown", describe(frame));
             if (!shown || frame.isEmpty()) return false;
             PaneLayout read{shown->size(), {}};
             for (const QString& name : names) {
                 const auto node = window.find({}, name);
-                if (!node || !frame.contains(node->extents())) return false;
+                if (!node || !frame.contains(node->extents())) {
+                    seen +=
+                        QStringLiteral(", \"%1\" %2").arg(name, node ? describe(node->extents()) : "missing");
+                    return false;
+                }
                 const QRectF box = node->extents().translated(-frame.topLeft());
                 read.controls.append({box.x() / frame.width(), box.y() / frame.height(),
                                       box.width() / frame.width(), box.height() / frame.height()});
@@ -58,7 +71,13 @@ protected:
             if (steady) layout = read;
             return steady;
         });
+        if (!settled)
+            ADD_FAILURE() << "the " << pane.toStdString()
+                          << " pane never settled; last read: " << seen.toStdString();
         return layout;
+    }
+    static QString describe(const QRect& r) {
+        return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
     }
     // The items sit beside the pointer at the offsets of an unscaled desktop (the pointer keeps its
     // size), across the whole screen.
@@ -77,20 +96,26 @@ protected:
                 << p.x() << "," << p.y() << " the items are centred at " << centre.x() << "," << centre.y();
         }
     }
-    // Starts the program (the tray too, the first time) and reads the General and Clock panes.
+    // Starts the program (the tray too, the first time) and reads the General and Clock panes; a step that
+    // gives up says so.
     std::optional<QList<PaneLayout>> settingsLayouts() {
+        const auto gaveUp = [](const char* step) {
+            ADD_FAILURE() << step;
+            return std::nullopt;
+        };
         if (!trayStarted) {
             trayStarted = true;
             Settings settings;
             settings.hasCompletedOnboarding = true;
             settings.cursorAppListActive = false;
-            if (!stored.write(settings) || !trayHost.start(probe)) return std::nullopt;
+            if (!stored.write(settings)) return gaveUp("the settings file could not be written");
+            if (!trayHost.start(probe)) return gaveUp("the tray did not start");
         }
-        if (!quillmere.start() ||
-            !X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000))
-            return std::nullopt;
+        if (!quillmere.start()) return gaveUp("the program did not start");
+        if (!X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000))
+            return gaveUp("the program's icon did not come into the tray");
         const std::optional<AccessibleNode> window = openSettingsWindow();
-        if (!window) return std::nullopt;
+        if (!window) return gaveUp("the settings window did not open");
         QList<PaneLayout> layouts;
         for (const auto& [pane, names] :
              {std::pair{"General", QStringList{"Send Feedback…", "Check for Updates…"}},

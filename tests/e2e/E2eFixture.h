@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <optional>
+#include <source_location>
 
 // The window that holds the items beside the pointer.
 inline const QString overlayTitle = QStringLiteral("Quillmere pointer items");
@@ -76,9 +77,11 @@ protected:
     std::optional<AccessibleNode> accessibleProgram() const;
     // The element of that role (empty for any) and name in the running program, as a screen reader finds it.
     std::optional<AccessibleNode> programNode(const QString& role, const QString& name) const;
-    // The element of that role and name below under, waited for up to 10 s.
-    static std::optional<AccessibleNode> control(const AccessibleNode& under, const QString& role,
-                                                 const QString& name);
+    // The element of that role and name below under, waited for up to 10 s; when it never comes, says on
+    // standard error what was looked for, and where.
+    static std::optional<AccessibleNode>
+    control(const AccessibleNode& under, const QString& role, const QString& name,
+            std::source_location where = std::source_location::current());
     // True when no element below window reports showing inside a hidden one, waited for up to 10 s; else
     // a failure lists them.
     static ::testing::AssertionResult nothingShownInsideHidden(const AccessibleNode& window);

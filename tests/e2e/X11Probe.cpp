@@ -178,8 +178,8 @@ bool X11Probe::setResources(const QByteArray& resources) {
     return xrdb.waitForFinished(stretchedDeadline(5000)) && xrdb.exitCode() == 0;
 }
 
-bool X11Probe::waitFor(const std::function<bool()>& check, int timeoutMs) {
-    return waitUntil(check, timeoutMs);
+bool X11Probe::waitFor(const std::function<bool()>& check, int timeoutMs, std::source_location where) {
+    return waitUntil(check, timeoutMs, where);
 }
 
 bool X11Probe::staysFalse(const std::function<bool()>& check, int ms) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <utility>
 
 typedef struct _XDisplay Display;
@@ -84,7 +85,8 @@ public:
     static bool setResources(const QByteArray& resources);
     // Polls until check() holds or timeoutMs passes, letting the event loop run. The deadline is what a
     // quiet machine needs; it is stretched for a loaded one (stretchedDeadline).
-    static bool waitFor(const std::function<bool()>& check, int timeoutMs = 3000);
+    static bool waitFor(const std::function<bool()>& check, int timeoutMs = 3000,
+                        std::source_location where = std::source_location::current());
     // True when check() never holds during the whole of ms, letting the event loop run: for what must not
     // happen. Not stretched, as it always takes the whole time.
     static bool staysFalse(const std::function<bool()>& check, int ms);
