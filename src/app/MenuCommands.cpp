@@ -2,6 +2,7 @@
 
 #include "app/PointerItems.h"
 #include "app/WindowPresenter.h"
+#include "platform/common/OwnEnvironment.h"
 #include "platform/common/Screens.h"
 #include "platform/common/Updater.h"
 #include "platform/x11/Pointer.h"
@@ -12,7 +13,6 @@
 #include "timers/TimerCreator.h"
 #include "ui/DialogPlacement.h"
 
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPointer>
 #include <utility>
@@ -38,7 +38,7 @@ void offerRelease(QWidget* from, const Updater::Result& result) {
     if (askPlain(from, QMessageBox::Question,
                  QStringLiteral("Quillmere %1 is available. Open its download page?").arg(result.version),
                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        QDesktopServices::openUrl(result.link);
+        OwnEnvironment::openUrl(result.link);
 }
 
 void reportUpdateCheck(QWidget* from, const Updater::Result& result) {

@@ -186,7 +186,10 @@ void FeedbackViewController::showEmailRefused(bool refused) {
     emailRefused = refused;
     showEmailColour();
     fields->setRowVisible(emailRefusal, refused);
-    emailTextField->setAccessibleDescription(refused ? refusedEmail : QString());
+    // Qt 6.4 tells readers of every description set, the same or not, and this runs at every key typed.
+    if (const QString description = refused ? refusedEmail : QString();
+        emailTextField->accessibleDescription() != description)
+        emailTextField->setAccessibleDescription(description);
     RefusedEntry::mark(emailTextField, refused);
 }
 

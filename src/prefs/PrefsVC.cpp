@@ -1,5 +1,6 @@
 #include "prefs/PrefsVC.h"
 
+#include "platform/common/OwnEnvironment.h"
 #include "prefs/PaneStack.h"
 #include "prefs/PrefsPane.h"
 #include "prefs/PrefsPaneFactories.h"
@@ -17,7 +18,6 @@
 #include "ui/WindowPlacement.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -225,7 +225,7 @@ void PrefsVC::checkForUpdatesAction() {
 }
 
 void PrefsVC::helpAndSupportAction() {
-    if (const QUrl page = ServiceConfig::supportURL(); page.isValid()) QDesktopServices::openUrl(page);
+    if (const QUrl page = ServiceConfig::supportURL(); page.isValid()) OwnEnvironment::openUrl(page);
 }
 
 bool PrefsVC::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,7 @@
 #include "ui/ReachableEvents.h"
 
+#include "platform/common/AccessibilityBusFollower.h"
+
 #include <QAccessible>
 
 namespace {
@@ -36,8 +38,5 @@ void ReachableEvents::update(QAccessibleEvent* event) {
     default:
         if (!listedByParent(event)) return;
     }
-    // With no handler, Qt hands the event to its bridge.
-    QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(&ReachableEvents::update);
+    AccessibilityBusFollower::send(event);
 }

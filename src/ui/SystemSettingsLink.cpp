@@ -1,9 +1,9 @@
 #include "ui/SystemSettingsLink.h"
 
+#include "platform/common/OwnEnvironment.h"
 #include "ui/PermissionStatus.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -39,7 +39,7 @@ void SystemSettingsLink::open(const QString& address, QWidget* over) {
         return;
     }
     const QUrl url(address, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty()) QDesktopServices::openUrl(url);
+    if (url.isValid() && !url.scheme().isEmpty()) OwnEnvironment::openUrl(url);
 }
 
 void SystemSettingsLink::explainPermissions(QWidget* over) {

@@ -183,6 +183,48 @@ TEST_F(Feedback, ARefusedAddressIsToldInWordsAndAsAnInvalidEntry) {
     EXPECT_TRUE(unlisted.empty()) << unlisted.size() << " such as " << unlisted.front();
 }
 
+// Every key typed in the form checks the address, but a reader hears of the address's description only
+// when it changes: as the address is refused at its first letter, and as it is accepted.
+TEST_F(Feedback, TheAddressIsDescribedAnewOnlyWhenItsDescriptionChanges) {
+    const auto form = openAndFill({}, "The clock");
+    ASSERT_TRUE(form) << quillmere.output().toStdString();
+    const auto email = form->find("text", "Email");
+    const auto message = form->find("", "Message");
+    ASSERT_TRUE(email && message);
+    HeardEvents heard(quillmere.processId());
+    // Qt's bridge sends events once it knows that a reader listens: then the focus coming to the field is
+    // heard.
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        return message->grabFocus() && email->grabFocus() &&
+               heard.heardFrom("object:state-changed:focused", *email);
+    }));
+    typeInto(*form, "Email", "me@example");
+    typeInto(*form, "Message", " is lovely");
+    typeInto(*form, "Email", ".org");
+    // Its text is read once every key is handled, after the events of all of them.
+    ASSERT_TRUE(X11Probe::waitFor([&] { return email->text() == "me@example.org"; }));
+    EXPECT_EQ(heard.timesHeardFrom("object:property-change:accessible-description", *email), 2u);
+}
+
+// While a reader listens, Qt holds each key until the reader has answered for it: keys typed while Escape
+// closes the form are held for a window that goes. A sanitizer build of the program then shows what became
+// of them at its exit, which the clean standard error at the end of every test checks.
+TEST_F(Feedback, KeysTypedWhileEscapeClosesTheFormLeaveNothingBehind) {
+    const auto form = openAndFill({}, "The clock");
+    ASSERT_TRUE(form) << quillmere.output().toStdString();
+    const auto email = form->find("text", "Email");
+    const auto message = form->find("", "Message");
+    ASSERT_TRUE(email && message);
+    HeardEvents heard(quillmere.processId());
+    // Qt holds keys for a reader once it knows that one listens: then the focus moving is heard.
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        return email->grabFocus() && message->grabFocus() &&
+               heard.heardFrom("object:state-changed:focused", *message);
+    }));
+    X11Probe::xdotool({"key", "--delay", "0", "Escape", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+    EXPECT_TRUE(gone(formTitle));
+}
+
 TEST_F(Feedback, AServerErrorIsReportedAndTheNextSubmitIsSent) {
     server.queue({500});
     const auto form = openAndFill({}, "It crashed");

@@ -43,9 +43,13 @@ void HeardEvents::handleArrived() {
 }
 
 bool HeardEvents::heardFrom(const QString& type, const AccessibleNode& source) {
+    return timesHeardFrom(type, source) > 0;
+}
+
+std::size_t HeardEvents::timesHeardFrom(const QString& type, const AccessibleNode& source) {
     handleArrived();
-    return std::any_of(heard.begin(), heard.end(),
-                       [&](const auto& event) { return event.first == type && event.second == source; });
+    return std::count_if(heard.begin(), heard.end(),
+                         [&](const auto& event) { return event.first == type && event.second == source; });
 }
 
 std::vector<std::string> HeardEvents::fromUnlistedSources() {

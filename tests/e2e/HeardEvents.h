@@ -24,6 +24,8 @@ public:
     std::vector<std::string> fromUnlistedSources();
     // Handles what has arrived so far, then says whether an event of that type came from that element.
     bool heardFrom(const QString& type, const AccessibleNode& source);
+    // The same, how many came.
+    std::size_t timesHeardFrom(const QString& type, const AccessibleNode& source);
 
 private:
     void handleArrived();

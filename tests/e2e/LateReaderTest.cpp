@@ -1,4 +1,8 @@
+#include "common/EventLoopWait.h"
 #include "e2e/E2eFixture.h"
+#include "e2e/HeardEvents.h"
+#include "fakes/LoopbackHttpServer.h"
+#include "platform/common/UserDefaults.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -7,6 +11,8 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <csignal>
 
@@ -119,6 +125,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
         newLauncher.setProcessEnvironment(environment);
+        // One started before and ended since is gone.
+        newLauncher.waitForFinished(stretchedDeadline(5000));
         newLauncher.start("/usr/libexec/at-spi-bus-launcher", {"--launch-immediately"});
         return newLauncher.waitForStarted() && X11Probe::waitFor([] {
                    return QDBusConnection::sessionBus().interface()->isServiceRegistered(busService).value();
@@ -155,4 +163,77 @@ TEST_F(LateReader, AReaderFindsTheProgramOnTheAccessibilityBusStartedAgain) {
     // And the registry of the new bus is followed in turn.
     ASSERT_TRUE(endRegistry());
     EXPECT_TRUE(X11Probe::waitFor(listed, 5000));
+}
+
+// However often the bus is started again, a reader on it hears only of elements their parents list, as
+// before: the new bridge does not take the place of the filter.
+TEST_F(LateReader, EveryElementHeardOfOnABusStartedAgainIsListedByItsParent) {
+    Settings settings = StoredSettings::itemsWithClock();
+    settings.hasCompletedOnboarding = true;
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const auto listed = [&] { return listedOnBus(quillmere.processId(), "Quillmere"); };
+    for (int restart = 1; restart <= 2; ++restart) {
+        ASSERT_TRUE(X11Probe::waitFor(listed, 5000)) << restart;
+        ASSERT_TRUE(endBus()) << restart;
+        ASSERT_TRUE(startBus()) << restart;
+    }
+    ASSERT_TRUE(X11Probe::waitFor(listed, 5000));
+
+    // The test's reader looks for the bus only now, so it is on the newest one.
+    HeardEvents heard(quillmere.processId());
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    for (const QString pane : {"Apps", "General", "Design", "Clock", "System", "Apps"}) {
+        const std::optional<AccessibleNode> button = control(*window, "push button", pane);
+        ASSERT_TRUE(button && button->doAction("Press")) << pane.toStdString();
+        ASSERT_TRUE(X11Probe::waitFor([&] { return button->hasState("checked"); })) << pane.toStdString();
+        const std::vector<std::string> unlisted = heard.fromUnlistedSources();
+        EXPECT_TRUE(unlisted.empty())
+            << pane.toStdString() << ": " << unlisted.size() << " such as " << unlisted.front();
+    }
+}
+
+// In a session with no accessibility bus, Qt never reads the switch Quillmere sets for it, which so stays
+// set; a program Quillmere starts (here the desktop's handler of a release's page) gets the environment the
+// user gave Quillmere, without the switch.
+TEST_F(LateReader, AProgramStartedWithNoBusGetsNoSwitchTheUserDidNotSet) {
+    env.unset("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    ASSERT_TRUE(endBus());
+    // The desktop's handler of addresses writes down the environment it was started with.
+    const QString handler = env.root() + "/bin/xdg-open", written = env.root() + "/handler-environment";
+    ASSERT_TRUE(QDir().mkpath(env.root() + "/bin"));
+    QFile script(handler);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nenv > '" + written.toUtf8() + ".part' && mv '" + written.toUtf8() + ".part' '" +
+                 written.toUtf8() + "'\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    env.set("PATH", (env.root() + "/bin:").toUtf8() + qgetenv("PATH"));
+    env.set("QUILLMERE_TEST_MARK", "user's own");
+    LoopbackHttpServer server;
+    // A release feed naming a newer version and its page.
+    const QByteArray feed = "<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
+                            "<channel><item><enclosure url=\"" +
+                            server.url().toString().toUtf8() +
+                            "/release\" sparkle:shortVersionString=\"99.0\"/></item></channel></rss>";
+    server.setHandler([&](const LoopbackHttpServer::Request&) {
+        return LoopbackHttpServer::Response{200, feed};
+    });
+    UserDefaults::setValue(QStringLiteral("updates/feedURL"), server.url().toString() + "/feed");
+
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const QString answer = QStringLiteral("Quillmere");
+    ASSERT_TRUE(TrayHost::chooseUntil(probe, {"Up", "Up", "Up", "Return"}, // Check for Updates…
+                                      [&] { return probe.shownWindow(answer).has_value(); }));
+    ASSERT_TRUE(
+        X11Probe::waitFor([&] { return probe.activate(answer) && probe.activeWindowTitle() == answer; }));
+    X11Probe::xdotool({"key", "y"}); // Open its download page
+    ASSERT_TRUE(X11Probe::waitFor([&] { return QFile::exists(written); }, 10000))
+        << quillmere.output().toStdString();
+    QFile environment(written);
+    ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
+    const QByteArray variables = "\n" + environment.readAll();
+    EXPECT_TRUE(variables.contains("\nQUILLMERE_TEST_MARK=user's own\n"));
+    EXPECT_FALSE(variables.contains("\nQT_LINUX_ACCESSIBILITY_ALWAYS_ON=")) << variables.toStdString();
 }

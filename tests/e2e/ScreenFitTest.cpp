@@ -512,7 +512,10 @@ TEST_F(ThreeMonitors, TheUpdateAnswerOpensOnTheMonitorItWasAskedFromAtItsScale) 
     } monitors[] = {{{0, 0, 1280, 1024}, 1}, {{1280, 0, 1920, 1080}, 2}, {{3200, 0, 1366, 768}, 1.25}};
     std::optional<QSize> unscaled;
     for (const int round : {1, 2, 3}) {
-        for (const auto& [area, scale] : monitors) {
+        for (const auto& each : monitors) {
+            // Named apart: clang 14 cannot capture a structured binding in the lambda below.
+            const QRect area = each.monitor;
+            const double scale = each.scale;
             monitor = area;
             const QPoint to = area.topLeft() + QPoint(40, 40);
             ASSERT_TRUE(X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + settingsTitle + "$",

@@ -1,6 +1,7 @@
 #include "platform/common/AccessibilityBusFollower.h"
 
 #include "platform/common/Log.h"
+#include "platform/common/OwnEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -15,10 +16,9 @@
 #include <functional>
 
 namespace {
+// Set for Qt unless the user set it, and taken back once Qt has read it; programs started from here never
+// get it (OwnEnvironment).
 const char* const alwaysOn = "QT_LINUX_ACCESSIBILITY_ALWAYS_ON";
-// Set here rather than by the user: taken back once Qt has read it, so programs started from here do
-// not inherit it.
-bool alwaysOnSetHere = false;
 
 // The name Qt gives its connection to the accessibility bus.
 const QString connectionName = QStringLiteral("a11y");
@@ -30,8 +30,8 @@ const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 // The bus Qt's bridge is on, by its address, and what follows its registry.
 QString joinedAddress;
 QDBusServiceWatcher* registryWatcher = nullptr;
-// The bridges made here, one for each bus started again, kept as Qt keeps its own; Qt's events are sent
-// on to the newest.
+// The bridges made here, one for each bus started again, kept as Qt keeps its own; events are sent on
+// to the newest.
 QList<QSpiAccessibleBridge*> madeBridges;
 
 const Log& followerLog() {
@@ -72,10 +72,6 @@ void askAddress(std::function<void(const QString&)> then) {
     onAnswer(QDBusConnection::sessionBus().asyncCall(ask), QStringLiteral("No accessibility bus address"),
              [then](const QDBusMessage& reply) { then(reply.arguments().value(0).toString()); });
 }
-
-void sendToNewestBridge(QAccessibleEvent* event) {
-    madeBridges.constLast()->notifyAccessibilityUpdate(event);
-}
 } // namespace
 
 void AccessibilityBusFollower::install() {
@@ -85,15 +81,12 @@ void AccessibilityBusFollower::install() {
         return true;
     }();
     Q_UNUSED(installed);
-    if (qEnvironmentVariableIsSet(alwaysOn)) return;
-    qputenv(alwaysOn, QByteArrayLiteral("1"));
-    alwaysOnSetHere = true;
+    OwnEnvironment::set(alwaysOn, QByteArrayLiteral("1"));
 }
 
 void AccessibilityBusFollower::Watcher::accessibilityActiveChanged(bool active) {
     if (!active) return;
-    if (alwaysOnSetHere) qunsetenv(alwaysOn);
-    alwaysOnSetHere = false;
+    OwnEnvironment::takeBack(alwaysOn);
     // The bridge connects to the bus before it reports the change.
     QTimer::singleShot(0, &AccessibilityBusFollower::joined);
 }
@@ -134,5 +127,15 @@ void AccessibilityBusFollower::busStarted(const QString& address) {
     delete registryWatcher;
     registryWatcher = nullptr;
     madeBridges.append(new QSpiAccessibleBridge);
-    QAccessible::installUpdateHandler(&sendToNewestBridge);
+}
+
+void AccessibilityBusFollower::send(QAccessibleEvent* event) {
+    if (!madeBridges.isEmpty()) {
+        madeBridges.constLast()->notifyAccessibilityUpdate(event);
+        return;
+    }
+    // With no handler, Qt hands the event to its own bridge; the handler that called is put back.
+    const QAccessible::UpdateHandler caller = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(caller);
 }

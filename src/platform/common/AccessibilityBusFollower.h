@@ -12,12 +12,15 @@ class QString;
 // - Qt introduces the program to the bus's registry only once; a registry started again is introduced to
 //   it here.
 // - Qt's bridge stays on the first bus it joined, and names the program by that connection in every
-//   answer. When the bus is started again, a new bridge of Qt's joins the new bus, and the events Qt
-//   sends go to it.
+//   answer. When the bus is started again, a new bridge of Qt's joins the new bus, and the events handed
+//   to send() go to it.
 class AccessibilityBusFollower {
 public:
     // Before the application object is made, where Qt reads the variable.
     static void install();
+    // Hands an event to the bridge on the bus the program is on now, for the one update handler Qt
+    // allows (the filter of what readers hear); it does not replace that handler.
+    static void send(QAccessibleEvent* event);
 
 private:
     // Tells the follower when Qt's bridge has joined a bus.

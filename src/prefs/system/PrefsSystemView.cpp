@@ -1,6 +1,7 @@
 #include "prefs/system/PrefsSystemView.h"
 
 #include "platform/common/NotificationCenter.h"
+#include "platform/common/OwnEnvironment.h"
 #include "prefs/system/PermissionRow.h"
 #include "services/DataDeletionService.h"
 #include "services/ServiceConfig.h"
@@ -12,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -56,7 +56,7 @@ QString consentStamp() {
 }
 
 void openPage(const QUrl& page) {
-    if (page.isValid()) QDesktopServices::openUrl(page);
+    if (page.isValid()) OwnEnvironment::openUrl(page);
 }
 
 } // namespace
