@@ -187,6 +187,82 @@ TEST(PlistValue, IntegersThatAreNotDecimalWithin64BitsAreRefused) {
                  PlistError);
 }
 
+// libplist reads an <integer> with no text as 0: it holds no number, and is refused wherever it is read.
+TEST(PlistValue, AnIntegerThatHoldsNothingIsRefusedNeverReadAs0) {
+    for (const char* element : {"<integer/>", "<integer />", "<integer\n/>", "<integer></integer>",
+                                "<integer><!-- 5 --></integer>", "<integer><![CDATA[]]></integer>"}) {
+        const QByteArray xml = plist(QByteArray("<array>") + element + "<integer>7</integer></array>");
+        const PlistValue parsed = PlistValue::fromXml(xml);
+        const PlistValue& refused = parsed.toArray()[0];
+        EXPECT_EQ(refused.kind(), PlistValue::Kind::integer) << element;
+        EXPECT_THROW(refused.toInt64(), PlistError) << element;
+        EXPECT_THROW(refused.toDouble(), PlistError) << element << ": nor read as the real number 0";
+        EXPECT_THROW(parsed.toXml(), PlistError) << element << ": nor written back as 0";
+        EXPECT_EQ(parsed.toArray()[1].toInt64(), 7) << element;
+    }
+}
+
+// Comments and CDATA sections inside an element are read as libplist reads them: a comment is left out,
+// a CDATA section's text is the element's text. What is left is judged as any element's text is.
+TEST(PlistValue, CommentsAndCdataInsideAnElementAreReadAsTheLibraryReadsThem) {
+    const struct {
+        const char* element;
+        PlistValue::Kind kind;
+        double number;
+    } read[] = {
+        {"<real>3.5<!-- note --></real>", PlistValue::Kind::real, 3.5},
+        {"<real><!-- note -->3.5</real>", PlistValue::Kind::real, 3.5},
+        {"<real>3<!-- <real>x</real> -->.5</real>", PlistValue::Kind::real, 3.5},
+        {"<real><![CDATA[3.5]]></real>", PlistValue::Kind::real, 3.5},
+        {"<real>3<![CDATA[.5]]><!-- note --></real>", PlistValue::Kind::real, 3.5},
+        {"<integer>250<!-- note --></integer>", PlistValue::Kind::integer, 250},
+        {"<integer><!-- note -->250</integer>", PlistValue::Kind::integer, 250},
+        {"<integer>2<!-- 0x10 -->50</integer>", PlistValue::Kind::integer, 250},
+        {"<integer><![CDATA[-250]]></integer>", PlistValue::Kind::integer, -250},
+        {"<true><!-- note --></true>", PlistValue::Kind::boolean, 1},
+        {"<false><![CDATA[]]></false>", PlistValue::Kind::boolean, 0},
+        {"<date>2026-12-15T10:56:06Z<!-- note --></date>", PlistValue::Kind::other, 0},
+        {"<date><!-- note -->2026-12-15T10:56:06Z</date>", PlistValue::Kind::other, 0},
+        {"<data>YWJj<!-- note --></data>", PlistValue::Kind::other, 0},
+        {"<data><!-- note -->YW<![CDATA[Jj]]></data>", PlistValue::Kind::other, 0},
+    };
+    for (const auto& c : read) {
+        const PlistValue parsed =
+            PlistValue::fromXml(plist(QByteArray("<dict><key>k</key>") + c.element + "</dict>"));
+        const PlistValue& value = *parsed.toDict().find("k");
+        ASSERT_EQ(value.kind(), c.kind) << c.element;
+        if (c.kind == PlistValue::Kind::boolean) EXPECT_EQ(value.toBool(), c.number != 0) << c.element;
+        if (c.kind == PlistValue::Kind::real || c.kind == PlistValue::Kind::integer)
+            EXPECT_EQ(value.toDouble(), c.number) << c.element;
+        if (c.kind == PlistValue::Kind::integer) EXPECT_EQ(value.toInt64(), c.number) << c.element;
+    }
+    for (const char* element :
+         {"<real><!-- 3.5 --></real>", "<real>3.5<![CDATA[x]]></real>", "<true><![CDATA[x]]></true>",
+          "<date><!-- 2026-12-15T10:56:06Z --></date>", "<data>YWJj<![CDATA[!]]></data>"})
+        EXPECT_THROW(PlistValue::fromXml(plist(QByteArray("<dict><key>k</key>") + element + "</dict>")),
+                     PlistError)
+            << element;
+    const PlistValue hidden =
+        PlistValue::fromXml(plist("<array><integer>0<!-- note -->x10</integer></array>"));
+    EXPECT_THROW(hidden.toArray()[0].toInt64(), PlistError) << "text around a comment is judged as one";
+}
+
+// Every character of a string is kept, a byte-order mark at its start too.
+TEST(PlistValue, AStringKeepsAByteOrderMarkItBeginsWith) {
+    const PlistValue parsed = PlistValue::fromXml(plist("<dict><key>\xEF\xBB\xBFkey</key><string>\xEF\xBB\xBF"
+                                                        "foo.desktop</string></dict>"));
+    const PlistDict& dict = parsed.toDict();
+    ASSERT_EQ(dict.items().size(), 1u);
+    EXPECT_EQ(dict.items()[0].first, QStringLiteral("\uFEFFkey"));
+    EXPECT_EQ(dict.items()[0].second.toString(), QStringLiteral("\uFEFFfoo.desktop"));
+    const QByteArray written = parsed.toXml();
+    EXPECT_TRUE(written.contains("<string>\xEF\xBB\xBF"
+                                 "foo.desktop</string>"))
+        << written.constData();
+    const PlistValue again = PlistValue::fromXml(written);
+    EXPECT_EQ(again.toDict().items()[0].second.toString(), QStringLiteral("\uFEFFfoo.desktop"));
+}
+
 // A comment, a CDATA section, a processing instruction or the document type may hold any text, tags included;
 // none of it is an integer of the list.
 TEST(PlistValue, MarkupThatHoldsNoElementsHidesNoIntegers) {

@@ -210,8 +210,10 @@ TEST(UserDefaults, ASigtermStopsTheReadingAndTheFileIsLeftAsItIs) {
     EXPECT_FALSE(SignalWatcher::terminationPending()) << "the watcher took it";
 }
 
-// The system's reason, said once; the file keeps what it held.
-TEST(UserDefaults, AFullDiskIsSaidOnceWithTheSystemsReason) {
+// The system's reason, said once; the file keeps what it held. The changes that wait for room are written
+// over the file as it is then: keys another program wrote meanwhile are kept, and where both set a key, the
+// waiting change wins.
+TEST(UserDefaults, AFullDiskIsSaidOnceAndTheWaitingChangesKeepKeysWrittenMeanwhile) {
     TempEnv env;
     const QString folder = env.configHome() + "/Quillmere";
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -222,13 +224,26 @@ TEST(UserDefaults, AFullDiskIsSaidOnceWithTheSystemsReason) {
     const QStringList log = capturedLog([] {
         UserDefaults::setValue("id", QString(20000, 'x'));
         UserDefaults::setValue("other", 1);
+        UserDefaults::remove("flags");
     });
     ASSERT_EQ(log.size(), 1) << log.join('\n').toStdString();
     EXPECT_TRUE(log[0].endsWith(": No space left on device. Its values are kept until Quillmere quits."))
         << log[0].toStdString();
     EXPECT_EQ(bytesOf(folder + "/Quillmere.conf"), "[General]\nid=before\n");
     EXPECT_EQ(UserDefaults::value("id"), QString(20000, 'x'));
+
     disk.makeRoom();
+    ASSERT_TRUE(writeFile(folder + "/Quillmere.conf",
+                          "[General]\nid=theirs\nhand=added\n\n[flags]\nold=2\n\n[updates]\nfeedURL=x\n"));
+    EXPECT_EQ(UserDefaults::value("hand"), "added") << "read while the changes wait";
+    UserDefaults::setValue("last", 2);
+    const QSettings read(folder + "/Quillmere.conf", QSettings::IniFormat);
+    EXPECT_EQ(read.value("hand"), "added");
+    EXPECT_EQ(read.value("updates/feedURL"), "x");
+    EXPECT_EQ(read.value("id"), QString(20000, 'x'));
+    EXPECT_EQ(read.value("other").toInt(), 1);
+    EXPECT_FALSE(read.value("flags/old").isValid()) << "the waiting removal still holds";
+    EXPECT_EQ(read.value("last").toInt(), 2);
 }
 
 // Written again for another key, a value whose bytes are not UTF-8 and a group's header keep their bytes.

@@ -184,6 +184,10 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
                      "\\1" + element)
             .toUtf8();
     };
+    const auto diameter = [](const QByteArray& element) {
+        QByteArray bytes = SettingsCoder::toXml(Settings());
+        return bytes.replace("<integer>300</integer>", element);
+    };
     const struct {
         QByteArray bytes;
         QFileDevice::Permissions permissions;
@@ -204,6 +208,8 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
          {},
          "The property list holds <real></real> for the key \"cursorAdditionsDefaultOpacity\", and a <real> "
          "holds a real number."},
+        {diameter("<integer/>"), {}, "spotlightDiameter: An <integer> that holds no number is no integer."},
+        {diameter("<integer />"), {}, "spotlightDiameter: An <integer> that holds no number is no integer."},
     };
     for (const auto& c : cases) {
         if (c.permissions && ::geteuid() == 0) continue; // root reads whatever the permissions say
@@ -229,17 +235,58 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
     }
 }
 
-// An editor's note in the file, whatever it holds, is no setting: the file reads as it is.
+// An editor's note in the file, whatever it holds and wherever it is, is no setting: the file reads as it is,
+// and a CDATA section inside an element is its text.
 TEST_F(SettingsStorage, ACommentInTheFileIsAComment) {
     Settings mine;
     mine.spotlightDiameter = 300;
+    mine.spotlightBlurAmount = 2;
+    mine.spotlightBorderWidth = 4;
     QByteArray annotated = SettingsCoder::toXml(mine);
     annotated.replace("<dict>", "<dict><!-- was <integer>0x12C</integer> -->");
+    const auto replaceValue = [&annotated](const QByteArray& key, const QByteArray& element) {
+        const QRegularExpression value("(<key>" + key + "</key>\\s*)<[a-z]+(>[^<]*</[a-z]+>|/>)");
+        ASSERT_TRUE(value.match(QString::fromUtf8(annotated)).hasMatch()) << key.constData();
+        annotated = QString::fromUtf8(annotated).replace(value, "\\1" + element).toUtf8();
+    };
+    replaceValue("spotlightDiameter", "<integer><!-- was 300 -->250</integer>");
+    replaceValue("spotlightBlurAmount", "<real>3.5<!-- note --></real>");
+    replaceValue("spotlightBorderWidth", "<real><![CDATA[7.5]]></real>");
+    replaceValue("moveSpotlightWithCursor", "<false><!-- was true --></false>");
     writeFile(annotated);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(config.loadSettings().spotlightDiameter, 300);
+    const Settings read = config.loadSettings();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(brokenCopies().isEmpty());
+    EXPECT_EQ(read.spotlightDiameter, 250);
+    EXPECT_EQ(read.spotlightBlurAmount, 3.5);
+    EXPECT_EQ(read.spotlightBorderWidth, 7.5);
+    EXPECT_FALSE(read.moveSpotlightWithCursor);
+    EXPECT_EQ(fileDict().find("spotlightBlurAmount")->toDouble(), 3.5) << "written back as read";
+}
+
+// A name that begins with U+FEFF is the name the file holds, through every later write.
+TEST_F(SettingsStorage, AStringThatBeginsWithAByteOrderMarkKeepsIt) {
+    WatchedApp app;
+    app.bundleID = QStringLiteral("\uFEFFfoo.desktop");
+    app.displayName = QStringLiteral("\uFEFFFoo");
+    Settings withApp;
+    withApp.cursorAppList = {app};
+    writeSettings(withApp);
+    ASSERT_TRUE(fileBytes().contains("<string>\xEF\xBB\xBF"
+                                     "foo.desktop</string>"));
+    const auto readApp = [this] {
+        const Settings read = config.loadSettings();
+        return read.cursorAppList && read.cursorAppList->size() == 1
+                   ? read.cursorAppList->front().bundleID + u'|' + read.cursorAppList->front().displayName
+                   : QString();
+    };
+    EXPECT_EQ(readApp(), QStringLiteral("\uFEFFfoo.desktop|\uFEFFFoo"));
+    config.saveSettings([](Settings& s) { s.spotlightDiameter = 111; });
+    EXPECT_TRUE(fileBytes().contains("<string>\xEF\xBB\xBF"
+                                     "foo.desktop</string>"))
+        << fileBytes().constData();
+    EXPECT_EQ(readApp(), QStringLiteral("\uFEFFfoo.desktop|\uFEFFFoo"));
 }
 
 TEST_F(SettingsStorage, AFullDiskLeavesTheFileAsItWasAndSaysSo) {

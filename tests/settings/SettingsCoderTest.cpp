@@ -199,27 +199,40 @@ TEST(SettingsCoder, IntegerFieldsAreWrittenBackAsRead) {
     }
 }
 
-// What libplist would read as another number is a value of the wrong kind for its key.
+// What libplist would read as another number, or as 0 for no number, is a value of the wrong kind for its
+// key; a setting that takes a fraction reads a decimal integer beyond 64 bits as the number it is.
 TEST(SettingsCoder, IntegerFieldsRefuseWhatIsNotADecimalIntegerWithin64Bits) {
-    for (const QByteArray text : {"abc", "1e400", "010", "0x10", "-9223372036854775809"}) {
-        const PlistValue number =
-            PlistValue::fromXml("<plist version=\"1.0\"><integer>" + text + "</integer></plist>");
-        const auto failedKey = [](const PlistDict& dict) {
-            try {
-                SettingsCoder::decode(dict);
-            } catch (const DecodingError& error) {
-                return error.path;
-            }
-            return std::string("nothing: it was decoded");
-        };
+    const struct {
+        QByteArray element;
+        bool decimal;
+    } cases[] = {{"<integer>abc</integer>", false},
+                 {"<integer>1e400</integer>", false},
+                 {"<integer>010</integer>", false},
+                 {"<integer>0x10</integer>", false},
+                 {"<integer>-9223372036854775809</integer>", true},
+                 {"<integer/>", false},
+                 {"<integer />", false},
+                 {"<integer></integer>", false}};
+    const auto failedKey = [](const PlistDict& dict) {
+        try {
+            SettingsCoder::decode(dict);
+        } catch (const DecodingError& error) {
+            return error.path;
+        }
+        return std::string("nothing: it was decoded");
+    };
+    for (const auto& [element, decimal] : cases) {
+        const PlistValue number = PlistValue::fromXml("<plist version=\"1.0\">" + element + "</plist>");
         for (const char* key : {"mouseMoveTolerance", "spotlightDiameter", "lastOnboardingStep"})
-            EXPECT_EQ(failedKey(with(requiredOnly(), key, number)), key) << text.toStdString();
-        for (const char* key : {"identifier", "modifierFlags"}) {
+            EXPECT_EQ(failedKey(with(requiredOnly(), key, number)), key) << element.toStdString();
+        for (const char* key : {"spotlightBlurAmount", "spotlightBorderWidth"})
+            EXPECT_EQ(failedKey(with(requiredOnly(), key, number)) == key, !decimal) << element.toStdString();
+        for (const char* key : {"identifier", "keyCode", "modifierFlags"}) {
             PlistDict shortcut = definition(0, std::int64_t(1), std::int64_t(0), std::int64_t(0));
             shortcut.insert(key, number);
             EXPECT_EQ(failedKey(with(requiredOnly(), "cursorAppListShortcut", shortcut)),
                       std::string("cursorAppListShortcut.") + key)
-                << text.toStdString();
+                << element.toStdString();
         }
     }
 }

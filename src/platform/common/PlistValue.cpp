@@ -37,10 +37,11 @@ QString shownText(QByteArrayView text) {
 }
 
 // Text that is not UTF-8 is refused instead of being read with replacement characters, which the next
-// write would store in place of the original bytes.
+// write would store in place of the original bytes. A byte-order mark that begins it is a character of it.
 QString takeText(char* text) {
     const std::unique_ptr<char, MallocFree> owner(text);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString value = decoder(QByteArrayView(text ? text : ""));
     if (decoder.hasError()) throw PlistError("The property list holds text that is not valid UTF-8.");
     return value;
@@ -51,7 +52,7 @@ QString takeText(char* text) {
 // order libplist attaches the nodes; where the counts differ (a key given twice replaces its first value),
 // every text must be a decimal integer.
 struct IntegerTexts {
-    QList<QByteArrayView> texts;
+    QList<QByteArray> texts;
     qsizetype next = 0;
     // Every integer node had its text, and every text its node.
     bool inStep() const { return next == texts.size(); }
@@ -90,12 +91,29 @@ QByteArray blankedMarkup(QByteArrayView xml) {
 // The elements whose texts are judged here.
 constexpr QByteArrayView judgedNames[] = {"integer", "real", "date", "data", "true", "false"};
 
-// One element: its name, its text as written, and where it starts.
+// One element: its name, its text as written, the text libplist reads in it, and where it starts.
 struct Element {
     QByteArrayView name;
-    QByteArrayView text;
+    QByteArrayView written;
+    QByteArray text;
     qsizetype start;
 };
+
+// The text libplist reads inside an element: comments are left out and a CDATA section gives its text.
+QByteArray readText(QByteArrayView written) {
+    QByteArray text;
+    for (qsizetype at = 0; at < written.size();) {
+        const qsizetype open = written.indexOf('<', at);
+        text += written.sliced(at, (open < 0 ? written.size() : open) - at);
+        if (open < 0) break;
+        // Any other markup there keeps libplist from reading the list at all.
+        const qsizetype end = std::max(markupEnd(written, open), open + 1);
+        if (written.sliced(open).startsWith("<![CDATA["))
+            text += written.sliced(open + 9, std::max<qsizetype>(end - 3 - open - 9, 0));
+        at = end;
+    }
+    return text;
+}
 
 // The elements of the judged names in document order, found in the markup that blankedMarkup() left.
 QList<Element> judgedElements(QByteArrayView xml, QByteArrayView tags) {
@@ -111,18 +129,19 @@ QList<Element> judgedElements(QByteArrayView xml, QByteArrayView tags) {
         const QByteArrayView tag = xml.sliced(nameEnd, close - nameEnd);
         if (!tag.isEmpty() && tag[0] != '/' && !std::isspace(static_cast<unsigned char>(tag[0]))) continue;
         if (tag.endsWith('/')) {
-            elements.append({*name, QByteArrayView(), start});
+            elements.append({*name, QByteArrayView(), QByteArray(""), start});
             continue;
         }
         const qsizetype end = tags.indexOf("</" + name->toByteArray(), close);
-        elements.append(
-            {*name, end < 0 ? xml.sliced(close + 1) : xml.sliced(close + 1, end - close - 1), start});
+        const QByteArrayView written =
+            end < 0 ? xml.sliced(close + 1) : xml.sliced(close + 1, end - close - 1);
+        elements.append({*name, written, readText(written), start});
     }
     return elements;
 }
 
-QList<QByteArrayView> integerTexts(const QList<Element>& elements) {
-    QList<QByteArrayView> texts;
+QList<QByteArray> integerTexts(const QList<Element>& elements) {
+    QList<QByteArray> texts;
     for (const Element& element : elements)
         if (element.name == "integer") texts.append(element.text);
     return texts;
@@ -238,7 +257,7 @@ void checkTypedTexts(QByteArrayView xml, QByteArrayView tags, const QList<Elemen
         const QString key = keyBefore(xml, tags, element.start);
         const QString name = QString::fromLatin1(kind->name);
         throw PlistError(QStringLiteral("The property list holds <%1>%2</%1>%3, and a <%1> holds %4.")
-                             .arg(name, shownText(element.text),
+                             .arg(name, shownText(element.written),
                                   key.isNull()
                                       ? QString()
                                       : QStringLiteral(" for the key \"%1\"").arg(shownText(key.toUtf8())),
@@ -269,9 +288,9 @@ std::optional<PlistValue::Integer> decimalInteger(QByteArrayView text) {
     return PlistValue::Integer{std::uint64_t(0) - magnitude, false};
 }
 
-bool allDecimal(const QList<QByteArrayView>& texts) {
+bool allDecimal(const QList<QByteArray>& texts) {
     return std::all_of(texts.cbegin(), texts.cend(),
-                       [](QByteArrayView text) { return decimalInteger(text).has_value(); });
+                       [](const QByteArray& text) { return decimalInteger(text).has_value(); });
 }
 
 // The number libplist read, unless its text says another or none.
@@ -279,10 +298,10 @@ PlistValue::Integer checkedInteger(PlistValue::Integer read, IntegerTexts* texts
     if (!texts) return read;
     // One node past the texts leaves the count above them, which says they were out of step.
     if (texts->next++ >= texts->texts.size()) return read;
-    const QByteArrayView text = texts->texts[texts->next - 1];
+    const QByteArray& text = texts->texts[texts->next - 1];
     const auto written = decimalInteger(text);
     if (written && written->bits == read.bits && written->isUnsigned == read.isUnsigned) return read;
-    return PlistValue::Integer{0, false, text.toByteArray()};
+    return PlistValue::Integer{0, false, text};
 }
 
 PlistValue fromNode(plist_t node, int depth, IntegerTexts* texts);
@@ -503,6 +522,7 @@ QString PlistValue::kindName(Kind kind) {
 }
 
 void PlistValue::refusedInteger(const QByteArray& text) {
+    if (trimmedXml(text).isEmpty()) throw PlistError("An <integer> that holds no number is no integer.");
     throw PlistError(
         QStringLiteral("\"%1\" is not a decimal integer within 64 bits.").arg(shownText(text)).toStdString());
 }
@@ -536,7 +556,7 @@ std::uint64_t PlistValue::toUInt64() const {
 
 PlistValue::Integer PlistValue::toInteger() const {
     if (const auto* value = std::get_if<Integer>(&data)) {
-        if (!value->refusedText.isNull()) refusedInteger(value->refusedText);
+        if (value->refusedText) refusedInteger(*value->refusedText);
         return *value;
     }
     wrongKind(Kind::integer);
@@ -545,7 +565,7 @@ PlistValue::Integer PlistValue::toInteger() const {
 double PlistValue::toDouble() const {
     if (const auto* value = std::get_if<double>(&data)) return *value;
     if (const auto* value = std::get_if<Integer>(&data)) {
-        if (!value->refusedText.isNull()) return decimalReal(value->refusedText);
+        if (value->refusedText) return decimalReal(*value->refusedText);
         return value->isUnsigned ? double(value->bits) : double(static_cast<std::int64_t>(value->bits));
     }
     wrongKind(Kind::real);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <variant>
@@ -42,9 +43,9 @@ public:
         std::uint64_t bits;
         // Read as unsigned: 2^63 or more, not the negative number of the same bits.
         bool isUnsigned = false;
-        // The text of an <integer> that is not a decimal number within 64 bits ("0x10", "1e400"), kept to
-        // say it; such an integer is read only as a real number, and only when it is a decimal one.
-        QByteArray refusedText = {};
+        // The text of an <integer> that is not a decimal number within 64 bits ("0x10", "1e400", none), kept
+        // to say it; such an integer is read only as a real number, and only when it is a decimal one.
+        std::optional<QByteArray> refusedText = std::nullopt;
     };
     struct Other {};
 

@@ -35,16 +35,36 @@ FileStamp stampOf(const QString& path) {
             qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec, quint64(status.st_ino)};
 }
 
+// One change: everything under a key removed (none for a plain set), then values set.
+struct Edit {
+    QString removed;
+    QVariantMap values;
+};
+
+void removeWithin(QVariantMap& values, const QString& key) {
+    values.remove(key);
+    const QString prefix = key + QLatin1Char('/');
+    for (auto it = values.begin(); it != values.end();)
+        it = it.key().startsWith(prefix) ? values.erase(it) : std::next(it);
+}
+
+void apply(QVariantMap& values, const Edit& edit) {
+    if (!edit.removed.isNull()) removeWithin(values, edit.removed);
+    for (auto it = edit.values.cbegin(); it != edit.values.cend(); ++it)
+        values.insert(it.key(), it.value());
+}
+
 // The values of one store and what is known of its file. Without a path (no settings folder) or once the
-// path is refused, the values live in memory only; after a failed write, the ones in memory are newer than
-// the file's and are kept.
+// path is refused, the values live in memory only. The changes a failed write could not store wait, and
+// are made again over the file's values each time it is read, so that what another program wrote
+// meanwhile is kept where they do not touch it.
 struct Store {
     QString path;
     QVariantMap values;
     IniFile::Verbatim verbatim;
     std::optional<FileStamp> stamp;
     bool memoryOnly = false;
-    bool unsaved = false;
+    QList<Edit> waiting;
     std::optional<QString> saidFailure;
 };
 
@@ -101,19 +121,8 @@ std::optional<IniFile::Contents> read(Store& store) {
     return contents;
 }
 
-// The file's values, read again only when the file changed.
-void load(Store& store) {
-    if (store.memoryOnly || store.unsaved) return;
-    if (const auto refusal = WriteTarget::refusal(store.path)) {
-        defaultsLog().warning(
-            QStringLiteral("Quillmere cannot save %1: %2 Its values are kept until Quillmere quits.")
-                .arg(store.path, *refusal));
-        store.memoryOnly = true;
-        return;
-    }
-    const FileStamp stamp = stampOf(store.path);
-    if (store.stamp == stamp) return;
-    store.stamp = stamp;
+// The values of the file as it is now: none when there is none, or it is moved aside or cannot be read.
+void takeFileValues(Store& store, const FileStamp& stamp) {
     store.values.clear();
     store.verbatim = {};
     if (!stamp.exists) return;
@@ -127,12 +136,36 @@ void load(Store& store) {
     }
 }
 
-// Writes the values in memory; a failure is said once, until its reason changes or a write succeeds.
-std::optional<QString> save(Store& store) {
+// The file's values with the waiting changes made over them, read again only when the file changed.
+void load(Store& store) {
+    if (store.memoryOnly) return;
+    if (const auto refusal = WriteTarget::refusal(store.path)) {
+        defaultsLog().warning(
+            QStringLiteral("Quillmere cannot save %1: %2 Its values are kept until Quillmere quits.")
+                .arg(store.path, *refusal));
+        store.memoryOnly = true;
+        return;
+    }
+    const FileStamp stamp = stampOf(store.path);
+    if (store.stamp == stamp) return;
+    store.stamp = stamp;
+    takeFileValues(store, stamp);
+    for (const Edit& edit : std::as_const(store.waiting))
+        apply(store.values, edit);
+}
+
+// Makes the change and writes the values in memory; a failure is said once, until its reason changes or a
+// write succeeds, and the change waits for the next write.
+std::optional<QString> save(Store& store, Edit edit) {
+    apply(store.values, edit);
     if (store.memoryOnly) return std::nullopt;
     const std::optional<QString> failure =
         AtomicFile::write(store.path, IniFile::encode(store.values, store.verbatim));
-    store.unsaved = failure.has_value();
+    if (failure) {
+        store.waiting.append(std::move(edit));
+    } else {
+        store.waiting.clear();
+    }
     store.stamp = failure ? std::nullopt : std::optional(stampOf(store.path));
     if (failure && failure != store.saidFailure)
         defaultsLog().warning(
@@ -141,13 +174,6 @@ std::optional<QString> save(Store& store) {
     store.saidFailure = failure;
     return failure ? std::optional(QStringLiteral("Could not write %1: %2").arg(store.path, *failure))
                    : std::nullopt;
-}
-
-void removeWithin(QVariantMap& values, const QString& key) {
-    values.remove(key);
-    const QString prefix = key + QLatin1Char('/');
-    for (auto it = values.begin(); it != values.end();)
-        it = it.key().startsWith(prefix) ? values.erase(it) : std::next(it);
 }
 
 Store& loadedStore() {
@@ -162,21 +188,16 @@ QVariant UserDefaults::value(const QString& key, const QVariant& fallback) {
 }
 
 void UserDefaults::setValue(const QString& key, const QVariant& value) {
-    Store& store = loadedStore();
-    store.values.insert(key, value);
-    save(store);
+    save(loadedStore(), {QString(), {{key, value}}});
 }
 
 void UserDefaults::remove(const QString& key) {
-    Store& store = loadedStore();
-    removeWithin(store.values, key);
-    save(store);
+    save(loadedStore(), {key, {}});
 }
 
 std::optional<QString> UserDefaults::replaceGroup(const QString& group, const QVariantMap& values) {
-    Store& store = loadedStore();
-    removeWithin(store.values, group);
+    Edit edit{group, {}};
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        store.values.insert(group + QLatin1Char('/') + it.key(), it.value());
-    return save(store);
+        edit.values.insert(group + QLatin1Char('/') + it.key(), it.value());
+    return save(loadedStore(), std::move(edit));
 }
