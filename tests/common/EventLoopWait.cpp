@@ -33,11 +33,11 @@ double loadPerCore() {
 
 } // namespace
 
-bool waitUntil(const std::function<bool()>& done, int quietMs, std::source_location where) {
+bool waitUntil(const std::function<bool()>& done, int quietMs, CallSite where) {
     const int deadline = stretchedDeadline(quietMs);
     if (pollFor(done, deadline)) return true;
-    std::fprintf(stderr, "%s:%u: gave up waiting after %d ms (load per core %.1f)\n", where.file_name(),
-                 unsigned(where.line()), deadline, loadPerCore());
+    std::fprintf(stderr, "%s:%u: gave up waiting after %d ms (load per core %.1f)\n", where.file, where.line,
+                 deadline, loadPerCore());
     return false;
 }
 

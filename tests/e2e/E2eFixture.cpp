@@ -102,12 +102,12 @@ QPoint E2eFixture::nudge(QPoint to) const {
 }
 
 std::optional<AccessibleNode> E2eFixture::control(const AccessibleNode& under, const QString& role,
-                                                  const QString& name, std::source_location where) {
+                                                  const QString& name, CallSite where) {
     std::optional<AccessibleNode> found;
     // A pane built for the first time on a busy machine can take seconds to reach the screen reader.
     if (!X11Probe::waitFor([&] { return (found = under.find(role, name)).has_value(); }, 10000, where))
-        std::fprintf(stderr, "%s:%u: no %s named \"%s\" below %s\n", where.file_name(),
-                     unsigned(where.line()), role.isEmpty() ? "element" : qPrintable(role), qPrintable(name),
+        std::fprintf(stderr, "%s:%u: no %s named \"%s\" below %s\n", where.file, where.line,
+                     role.isEmpty() ? "element" : qPrintable(role), qPrintable(name),
                      under.described().c_str());
     return found;
 }

@@ -18,7 +18,6 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <optional>
-#include <source_location>
 
 // The window that holds the items beside the pointer.
 inline const QString overlayTitle = QStringLiteral("Quillmere pointer items");
@@ -79,9 +78,8 @@ protected:
     std::optional<AccessibleNode> programNode(const QString& role, const QString& name) const;
     // The element of that role and name below under, waited for up to 10 s; when it never comes, says on
     // standard error what was looked for, and where.
-    static std::optional<AccessibleNode>
-    control(const AccessibleNode& under, const QString& role, const QString& name,
-            std::source_location where = std::source_location::current());
+    static std::optional<AccessibleNode> control(const AccessibleNode& under, const QString& role,
+                                                 const QString& name, CallSite where = {});
     // True when no element below window reports showing inside a hidden one, waited for up to 10 s; else
     // a failure lists them.
     static ::testing::AssertionResult nothingShownInsideHidden(const AccessibleNode& window);

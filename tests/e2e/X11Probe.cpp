@@ -178,7 +178,7 @@ bool X11Probe::setResources(const QByteArray& resources) {
     return xrdb.waitForFinished(stretchedDeadline(5000)) && xrdb.exitCode() == 0;
 }
 
-bool X11Probe::waitFor(const std::function<bool()>& check, int timeoutMs, std::source_location where) {
+bool X11Probe::waitFor(const std::function<bool()>& check, int timeoutMs, CallSite where) {
     return waitUntil(check, timeoutMs, where);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/EventLoopWait.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -11,7 +13,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <utility>
 
 typedef struct _XDisplay Display;
@@ -85,8 +86,7 @@ public:
     static bool setResources(const QByteArray& resources);
     // Polls until check() holds or timeoutMs passes, letting the event loop run. The deadline is what a
     // quiet machine needs; it is stretched for a loaded one (stretchedDeadline).
-    static bool waitFor(const std::function<bool()>& check, int timeoutMs = 3000,
-                        std::source_location where = std::source_location::current());
+    static bool waitFor(const std::function<bool()>& check, int timeoutMs = 3000, CallSite where = {});
     // True when check() never holds during the whole of ms, letting the event loop run: for what must not
     // happen. Not stretched, as it always takes the whole time.
     static bool staysFalse(const std::function<bool()>& check, int ms);
