@@ -104,9 +104,11 @@ protected:
                X11Probe::xdotool({"click", "1"});
     }
 
-    // Waits until the named elements of the window lie clear of its left edge and wholly left of its scroll
-    // bar (where it scrolls) or of its right edge; says what was found last when that never holds.
-    ::testing::AssertionResult clearOfTheEdges(const AccessibleNode& window, const QStringList& names) const {
+    // Waits until the named elements of the window lie that many units clear of its left edge and wholly
+    // left of its scroll bar (where it scrolls) or of its right edge; says what was found last when that
+    // never holds.
+    ::testing::AssertionResult clearOfTheEdges(const AccessibleNode& window, const QStringList& names,
+                                               int inset) const {
         QList<AccessibleNode> nodes;
         for (const QString& name : names) {
             const auto node = window.find({}, name);
@@ -127,8 +129,7 @@ protected:
                     const QRect at = nodes[i].extents();
                     found +=
                         QStringLiteral(", %1 %2-%3").arg(names[i].left(12)).arg(at.left()).arg(at.right());
-                    // The narrowest side margin is 6 units; a unit of rounding is allowed at 150 %.
-                    inside = inside && at.left() >= frame.left() + 5 && at.right() <= edge - 5;
+                    inside = inside && at.left() >= frame.left() + inset && at.right() <= edge - inset;
                 }
                 return inside;
             },
@@ -138,17 +139,21 @@ protected:
     }
     // The settings window's Design pane, neither scrolled sideways nor under the bar.
     ::testing::AssertionResult designPaneClear(const AccessibleNode& window) const {
+        // The pane's narrowest side margin is 6 units; a unit of rounding is allowed at 150 %.
         return clearOfTheEdges(
-            window, {"Drag the container in the preview to set the default position for icons and clock.",
-                     "Preview"});
+            window,
+            {"Drag the container in the preview to set the default position for icons and clock.", "Preview"},
+            5);
     }
-    // Setup's Layout step and its preview.
+    // Setup's Layout step and its preview, which reach to the scroll bar.
     ::testing::AssertionResult layoutStepClear() const {
         const auto window = programNode("", setupTitle);
         if (!window) return ::testing::AssertionFailure() << "no setup";
-        return clearOfTheEdges(*window, {"Drag the container around the mouse pointer below to set the "
-                                         "default position for items when they appear.",
-                                         "Preview"});
+        return clearOfTheEdges(*window,
+                               {"Drag the container around the mouse pointer below to set the default "
+                                "position for items when they appear.",
+                                "Preview"},
+                               1);
     }
 
     // The step of that title is on (How It Works names its tabs as radio buttons).
