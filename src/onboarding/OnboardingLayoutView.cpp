@@ -14,8 +14,8 @@
 #include "ui/PercentText.h"
 #include "ui/SaveErrorLabel.h"
 #include "ui/SegmentedControl.h"
+#include "ui/WrappingColumns.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -83,12 +83,11 @@ QWidget* OnboardingLayoutView::makeControls() {
         DesignLayoutTab::row(area, QStringLiteral("Clock Size"), clockSlider, clockText, controlRowHeight));
     right->addWidget(
         DesignLayoutTab::row(area, QStringLiteral("Icon Size"), iconSlider, iconText, controlRowHeight));
-    auto* columns = new QHBoxLayout(area);
+    // On a narrow window the sizes go below the icons' arrangement.
+    auto* columns = new WrappingColumns(24, area);
     columns->setContentsMargins(0, 4, 0, 0);
-    columns->setSpacing(24);
-    columns->addLayout(left);
-    columns->addLayout(right);
-    columns->addStretch(1);
+    columns->addColumn(left);
+    columns->addColumn(right);
 
     const auto edit = [this](auto value) {
         return [this, value](auto chosen) {

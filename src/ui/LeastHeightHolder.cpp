@@ -11,14 +11,21 @@ LeastHeightHolder::LeastHeightHolder(QWidget* content, QWidget* parent)
     content->show();
 }
 
-// Read at the width of what shows the holder (a scroller's viewport): the holder itself may not have taken
-// that width yet when the scroller asks.
+// Read at the size of what shows the holder (a scroller's viewport): the holder itself may not have taken
+// that size yet when the scroller asks. Where even the least height does not fit, the scroller scrolls the
+// whole content, which then takes the height it prefers: a part of it that scrolls by itself shows whole,
+// so that no second scroll bar shows beside the scroller's.
 QSize LeastHeightHolder::minimumSizeHint() const {
     const QSize least = content->minimumSizeHint().expandedTo(content->minimumSize());
+    const QWidget* room = parentWidget() ? parentWidget() : this;
+    const int width = std::max(room->width(), least.width());
     const QLayout* layout = content->layout();
-    if (!layout || !layout->hasHeightForWidth()) return least;
-    const int width = std::max(parentWidget() ? parentWidget()->width() : this->width(), least.width());
-    return {least.width(), std::max(least.height(), layout->totalMinimumHeightForWidth(width))};
+    const bool wraps = layout && layout->hasHeightForWidth();
+    const int leastHeight =
+        wraps ? std::max(least.height(), layout->totalMinimumHeightForWidth(width)) : least.height();
+    if (leastHeight <= room->height()) return {least.width(), leastHeight};
+    const int preferred = wraps ? layout->totalHeightForWidth(width) : content->sizeHint().height();
+    return {least.width(), std::max(leastHeight, preferred)};
 }
 
 QSize LeastHeightHolder::sizeHint() const {

@@ -5,7 +5,8 @@
 // Holds one widget at the holder's size and asks of a scroller around it only the least height that
 // widget's layout takes at the scroller's width (its wrapped text whole), not the height it would like: the
 // scroller then scrolls only when the widget cannot be laid out in its height at all, and a part of the
-// widget that scrolls by itself takes what room is left, so that one scroll bar shows, not two.
+// widget that scrolls by itself takes what room is left. Where the least height does not fit, it asks for
+// the height the widget prefers, at which such a part shows whole: one scroll bar shows, never two.
 class LeastHeightHolder : public QWidget {
     Q_OBJECT
 public:

@@ -2,10 +2,7 @@
 
 #include "settings/AppConfig.h"
 #include "settings/NotificationNames.h"
-
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
+#include "ui/ScrolledIntoView.h"
 
 SaveErrorLabel::SaveErrorLabel(QWidget* parent)
     : TintedLabel(Look::red, parent)
@@ -32,19 +29,5 @@ void SaveErrorLabel::follow() {
     const bool appearing = isHidden() && !reasons.isEmpty();
     setVisible(!reasons.isEmpty());
     // Below the controls of a pane that scrolls (a short screen), the message would appear out of sight.
-    if (appearing) QTimer::singleShot(0, this, &SaveErrorLabel::bringIntoView);
-}
-
-// The scroller makes room for it a moment later, when its range grows; it is brought into view then too.
-void SaveErrorLabel::bringIntoView() {
-    for (QWidget* above = parentWidget(); above; above = above->parentWidget())
-        if (auto* scroller = qobject_cast<QScrollArea*>(above)) {
-            const auto show = [this, scroller] {
-                if (isVisible()) scroller->ensureWidgetVisible(this, 0, 0);
-            };
-            show();
-            connect(scroller->verticalScrollBar(), &QAbstractSlider::rangeChanged, this, show,
-                    Qt::SingleShotConnection);
-            return;
-        }
+    if (appearing) ScrolledIntoView::bring(this);
 }

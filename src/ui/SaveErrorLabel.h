@@ -19,7 +19,6 @@ public:
 
 private:
     void follow();
-    void bringIntoView();
     NotificationCenter::Token watching;
     std::optional<QString> ownFailure;
 };

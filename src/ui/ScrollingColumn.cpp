@@ -1,6 +1,7 @@
 #include "ui/ScrollingColumn.h"
 
-#include <QScrollArea>
+#include "ui/ColumnScroller.h"
+
 #include <QVBoxLayout>
 
 QScrollArea* ScrollingColumn::make(QWidget* parent) {
@@ -11,7 +12,7 @@ QScrollArea* ScrollingColumn::make(QWidget* parent) {
 }
 
 QScrollArea* ScrollingColumn::around(QWidget* content, QWidget* parent) {
-    auto* scroller = new QScrollArea(parent);
+    auto* scroller = new ColumnScroller(parent);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setWidgetResizable(true);

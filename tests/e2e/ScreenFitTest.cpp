@@ -104,37 +104,56 @@ protected:
                X11Probe::xdotool({"click", "1"});
     }
 
-    // Waits until the settings window's Design pane lies clear of the window's left edge and wholly left of
-    // its scroll bar (where it scrolls) or of the window's right edge; says what was found last when that
+    // Waits until the named elements of the window lie that many units clear of its left edge and wholly
+    // left of its scroll bar (where it scrolls) or of its right edge; says what was found last when that
     // never holds.
-    ::testing::AssertionResult designPaneClear(const AccessibleNode& window) const {
-        const auto caption =
-            control(window, "label",
-                    "Drag the container in the preview to set the default position for icons and clock.");
-        const auto preview = control(window, "", "Preview");
-        if (!caption || !preview) return ::testing::AssertionFailure() << "no Design pane";
+    ::testing::AssertionResult clearOfTheEdges(const AccessibleNode& window, const QStringList& names,
+                                               int inset) const {
+        QList<AccessibleNode> nodes;
+        for (const QString& name : names) {
+            const auto node = window.find({}, name);
+            if (!node) return ::testing::AssertionFailure() << "no " << name.toStdString();
+            nodes << *node;
+        }
         QString found;
         const bool clear = X11Probe::waitFor(
             [&] {
-                const QRect frame = window.extents(), text = caption->extents(), card = preview->extents();
+                const QRect frame = window.extents();
                 int edge = frame.right() + 1;
                 for (const AccessibleNode& node : window.descendants())
                     if (node.role() == "scroll bar" && node.hasState("showing")) edge = node.extents().left();
-                found = QStringLiteral("window %1-%2, caption %3-%4, preview %5-%6, room to %7")
-                            .arg(frame.left())
-                            .arg(frame.right())
-                            .arg(text.left())
-                            .arg(text.right())
-                            .arg(card.left())
-                            .arg(card.right())
-                            .arg(edge);
-                // The pane's narrowest side margin is 6 units; a unit of rounding is allowed at 150 %.
-                return text.left() >= frame.left() + 5 && card.left() >= frame.left() + 5 &&
-                       text.right() <= edge - 5 && card.right() <= edge - 5;
+                found =
+                    QStringLiteral("window %1-%2, room to %3").arg(frame.left()).arg(frame.right()).arg(edge);
+                bool inside = true;
+                for (qsizetype i = 0; i < nodes.size(); ++i) {
+                    const QRect at = nodes[i].extents();
+                    found +=
+                        QStringLiteral(", %1 %2-%3").arg(names[i].left(12)).arg(at.left()).arg(at.right());
+                    inside = inside && at.left() >= frame.left() + inset && at.right() <= edge - inset;
+                }
+                return inside;
             },
             15000);
         if (clear) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << found.toStdString();
+    }
+    // The settings window's Design pane, neither scrolled sideways nor under the bar.
+    ::testing::AssertionResult designPaneClear(const AccessibleNode& window) const {
+        // The pane's narrowest side margin is 6 units; a unit of rounding is allowed at 150 %.
+        return clearOfTheEdges(
+            window,
+            {"Drag the container in the preview to set the default position for icons and clock.", "Preview"},
+            5);
+    }
+    // Setup's Layout step and its preview, which reach to the scroll bar.
+    ::testing::AssertionResult layoutStepClear() const {
+        const auto window = programNode("", setupTitle);
+        if (!window) return ::testing::AssertionFailure() << "no setup";
+        return clearOfTheEdges(*window,
+                               {"Drag the container around the mouse pointer below to set the default "
+                                "position for items when they appear.",
+                                "Preview"},
+                               1);
     }
 
     // The step of that title is on (How It Works names its tabs as radio buttons).
@@ -147,8 +166,9 @@ protected:
     }
 
     // Waits until setup shows at most one scroll bar, and none beside the step's heading of that title (a
-    // How It Works tab is below its heading); says what was found last when that never holds.
-    ::testing::AssertionResult scrollsOnlyBelow(const QString& title) const {
+    // How It Works tab is below its heading) unless the heading may scroll with the step; says what was
+    // found last when that never holds.
+    ::testing::AssertionResult scrollsOnlyBelow(const QString& title, bool headingStays = true) const {
         QString found;
         const bool one = X11Probe::waitFor([&] {
             const auto window = programNode("", setupTitle);
@@ -162,7 +182,7 @@ protected:
                 found += QStringLiteral(", one from %1 to %2").arg(bar.top()).arg(bar.bottom());
             if (heading) found += QStringLiteral(", heading to %1").arg(heading->extents().bottom());
             return bars.size() <= 1 && std::all_of(bars.begin(), bars.end(), [&](const QRect& bar) {
-                       return !heading || bar.top() > heading->extents().bottom();
+                       return !headingStays || !heading || bar.top() > heading->extents().bottom();
                    });
         });
         if (one) return ::testing::AssertionSuccess();
@@ -316,6 +336,32 @@ INSTANTIATE_TEST_SUITE_P(Laptops, ScreenFit,
                                            Screen{"2560x1600at200", {2560, 1600}, 192}),
                          [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
 
+// The same laptops at the larger scales, where setup is narrower and shorter than it asks.
+using LargeScale = ScreenFit;
+
+// Setup walked to its end with the mouse: each step lies on the screen and shows one scroll bar at most (the
+// heading may scroll with a step too tall for the window), and the Layout step's caption and preview lie
+// clear of it.
+TEST_P(LargeScale, EveryStepShowsOneScrollBarAtMostAndTheLayoutStepLiesClearOfIt) {
+    ASSERT_TRUE(trayHost.start(probe));
+    ASSERT_TRUE(quillmere.start());
+    for (qsizetype i = 0; i < setupStepTitles.size(); ++i) {
+        const QString& step = setupStepTitles[i];
+        const QString button = i == setupStepTitles.size() - 1 ? "Get Started" : "Next";
+        ASSERT_TRUE(X11Probe::waitFor([&] { return shows(step); }, 15000))
+            << step.toStdString() << quillmere.output().toStdString();
+        ASSERT_TRUE(fitsWithin(setupTitle, {step, button})) << step.toStdString();
+        EXPECT_TRUE(scrollsOnlyBelow(step, false));
+        if (step == "Set your layout") EXPECT_TRUE(layoutStepClear());
+        if (button == "Next") ASSERT_TRUE(click(setupTitle, button)) << step.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Laptops, LargeScale,
+                         ::testing::Values(Screen{"1280x720at200", {1280, 720}, 192},
+                                           Screen{"1366x768at175", {1366, 768}, 168}),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
+
 namespace {
 
 // A laptop's screen under openbox whose theme the user changes while setup shows, as a theme chooser does:
@@ -398,27 +444,50 @@ INSTANTIATE_TEST_SUITE_P(Laptops, ThemeChange,
 
 namespace {
 
-// A screen of 1920x1080 under openbox that shrinks to 1280x720 while the program's windows show, as when
-// the resolution is changed.
+// A screen under openbox that shrinks while the program's windows show, as when the resolution is changed:
+// unless told otherwise, one of 1920x1080 at 100 % that becomes 1280x720.
 class ShrinkingScreen : public FittingWindows {
 protected:
-    ShrinkingScreen()
-        : FittingWindows({1920, 1080}, {0, 0, 1920, 1080}) {}
+    explicit ShrinkingScreen(QSize from = {1920, 1080}, QSize to = {1280, 720}, int dpi = 96)
+        : FittingWindows(from, {QPoint(0, 0), from})
+        , to(to)
+        , dpi(dpi) {}
     void SetUp() override {
         FittingWindows::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(X11Probe::setResources("Xft.dpi: 96\n"));
+        ASSERT_TRUE(X11Probe::setResources(QByteArray("Xft.dpi: ") + QByteArray::number(dpi)));
         ASSERT_TRUE(startWindowManager());
     }
     void shrink() {
         // Xvfb shrinks its screen, then refuses to fit its single output into it; the size is what counts.
-        xrandr({"--fb", "1280x720"});
-        monitor = {0, 0, 1280, 720};
+        const QString size = QStringLiteral("%1x%2").arg(to.width()).arg(to.height());
+        xrandr({"--fb", size});
+        monitor = {QPoint(0, 0), to};
         QProcess info;
         info.start("xdpyinfo", {});
         info.waitForFinished(stretchedDeadline(5000));
-        ASSERT_TRUE(info.readAllStandardOutput().contains("dimensions:    1280x720 pixels"));
+        ASSERT_TRUE(info.readAllStandardOutput().contains(("dimensions:    " + size + " pixels").toUtf8()));
     }
+    // Walks setup with the mouse to the step of that title.
+    void walkSetupTo(const QString& title) {
+        ASSERT_TRUE(trayHost.start(probe));
+        ASSERT_TRUE(quillmere.start());
+        for (const QString& step : setupStepTitles) {
+            ASSERT_TRUE(X11Probe::waitFor([&] { return shows(step); }, 15000)) << step.toStdString();
+            if (step == title) return;
+            ASSERT_TRUE(click(setupTitle, "Next")) << step.toStdString();
+        }
+    }
+
+    const QSize to;
+    const int dpi;
+};
+
+// A laptop's screen of 1366x768 at 150 % shrunk to 1024x576.
+class ShrinkingScaledScreen : public ShrinkingScreen {
+protected:
+    ShrinkingScaledScreen()
+        : ShrinkingScreen({1366, 768}, {1024, 576}, 144) {}
 };
 
 } // namespace
@@ -458,19 +527,24 @@ TEST_F(ShrinkingScreen, TheDesignPaneFitsAsWhenOpenedThere) {
 // open there: what follows the heading scrolls, the heading and Back and Next stay on the screen.
 TEST_F(ShrinkingScreen, SetupFitsAsWhenOpenedThere) {
     const QString layout = QStringLiteral("Set your layout");
-    ASSERT_TRUE(trayHost.start(probe));
-    ASSERT_TRUE(quillmere.start());
-    for (const QString& step : setupStepTitles) {
-        ASSERT_TRUE(X11Probe::waitFor([&] { return shows(step); }, 15000)) << step.toStdString();
-        if (step == layout) break;
-        ASSERT_TRUE(click(setupTitle, "Next")) << step.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(walkSetupTo(layout));
     const QStringList names{layout, "Back", "Next"};
     ASSERT_TRUE(fitsWithin(setupTitle, names));
 
     ASSERT_NO_FATAL_FAILURE(shrink());
     EXPECT_TRUE(fitsWithin(setupTitle, names)) << "after the screen shrank";
     EXPECT_TRUE(scrollsOnlyBelow(layout));
+}
+
+// Setup on its Layout step, narrower than it asks once the screen has shrunk: the caption and the preview
+// narrow with it and lie clear of the scroll bar.
+TEST_F(ShrinkingScaledScreen, SetupsLayoutStepLiesClearOfTheScrollBar) {
+    const QString layout = QStringLiteral("Set your layout");
+    ASSERT_NO_FATAL_FAILURE(walkSetupTo(layout));
+    ASSERT_TRUE(layoutStepClear());
+    ASSERT_NO_FATAL_FAILURE(shrink());
+    EXPECT_TRUE(fitsWithin(setupTitle, {layout, "Back", "Next"})) << "after the screen shrank";
+    EXPECT_TRUE(layoutStepClear()) << "after the screen shrank";
 }
 
 namespace {

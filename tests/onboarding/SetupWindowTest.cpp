@@ -85,6 +85,18 @@ protected:
     std::unique_ptr<OnboardingWindowControllerImpl> controller;
 };
 
+// The screen's size in Qt's units at the desktop's scale.
+QSize scaled(QSize screen, double scale) {
+    return (QSizeF(screen) / scale).toSize();
+}
+
+// What a label or button says.
+QString textOf(const QWidget* part) {
+    if (const auto* label = qobject_cast<const QLabel*>(part)) return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(part)) return button->text();
+    return {};
+}
+
 } // namespace
 
 TEST_F(SetupWindow, TheBarOffersBackNextAndGetStartedAsTheStepAllows) {
@@ -369,19 +381,58 @@ TEST_F(SetupWindow, AStepTallerThanTheScreenScrollsBelowItsHeadingWhileBackAndNe
     EXPECT_FALSE(bodyScroller()->verticalScrollBar()->isVisible());
 }
 
-// On a screen too short for a step, its content narrows by the scroll bar's width: nothing is scrolled
-// sideways or lies under the bar.
+// On a screen too short for a step, its content narrows by the scroll bar's width, also where the screen's
+// scale leaves setup narrower than it asks: nothing is scrolled sideways, and no line or control lies under
+// the bar or past the window's edge.
 TEST_F(SetupWindow, NoStepScrollsSidewaysOrHidesPartOfItselfUnderTheScrollBar) {
-    for (const QSize screen : {QSize(1366, 768), QSize(1280, 720)}) {
+    for (const QSize screen : {QSize(1366, 768), QSize(1280, 720), scaled({1366, 768}, 1.75),
+                               scaled({1024, 576}, 1.5), scaled({1280, 720}, 2)}) {
         screens.screens = {{QRect(QPoint(), screen), QRect(QPoint(), screen), nullptr}};
         for (const OnboardingStep step : OnboardingSteps::all) {
             model().setCurrentStep(step);
             settle();
+            const std::string where = QString("%1 at %2x%3")
+                                          .arg(OnboardingSteps::title(step))
+                                          .arg(screen.width())
+                                          .arg(screen.height())
+                                          .toStdString();
             for (const QScrollArea* scroller : container().stepContent->findChildren<QScrollArea*>()) {
                 const QWidget* content = scroller->widget();
                 const int right = content->mapTo(scroller, QPoint(content->width(), 0)).x();
-                EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
-                EXPECT_LE(right, scroller->viewport()->geometry().right() + 1);
+                EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0) << where;
+                EXPECT_LE(right, scroller->viewport()->geometry().right() + 1) << where;
+                for (const QWidget* part : content->findChildren<QWidget*>()) {
+                    if (!part->isVisible() || textOf(part).isEmpty()) continue;
+                    const int partRight = part->mapTo(scroller, QPoint(part->width(), 0)).x();
+                    EXPECT_LE(partRight, scroller->viewport()->geometry().right() + 1)
+                        << where << ": " << textOf(part).toStdString();
+                }
+            }
+        }
+    }
+}
+
+// On a laptop's screen at every scale from 100 to 200 %, no step shows two scroll bars: where even a
+// step's least height does not fit, the whole step scrolls, and what would scroll below its heading shows
+// whole.
+TEST_F(SetupWindow, NoStepShowsTwoScrollBarsAtAnyScale) {
+    for (const QSize screen : {QSize(1280, 720), QSize(1366, 768)}) {
+        for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+            const QSize units = scaled(screen, scale);
+            screens.screens = {{QRect(QPoint(), units), QRect(QPoint(), units), nullptr}};
+            for (const OnboardingStep step : OnboardingSteps::all) {
+                model().setCurrentStep(step);
+                settle();
+                // The scrollers take their sizes in the layout's posted events.
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                QStringList bars;
+                for (const QScrollBar* bar : container().stepContent->findChildren<QScrollBar*>())
+                    if (bar->isVisible() && bar->maximum() > bar->minimum())
+                        bars << bar->parentWidget()->parentWidget()->metaObject()->className();
+                EXPECT_LE(bars.size(), 1)
+                    << OnboardingSteps::title(step).toStdString() << " at " << screen.width() << "x"
+                    << screen.height() << " at " << scale << ": " << bars.join(", ").toStdString();
             }
         }
     }

@@ -3,9 +3,12 @@
 #include "common/SmallFileSystem.h"
 #include "common/TextContrast.h"
 #include "fakes/FakePermissions.h"
+#include "fakes/FakeScreens.h"
 #include "fakes/LoopbackHttpServer.h"
 #include "platform/common/NotificationCenter.h"
 #include "platform/common/UserDefaults.h"
+#include "prefs/PrefsPaneFactories.h"
+#include "prefs/PrefsPanel.h"
 #include "prefs/SettingsWindowController.h"
 #include "prefs/system/PermissionRow.h"
 #include "prefs/system/PrefsSystemView.h"
@@ -26,6 +29,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace {
 
@@ -414,6 +418,65 @@ TEST_F(SystemPane, DeletionOutcomesAreShownInTheirWords) {
             << "not while a message of the request is shown";
         EXPECT_FALSE(pane->deletionProgress->isVisibleTo(pane.get()));
     }
+}
+
+// Whatever the screen and its scale, each message of the pane can be read whole in the settings window: a
+// refusal of the deletion service, whose advice comes at its end, takes as many lines as it needs and
+// comes into view as it appears where the pane scrolls.
+TEST_F(SystemPane, EveryMessageIsWholeInTheSettingsWindowOnEveryScreen) {
+    permissions.accessibility = false; // the HELP line shows too
+    const struct {
+        const char* name;
+        QSize units; // the screen's size in Qt's units at its scale
+    } laptops[] = {{"1440x900 at 100 %", {1440, 900}},
+                   {"1366x768 at 175 %", {781, 439}},
+                   {"1280x720 at 150 %", {853, 480}},
+                   {"1280x720 at 200 %", {640, 360}}};
+    const struct {
+        const char* name;
+        LoopbackHttpServer::Response answer;
+    } refusals[] = {{"redirected", LoopbackHttpServer::Response::redirect(302, "/elsewhere")},
+                    {"too large", {.declaredLength = qint64(1) << 30}}};
+    PrefsPaneFactories::install(PrefsPanel::licenseSystem,
+                                [this] { return new PrefsSystemView(deletion, {}); });
+    FakeScreens screens;
+    for (const auto& laptop : laptops) {
+        screens.screens = {{QRect(QPoint(), laptop.units), QRect(QPoint(), laptop.units), nullptr}};
+        for (const auto& refusal : refusals) {
+            SCOPED_TRACE(std::string(laptop.name) + ", " + refusal.name);
+            SettingsWindowController window(PrefsVC::Actions{});
+            window.setStartupPanelID(PrefsPanel::licenseSystem);
+            window.window()->show();
+            auto* pane = qobject_cast<PrefsSystemView*>(window.prefsVC()->pane(PrefsPanel::licenseSystem));
+            ASSERT_NE(pane, nullptr);
+            const QWidget* viewport = window.prefsVC()->findChild<QScrollArea*>()->viewport();
+            server.queue(refusal.answer);
+            pane->deleteButton->click();
+            ASSERT_TRUE(waitUntil([&] { return !pane->isDeletingData(); }, 10000));
+            ASSERT_TRUE(pane->deletionErrorLabel->isVisible());
+            const auto placeOf = [&](const QWidget* widget) {
+                return QRect(widget->mapTo(viewport, QPoint()), widget->size());
+            };
+            // Each line in the label's height, and the label clear of the window's sides.
+            const auto whole = [&](const QLabel* label) {
+                const QRect at = placeOf(label);
+                const int needed =
+                    label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+                return label->height() >= needed && at.left() >= 0 && at.right() <= viewport->width() - 1 &&
+                       (label->wordWrap() || label->width() >= label->sizeHint().width());
+            };
+            EXPECT_TRUE(waitUntil([&] {
+                return whole(pane->deletionErrorLabel) &&
+                       viewport->rect().contains(placeOf(pane->deletionErrorLabel));
+            })) << "the refusal at "
+                << placeOf(pane->deletionErrorLabel).y() << ", " << pane->deletionErrorLabel->height()
+                << " high in a window " << viewport->height() << " high";
+            for (const QLabel* label : pane->findChildren<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty())
+                    EXPECT_TRUE(whole(label)) << label->text().toStdString();
+        }
+    }
+    PrefsPaneFactories::install(PrefsPanel::licenseSystem, {});
 }
 
 // Like every control whose address is not configured, deletion without a service is left out rather

@@ -7,6 +7,7 @@
 #include "services/ServiceConfig.h"
 #include "settings/NotificationNames.h"
 #include "ui/SaveErrorLabel.h"
+#include "ui/ScrolledIntoView.h"
 #include "ui/SectionHeader.h"
 #include "ui/SystemSettingsLink.h"
 #include "ui/TintedLabel.h"
@@ -168,10 +169,14 @@ void PrefsSystemView::mirrorPrivacy() {
     emailBox->setEnabled(analyticsOptedIn.get());
 }
 
+// The buttons, and below them in the whole width what came of the last request, on as many lines as it
+// takes: a refusal's advice is at its end.
 QWidget* PrefsSystemView::makeDeletionRow(QWidget* parent) {
     auto* widget = new QWidget(parent);
-    auto* row = new QHBoxLayout(widget);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* row = new QHBoxLayout;
     row->setSpacing(12);
     privacyPolicyButton = new QPushButton(QStringLiteral("Privacy Policy…"), widget);
     connect(privacyPolicyButton, &QPushButton::clicked, this, &PrefsSystemView::openPrivacyPolicy);
@@ -182,25 +187,23 @@ QWidget* PrefsSystemView::makeDeletionRow(QWidget* parent) {
     deletionProgress->setTextVisible(false);
     deletionProgress->setFixedSize(48, 12);
     deletionProgress->setAccessibleName(QStringLiteral("Deleting analytics data"));
-    const QFont caption = Look::caption(this, QFont::Normal);
-    clearedLabel = new TintedLabel(Look::green, widget);
-    clearedLabel->setWordWrap(true);
-    waitingLabel = secondaryText({}, widget, caption);
-    deletionErrorLabel = new TintedLabel(Look::red, widget);
-    deletionErrorLabel->setWordWrap(true);
-    // At most two lines; the whole text stays in the tool tip.
-    deletionErrorLabel->setMaximumHeight(2 * QFontMetrics(caption).lineSpacing());
     for (QPushButton* button : {privacyPolicyButton, deleteButton}) {
         button->setAutoDefault(false);
         row->addWidget(button);
     }
     row->addWidget(deletionProgress);
+    row->addStretch();
+    column->addLayout(row);
+    const QFont caption = Look::caption(this, QFont::Normal);
+    clearedLabel = new TintedLabel(Look::green, widget);
+    waitingLabel = secondaryText({}, widget, caption);
+    deletionErrorLabel = new TintedLabel(Look::red, widget);
     for (QLabel* label :
          {static_cast<QLabel*>(clearedLabel), waitingLabel, static_cast<QLabel*>(deletionErrorLabel)}) {
         label->setFont(caption);
-        row->addWidget(label, 1);
+        label->setWordWrap(true);
+        column->addWidget(label);
     }
-    row->addStretch();
     showDeletionState();
     return widget;
 }
@@ -331,6 +334,8 @@ void PrefsSystemView::deletionEnded(const std::optional<QString>& error, bool sa
     // An accepted request turned analytics off in the stored settings: the boxes show it at once.
     loadPrivacySettings();
     showDeletionState();
+    // Below the buttons of a pane that scrolls (a short screen), the outcome would appear out of sight.
+    ScrolledIntoView::bring(error ? static_cast<QWidget*>(deletionErrorLabel) : clearedLabel);
 }
 
 void PrefsSystemView::showDeletionState() {
@@ -348,7 +353,6 @@ void PrefsSystemView::showDeletionState() {
             QStringLiteral("Try again in %1 min").arg(deletion.minutesUntilDeletionAllowed()));
     deletionErrorLabel->setVisible(failure.has_value());
     deletionErrorLabel->setText(failure.value_or(QString()));
-    deletionErrorLabel->setToolTip(failure.value_or(QString()));
 }
 
 void PrefsSystemView::relaunchFirstTimeSetup() {

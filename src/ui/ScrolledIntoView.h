@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+// Brings a widget that has just appeared (a message below the controls of a pane or setup step that
+// scrolls on a short screen) into view in the nearest scroller around it.
+class ScrolledIntoView {
+public:
+    static void bring(QWidget* widget);
+};
