@@ -146,6 +146,14 @@ std::optional<AccessibleNode> E2eFixture::openSettingsWindow() {
     return window;
 }
 
+bool E2eFixture::chooseFromTrayMenu(int rowFromBottom, const QString& title) const {
+    QStringList keys;
+    for (int i = 0; i < rowFromBottom; ++i)
+        keys << "Up";
+    return TrayHost::chooseUntil(probe, keys << "Return",
+                                 [&] { return probe.shownWindow(title).has_value(); });
+}
+
 bool E2eFixture::xrandr(const QStringList& arguments) {
     QProcess process;
     process.start("xrandr", arguments);

@@ -86,6 +86,9 @@ protected:
     // Chooses "Settings…" in the tray menu (after startWithTrayIcon) and finds the window as a screen
     // reader does; none when it did not come up.
     std::optional<AccessibleNode> openSettingsWindow();
+    // Chooses the item that many rows up from the bottom of the tray menu (Quit is 1), again if the menu
+    // missed the keys, until the window of that title shows.
+    bool chooseFromTrayMenu(int rowFromBottom, const QString& title) const;
     // Minimises the program's window of that title once the program itself sees it active: Qt asks the
     // window manager to activate a window when it is mapped, and that request would undo a minimise sent
     // before it. False when the window never became active.

@@ -88,13 +88,7 @@ protected:
         if (X11Probe::waitFor(shows, 10000)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << title.toStdString() << ": " << describe(extent);
     }
-    bool openFromTray(const TrayWindow& window) const {
-        QStringList keys;
-        for (int i = 0; i < window.row; ++i)
-            keys << "Up";
-        return TrayHost::chooseUntil(probe, keys << "Return",
-                                     [&] { return probe.shownWindow(window.title).has_value(); });
-    }
+    bool openFromTray(const TrayWindow& window) const { return chooseFromTrayMenu(window.row, window.title); }
     void close(const QString& title) const {
         ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
         ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(title); }, 5000))

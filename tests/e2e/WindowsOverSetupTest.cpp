@@ -27,15 +27,6 @@ protected:
         ASSERT_TRUE(X11Probe::waitFor([&] { return probe.activeWindowTitle() == setupTitle; }, 10000))
             << quillmere.output().toStdString();
     }
-    // Chooses the item that many rows up from the bottom of the tray menu (Quit is 1), again if the menu
-    // missed the keys, until the window of that title shows.
-    bool chooseFromBottom(int row, const QString& title) const {
-        QStringList keys;
-        for (int i = 0; i < row; ++i)
-            keys << "Up";
-        return TrayHost::chooseUntil(probe, keys << "Return",
-                                     [&] { return probe.shownWindow(title).has_value(); });
-    }
     // The window of that title is stacked above setup and has the focus.
     bool inFrontOfSetup(const QString& title) const {
         const QStringList stacked = probe.stackedTitles();
@@ -58,7 +49,7 @@ TEST_P(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
     } windows[] = {{2, "About Quillmere"}, {3, "Quillmere"}, {4, "Send Feedback"}, {5, settingsTitle}};
     for (const auto& window : windows) {
         const QString& title = window.title;
-        ASSERT_TRUE(chooseFromBottom(window.row, title)) << title.toStdString() << ": " << stacking();
+        ASSERT_TRUE(chooseFromTrayMenu(window.row, title)) << title.toStdString() << ": " << stacking();
         EXPECT_TRUE(X11Probe::waitFor([&] { return inFrontOfSetup(title); }, 10000))
             << title.toStdString() << ": " << stacking();
         ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
@@ -67,9 +58,9 @@ TEST_P(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
     }
 
     // Send Feedback stays above other programs, but not above Settings opened after it.
-    ASSERT_TRUE(chooseFromBottom(4, "Send Feedback")) << stacking();
+    ASSERT_TRUE(chooseFromTrayMenu(4, "Send Feedback")) << stacking();
     ASSERT_TRUE(X11Probe::waitFor([&] { return inFrontOfSetup("Send Feedback"); }, 10000)) << stacking();
-    ASSERT_TRUE(chooseFromBottom(5, settingsTitle)) << stacking();
+    ASSERT_TRUE(chooseFromTrayMenu(5, settingsTitle)) << stacking();
     EXPECT_TRUE(X11Probe::waitFor(
         [&] {
             const QStringList stacked = probe.stackedTitles();
@@ -97,6 +88,24 @@ TEST_P(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
         },
         5000))
         << stacking();
+}
+
+// An Escape another program sends to About's window (as xdotool does) closes it as a typed one does, and
+// leaves the tray menu's windows to open again.
+TEST_P(OverSetup, WindowsOpenAgainAfterAboutClosedByASentEscape) {
+    const QString about = QStringLiteral("About Quillmere");
+    ASSERT_TRUE(chooseFromTrayMenu(2, about)) << stacking();
+    ASSERT_TRUE(X11Probe::waitFor([&] { return inFrontOfSetup(about); }, 10000)) << stacking();
+    // xdotool reports a failure: the window is gone before the key's release is sent to it.
+    X11Probe::xdotool(
+        {"search", "--onlyvisible", "--name", "^" + about + "$", "key", "--window", "%1", "Escape"});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(about); }, 5000)) << stacking();
+    for (const auto& [row, title] : {std::pair{2, about}, std::pair{3, QStringLiteral("Quillmere")}}) {
+        EXPECT_TRUE(chooseFromTrayMenu(row, title)) << title.toStdString() << ": " << stacking();
+        ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(title); }, 5000))
+            << title.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, OverSetup,

@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <xcb/xcb.h>
 
 // Windows come and go while the probe walks the tree; an error about one that just went must not end the
@@ -215,7 +216,8 @@ bool X11Probe::superShiftKeyFree(const char* keysymName) const {
 
 namespace {
 struct UnmappedWindow {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    QByteArray displayName = qgetenv("DISPLAY");
+    xcb_connection_t* connection = xcb_connect(displayName.constData(), nullptr);
     xcb_window_t window = 0;
     UnmappedWindow() {
         if (xcb_connection_has_error(connection)) return;
@@ -224,17 +226,23 @@ struct UnmappedWindow {
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     }
+    ~UnmappedWindow() { xcb_disconnect(connection); }
 };
 } // namespace
 
 bool X11Probe::keyboardGrabbedElsewhere() {
-    static const UnmappedWindow unmapped;
-    if (!unmapped.window) return false;
+    // On the display of the test that runs now: a test with an X server of its own has a display of its
+    // own, whose number a later test's server may take again once it has gone.
+    static std::unique_ptr<UnmappedWindow> unmapped;
+    if (!unmapped || unmapped->displayName != qgetenv("DISPLAY") ||
+        xcb_connection_has_error(unmapped->connection))
+        unmapped = std::make_unique<UnmappedWindow>();
+    if (!unmapped->window) return false;
     // The X server answers "already grabbed" before it looks at the window; as the window is never shown,
     // no grab is ever taken, so the look moves no focus and cannot stand in the way of the menu's grab.
     xcb_grab_keyboard_reply_t* reply =
-        xcb_grab_keyboard_reply(unmapped.connection,
-                                xcb_grab_keyboard(unmapped.connection, 0, unmapped.window, XCB_CURRENT_TIME,
+        xcb_grab_keyboard_reply(unmapped->connection,
+                                xcb_grab_keyboard(unmapped->connection, 0, unmapped->window, XCB_CURRENT_TIME,
                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
                                 nullptr);
     const bool elsewhere = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
