@@ -499,9 +499,9 @@ protected:
 
 } // namespace
 
-// Asked from the settings window, with the pointer beside it, the update answer opens wholly on that
-// window's monitor at that monitor's scale, each time.
-TEST_F(ThreeMonitors, TheUpdateAnswerOpensOnTheMonitorItWasAskedFromAtItsScale) {
+// Asked from the settings window, with the pointer beside it, the update answer opens centred over that
+// window, wholly on its monitor at that monitor's scale, each time.
+TEST_F(ThreeMonitors, TheUpdateAnswerOpensCentredOverSettingsAtItsMonitorsScale) {
     const QString answer = QStringLiteral("Quillmere");
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     const std::optional<AccessibleNode> window = openSettingsWindow();
@@ -518,6 +518,10 @@ TEST_F(ThreeMonitors, TheUpdateAnswerOpensOnTheMonitorItWasAskedFromAtItsScale) 
             ASSERT_TRUE(X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + settingsTitle + "$",
                                            "windowmove", QString::number(to.x()), QString::number(to.y())}));
             ASSERT_TRUE(fitsWithin(settingsTitle, {"Check for Updates…"})) << round << " at " << area.x();
+            // Once it has taken the monitor's scale.
+            ASSERT_TRUE(settled(settingsTitle));
+            const std::optional<QRect> over = probe.framedWindow(settingsTitle);
+            ASSERT_TRUE(over);
             const QPoint beside = area.center();
             X11Probe::xdotool({"mousemove", QString::number(beside.x()), QString::number(beside.y())});
             ASSERT_TRUE(control(*window, "push button", "Check for Updates…")->doAction("Press"));
@@ -526,6 +530,9 @@ TEST_F(ThreeMonitors, TheUpdateAnswerOpensOnTheMonitorItWasAskedFromAtItsScale) 
                 shown = probe.shownWindow(answer);
                 const auto frame = probe.framedWindow(answer);
                 if (!shown || !frame || !area.contains(*frame)) return false;
+                // Centres in whole units of the monitor's scale, each rounded.
+                const QPoint off = frame->center() - over->center();
+                if (std::max(std::abs(off.x()), std::abs(off.y())) > 2 * scale) return false;
                 if (!unscaled) unscaled = shown->size();
                 // Text is laid out afresh at each scale, in fonts hinted to its pixels: within a tenth.
                 return std::abs(shown->width() - unscaled->width() * scale) <=
@@ -533,14 +540,17 @@ TEST_F(ThreeMonitors, TheUpdateAnswerOpensOnTheMonitorItWasAskedFromAtItsScale) 
                        std::abs(shown->height() - unscaled->height() * scale) <=
                            unscaled->height() * scale / 10;
             });
+            const std::optional<QRect> frame = probe.framedWindow(answer);
             EXPECT_TRUE(there) << "round " << round << ", monitor at " << area.x() << ": "
-                               << (shown ? QStringLiteral("%1x%2 at %3,%4")
-                                               .arg(shown->width())
-                                               .arg(shown->height())
-                                               .arg(shown->x())
-                                               .arg(shown->y())
-                                               .toStdString()
-                                         : "not shown");
+                               << (shown && frame ? QStringLiteral("%1x%2, frame centred at %3,%4, settings' at %5,%6")
+                                                        .arg(shown->width())
+                                                        .arg(shown->height())
+                                                        .arg(frame->center().x())
+                                                        .arg(frame->center().y())
+                                                        .arg(over->center().x())
+                                                        .arg(over->center().y())
+                                                        .toStdString()
+                                                  : "not shown");
             ASSERT_TRUE(probe.closeWindow(answer));
             ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(answer); }));
         }
@@ -769,6 +779,42 @@ INSTANTIATE_TEST_SUITE_P(
                       OtherWindow{"Send Feedback", {"Down", "Down", "Down", "Down", "Down", "Return"}},
                       OtherWindow{"Quillmere", {"Up", "Up", "Up", "Return"}, "UpdateAnswer"}),
     [](const ::testing::TestParamInfo<OtherWindow>& info) { return nameOf(info.param); });
+
+// The update answer, asked from the tray menu or from the settings window on the left monitor and moved
+// straight onto the monitor of twice the scale, stays there at twice its pixels: the place it opened at is
+// no longer held once it has been shown.
+TEST_F(TallMonitorOfAnotherScale, TheUpdateAnswerMovedOntoItStaysThereAtTwiceItsPixels) {
+    const QString answer = QStringLiteral("Quillmere");
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    move(settingsTitle, {300, 60});
+    ASSERT_TRUE(fitsWithin(settingsTitle, {"Check for Updates…"}));
+    for (const bool fromTray : {true, false}) {
+        const char* from = fromTray ? "from the tray" : "from the settings window";
+        if (fromTray)
+            ASSERT_TRUE(TrayHost::chooseUntil(probe, {"Up", "Up", "Up", "Return"},
+                                              [&] { return probe.shownWindow(answer).has_value(); }));
+        else
+            ASSERT_TRUE(control(*window, "push button", "Check for Updates…")->doAction("Press"));
+        monitor = left;
+        ASSERT_TRUE(X11Probe::waitFor([&] {
+            const auto frame = probe.framedWindow(answer);
+            return frame && left.contains(*frame);
+        })) << from;
+        const std::optional<Extent> first = fixedExtent(answer);
+        ASSERT_TRUE(first) << from << ": " << describe(extentOf(answer)).toStdString();
+
+        move(answer, {1800, 100});
+        EXPECT_TRUE(takes(answer, *first * 2)) << from;
+        const std::optional<QRect> kept = settled(answer);
+        EXPECT_TRUE(kept && right.contains(*kept) && kept->size() == first->size * 2)
+            << from << ": " << describe(extentOf(answer)).toStdString() << " at "
+            << (kept ? kept->x() : -1);
+        ASSERT_TRUE(probe.closeWindow(answer));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(answer); }));
+    }
+}
 
 namespace {
 
