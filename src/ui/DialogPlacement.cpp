@@ -53,19 +53,28 @@ bool DialogPlacement::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-// The frame the window manager will put around the window: its own once it has one, else that of the window
-// it was asked from, which the window manager framed alike.
+// The frame the window manager will put around the window: that of the window it was asked from, which the
+// window manager framed alike and which stands on the same monitor, else the window's own once it has one
+// (while the window manager takes the window, Qt may report a frame of a nonsense size).
 QMargins DialogPlacement::expectedFrame() const {
-    const QWindow* handle = window->windowHandle();
-    if (handle && !handle->frameMargins().isNull()) return handle->frameMargins();
-    const QWindow* over = from && from->isVisible() ? from->windowHandle() : nullptr;
-    return over ? over->frameMargins() : QMargins();
+    if (const QWindow* over = from && from->isVisible() ? from->windowHandle() : nullptr)
+        return over->frameMargins();
+    const QMargins own = window->windowHandle()->frameMargins();
+    return own.left() >= 0 && own.top() >= 0 && own.right() >= 0 && own.bottom() >= 0 ? own : QMargins();
+}
+
+// The window's size in the units of the screen holding that point: as it is mapped, Qt may hold the window
+// on another monitor for a moment, in that monitor's units.
+QSize DialogPlacement::sizeAt(QPoint point) const {
+    const QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen) return window->size();
+    return (QSizeF(window->size()) * window->devicePixelRatioF() / screen->devicePixelRatio()).toSize();
 }
 
 void DialogPlacement::putInPlace() {
     const QPoint middle = centre();
     const QMargins frameMargins = expectedFrame();
-    QRect frame(QPoint(), window->size().grownBy(frameMargins));
+    QRect frame(QPoint(), sizeAt(middle).grownBy(frameMargins));
     frame.moveCenter(middle);
     const QPoint at = WindowPlacement::onScreenAt(frame, middle, Screens::all()).topLeft() +
                       QPoint(frameMargins.left(), frameMargins.top());

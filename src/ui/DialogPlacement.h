@@ -24,6 +24,7 @@ private:
     DialogPlacement(QWidget* window, QWidget* from);
     QPoint centre() const;
     QMargins expectedFrame() const;
+    QSize sizeAt(QPoint point) const;
     void putInPlace();
 
     QWidget* window;
