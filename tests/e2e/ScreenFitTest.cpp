@@ -963,6 +963,60 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, ShortMonitorUnderWindowManager,
                              return std::string(info.param);
                          });
 
+namespace {
+
+// The laptop's 1366x768 at 150 % on the right, under xfwm4, whose title bar moves a window when dragged.
+class ThreeHalvesMonitorUnderXfwm : public MonitorOfAnotherScale {
+protected:
+    ThreeHalvesMonitorUnderXfwm()
+        : MonitorOfAnotherScale({1366, 768}, QStringLiteral("xfwm4")) {}
+    void SetUp() override {
+        MonitorOfAnotherScale::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=1.5");
+    }
+};
+
+} // namespace
+
+// The settings window dragged by its title bar onto the monitor, too short for it at that scale, is cut to
+// the monitor's height and lies wholly on it, title bar and buttons included.
+TEST_F(ThreeHalvesMonitorUnderXfwm, TheSettingsWindowDraggedOntoItLiesWhollyOnIt) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    ASSERT_TRUE(openSettingsWindow());
+    move(settingsTitle, {300, 60});
+    ASSERT_TRUE(fitsWithin(settingsTitle, names));
+    ASSERT_TRUE(settled(settingsTitle));
+    const std::optional<QRect> frame = probe.framedWindow(settingsTitle);
+    const std::optional<QRect> inner = probe.shownWindow(settingsTitle);
+    ASSERT_TRUE(frame && inner);
+    monitor = right;
+    // Held still on the monitor until the window has taken its scale there, as a person lets go.
+    const QPoint grip(frame->center().x(), (frame->top() + inner->top()) / 2);
+    X11Probe::xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
+    X11Probe::xdotool({"mousedown", "1"});
+    for (int step = 0; step < 6; ++step)
+        X11Probe::xdotool({"mousemove_relative", "--", "216", "0"});
+    X11Probe::waitFor([&] {
+        const auto now = probe.shownWindow(settingsTitle);
+        return now && now->width() > inner->width() * 5 / 4;
+    });
+    settled(settingsTitle);
+    X11Probe::xdotool({"mouseup", "1"});
+    EXPECT_TRUE(fitsWithin(settingsTitle, names));
+    const std::optional<QRect> kept = settled(settingsTitle);
+    EXPECT_TRUE(kept && right.contains(*kept)) << describe(extentOf(settingsTitle)).toStdString();
+    const std::optional<QRect> framed = probe.framedWindow(settingsTitle);
+    EXPECT_TRUE(framed && right.contains(*framed))
+        << (framed ? QStringLiteral("frame %1x%2 at %3,%4")
+                         .arg(framed->width())
+                         .arg(framed->height())
+                         .arg(framed->x())
+                         .arg(framed->y())
+                         .toStdString()
+                   : "no frame");
+}
+
 // The settings window moved onto the monitor of twice the scale takes twice as many pixels there, with size
 // hints to match, and its first size and hints once moved back; its toolbar and buttons lie within it on
 // each.
@@ -1047,8 +1101,8 @@ namespace {
 class TimerPanelUnderWindowManager : public MonitorOfAnotherScale,
                                      public ::testing::WithParamInterface<const char*> {
 protected:
-    TimerPanelUnderWindowManager()
-        : MonitorOfAnotherScale({1920, 1080}, GetParam()) {}
+    explicit TimerPanelUnderWindowManager(QSize rightSize = {1920, 1080})
+        : MonitorOfAnotherScale(rightSize, GetParam()) {}
     void SetUp() override {
         MonitorOfAnotherScale::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -1058,43 +1112,83 @@ protected:
         settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}};
         ASSERT_TRUE(stored.write(settings));
     }
+
+    void start() {
+        ASSERT_TRUE(quillmere.start());
+        // The items beside the pointer show once the program is ready for its hot keys.
+        ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
+            << quillmere.output().toStdString();
+    }
+
+    // Opens the duration panel with the pointer there and waits until it has that size in X pixels and lies,
+    // with whatever frame the window manager gives it, wholly on that monitor; then closes it with Escape.
+    ::testing::AssertionResult opensAt(QPoint pointer, QSize size, const QRect& on) const {
+        X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
+        X11Probe::xdotool({"key", "super+shift+t"});
+        if (!X11Probe::waitFor([&] { return probe.shownWindow(timerTitle).has_value(); }))
+            return ::testing::AssertionFailure() << "no panel at " << pointer.x() << "," << pointer.y();
+        std::optional<QRect> panel, frame;
+        const bool opened = X11Probe::waitFor([&] {
+            panel = probe.shownWindow(timerTitle);
+            frame = probe.framedWindow(timerTitle);
+            return panel && frame && panel->size() == size && on.contains(*frame);
+        });
+        X11Probe::xdotool({"key", "Escape"});
+        const bool closed = X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); });
+        if (opened && closed) return ::testing::AssertionSuccess();
+        const auto text = [](const std::optional<QRect>& rect) {
+            return rect ? QStringLiteral("%1x%2 at %3,%4")
+                              .arg(rect->width())
+                              .arg(rect->height())
+                              .arg(rect->x())
+                              .arg(rect->y())
+                              .toStdString()
+                        : std::string("none");
+        };
+        return ::testing::AssertionFailure() << "pointer at " << pointer.x() << "," << pointer.y() << ": panel "
+                                             << text(panel) << ", framed " << text(frame)
+                                             << (closed ? "" : ", not closed");
+    }
+
+    const QString timerTitle = QStringLiteral("Quillmere Timer");
 };
+
+// A laptop's 1366x768 at 150 % on the right, whose width is no whole number of Qt's units.
+class TimerPanelOnThreeHalvesMonitor : public TimerPanelUnderWindowManager {
+protected:
+    TimerPanelOnThreeHalvesMonitor()
+        : TimerPanelUnderWindowManager({1366, 768}) {}
+    void SetUp() override {
+        TimerPanelUnderWindowManager::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=1.5");
+    }
+};
+
+std::string nameOfManager(const ::testing::TestParamInfo<const char*>& info) {
+    return info.param;
+}
 
 } // namespace
 
 // The duration panel opens beside the pointer at its own size on each monitor, twice as many pixels on the
 // one of twice the scale, and closes with Escape.
 TEST_P(TimerPanelUnderWindowManager, OpensAtItsOwnSizeOnEachMonitor) {
-    ASSERT_TRUE(quillmere.start());
-    // The items beside the pointer show once the program is ready for its hot keys.
-    ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
-        << quillmere.output().toStdString();
-    const QString timerTitle = QStringLiteral("Quillmere Timer");
-    const struct {
-        QPoint pointer;
-        QSize size;
-    } places[] = {{{400, 300}, {200, 40}}, {{2140, 400}, {400, 80}}};
-    // Named, not bound: clang 14 cannot take a structured binding into a lambda.
-    for (const auto& place : places) {
-        const QPoint pointer = place.pointer;
-        const QSize size = place.size;
-        X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
-        X11Probe::xdotool({"key", "super+shift+t"});
-        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(timerTitle).has_value(); }));
-        std::optional<QRect> panel;
-        EXPECT_TRUE(X11Probe::waitFor([&] {
-            panel = probe.shownWindow(timerTitle);
-            return panel && panel->size() == size && (pointer.x() < 1440 ? left : right).contains(*panel);
-        })) << "at "
-            << pointer.x() << ": " << (panel ? panel->width() : -1) << "x" << (panel ? panel->height() : -1)
-            << " at " << (panel ? panel->x() : -1);
-        X11Probe::xdotool({"key", "Escape"});
-        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_TRUE(opensAt({400, 300}, {200, 40}, left));
+    EXPECT_TRUE(opensAt({2140, 400}, {400, 80}, right));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelUnderWindowManager,
-                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
-                         });
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4"), nameOfManager);
+
+// Opened at each corner of the monitor of 150 %, the panel is moved onto it up to its very last pixel, and
+// no further.
+TEST_P(TimerPanelOnThreeHalvesMonitor, LiesWhollyOnItAtEachCorner) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (const QPoint pointer : {QPoint(2805, 767), QPoint(2805, 0), QPoint(1440, 767), QPoint(1440, 0)})
+        EXPECT_TRUE(opensAt(pointer, {300, 60}, right));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelOnThreeHalvesMonitor,
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4"), nameOfManager);
