@@ -542,15 +542,16 @@ TEST_F(ThreeMonitors, TheUpdateAnswerOpensCentredOverSettingsAtItsMonitorsScale)
             });
             const std::optional<QRect> frame = probe.framedWindow(answer);
             EXPECT_TRUE(there) << "round " << round << ", monitor at " << area.x() << ": "
-                               << (shown && frame ? QStringLiteral("%1x%2, frame centred at %3,%4, settings' at %5,%6")
-                                                        .arg(shown->width())
-                                                        .arg(shown->height())
-                                                        .arg(frame->center().x())
-                                                        .arg(frame->center().y())
-                                                        .arg(over->center().x())
-                                                        .arg(over->center().y())
-                                                        .toStdString()
-                                                  : "not shown");
+                               << (shown && frame
+                                       ? QStringLiteral("%1x%2, frame centred at %3,%4, settings' at %5,%6")
+                                             .arg(shown->width())
+                                             .arg(shown->height())
+                                             .arg(frame->center().x())
+                                             .arg(frame->center().y())
+                                             .arg(over->center().x())
+                                             .arg(over->center().y())
+                                             .toStdString()
+                                       : "not shown");
             ASSERT_TRUE(probe.closeWindow(answer));
             ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(answer); }));
         }
@@ -809,8 +810,7 @@ TEST_F(TallMonitorOfAnotherScale, TheUpdateAnswerMovedOntoItStaysThereAtTwiceIts
         EXPECT_TRUE(takes(answer, *first * 2)) << from;
         const std::optional<QRect> kept = settled(answer);
         EXPECT_TRUE(kept && right.contains(*kept) && kept->size() == first->size * 2)
-            << from << ": " << describe(extentOf(answer)).toStdString() << " at "
-            << (kept ? kept->x() : -1);
+            << from << ": " << describe(extentOf(answer)).toStdString() << " at " << (kept ? kept->x() : -1);
         ASSERT_TRUE(probe.closeWindow(answer));
         ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(answer); }));
     }
@@ -979,8 +979,9 @@ protected:
 
 } // namespace
 
-// The settings window dragged by its title bar onto the monitor, too short for it at that scale, is cut to
-// the monitor's height and lies wholly on it, title bar and buttons included.
+// The settings window dragged by its title bar onto the monitor, too short for it at that scale, and held
+// there until it has been cut to the monitor's height, lies wholly on it once let go, title bar and buttons
+// included (xfwm4 keeps a window where the drag has it while the title bar is held).
 TEST_F(ThreeHalvesMonitorUnderXfwm, TheSettingsWindowDraggedOntoItLiesWhollyOnIt) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     ASSERT_TRUE(openSettingsWindow());
@@ -1007,14 +1008,13 @@ TEST_F(ThreeHalvesMonitorUnderXfwm, TheSettingsWindowDraggedOntoItLiesWhollyOnIt
     const std::optional<QRect> kept = settled(settingsTitle);
     EXPECT_TRUE(kept && right.contains(*kept)) << describe(extentOf(settingsTitle)).toStdString();
     const std::optional<QRect> framed = probe.framedWindow(settingsTitle);
-    EXPECT_TRUE(framed && right.contains(*framed))
-        << (framed ? QStringLiteral("frame %1x%2 at %3,%4")
-                         .arg(framed->width())
-                         .arg(framed->height())
-                         .arg(framed->x())
-                         .arg(framed->y())
-                         .toStdString()
-                   : "no frame");
+    EXPECT_TRUE(framed && right.contains(*framed)) << (framed ? QStringLiteral("frame %1x%2 at %3,%4")
+                                                                    .arg(framed->width())
+                                                                    .arg(framed->height())
+                                                                    .arg(framed->x())
+                                                                    .arg(framed->y())
+                                                                    .toStdString()
+                                                              : "no frame");
 }
 
 // The settings window moved onto the monitor of twice the scale takes twice as many pixels there, with size
@@ -1145,9 +1145,9 @@ protected:
                               .toStdString()
                         : std::string("none");
         };
-        return ::testing::AssertionFailure() << "pointer at " << pointer.x() << "," << pointer.y() << ": panel "
-                                             << text(panel) << ", framed " << text(frame)
-                                             << (closed ? "" : ", not closed");
+        return ::testing::AssertionFailure()
+               << "pointer at " << pointer.x() << "," << pointer.y() << ": panel " << text(panel)
+               << ", framed " << text(frame) << (closed ? "" : ", not closed");
     }
 
     const QString timerTitle = QStringLiteral("Quillmere Timer");
