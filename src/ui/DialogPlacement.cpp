@@ -31,42 +31,55 @@ QPoint DialogPlacement::centre() const {
     return screen ? screen->visibleFrame.center() : QPoint();
 }
 
-// As it is shown, and again as it takes its size while being shown (a message box chooses it then), before
-// Qt maps it: the place goes to the window manager with the window's first size hints. On a monitor of a
-// fractional scale openbox and Qt have been seen to take a window so placed onto the first monitor once it
-// is mapped: it is put back, a few times at most, so as never to fight a window manager that places
-// windows itself.
+// The window is placed as Qt maps it, when it has taken its size (a message box chooses it in its own show
+// event, after the widget's): the place then goes to the window manager with the first size hints, in one
+// request (openbox answers each place asked before it has taken the window, one after another, and has been
+// seen to keep an earlier one). Openbox may still place the window itself, and on a monitor of another scale
+// Qt may take it onto the first monitor, as it is mapped: until the window is seen, it is put back a few
+// times at most. Once seen, where it stands is the user's or the window manager's.
 bool DialogPlacement::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != window) return false;
-    if (event->type() == QEvent::Show && !event->spontaneous()) {
-        putBack = maximumPutBacks;
-        settling = true;
+    QWindow* handle = window->windowHandle();
+    if (!handle) return false;
+    const bool shown = event->type() == QEvent::Show && !event->spontaneous();
+    if (watched == window && shown) {
+        handle->installEventFilter(this);
+    } else if (watched == handle && shown) {
+        putBacks = maximumPutBacks;
         putInPlace();
-    } else if (event->type() == QEvent::Resize && settling && !exposed()) {
+    } else if (watched == window && event->type() == QEvent::Move && !handle->isExposed() &&
+               (window->geometry().topLeft() - asked).manhattanLength() > 2 && putBacks-- > 0) {
         putInPlace();
-    } else if (event->type() == QEvent::Move && settling && exposed()) {
-        if (wanted.contains(window->frameGeometry().center()))
-            settling = false;
-        else if (putBack-- > 0)
-            putInPlace();
     }
     return false;
 }
 
-bool DialogPlacement::exposed() const {
-    const QWindow* handle = window->windowHandle();
-    return handle && handle->isExposed();
+// The frame the window manager will put around the window: that of the window it was asked from, which the
+// window manager framed alike and which stands on the same monitor, else the window's own once it has one
+// (while the window manager takes the window, Qt may report a frame of a nonsense size).
+QMargins DialogPlacement::expectedFrame() const {
+    if (const QWindow* over = from && from->isVisible() ? from->windowHandle() : nullptr)
+        return over->frameMargins();
+    const QMargins own = window->windowHandle()->frameMargins();
+    return own.left() >= 0 && own.top() >= 0 && own.right() >= 0 && own.bottom() >= 0 ? own : QMargins();
+}
+
+// The window's size in the units of the screen holding that point: as it is mapped, Qt may hold the window
+// on another monitor for a moment, in that monitor's units.
+QSize DialogPlacement::sizeAt(QPoint point) const {
+    const QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen) return window->size();
+    return (QSizeF(window->size()) * window->devicePixelRatioF() / screen->devicePixelRatio()).toSize();
 }
 
 void DialogPlacement::putInPlace() {
     const QPoint middle = centre();
-    QRect frame(QPoint(), window->frameGeometry().size());
+    const QMargins frameMargins = expectedFrame();
+    QRect frame(QPoint(), sizeAt(middle).grownBy(frameMargins));
     frame.moveCenter(middle);
-    const QPoint at = WindowPlacement::onScreenAt(frame, middle, Screens::all()).topLeft();
-    const QScreen* screen = QGuiApplication::screenAt(middle);
-    wanted = screen ? screen->geometry() : QRect();
-    window->move(at);
-    // A move to where the widget already stands reaches neither the window nor the window manager, which
-    // then places the window itself: the place is given to the window as well.
-    if (QWindow* handle = window->windowHandle()) handle->setPosition(at);
+    const QPoint at = WindowPlacement::onScreenAt(frame, middle, Screens::all()).topLeft() +
+                      QPoint(frameMargins.left(), frameMargins.top());
+    // Where the window itself stands: a move to where the widget already stands reaches neither the window
+    // nor the window manager, which then places the window itself.
+    asked = at;
+    window->windowHandle()->setPosition(at);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
-#include <QRect>
 
 class QWidget;
 
@@ -10,6 +10,7 @@ class QWidget;
 // over the window it was asked from while that shows, else on the pointer's monitor, in that monitor's
 // scale and at that place from its first frame. Left alone, Qt makes such a window on the first monitor,
 // in its scale, and leaves its place to the window manager, which may put it in that monitor's corner.
+// Once shown, the window stays where the user or the window manager puts it.
 class DialogPlacement : public QObject {
     Q_OBJECT
 public:
@@ -22,15 +23,14 @@ protected:
 private:
     DialogPlacement(QWidget* window, QWidget* from);
     QPoint centre() const;
+    QMargins expectedFrame() const;
+    QSize sizeAt(QPoint point) const;
     void putInPlace();
-    bool exposed() const;
 
     QWidget* window;
     QPointer<QWidget> from;
     static constexpr int maximumPutBacks = 3;
-    // From the window's show until it has been seen on the monitor it was put on.
-    bool settling = false;
-    int putBack = 0;
-    // That monitor's area.
-    QRect wanted;
+    int putBacks = 0;
+    // Where the window itself was put last.
+    QPoint asked;
 };

@@ -23,6 +23,9 @@ ScreenKeeper::ScreenKeeper(QWidget* window)
     reframed.setSingleShot(true);
     reframed.setInterval(settleMs);
     connect(&reframed, &QTimer::timeout, this, &ScreenKeeper::keepReframed);
+    confirm.setSingleShot(true);
+    confirm.setInterval(settleMs);
+    connect(&confirm, &QTimer::timeout, this, &ScreenKeeper::confirmKept);
     window->installEventFilter(this);
 }
 
@@ -49,6 +52,7 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
             settled.start();
         }
         if (reframed.isActive()) reframed.start();
+        if (confirm.isActive()) confirm.start();
         break;
     default:
         break;
@@ -172,6 +176,33 @@ void ScreenKeeper::keep() {
     scale = window->devicePixelRatioF();
     fit();
     frame = frameNow();
+    confirmSoon();
+}
+
+void ScreenKeeper::confirmSoon() {
+    confirmsLeft = maximumConfirms;
+    confirm.start();
+}
+
+// A window manager that is still moving the window (xfwm4, while its title bar is held) takes the size it is
+// given but keeps the window where the drag has it, and tells Qt nothing: once the window keeps still, a
+// window that the X server has elsewhere than Qt holds, and partly off its screen there, is moved onto it
+// again, until the drag has ended. A window the user moved, which Qt knows where to find, is left alone.
+void ScreenKeeper::confirmKept() {
+    QWindow* handle = window->windowHandle();
+    const FrameWatch* watch = handle && window->isVisible() ? FrameWatch::watch(handle) : nullptr;
+    const std::optional<QPoint> pixel = watch ? watch->origin() : std::nullopt;
+    if (!pixel) return;
+    const QRect inner(Screens::fromPixels(*pixel).toPoint(), window->size());
+    if ((inner.topLeft() - window->geometry().topLeft()).manhattanLength() <= 2) return;
+    const QMargins room = frameNow() + roundingSlack();
+    const QRect outer = inner.marginsAdded(room);
+    const QRect placed = WindowPlacement::onScreen(outer, WindowPlacement::Desktop::now());
+    if (placed == outer) return;
+    // Qt is told first where the window stands: it sends no move to the place it thinks the window has.
+    handle->setPosition(inner.topLeft());
+    handle->setPosition(placed.topLeft() + QPoint(room.left(), room.top()));
+    if (--confirmsLeft > 0) confirm.start();
 }
 
 // The size the window left with, or the one it had before it was cut to fit the screen it left.
@@ -192,7 +223,9 @@ void ScreenKeeper::takeOwnSize(QSize left) {
 
 void ScreenKeeper::fit() {
     const Limits now{window->size(), window->minimumSize(), window->maximumSize()};
+    const QPoint was = window->pos();
     WindowPlacement::bringOnScreen(window);
+    if ((window->pos() != was || window->size() != now.size) && !confirm.isActive()) confirmSoon();
     if (window->size() == now.size) return;
     // A window cut again keeps what it had before the first cut.
     cut = Cut{cut && cut->to == now.size ? cut->own : now, window->size()};

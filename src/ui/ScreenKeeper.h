@@ -67,6 +67,8 @@ private:
     void keepSoon();
     void keepFramed();
     void keep();
+    void confirmSoon();
+    void confirmKept();
     void takeOwnSize(QSize left);
     void fit();
 
@@ -77,6 +79,12 @@ private:
     // Runs once the window manager has changed the frame and the window has kept still for a while: it
     // changes the frame before it moves or resizes the window.
     QTimer reframed;
+    // Runs once the window has kept still after it was kept on its screen: a window manager still moving the
+    // window (xfwm4, while its title bar is held) takes the size it is given but keeps the window where the
+    // drag has it. Again, a few times at most, while the window is found off its screen.
+    QTimer confirm;
+    static constexpr int maximumConfirms = 10;
+    int confirmsLeft = 0;
     // The frame the window manager last announced, and the one before it, in Qt's units.
     QMargins frame, frameBefore;
     // The scale of the screen the window was last shown or kept on.

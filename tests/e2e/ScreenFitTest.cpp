@@ -573,9 +573,9 @@ protected:
 
 } // namespace
 
-// Asked from the settings window, with the pointer beside it, the update answer opens wholly on that
-// window's monitor at that monitor's scale, each time.
-TEST_F(ThreeMonitors, TheUpdateAnswerOpensOnTheMonitorItWasAskedFromAtItsScale) {
+// Asked from the settings window, with the pointer beside it, the update answer opens centred over that
+// window, wholly on its monitor at that monitor's scale, each time.
+TEST_F(ThreeMonitors, TheUpdateAnswerOpensCentredOverSettingsAtItsMonitorsScale) {
     const QString answer = QStringLiteral("Quillmere");
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     const std::optional<AccessibleNode> window = openSettingsWindow();
@@ -595,6 +595,10 @@ TEST_F(ThreeMonitors, TheUpdateAnswerOpensOnTheMonitorItWasAskedFromAtItsScale) 
             ASSERT_TRUE(X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + settingsTitle + "$",
                                            "windowmove", QString::number(to.x()), QString::number(to.y())}));
             ASSERT_TRUE(fitsWithin(settingsTitle, {"Check for Updates…"})) << round << " at " << area.x();
+            // Once it has taken the monitor's scale.
+            ASSERT_TRUE(settled(settingsTitle));
+            const std::optional<QRect> over = probe.framedWindow(settingsTitle);
+            ASSERT_TRUE(over);
             const QPoint beside = area.center();
             X11Probe::xdotool({"mousemove", QString::number(beside.x()), QString::number(beside.y())});
             ASSERT_TRUE(control(*window, "push button", "Check for Updates…")->doAction("Press"));
@@ -603,6 +607,9 @@ TEST_F(ThreeMonitors, TheUpdateAnswerOpensOnTheMonitorItWasAskedFromAtItsScale) 
                 shown = probe.shownWindow(answer);
                 const auto frame = probe.framedWindow(answer);
                 if (!shown || !frame || !area.contains(*frame)) return false;
+                // Centres in whole units of the monitor's scale, each rounded.
+                const QPoint off = frame->center() - over->center();
+                if (std::max(std::abs(off.x()), std::abs(off.y())) > 2 * scale) return false;
                 if (!unscaled) unscaled = shown->size();
                 // Text is laid out afresh at each scale, in fonts hinted to its pixels: within a tenth.
                 return std::abs(shown->width() - unscaled->width() * scale) <=
@@ -610,14 +617,18 @@ TEST_F(ThreeMonitors, TheUpdateAnswerOpensOnTheMonitorItWasAskedFromAtItsScale) 
                        std::abs(shown->height() - unscaled->height() * scale) <=
                            unscaled->height() * scale / 10;
             });
+            const std::optional<QRect> frame = probe.framedWindow(answer);
             EXPECT_TRUE(there) << "round " << round << ", monitor at " << area.x() << ": "
-                               << (shown ? QStringLiteral("%1x%2 at %3,%4")
-                                               .arg(shown->width())
-                                               .arg(shown->height())
-                                               .arg(shown->x())
-                                               .arg(shown->y())
-                                               .toStdString()
-                                         : "not shown");
+                               << (shown && frame
+                                       ? QStringLiteral("%1x%2, frame centred at %3,%4, settings' at %5,%6")
+                                             .arg(shown->width())
+                                             .arg(shown->height())
+                                             .arg(frame->center().x())
+                                             .arg(frame->center().y())
+                                             .arg(over->center().x())
+                                             .arg(over->center().y())
+                                             .toStdString()
+                                       : "not shown");
             ASSERT_TRUE(probe.closeWindow(answer));
             ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(answer); }));
         }
@@ -847,6 +858,41 @@ INSTANTIATE_TEST_SUITE_P(
                       OtherWindow{"Quillmere", {"Up", "Up", "Up", "Return"}, "UpdateAnswer"}),
     [](const ::testing::TestParamInfo<OtherWindow>& info) { return nameOf(info.param); });
 
+// The update answer, asked from the tray menu or from the settings window on the left monitor and moved
+// straight onto the monitor of twice the scale, stays there at twice its pixels: the place it opened at is
+// no longer held once it has been shown.
+TEST_F(TallMonitorOfAnotherScale, TheUpdateAnswerMovedOntoItStaysThereAtTwiceItsPixels) {
+    const QString answer = QStringLiteral("Quillmere");
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    move(settingsTitle, {300, 60});
+    ASSERT_TRUE(fitsWithin(settingsTitle, {"Check for Updates…"}));
+    for (const bool fromTray : {true, false}) {
+        const char* from = fromTray ? "from the tray" : "from the settings window";
+        if (fromTray)
+            ASSERT_TRUE(TrayHost::chooseUntil(probe, {"Up", "Up", "Up", "Return"},
+                                              [&] { return probe.shownWindow(answer).has_value(); }));
+        else
+            ASSERT_TRUE(control(*window, "push button", "Check for Updates…")->doAction("Press"));
+        monitor = left;
+        ASSERT_TRUE(X11Probe::waitFor([&] {
+            const auto frame = probe.framedWindow(answer);
+            return frame && left.contains(*frame);
+        })) << from;
+        const std::optional<Extent> first = fixedExtent(answer);
+        ASSERT_TRUE(first) << from << ": " << describe(extentOf(answer)).toStdString();
+
+        move(answer, {1800, 100});
+        EXPECT_TRUE(takes(answer, *first * 2)) << from;
+        const std::optional<QRect> kept = settled(answer);
+        EXPECT_TRUE(kept && right.contains(*kept) && kept->size() == first->size * 2)
+            << from << ": " << describe(extentOf(answer)).toStdString() << " at " << (kept ? kept->x() : -1);
+        ASSERT_TRUE(probe.closeWindow(answer));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(answer); }));
+    }
+}
+
 namespace {
 
 // The right monitor a laptop's 1366x768 at 200 %: too short for most windows at that scale.
@@ -994,6 +1040,60 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, ShortMonitorUnderWindowManager,
                              return std::string(info.param);
                          });
 
+namespace {
+
+// The laptop's 1366x768 at 150 % on the right, under xfwm4, whose title bar moves a window when dragged.
+class ThreeHalvesMonitorUnderXfwm : public MonitorOfAnotherScale {
+protected:
+    ThreeHalvesMonitorUnderXfwm()
+        : MonitorOfAnotherScale({1366, 768}, QStringLiteral("xfwm4")) {}
+    void SetUp() override {
+        MonitorOfAnotherScale::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=1.5");
+    }
+};
+
+} // namespace
+
+// The settings window dragged by its title bar onto the monitor, too short for it at that scale, and held
+// there until it has been cut to the monitor's height, lies wholly on it once let go, title bar and buttons
+// included (xfwm4 keeps a window where the drag has it while the title bar is held).
+TEST_F(ThreeHalvesMonitorUnderXfwm, TheSettingsWindowDraggedOntoItLiesWhollyOnIt) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    ASSERT_TRUE(openSettingsWindow());
+    move(settingsTitle, {300, 60});
+    ASSERT_TRUE(fitsWithin(settingsTitle, names));
+    ASSERT_TRUE(settled(settingsTitle));
+    const std::optional<QRect> frame = probe.framedWindow(settingsTitle);
+    const std::optional<QRect> inner = probe.shownWindow(settingsTitle);
+    ASSERT_TRUE(frame && inner);
+    monitor = right;
+    // Held still on the monitor until the window has taken its scale there, as a person lets go.
+    const QPoint grip(frame->center().x(), (frame->top() + inner->top()) / 2);
+    X11Probe::xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
+    X11Probe::xdotool({"mousedown", "1"});
+    for (int step = 0; step < 6; ++step)
+        X11Probe::xdotool({"mousemove_relative", "--", "216", "0"});
+    X11Probe::waitFor([&] {
+        const auto now = probe.shownWindow(settingsTitle);
+        return now && now->width() > inner->width() * 5 / 4;
+    });
+    settled(settingsTitle);
+    X11Probe::xdotool({"mouseup", "1"});
+    EXPECT_TRUE(fitsWithin(settingsTitle, names));
+    const std::optional<QRect> kept = settled(settingsTitle);
+    EXPECT_TRUE(kept && right.contains(*kept)) << describe(extentOf(settingsTitle)).toStdString();
+    const std::optional<QRect> framed = probe.framedWindow(settingsTitle);
+    EXPECT_TRUE(framed && right.contains(*framed)) << (framed ? QStringLiteral("frame %1x%2 at %3,%4")
+                                                                    .arg(framed->width())
+                                                                    .arg(framed->height())
+                                                                    .arg(framed->x())
+                                                                    .arg(framed->y())
+                                                                    .toStdString()
+                                                              : "no frame");
+}
+
 // The settings window moved onto the monitor of twice the scale takes twice as many pixels there, with size
 // hints to match, and its first size and hints once moved back; its toolbar and buttons lie within it on
 // each.
@@ -1078,8 +1178,8 @@ namespace {
 class TimerPanelUnderWindowManager : public MonitorOfAnotherScale,
                                      public ::testing::WithParamInterface<const char*> {
 protected:
-    TimerPanelUnderWindowManager()
-        : MonitorOfAnotherScale({1920, 1080}, GetParam()) {}
+    explicit TimerPanelUnderWindowManager(QSize rightSize = {1920, 1080})
+        : MonitorOfAnotherScale(rightSize, GetParam()) {}
     void SetUp() override {
         MonitorOfAnotherScale::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -1089,43 +1189,83 @@ protected:
         settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}};
         ASSERT_TRUE(stored.write(settings));
     }
+
+    void start() {
+        ASSERT_TRUE(quillmere.start());
+        // The items beside the pointer show once the program is ready for its hot keys.
+        ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
+            << quillmere.output().toStdString();
+    }
+
+    // Opens the duration panel with the pointer there and waits until it has that size in X pixels and lies,
+    // with whatever frame the window manager gives it, wholly on that monitor; then closes it with Escape.
+    ::testing::AssertionResult opensAt(QPoint pointer, QSize size, const QRect& on) const {
+        X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
+        X11Probe::xdotool({"key", "super+shift+t"});
+        if (!X11Probe::waitFor([&] { return probe.shownWindow(timerTitle).has_value(); }))
+            return ::testing::AssertionFailure() << "no panel at " << pointer.x() << "," << pointer.y();
+        std::optional<QRect> panel, frame;
+        const bool opened = X11Probe::waitFor([&] {
+            panel = probe.shownWindow(timerTitle);
+            frame = probe.framedWindow(timerTitle);
+            return panel && frame && panel->size() == size && on.contains(*frame);
+        });
+        X11Probe::xdotool({"key", "Escape"});
+        const bool closed = X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); });
+        if (opened && closed) return ::testing::AssertionSuccess();
+        const auto text = [](const std::optional<QRect>& rect) {
+            return rect ? QStringLiteral("%1x%2 at %3,%4")
+                              .arg(rect->width())
+                              .arg(rect->height())
+                              .arg(rect->x())
+                              .arg(rect->y())
+                              .toStdString()
+                        : std::string("none");
+        };
+        return ::testing::AssertionFailure()
+               << "pointer at " << pointer.x() << "," << pointer.y() << ": panel " << text(panel)
+               << ", framed " << text(frame) << (closed ? "" : ", not closed");
+    }
+
+    const QString timerTitle = QStringLiteral("Quillmere Timer");
 };
+
+// A laptop's 1366x768 at 150 % on the right, whose width is no whole number of Qt's units.
+class TimerPanelOnThreeHalvesMonitor : public TimerPanelUnderWindowManager {
+protected:
+    TimerPanelOnThreeHalvesMonitor()
+        : TimerPanelUnderWindowManager({1366, 768}) {}
+    void SetUp() override {
+        TimerPanelUnderWindowManager::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=1.5");
+    }
+};
+
+std::string nameOfManager(const ::testing::TestParamInfo<const char*>& info) {
+    return info.param;
+}
 
 } // namespace
 
 // The duration panel opens beside the pointer at its own size on each monitor, twice as many pixels on the
 // one of twice the scale, and closes with Escape.
 TEST_P(TimerPanelUnderWindowManager, OpensAtItsOwnSizeOnEachMonitor) {
-    ASSERT_TRUE(quillmere.start());
-    // The items beside the pointer show once the program is ready for its hot keys.
-    ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
-        << quillmere.output().toStdString();
-    const QString timerTitle = QStringLiteral("Quillmere Timer");
-    const struct {
-        QPoint pointer;
-        QSize size;
-    } places[] = {{{400, 300}, {200, 40}}, {{2140, 400}, {400, 80}}};
-    // Named, not bound: clang 14 cannot take a structured binding into a lambda.
-    for (const auto& place : places) {
-        const QPoint pointer = place.pointer;
-        const QSize size = place.size;
-        X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
-        X11Probe::xdotool({"key", "super+shift+t"});
-        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(timerTitle).has_value(); }));
-        std::optional<QRect> panel;
-        EXPECT_TRUE(X11Probe::waitFor([&] {
-            panel = probe.shownWindow(timerTitle);
-            return panel && panel->size() == size && (pointer.x() < 1440 ? left : right).contains(*panel);
-        })) << "at "
-            << pointer.x() << ": " << (panel ? panel->width() : -1) << "x" << (panel ? panel->height() : -1)
-            << " at " << (panel ? panel->x() : -1);
-        X11Probe::xdotool({"key", "Escape"});
-        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_TRUE(opensAt({400, 300}, {200, 40}, left));
+    EXPECT_TRUE(opensAt({2140, 400}, {400, 80}, right));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelUnderWindowManager,
-                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
-                         });
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4"), nameOfManager);
+
+// Opened at each corner of the monitor of 150 %, the panel is moved onto it up to its very last pixel, and
+// no further.
+TEST_P(TimerPanelOnThreeHalvesMonitor, LiesWhollyOnItAtEachCorner) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (const QPoint pointer : {QPoint(2805, 767), QPoint(2805, 0), QPoint(1440, 767), QPoint(1440, 0)})
+        EXPECT_TRUE(opensAt(pointer, {300, 60}, right));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelOnThreeHalvesMonitor,
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4"), nameOfManager);

@@ -9,11 +9,27 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <qpa/qplatformscreen.h>
 
 namespace {
 
+// Qt rounds a scaled screen's size in its units to the nearest whole unit, which may be a fraction of a unit
+// more than the screen's pixels hold: a window kept within that area could end a pixel past the screen's
+// edge. The area given is the whole units its pixels hold.
+QRect wholeUnitsOf(QScreen* screen) {
+    QRect area = screen->availableGeometry();
+    const QPlatformScreen* platform = screen->handle();
+    const qreal scale = screen->devicePixelRatio();
+    if (!platform || scale == 1) return area;
+    const QSize pixels = platform->availableGeometry().size();
+    // A hair of slack: 1080 / 1.25 must stay 864.
+    const auto units = [scale](int length) { return int(std::floor(length / scale + 1e-6)); };
+    area.setSize(area.size().boundedTo(QSize(units(pixels.width()), units(pixels.height()))));
+    return area;
+}
+
 ScreenInfo infoFor(QScreen* screen) {
-    return {screen->geometry(), screen->availableGeometry(), screen, screen->devicePixelRatio()};
+    return {screen->geometry(), wholeUnitsOf(screen), screen, screen->devicePixelRatio()};
 }
 
 std::optional<int> indexContaining(const QList<ScreenInfo>& screens, QPoint globalPoint) {

@@ -53,6 +53,16 @@ public:
         return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
     }
 
+    std::optional<QPoint> origin() const override {
+        if (!window || !window->handle()) return std::nullopt;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const Reply<xcb_translate_coordinates_reply_t> reply(xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, xcb_window_t(window->winId()), root, 0, 0),
+            nullptr));
+        if (!reply) return std::nullopt;
+        return QPoint(reply->dst_x, reply->dst_y);
+    }
+
 private:
     QPointer<QWindow> window;
     xcb_connection_t* connection;

@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <optional>
 
 class QWindow;
@@ -20,6 +21,10 @@ public:
     // The frame the window manager announces now, in X pixels; none while it announces none. Qt reads the
     // frame again only once the window has moved or been resized after a change.
     virtual std::optional<QMargins> frame() const = 0;
+    // Where the window's top-left pixel stands on the screen as the X server has it now, in X pixels; none
+    // when it cannot be asked. Qt holds the place it last asked for, which a window manager in the middle of
+    // its own move of the window may not have granted.
+    virtual std::optional<QPoint> origin() const = 0;
 
 signals:
     // Sent as the window manager announces the frame, before Qt has taken it in: act on it later.
