@@ -47,6 +47,13 @@ protected:
         X11Probe::waitFor([&] { return control->hasState("focused"); }, 2000);
         X11Probe::xdotool({"type", "--delay", "10", text});
     }
+    // Moves the focus from one field to the other until the reader hears it: Qt's bridge sends events, and
+    // holds keys for a reader, once it knows that one listens.
+    static bool focusMoveHeard(HeardEvents& heard, const AccessibleNode& from, const AccessibleNode& to) {
+        return X11Probe::waitFor([&] {
+            return from.grabFocus() && to.grabFocus() && heard.heardFrom("object:state-changed:focused", to);
+        });
+    }
     static void press(const AccessibleNode& within, const QString& button) {
         const auto control = within.find("push button", button);
         ASSERT_TRUE(control) << button.toStdString();
@@ -192,12 +199,7 @@ TEST_F(Feedback, TheAddressIsDescribedAnewOnlyWhenItsDescriptionChanges) {
     const auto message = form->find("", "Message");
     ASSERT_TRUE(email && message);
     HeardEvents heard(quillmere.processId());
-    // Qt's bridge sends events once it knows that a reader listens: then the focus coming to the field is
-    // heard.
-    ASSERT_TRUE(X11Probe::waitFor([&] {
-        return message->grabFocus() && email->grabFocus() &&
-               heard.heardFrom("object:state-changed:focused", *email);
-    }));
+    ASSERT_TRUE(focusMoveHeard(heard, *message, *email));
     typeInto(*form, "Email", "me@example");
     typeInto(*form, "Message", " is lovely");
     typeInto(*form, "Email", ".org");
@@ -216,11 +218,7 @@ TEST_F(Feedback, KeysTypedWhileEscapeClosesTheFormLeaveNothingBehind) {
     const auto message = form->find("", "Message");
     ASSERT_TRUE(email && message);
     HeardEvents heard(quillmere.processId());
-    // Qt holds keys for a reader once it knows that one listens: then the focus moving is heard.
-    ASSERT_TRUE(X11Probe::waitFor([&] {
-        return email->grabFocus() && message->grabFocus() &&
-               heard.heardFrom("object:state-changed:focused", *message);
-    }));
+    ASSERT_TRUE(focusMoveHeard(heard, *email, *message));
     X11Probe::xdotool({"key", "--delay", "0", "Escape", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
     EXPECT_TRUE(gone(formTitle));
 }
