@@ -165,7 +165,15 @@ bool E2eFixture::minimiseOnceActive(const QString& title) const {
         const auto frame = programNode("frame", title);
         return frame && frame->hasState("active");
     });
-    return active && probe.minimize(title);
+    if (!active || !probe.minimize(title)) return false;
+    // On a busy machine the window manager may still be carrying out the window's activation when the
+    // first request arrives, and bring it back; a person would ask again.
+    bool minimised = X11Probe::waitFor([&] { return !probe.shownWindow(title); });
+    for (int again = 0; again < 2 && !minimised; ++again) {
+        probe.minimize(title);
+        minimised = X11Probe::waitFor([&] { return !probe.shownWindow(title); });
+    }
+    return minimised;
 }
 
 void E2eFixture::turnOnTimers() {

@@ -91,7 +91,8 @@ protected:
     bool chooseFromTrayMenu(int rowFromBottom, const QString& title) const;
     // Minimises the program's window of that title once the program itself sees it active: Qt asks the
     // window manager to activate a window when it is mapped, and that request would undo a minimise sent
-    // before it. False when the window never became active.
+    // before it. True once the window is no longer shown (asked again if it came back); false when it never
+    // became active or stayed shown.
     bool minimiseOnceActive(const QString& title) const;
 
     // Starts that window manager (openbox, fluxbox, icewm, xfwm4 or i3) on the test's own display (with

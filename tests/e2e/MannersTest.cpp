@@ -127,16 +127,8 @@ TEST_F(Manners, ASecondStartOpensTheRunningOnesSettingsOrSetup) {
             return probe.shownWindow(settings) && probe.activeWindowTitle() == settings;
         })) << "round "
             << round << ": " << first.output().toStdString();
-        // A minimised window comes back the same way. On a busy machine the window manager may still be
-        // carrying out the window's activation when the first request arrives, and bring it back; a
-        // person would ask again.
+        // A minimised window comes back the same way.
         ASSERT_TRUE(minimiseOnceActive(settings)) << "round " << round;
-        bool minimised = X11Probe::waitFor([&] { return !probe.shownWindow(settings); });
-        for (int again = 0; again < 2 && !minimised; ++again) {
-            probe.minimize(settings);
-            minimised = X11Probe::waitFor([&] { return !probe.shownWindow(settings); });
-        }
-        ASSERT_TRUE(minimised) << "round " << round;
     }
     EXPECT_TRUE(first.running());
 

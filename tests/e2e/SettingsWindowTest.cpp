@@ -307,7 +307,6 @@ TEST_F(SettingsWindow, MinimisingIsNotClosingTheShortcutsStayPausedAndThePaneSta
     const int resumed = quillmere.errors().count("Resuming keyboard shortcuts");
 
     ASSERT_TRUE(minimiseOnceActive(settingsTitle));
-    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }));
     X11Probe::xdotool({"key", "super+shift+Up"});
     ASSERT_TRUE(probe.activate(settingsTitle));
     std::optional<QRect> restored;
