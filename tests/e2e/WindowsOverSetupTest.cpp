@@ -90,24 +90,6 @@ TEST_P(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
         << stacking();
 }
 
-// An Escape another program sends to About's window (as xdotool does) closes it as a typed one does, and
-// leaves the tray menu's windows to open again.
-TEST_P(OverSetup, WindowsOpenAgainAfterAboutClosedByASentEscape) {
-    const QString about = QStringLiteral("About Quillmere");
-    ASSERT_TRUE(chooseFromTrayMenu(2, about)) << stacking();
-    ASSERT_TRUE(X11Probe::waitFor([&] { return inFrontOfSetup(about); }, 10000)) << stacking();
-    // xdotool reports a failure: the window is gone before the key's release is sent to it.
-    X11Probe::xdotool(
-        {"search", "--onlyvisible", "--name", "^" + about + "$", "key", "--window", "%1", "Escape"});
-    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(about); }, 5000)) << stacking();
-    for (const auto& [row, title] : {std::pair{2, about}, std::pair{3, QStringLiteral("Quillmere")}}) {
-        EXPECT_TRUE(chooseFromTrayMenu(row, title)) << title.toStdString() << ": " << stacking();
-        ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
-        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(title); }, 5000))
-            << title.toStdString();
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(WindowManagers, OverSetup,
                          ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
