@@ -47,6 +47,17 @@ protected:
         X11Probe::waitFor([&] { return control->hasState("focused"); }, 2000);
         X11Probe::xdotool({"type", "--delay", "10", text});
     }
+    // A new form, filled in, with its two fields as a reader finds them.
+    struct FormFields {
+        AccessibleNode form, email, message;
+    };
+    std::optional<FormFields> openWithFields() {
+        const auto form = openAndFill({}, "The clock");
+        const auto email = form ? form->find("text", "Email") : std::nullopt;
+        const auto message = form ? form->find("", "Message") : std::nullopt;
+        if (!email || !message) return std::nullopt;
+        return FormFields{*form, *email, *message};
+    }
     // Moves the focus from one field to the other until the reader hears it: Qt's bridge sends events, and
     // holds keys for a reader, once it knows that one listens.
     static bool focusMoveHeard(HeardEvents& heard, const AccessibleNode& from, const AccessibleNode& to) {
@@ -193,32 +204,28 @@ TEST_F(Feedback, ARefusedAddressIsToldInWordsAndAsAnInvalidEntry) {
 // Every key typed in the form checks the address, but a reader hears of the address's description only
 // when it changes: as the address is refused at its first letter, and as it is accepted.
 TEST_F(Feedback, TheAddressIsDescribedAnewOnlyWhenItsDescriptionChanges) {
-    const auto form = openAndFill({}, "The clock");
-    ASSERT_TRUE(form) << quillmere.output().toStdString();
-    const auto email = form->find("text", "Email");
-    const auto message = form->find("", "Message");
-    ASSERT_TRUE(email && message);
+    const auto opened = openWithFields();
+    ASSERT_TRUE(opened) << quillmere.output().toStdString();
+    const auto& [form, email, message] = *opened;
     HeardEvents heard(quillmere.processId());
-    ASSERT_TRUE(focusMoveHeard(heard, *message, *email));
-    typeInto(*form, "Email", "me@example");
-    typeInto(*form, "Message", " is lovely");
-    typeInto(*form, "Email", ".org");
+    ASSERT_TRUE(focusMoveHeard(heard, message, email));
+    typeInto(form, "Email", "me@example");
+    typeInto(form, "Message", " is lovely");
+    typeInto(form, "Email", ".org");
     // Its text is read once every key is handled, after the events of all of them.
-    ASSERT_TRUE(X11Probe::waitFor([&] { return email->text() == "me@example.org"; }));
-    EXPECT_EQ(heard.timesHeardFrom("object:property-change:accessible-description", *email), 2u);
+    ASSERT_TRUE(X11Probe::waitFor([&] { return email.text() == "me@example.org"; }));
+    EXPECT_EQ(heard.timesHeardFrom("object:property-change:accessible-description", email), 2u);
 }
 
 // While a reader listens, Qt holds each key until the reader has answered for it: keys typed while Escape
 // closes the form are held for a window that goes. A sanitizer build of the program then shows what became
 // of them at its exit, which the clean standard error at the end of every test checks.
 TEST_F(Feedback, KeysTypedWhileEscapeClosesTheFormLeaveNothingBehind) {
-    const auto form = openAndFill({}, "The clock");
-    ASSERT_TRUE(form) << quillmere.output().toStdString();
-    const auto email = form->find("text", "Email");
-    const auto message = form->find("", "Message");
-    ASSERT_TRUE(email && message);
+    const auto opened = openWithFields();
+    ASSERT_TRUE(opened) << quillmere.output().toStdString();
+    const auto& [form, email, message] = *opened;
     HeardEvents heard(quillmere.processId());
-    ASSERT_TRUE(focusMoveHeard(heard, *email, *message));
+    ASSERT_TRUE(focusMoveHeard(heard, email, message));
     X11Probe::xdotool({"key", "--delay", "0", "Escape", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
     EXPECT_TRUE(gone(formTitle));
 }
