@@ -90,6 +90,28 @@ TEST_P(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
         << stacking();
 }
 
+// An Escape another program sends to About's window (as xdotool key --window does) closes it as a typed one
+// does, and leaves the tray menu's windows to open again.
+TEST_P(OverSetup, WindowsOpenAgainAfterAboutClosedByASentEscape) {
+    const QString about = QStringLiteral("About Quillmere");
+    ASSERT_TRUE(chooseFromTrayMenu(2, about)) << stacking();
+    ASSERT_TRUE(X11Probe::waitFor([&] { return inFrontOfSetup(about); }, 10000)) << stacking();
+    // Qt hands a key to the window it last heard took the focus, which may still be setup while the window
+    // manager is busy.
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus(about); }, 10000)) << stacking();
+    // Not xdotool's key --window: it presses through XTest while the window has the focus and sends the
+    // release to the window, gone by then, so the server holds Escape down and repeats it into every
+    // menu and window that opens after.
+    ASSERT_TRUE(probe.sendKey(about, "Escape"));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(about); }, 5000)) << stacking();
+    for (const auto& [row, title] : {std::pair{2, about}, std::pair{3, QStringLiteral("Quillmere")}}) {
+        EXPECT_TRUE(chooseFromTrayMenu(row, title)) << title.toStdString() << ": " << stacking();
+        ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(title); }, 5000))
+            << title.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, OverSetup,
                          ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3"),
                          [](const ::testing::TestParamInfo<const char*>& info) {

@@ -265,6 +265,26 @@ bool X11Probe::closeWindow(const QString& title) const {
     return true;
 }
 
+bool X11Probe::sendKey(const QString& title, const char* keysymName) const {
+    const auto window = shownWindowId(title);
+    if (!window) return false;
+    XKeyEvent key{};
+    key.display = display;
+    key.window = window->first;
+    key.root = DefaultRootWindow(display);
+    key.time = CurrentTime;
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode(display, XStringToKeysym(keysymName));
+    // The release may find the window gone: the press closed it.
+    for (const auto& [type, mask] :
+         {std::pair{KeyPress, KeyPressMask}, std::pair{KeyRelease, KeyReleaseMask}}) {
+        key.type = type;
+        XSendEvent(display, key.window, True, mask, reinterpret_cast<XEvent*>(&key));
+    }
+    XFlush(display);
+    return key.keycode != 0;
+}
+
 bool X11Probe::minimize(const QString& title) const {
     const auto window = shownWindowId(title);
     if (!window) return false;
@@ -338,6 +358,15 @@ QString X11Probe::focusedWindowTitle() const {
     // None and PointerRoot are no window.
     if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display)) return {};
     return titleOf(topLevelOf(focus));
+}
+
+bool X11Probe::hasInputFocus(const QString& title) const {
+    const auto window = shownWindowId(title);
+    if (!window) return false;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == window->first;
 }
 
 // Ordered by the root's children, each window by its frame: some window managers (fluxbox) leave their

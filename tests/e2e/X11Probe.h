@@ -32,6 +32,10 @@ public:
     // Asks the shown window with this title to close, as its title bar's close button does; false
     // when there is no such window.
     bool closeWindow(const QString& title) const;
+    // Sends the key's press and release to the shown window with this title as another program does
+    // (XSendEvent, marked as sent), leaving the server's own keyboard as it was; false when there is no
+    // such window.
+    bool sendKey(const QString& title, const char* keysymName) const;
     // Minimises the shown window with this title, as its title bar's button does.
     bool minimize(const QString& title) const;
     // Asks the window manager to bring the managed window with this title forward (restoring it when
@@ -42,6 +46,8 @@ public:
     // The title of the top-level window that holds the keyboard focus as the X server has it (with no window
     // manager to mark one active); empty when none does.
     QString focusedWindowTitle() const;
+    // The shown window with this title holds the keyboard focus as the X server has it.
+    bool hasInputFocus(const QString& title) const;
     // The titles of the managed windows from the bottom of the stack to the top, as their frames are
     // stacked; an untitled window's is empty.
     QStringList stackedTitles() const;
