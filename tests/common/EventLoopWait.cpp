@@ -55,5 +55,9 @@ int stretchedDeadline(int quietMs) {
         const double set = qEnvironmentVariable("QUILLMERE_TEST_DEADLINE_SCALE").toDouble(&ok);
         return ok && set >= 1 && set <= 100 ? set : 4.0;
     }();
-    return int(std::min(quietMs * scale * std::max(1.0, loadPerCore()), 3600000.0));
+    // The load's stretch ends at two minutes, well inside the limit ctest gives a whole test, so that a wait
+    // that never ends is reported by the test rather than cut off by ctest.
+    const double set = quietMs * scale;
+    const double stretched = std::max(set, std::min(set * std::max(1.0, loadPerCore()), 120000.0));
+    return int(std::min(stretched, 3600000.0));
 }

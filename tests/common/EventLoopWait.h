@@ -19,7 +19,7 @@ struct CallSite {
 bool waitUntil(const std::function<bool()>& done, int quietMs = 5000, CallSite where = {});
 // A deadline meant for a quiet machine, stretched for a loaded one: by a factor (at least 1; 4 unless
 // QUILLMERE_TEST_DEADLINE_SCALE sets it), and again by the machine's load per core when that is over 1, as
-// read at the call.
+// read at the call, though that second stretch takes no wait past two minutes.
 int stretchedDeadline(int quietMs);
 // True when the condition never holds during the whole of ms, letting the event loop run: for what must
 // not happen. Not stretched, as it always takes the whole time.

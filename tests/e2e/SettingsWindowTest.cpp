@@ -384,10 +384,12 @@ TEST_F(SettingsWindow, ItsWindowsCarryTheIconMoveByTheirBackgroundAndCloseWithTh
     // The General pane is empty above its footer.
     const QRect before = *probe.shownWindow(settingsTitle);
     X11Probe::drag(before.topLeft() + QPoint(before.width() / 2, before.height() - 90), {60, 48});
+    std::optional<QRect> after;
     EXPECT_TRUE(X11Probe::waitFor([&] {
-        const auto after = probe.shownWindow(settingsTitle);
+        after = probe.shownWindow(settingsTitle);
         return after && after->topLeft() - before.topLeft() == QPoint(60, 48);
-    })) << "dragging its background moves the window";
+    })) << "dragging its background moves the window from " << before.x() << "," << before.y() << ", found at "
+        << (after ? after->x() : -1) << "," << (after ? after->y() : -1);
 
     const auto closesWith = [&](const QString& title, const char* keys) {
         if (!X11Probe::waitFor([&] { return probe.activate(title) && probe.activeWindowTitle() == title; }))
