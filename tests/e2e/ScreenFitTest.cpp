@@ -202,14 +202,21 @@ protected:
         return kept ? shown : std::nullopt;
     }
 
+    static bool write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
     QRect monitor;
 };
 
-// A laptop's screen: its size in X pixels and the desktop's scale (Xft.dpi).
+// A laptop's screen: its size in X pixels and the desktop's scale (Xft.dpi), and how many applications
+// are installed besides the system's.
 struct Screen {
     const char* name;
     QSize size;
     int dpi;
+    int installedApps = 0;
 };
 
 // ctest lists each screen by its name rather than by the bytes of the value.
@@ -226,6 +233,12 @@ protected:
         FittingWindows::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(X11Probe::setResources(QByteArray("Xft.dpi: ") + QByteArray::number(GetParam().dpi)));
+        ASSERT_TRUE(QDir().mkpath(env.dataHome() + "/applications"));
+        for (int app = 1; app <= GetParam().installedApps; ++app)
+            ASSERT_TRUE(
+                write(env.dataHome() + QStringLiteral("/applications/org.example.App%1.desktop").arg(app),
+                      "[Desktop Entry]\nType=Application\nExec=true\nName=Application " +
+                          QByteArray::number(app) + "\n"));
         ASSERT_TRUE(startWindowManager());
     }
 };
@@ -359,7 +372,9 @@ TEST_P(LargeScale, EveryStepShowsOneScrollBarAtMostAndTheLayoutStepLiesClearOfIt
 
 INSTANTIATE_TEST_SUITE_P(Laptops, LargeScale,
                          ::testing::Values(Screen{"1280x720at200", {1280, 720}, 192},
-                                           Screen{"1366x768at175", {1366, 768}, 168}),
+                                           Screen{"1366x768at175", {1366, 768}, 168},
+                                           Screen{"1280x720at200with60apps", {1280, 720}, 192, 60},
+                                           Screen{"1366x768at175with60apps", {1366, 768}, 168, 60}),
                          [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
 
 namespace {
@@ -398,10 +413,6 @@ protected:
         QByteArray config = stock.readAll();
         config.replace("<focus>", "<theme><name>" + name + "</name></theme>\n  <focus>");
         return write(configFile(), config);
-    }
-    static bool write(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
 };
 
