@@ -165,9 +165,17 @@ protected:
         return tab && tab->hasState("checked");
     }
 
-    // Waits until setup shows at most one scroll bar, and none beside the step's heading of that title (a
-    // How It Works tab is below its heading) unless the heading may scroll with the step; says what was
-    // found last when that never holds.
+    // Whether the element is a list that scrolls its rows by itself, its last row lying below it: a screen
+    // reader is told of the rows of a list, not of its scroll bar.
+    static bool scrollsItsRows(const AccessibleNode& node) {
+        if (node.role() != "list" || node.childCount() == 0) return false;
+        const auto last = node.child(node.childCount() - 1);
+        return last && last->extents().bottom() > node.extents().bottom();
+    }
+
+    // Waits until setup shows at most one scroll bar (or list scrolling its rows), and none beside the step's
+    // heading of that title (a How It Works tab is below its heading) unless the heading may scroll with the
+    // step; says what was found last when that never holds.
     ::testing::AssertionResult scrollsOnlyBelow(const QString& title, bool headingStays = true) const {
         QString found;
         const bool one = X11Probe::waitFor([&] {
@@ -176,7 +184,8 @@ protected:
             const auto heading = window->find("label", title);
             QList<QRect> bars;
             for (const AccessibleNode& node : window->descendants())
-                if (node.role() == "scroll bar" && node.hasState("showing")) bars << node.extents();
+                if (node.hasState("showing") && (node.role() == "scroll bar" || scrollsItsRows(node)))
+                    bars << node.extents();
             found = QStringLiteral("%1 scroll bars").arg(bars.size());
             for (const QRect& bar : bars)
                 found += QStringLiteral(", one from %1 to %2").arg(bar.top()).arg(bar.bottom());
@@ -353,8 +362,9 @@ INSTANTIATE_TEST_SUITE_P(Laptops, ScreenFit,
 using LargeScale = ScreenFit;
 
 // Setup walked to its end with the mouse: each step lies on the screen and shows one scroll bar at most (the
-// heading may scroll with a step too tall for the window), and the Layout step's caption and preview lie
-// clear of it.
+// heading may scroll with a step too tall for the window; a list scrolling its rows counts as one), and the
+// Layout step's caption and preview lie clear of it. With many applications installed, Select Apps' list
+// is long.
 TEST_P(LargeScale, EveryStepShowsOneScrollBarAtMostAndTheLayoutStepLiesClearOfIt) {
     ASSERT_TRUE(trayHost.start(probe));
     ASSERT_TRUE(quillmere.start());
