@@ -36,7 +36,7 @@ AppPicker::Style stepStyle() {
         .installedRowsHover = true,
         .boxOpacity = 0.3,
         .listScrollBars = Qt::ScrollBarAsNeeded,
-        .listLeastRows = 3,
+        .listLeastRows = 2,
     };
 }
 } // namespace
