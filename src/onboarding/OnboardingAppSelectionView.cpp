@@ -36,6 +36,7 @@ AppPicker::Style stepStyle() {
         .installedRowsHover = true,
         .boxOpacity = 0.3,
         .listScrollBars = Qt::ScrollBarAsNeeded,
+        .listLeastRows = 2,
     };
 }
 } // namespace
@@ -70,4 +71,9 @@ OnboardingAppSelectionView::OnboardingAppSelectionView(OnboardingViewModel& view
 
     connect(&viewModel, &OnboardingViewModel::searchTextChanged, picker, &AppPicker::showSearch);
     connect(&viewModel, &OnboardingViewModel::appsChanged, picker, &AppPicker::showSelection);
+}
+
+// Where the step scrolls, the box shows every row, however tall: its lists then have nothing to scroll.
+void OnboardingAppSelectionView::setScrollsWhole(bool whole) {
+    picker->setMaximumHeight(whole ? QWIDGETSIZE_MAX : boxMaximumHeight);
 }

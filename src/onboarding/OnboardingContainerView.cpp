@@ -44,8 +44,9 @@ OnboardingContainerView::OnboardingContainerView(OnboardingViewModel& viewModel,
     // Back and Next are read after the step above them.
     ReadingOrder::followLayout(this);
 
-    current = makeStepView(viewModel, stepContent);
-    currentScroller = scrollerAround(current);
+    OnboardingStepView* step = makeStepView(viewModel, stepContent);
+    current = step;
+    currentScroller = scrollerAround(step);
     progressBar->setCurrentStep(viewModel.currentStep());
     connect(&viewModel, &OnboardingViewModel::currentStepChanged, this, &OnboardingContainerView::showStep);
     connect(&viewModel, &OnboardingViewModel::desiredHeightChanged, this, [this](double height) {
@@ -73,8 +74,9 @@ void OnboardingContainerView::completeFlow() {
 void OnboardingContainerView::showStep() {
     progressBar->setCurrentStep(viewModel.currentStep());
     QWidget* outgoing = currentScroller;
-    current = makeStepView(viewModel, stepContent);
-    currentScroller = scrollerAround(current);
+    OnboardingStepView* step = makeStepView(viewModel, stepContent);
+    current = step;
+    currentScroller = scrollerAround(step);
     currentScroller->resize(stepContent->size());
     currentScroller->show();
     slideIn(currentScroller, outgoing);
@@ -82,8 +84,10 @@ void OnboardingContainerView::showStep() {
 
 // A step whose part below its heading scrolls by itself fills the step area however short it is; the whole
 // step scrolls only when even its least height does not fit.
-QWidget* OnboardingContainerView::scrollerAround(QWidget* step) {
-    return ScrollingColumn::around(new LeastHeightHolder(step), stepContent);
+QWidget* OnboardingContainerView::scrollerAround(OnboardingStepView* step) {
+    auto* holder = new LeastHeightHolder(step);
+    connect(holder, &LeastHeightHolder::scrollsChanged, step, &OnboardingStepView::setScrollsWhole);
+    return ScrollingColumn::around(holder, stepContent);
 }
 
 // The new step comes in from the trailing edge and fades in; the old one leaves towards the leading

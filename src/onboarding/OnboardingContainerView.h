@@ -7,6 +7,7 @@
 
 class OnboardingNavigationBar;
 class OnboardingProgressBar;
+class OnboardingStepView;
 class OnboardingViewModel;
 
 // The setup window's content: progress dots, the view of the current step and the navigation bar.
@@ -30,7 +31,7 @@ public:
 private:
     void completeFlow();
     void showStep();
-    QWidget* scrollerAround(QWidget* step);
+    QWidget* scrollerAround(OnboardingStepView* step);
     void slideIn(QWidget* incoming, QWidget* outgoing);
 
     OnboardingViewModel& viewModel;

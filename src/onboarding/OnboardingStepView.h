@@ -16,6 +16,10 @@ class OnboardingStepView : public QWidget {
 public:
     explicit OnboardingStepView(OnboardingViewModel& viewModel, QWidget* parent = nullptr);
 
+    // Told whether the whole step scrolls, at the height it prefers, because even its least height does
+    // not fit the step area: a part that scrolls by itself must then show whole, or two scroll bars show.
+    virtual void setScrollsWhole(bool) {}
+
 protected:
     // Where a step puts what follows its heading: a column with the same spacing that scrolls below the
     // heading when the window is too short for the step, so the heading stays in view.

@@ -48,6 +48,10 @@ AppPicker::AppPicker(AppPickerModel& model, const Style& style, QWidget* parent)
     layout->addWidget(allAppsColumn(), 1);
     layout->addWidget(new Divider(Qt::Vertical, this));
     layout->addWidget(monitoredAppsColumn(), 1);
+    if (style.listLeastRows > 0) {
+        allList->askForEveryRow(style.listLeastRows);
+        monitoredList->askForEveryRow(style.listLeastRows);
+    }
     setTabOrder(search->lineEdit(), allList);
     setTabOrder(allList, monitoredList);
     connect(search, &SearchField::textEdited, this,

@@ -60,6 +60,9 @@ public:
         qreal boxOpacity;
         // The lists' vertical scroll bars: always there, or only while there is something to scroll.
         Qt::ScrollBarPolicy listScrollBars;
+        // 0: the lists take a list's usual size. Otherwise each asks for the height of all its rows, at
+        // which a scroller around the picker shows it whole, and for at least that many rows' height.
+        int listLeastRows;
     };
 
     AppPicker(AppPickerModel& model, const Style& style, QWidget* parent = nullptr);

@@ -40,4 +40,8 @@ bool LeastHeightHolder::event(QEvent* event) {
 
 void LeastHeightHolder::resizeEvent(QResizeEvent*) {
     content->resize(size());
+    const bool taller = parentWidget() && height() > parentWidget()->height();
+    if (taller == scrolls) return;
+    scrolls = taller;
+    emit scrollsChanged(scrolls);
 }

@@ -15,10 +15,16 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
+signals:
+    // The content was laid out at the height it prefers, taller than the scroller's room, which now
+    // scrolls it; or back at the room's height.
+    void scrollsChanged(bool scrolls);
+
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* content;
+    bool scrolls = false;
 };

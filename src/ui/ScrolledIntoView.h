@@ -1,5 +1,6 @@
 #pragma once
 
+class QRect;
 class QWidget;
 
 // Brings a widget that has just appeared (a message below the controls of a pane or setup step that
@@ -7,4 +8,6 @@ class QWidget;
 class ScrolledIntoView {
 public:
     static void bring(QWidget* widget);
+    // Brings that part of a widget into view at once in the nearest scroller around it, if any.
+    static void show(QWidget* widget, const QRect& part);
 };

@@ -165,9 +165,17 @@ protected:
         return tab && tab->hasState("checked");
     }
 
-    // Waits until setup shows at most one scroll bar, and none beside the step's heading of that title (a
-    // How It Works tab is below its heading) unless the heading may scroll with the step; says what was
-    // found last when that never holds.
+    // Whether the element is a list that scrolls its rows by itself, its last row lying below it: a screen
+    // reader is told of the rows of a list, not of its scroll bar.
+    static bool scrollsItsRows(const AccessibleNode& node) {
+        if (node.role() != "list" || node.childCount() == 0) return false;
+        const auto last = node.child(node.childCount() - 1);
+        return last && last->extents().bottom() > node.extents().bottom();
+    }
+
+    // Waits until setup shows at most one scroll bar (or list scrolling its rows), and none beside the step's
+    // heading of that title (a How It Works tab is below its heading) unless the heading may scroll with the
+    // step; says what was found last when that never holds.
     ::testing::AssertionResult scrollsOnlyBelow(const QString& title, bool headingStays = true) const {
         QString found;
         const bool one = X11Probe::waitFor([&] {
@@ -176,7 +184,8 @@ protected:
             const auto heading = window->find("label", title);
             QList<QRect> bars;
             for (const AccessibleNode& node : window->descendants())
-                if (node.role() == "scroll bar" && node.hasState("showing")) bars << node.extents();
+                if (node.hasState("showing") && (node.role() == "scroll bar" || scrollsItsRows(node)))
+                    bars << node.extents();
             found = QStringLiteral("%1 scroll bars").arg(bars.size());
             for (const QRect& bar : bars)
                 found += QStringLiteral(", one from %1 to %2").arg(bar.top()).arg(bar.bottom());
@@ -202,14 +211,21 @@ protected:
         return kept ? shown : std::nullopt;
     }
 
+    static bool write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
     QRect monitor;
 };
 
-// A laptop's screen: its size in X pixels and the desktop's scale (Xft.dpi).
+// A laptop's screen: its size in X pixels and the desktop's scale (Xft.dpi), and how many applications
+// are installed besides the system's.
 struct Screen {
     const char* name;
     QSize size;
     int dpi;
+    int installedApps = 0;
 };
 
 // ctest lists each screen by its name rather than by the bytes of the value.
@@ -226,6 +242,12 @@ protected:
         FittingWindows::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(X11Probe::setResources(QByteArray("Xft.dpi: ") + QByteArray::number(GetParam().dpi)));
+        ASSERT_TRUE(QDir().mkpath(env.dataHome() + "/applications"));
+        for (int app = 1; app <= GetParam().installedApps; ++app)
+            ASSERT_TRUE(
+                write(env.dataHome() + QStringLiteral("/applications/org.example.App%1.desktop").arg(app),
+                      "[Desktop Entry]\nType=Application\nExec=true\nName=Application " +
+                          QByteArray::number(app) + "\n"));
         ASSERT_TRUE(startWindowManager());
     }
 };
@@ -340,8 +362,9 @@ INSTANTIATE_TEST_SUITE_P(Laptops, ScreenFit,
 using LargeScale = ScreenFit;
 
 // Setup walked to its end with the mouse: each step lies on the screen and shows one scroll bar at most (the
-// heading may scroll with a step too tall for the window), and the Layout step's caption and preview lie
-// clear of it.
+// heading may scroll with a step too tall for the window; a list scrolling its rows counts as one), and the
+// Layout step's caption and preview lie clear of it. With many applications installed, Select Apps' list
+// is long.
 TEST_P(LargeScale, EveryStepShowsOneScrollBarAtMostAndTheLayoutStepLiesClearOfIt) {
     ASSERT_TRUE(trayHost.start(probe));
     ASSERT_TRUE(quillmere.start());
@@ -359,7 +382,9 @@ TEST_P(LargeScale, EveryStepShowsOneScrollBarAtMostAndTheLayoutStepLiesClearOfIt
 
 INSTANTIATE_TEST_SUITE_P(Laptops, LargeScale,
                          ::testing::Values(Screen{"1280x720at200", {1280, 720}, 192},
-                                           Screen{"1366x768at175", {1366, 768}, 168}),
+                                           Screen{"1366x768at175", {1366, 768}, 168},
+                                           Screen{"1280x720at200with60apps", {1280, 720}, 192, 60},
+                                           Screen{"1366x768at175with60apps", {1366, 768}, 168, 60}),
                          [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
 
 namespace {
@@ -398,10 +423,6 @@ protected:
         QByteArray config = stock.readAll();
         config.replace("<focus>", "<theme><name>" + name + "</name></theme>\n  <focus>");
         return write(configFile(), config);
-    }
-    static bool write(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
 };
 

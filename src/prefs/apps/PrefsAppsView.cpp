@@ -35,6 +35,7 @@ AppPicker::Style paneStyle() {
         .installedRowsHover = false,
         .boxOpacity = 0,
         .listScrollBars = Qt::ScrollBarAlwaysOn,
+        .listLeastRows = 0,
     };
 }
 } // namespace
