@@ -388,8 +388,9 @@ TEST_F(SettingsWindow, ItsWindowsCarryTheIconMoveByTheirBackgroundAndCloseWithTh
     EXPECT_TRUE(X11Probe::waitFor([&] {
         after = probe.shownWindow(settingsTitle);
         return after && after->topLeft() - before.topLeft() == QPoint(60, 48);
-    })) << "dragging its background moves the window from " << before.x() << "," << before.y() << ", found at "
-        << (after ? after->x() : -1) << "," << (after ? after->y() : -1);
+    })) << "dragging its background moves the window from "
+        << before.x() << "," << before.y() << ", found at " << (after ? after->x() : -1) << ","
+        << (after ? after->y() : -1);
 
     const auto closesWith = [&](const QString& title, const char* keys) {
         if (!X11Probe::waitFor([&] { return probe.activate(title) && probe.activeWindowTitle() == title; }))
