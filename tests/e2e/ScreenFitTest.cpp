@@ -198,19 +198,6 @@ protected:
         return ::testing::AssertionFailure() << title.toStdString() << ": " << found.toStdString();
     }
 
-    // The window of that title once it has kept its place and size for longer than a resize takes (which
-    // may not have begun at the first look); none when that never comes.
-    std::optional<QRect> settled(const QString& title) const {
-        std::optional<QRect> shown, previous;
-        QElapsedTimer unchanged;
-        const bool kept = X11Probe::waitFor([&] {
-            previous = std::exchange(shown, probe.shownWindow(title));
-            if (!shown || shown != previous || !unchanged.isValid()) unchanged.start();
-            return shown && unchanged.elapsed() > 1000;
-        });
-        return kept ? shown : std::nullopt;
-    }
-
     static bool write(const QString& path, const QByteArray& bytes) {
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -522,13 +509,13 @@ TEST_F(ShrinkingScreen, TheDesignPaneFitsAsWhenOpenedThere) {
     ASSERT_TRUE(window) << quillmere.output().toStdString();
     ASSERT_TRUE(control(*window, "push button", "Design")->doAction("Press"));
     ASSERT_TRUE(designPaneClear(*window));
-    const std::optional<QRect> large = settled(settingsTitle);
+    const std::optional<QRect> large = probe.settledWindow(settingsTitle);
     ASSERT_TRUE(large);
 
     ASSERT_NO_FATAL_FAILURE(shrink());
     EXPECT_TRUE(fitsWithin(settingsTitle, {"Design", "Send Feedback…", "Check for Updates…"}));
     EXPECT_TRUE(designPaneClear(*window)) << "after the screen shrank";
-    const std::optional<QRect> shrunk = settled(settingsTitle);
+    const std::optional<QRect> shrunk = probe.settledWindow(settingsTitle);
     ASSERT_TRUE(shrunk);
     EXPECT_LT(shrunk->height(), large->height());
 
@@ -538,7 +525,7 @@ TEST_F(ShrinkingScreen, TheDesignPaneFitsAsWhenOpenedThere) {
     ASSERT_TRUE(window);
     ASSERT_TRUE(control(*window, "push button", "Design")->doAction("Press"));
     ASSERT_TRUE(designPaneClear(*window)) << "opened on the shrunk screen";
-    const std::optional<QRect> opened = settled(settingsTitle);
+    const std::optional<QRect> opened = probe.settledWindow(settingsTitle);
     ASSERT_TRUE(opened);
     EXPECT_EQ(shrunk->width(), opened->width());
     EXPECT_EQ(shrunk->height(), opened->height());
@@ -617,7 +604,7 @@ TEST_F(ThreeMonitors, TheUpdateAnswerOpensCentredOverSettingsAtItsMonitorsScale)
                                            "windowmove", QString::number(to.x()), QString::number(to.y())}));
             ASSERT_TRUE(fitsWithin(settingsTitle, {"Check for Updates…"})) << round << " at " << area.x();
             // Once it has taken the monitor's scale.
-            ASSERT_TRUE(settled(settingsTitle));
+            ASSERT_TRUE(probe.settledWindow(settingsTitle));
             const std::optional<QRect> over = probe.framedWindow(settingsTitle);
             ASSERT_TRUE(over);
             const QPoint beside = area.center();
@@ -906,7 +893,7 @@ TEST_F(TallMonitorOfAnotherScale, TheUpdateAnswerMovedOntoItStaysThereAtTwiceIts
 
         move(answer, {1800, 100});
         EXPECT_TRUE(takes(answer, *first * 2)) << from;
-        const std::optional<QRect> kept = settled(answer);
+        const std::optional<QRect> kept = probe.settledWindow(answer);
         EXPECT_TRUE(kept && right.contains(*kept) && kept->size() == first->size * 2)
             << from << ": " << describe(extentOf(answer)).toStdString() << " at " << (kept ? kept->x() : -1);
         ASSERT_TRUE(probe.closeWindow(answer));
@@ -1085,7 +1072,7 @@ TEST_F(ThreeHalvesMonitorUnderXfwm, TheSettingsWindowDraggedOntoItLiesWhollyOnIt
     ASSERT_TRUE(openSettingsWindow());
     move(settingsTitle, {300, 60});
     ASSERT_TRUE(fitsWithin(settingsTitle, names));
-    ASSERT_TRUE(settled(settingsTitle));
+    ASSERT_TRUE(probe.settledWindow(settingsTitle));
     const std::optional<QRect> frame = probe.framedWindow(settingsTitle);
     const std::optional<QRect> inner = probe.shownWindow(settingsTitle);
     ASSERT_TRUE(frame && inner);
@@ -1100,10 +1087,10 @@ TEST_F(ThreeHalvesMonitorUnderXfwm, TheSettingsWindowDraggedOntoItLiesWhollyOnIt
         const auto now = probe.shownWindow(settingsTitle);
         return now && now->width() > inner->width() * 5 / 4;
     });
-    settled(settingsTitle);
+    probe.settledWindow(settingsTitle);
     X11Probe::xdotool({"mouseup", "1"});
     EXPECT_TRUE(fitsWithin(settingsTitle, names));
-    const std::optional<QRect> kept = settled(settingsTitle);
+    const std::optional<QRect> kept = probe.settledWindow(settingsTitle);
     EXPECT_TRUE(kept && right.contains(*kept)) << describe(extentOf(settingsTitle)).toStdString();
     const std::optional<QRect> framed = probe.framedWindow(settingsTitle);
     EXPECT_TRUE(framed && right.contains(*framed)) << (framed ? QStringLiteral("frame %1x%2 at %3,%4")

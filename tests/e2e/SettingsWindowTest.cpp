@@ -381,8 +381,11 @@ TEST_F(SettingsWindow, ItsWindowsCarryTheIconMoveByTheirBackgroundAndCloseWithTh
     EXPECT_EQ(probe.windowClass(settingsTitle), "Quillmere") << "taskbars group it with the installed entry";
     EXPECT_EQ(probe.iconWidth(settingsTitle), logoWidth) << "Quillmere's logo, not the toolkit's stand-in";
 
-    // The General pane is empty above its footer.
-    const QRect before = *probe.shownWindow(settingsTitle);
+    // The General pane is empty above its footer. Where the window manager has put the window last: it may
+    // still be placing it.
+    const std::optional<QRect> placed = probe.settledWindow(settingsTitle);
+    ASSERT_TRUE(placed);
+    const QRect before = *placed;
     X11Probe::drag(before.topLeft() + QPoint(before.width() / 2, before.height() - 90), {60, 48});
     std::optional<QRect> after;
     EXPECT_TRUE(X11Probe::waitFor([&] {

@@ -275,7 +275,10 @@ TEST_F(Setup, TheWindowMovesByItsBackgroundAndIsNeitherResizedNorMaximised) {
 
     // Welcome's greeting stands above the middle of the window, which is background.
     ASSERT_TRUE(focused("push button", "Next"));
-    const QRect before = *setupWindow();
+    // Where the window manager has put the window last: it may still be placing it.
+    const std::optional<QRect> placed = probe.settledWindow(setupTitle);
+    ASSERT_TRUE(placed);
+    const QRect before = *placed;
     X11Probe::drag(before.center(), {-60, -48});
     EXPECT_TRUE(X11Probe::waitFor([&] {
         const auto after = setupWindow();
@@ -332,7 +335,9 @@ TEST_F(Setup, AQuickClickOnAShortcutRecorderLeavesTheWindowWhereItIs) {
         },
         10000))
         << "a recorder that holds a combination";
-    const QRect before = *setupWindow();
+    const std::optional<QRect> placed = probe.settledWindow(setupTitle);
+    ASSERT_TRUE(placed);
+    const QRect before = *placed;
     const QString held = recorder->name();
     const QPoint onRecorder = recorder->extents().center();
     X11Probe::xdotool({"mousemove", QString::number(onRecorder.x()), QString::number(onRecorder.y())});

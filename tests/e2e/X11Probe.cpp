@@ -3,6 +3,7 @@
 #include "common/EventLoopWait.h"
 #include "platform/x11/XlibErrorHandlers.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -24,6 +25,19 @@ X11Probe::~X11Probe() {
 std::optional<QRect> X11Probe::shownWindow(const QString& title) const {
     const auto found = shownWindowId(title);
     return found ? std::optional(found->second) : std::nullopt;
+}
+
+std::optional<QRect> X11Probe::settledWindow(const QString& title, CallSite where) const {
+    std::optional<QRect> shown, previous;
+    QElapsedTimer unchanged;
+    const bool kept = waitFor(
+        [&] {
+            previous = std::exchange(shown, shownWindow(title));
+            if (!shown || shown != previous || !unchanged.isValid()) unchanged.start();
+            return shown && unchanged.elapsed() > 1000;
+        },
+        3000, where);
+    return kept ? shown : std::nullopt;
 }
 
 std::optional<QRect> X11Probe::framedWindow(const QString& title) const {

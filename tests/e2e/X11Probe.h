@@ -27,6 +27,9 @@ public:
 
     // The top-level window with this title, as placed on the screen; none when absent or unmapped.
     std::optional<QRect> shownWindow(const QString& title) const;
+    // The same once it has kept its place and size for longer than a move or resize takes (which may not
+    // have begun at the first look); none when that never comes.
+    std::optional<QRect> settledWindow(const QString& title, CallSite where = {}) const;
     // The same window with the frame the window manager put around it (its ancestor below the root).
     std::optional<QRect> framedWindow(const QString& title) const;
     // Asks the shown window with this title to close, as its title bar's close button does; false
