@@ -165,15 +165,13 @@ bool E2eFixture::minimiseOnceActive(const QString& title) const {
         const auto frame = programNode("frame", title);
         return frame && frame->hasState("active");
     });
-    if (!active || !probe.minimize(title)) return false;
+    if (!active) return false;
     // On a busy machine the window manager may still be carrying out the window's activation when the
     // first request arrives, and bring it back; a person would ask again.
-    bool minimised = X11Probe::waitFor([&] { return !probe.shownWindow(title); });
-    for (int again = 0; again < 2 && !minimised; ++again) {
-        probe.minimize(title);
-        minimised = X11Probe::waitFor([&] { return !probe.shownWindow(title); });
-    }
-    return minimised;
+    for (int ask = 0; ask < 3; ++ask)
+        if (probe.minimize(title) && X11Probe::waitFor([&] { return !probe.shownWindow(title); }))
+            return true;
+    return false;
 }
 
 void E2eFixture::turnOnTimers() {

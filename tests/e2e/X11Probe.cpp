@@ -289,6 +289,7 @@ bool X11Probe::sendKey(const QString& title, const char* keysymName) const {
     key.time = CurrentTime;
     key.same_screen = True;
     key.keycode = XKeysymToKeycode(display, XStringToKeysym(keysymName));
+    if (key.keycode == 0) return false;
     // The release may find the window gone: the press closed it.
     for (const auto& [type, mask] :
          {std::pair{KeyPress, KeyPressMask}, std::pair{KeyRelease, KeyReleaseMask}}) {
@@ -296,7 +297,7 @@ bool X11Probe::sendKey(const QString& title, const char* keysymName) const {
         XSendEvent(display, key.window, True, mask, reinterpret_cast<XEvent*>(&key));
     }
     XFlush(display);
-    return key.keycode != 0;
+    return true;
 }
 
 bool X11Probe::minimize(const QString& title) const {

@@ -62,6 +62,15 @@ std::int64_t integer(const PlistDict& dict, const char* key) {
     return dict.find(key)->toInt64();
 }
 
+Settings withOneApp(const QString& bundleID, const QString& displayName) {
+    WatchedApp app;
+    app.bundleID = bundleID;
+    app.displayName = displayName;
+    Settings settings;
+    settings.cursorAppList = {app};
+    return settings;
+}
+
 } // namespace
 
 TEST_F(SettingsStorage, FirstLoadCreatesTheFileWithDefaultsSizesAndShortcuts) {
@@ -170,11 +179,7 @@ TEST_F(SettingsStorage, UndecodableFileIsMovedAsideAndTheProgramGoesOn) {
 }
 
 TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
-    WatchedApp cafe;
-    cafe.bundleID = QStringLiteral("org.example.Cafe");
-    cafe.displayName = QStringLiteral("Café");
-    Settings withApp;
-    withApp.cursorAppList = {cafe};
+    const Settings withApp = withOneApp(QStringLiteral("org.example.Cafe"), QStringLiteral("Café"));
     QByteArray latin1 = SettingsCoder::toXml(withApp);
     latin1.replace("Caf\xC3\xA9", "Caf\xE9");
     // An opacity of no number would hide the items.
@@ -267,12 +272,7 @@ TEST_F(SettingsStorage, ACommentInTheFileIsAComment) {
 
 // A name that begins with U+FEFF is the name the file holds, through every later write.
 TEST_F(SettingsStorage, AStringThatBeginsWithAByteOrderMarkKeepsIt) {
-    WatchedApp app;
-    app.bundleID = QStringLiteral("\uFEFFfoo.desktop");
-    app.displayName = QStringLiteral("\uFEFFFoo");
-    Settings withApp;
-    withApp.cursorAppList = {app};
-    writeSettings(withApp);
+    writeSettings(withOneApp(QStringLiteral("\uFEFFfoo.desktop"), QStringLiteral("\uFEFFFoo")));
     ASSERT_TRUE(fileBytes().contains("<string>\xEF\xBB\xBF"
                                      "foo.desktop</string>"));
     const auto readApp = [this] {
