@@ -2,7 +2,9 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QSize>
 
 class QWidget;
 

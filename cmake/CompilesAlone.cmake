@@ -1,0 +1,55 @@
+# The target compiles_alone compiles each of the program's sources on its own, as a packager's build does, so
+# that a file that compiles only after another file's includes (which a unity build hides) fails. A header is
+# compiled on its own too, unless its source includes it first and so checks it already. The compiler only
+# reads the files (cmake/syntax-only): the objects the program uses come from its own targets.
+function(quillmere_compiles_alone)
+  add_custom_target(compiles_alone)
+  foreach(target IN LISTS ARGN)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(checked)
+    foreach(source IN LISTS sources)
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+      # Generated sources (Qt's resources) are not ours to check.
+      string(FIND "${path}" "${PROJECT_SOURCE_DIR}/src/" at)
+      if(NOT at EQUAL 0)
+        continue()
+      elseif(path MATCHES "\\.cpp$")
+        list(APPEND checked ${path})
+      elseif(path MATCHES "\\.h$")
+        quillmere_header_alone(${path} header_source)
+        list(APPEND checked ${header_source})
+      endif()
+    endforeach()
+    add_library(${target}_alone OBJECT EXCLUDE_FROM_ALL ${checked})
+    set_target_properties(${target}_alone PROPERTIES AUTOMOC OFF UNITY_BUILD OFF
+                          CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-only)
+    # The target's own settings, and what it links for theirs (Qt's headers as system headers among them).
+    foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES)
+      get_target_property(values ${target} ${property})
+      if(values)
+        set_property(TARGET ${target}_alone PROPERTY ${property} ${values})
+      endif()
+    endforeach()
+    add_dependencies(compiles_alone ${target}_alone)
+  endforeach()
+endfunction()
+
+# Sets out to the source that checks the header: its own source when that includes it first, else a generated
+# one that includes nothing else.
+function(quillmere_header_alone header out)
+  file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR}/src ${header})
+  string(REGEX REPLACE "\\.h$" ".cpp" own ${header})
+  if(EXISTS ${own})
+    file(STRINGS ${own} first REGEX "^[ \t]*#[ \t]*include" LIMIT_COUNT 1)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${first}")
+    get_filename_component(base ${header} NAME)
+    if(included STREQUAL name OR included STREQUAL base)
+      set(${out} "" PARENT_SCOPE)
+      return()
+    endif()
+  endif()
+  set(generated ${CMAKE_BINARY_DIR}/compiles_alone/${name}.cpp)
+  file(CONFIGURE OUTPUT ${generated} CONTENT "#include \"${name}\"\n")
+  set(${out} ${generated} PARENT_SCOPE)
+endfunction()
