@@ -21,6 +21,7 @@ TEST(PlistValue, RoundTripsEveryKindInKeyOrder) {
     dict.insert("zeta", true);
     dict.insert("real", 52 / 255.0);
     dict.insert("text", QStringLiteral("a<&>\"é"));
+    dict.insert("control", QStringLiteral("a\u0001b"));
     dict.insert("list", PlistArray{1.5, false});
     dict.insert("inner", inner);
 
@@ -31,6 +32,7 @@ TEST(PlistValue, RoundTripsEveryKindInKeyOrder) {
     EXPECT_TRUE(back.find("zeta")->toBool());
     EXPECT_EQ(back.find("real")->toDouble(), 52 / 255.0) << "reals round-trip exactly";
     EXPECT_EQ(back.find("text")->toString(), QStringLiteral("a<&>\"é"));
+    EXPECT_EQ(back.find("control")->toString(), QStringLiteral("a\u0001b")) << "as libplist writes it";
     EXPECT_EQ(back.find("list")->toArray().size(), 2u);
     EXPECT_EQ(back.find("inner")->toDict().find("b")->toInt64(), -5);
     EXPECT_EQ(back.find("inner")->toDict().find("a")->toUInt64(), 0xFFFFFFFFFFFFFFFFull);
@@ -66,6 +68,7 @@ TEST(PlistValue, TypedAccessReportsTheWrongKind) {
 TEST(PlistValue, RefusesInputThatIsNotAPropertyList) {
     for (const QByteArray& input :
          {QByteArray(), QByteArray("not xml"), QByteArray("<plist><dict><key>a</key>"),
+          QByteArray("<plist version=1.0><true/></plist>"), plist("<true/>") + plist("<false/>"),
           QByteArray("{\"json\": true}"),
           plist(QByteArray("<dict><key>a</key><string>x\0y</string></dict>", 45))}) {
         EXPECT_THROW(PlistValue::fromXml(input), PlistError) << input.constData();
@@ -280,7 +283,8 @@ TEST(PlistValue, TheDocumentTypeHidesNoElementAndFailsNone) {
             EXPECT_THROW(refused.toXml(), PlistError)
                 << doctype.constData() << integer << ": never written as 0";
         }
-        EXPECT_THROW(PlistValue::fromXml(document("<real>abc</real>")), PlistError) << doctype.constData();
+        for (const char* real : {"<real>abc</real>", "<real>1&undeclared;</real>"})
+            EXPECT_THROW(PlistValue::fromXml(document(real)), PlistError) << doctype.constData() << real;
     }
 }
 

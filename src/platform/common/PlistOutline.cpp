@@ -53,12 +53,14 @@ private:
         }
     }
 
-    // The text up to the end tag; libplist refuses an element inside one that holds text.
+    // The text up to the end tag; libplist refuses an element inside one that holds text. An entity whose
+    // text is declared nowhere the reader looks stands as a character that is no blank and no digit.
     QString text() {
         QString text;
         while (!reader.atEnd()) {
             const QXmlStreamReader::TokenType token = reader.readNext();
             if (token == QXmlStreamReader::Characters) text += reader.text();
+            if (token == QXmlStreamReader::EntityReference) text += QChar::ReplacementCharacter;
             if (token == QXmlStreamReader::StartElement) reader.skipCurrentElement();
             if (token == QXmlStreamReader::EndElement) break;
         }
