@@ -11,6 +11,27 @@ namespace {
 QByteArray plist(const QByteArray& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>";
 }
+
+// An element read as the value of one key: of the kind given and, for a number or a truth, that number.
+struct ReadAs {
+    const char* element;
+    PlistValue::Kind kind;
+    double number;
+};
+
+// The list read, for a look at what it writes back.
+PlistValue expectRead(const ReadAs& c) {
+    const PlistValue parsed =
+        PlistValue::fromXml(plist(QByteArray("<dict><key>k</key>") + c.element + "</dict>"));
+    const PlistValue& value = *parsed.toDict().find("k");
+    EXPECT_EQ(value.kind(), c.kind) << c.element;
+    if (value.kind() != c.kind) return parsed;
+    if (c.kind == PlistValue::Kind::boolean) EXPECT_EQ(value.toBool(), c.number != 0) << c.element;
+    if (c.kind == PlistValue::Kind::real || c.kind == PlistValue::Kind::integer)
+        EXPECT_EQ(value.toDouble(), c.number) << c.element;
+    if (c.kind == PlistValue::Kind::integer) EXPECT_EQ(value.toInt64(), c.number) << c.element;
+    return parsed;
+}
 } // namespace
 
 TEST(PlistValue, RoundTripsEveryKindInKeyOrder) {
@@ -216,11 +237,7 @@ TEST(PlistValue, AReplacedValueIsJudgedWithItsKeyNamed) {
 // Blanks around a value are read alike for every kind, written as themselves, as character references or in
 // a CDATA section, as an XML reader reads them; so is any character written as a reference.
 TEST(PlistValue, BlanksAroundAValueAreReadAlikeForEveryKind) {
-    const struct {
-        const char* element;
-        PlistValue::Kind kind;
-        double number;
-    } read[] = {
+    const ReadAs read[] = {
         {"<integer> 250</integer>", PlistValue::Kind::integer, 250},
         {"<integer>\n\t250\n</integer>", PlistValue::Kind::integer, 250},
         {"<integer><![CDATA[ 250 ]]></integer>", PlistValue::Kind::integer, 250},
@@ -237,21 +254,11 @@ TEST(PlistValue, BlanksAroundAValueAreReadAlikeForEveryKind) {
         {"<true><![CDATA[ ]]></true>", PlistValue::Kind::boolean, 1},
         {"<false>&#10;&#9;</false>", PlistValue::Kind::boolean, 0},
     };
-    for (const auto& c : read) {
-        const PlistValue parsed =
-            PlistValue::fromXml(plist(QByteArray("<dict><key>k</key>") + c.element + "</dict>"));
-        const PlistValue& value = *parsed.toDict().find("k");
-        ASSERT_EQ(value.kind(), c.kind) << c.element;
-        if (c.kind == PlistValue::Kind::boolean) {
-            EXPECT_EQ(value.toBool(), c.number != 0) << c.element;
-        } else {
-            EXPECT_EQ(value.toDouble(), c.number) << c.element;
-        }
-        if (c.kind == PlistValue::Kind::integer) {
-            EXPECT_EQ(value.toInt64(), c.number) << c.element;
+    for (const ReadAs& c : read) {
+        const PlistValue parsed = expectRead(c);
+        if (c.kind == PlistValue::Kind::integer)
             EXPECT_TRUE(parsed.toXml().contains("<integer>" + QByteArray::number(c.number) + "</integer>"))
                 << c.element;
-        }
     }
     for (const char* element : {"<real>&#32;</real>", "<real> abc </real>", "<real>3.5&#160;</real>",
                                 "<true>&#65;</true>", "<false> x </false>"})
@@ -306,11 +313,7 @@ TEST(PlistValue, AnIntegerThatHoldsNothingIsRefusedNeverReadAs0) {
 // Comments and CDATA sections inside an element are read as libplist reads them: a comment is left out,
 // a CDATA section's text is the element's text. What is left is judged as any element's text is.
 TEST(PlistValue, CommentsAndCdataInsideAnElementAreReadAsTheLibraryReadsThem) {
-    const struct {
-        const char* element;
-        PlistValue::Kind kind;
-        double number;
-    } read[] = {
+    const ReadAs read[] = {
         {"<real>3.5<!-- note --></real>", PlistValue::Kind::real, 3.5},
         {"<real><!-- note -->3.5</real>", PlistValue::Kind::real, 3.5},
         {"<real>3<!-- <real>x</real> -->.5</real>", PlistValue::Kind::real, 3.5},
@@ -327,16 +330,8 @@ TEST(PlistValue, CommentsAndCdataInsideAnElementAreReadAsTheLibraryReadsThem) {
         {"<data>YWJj<!-- note --></data>", PlistValue::Kind::other, 0},
         {"<data><!-- note -->YW<![CDATA[Jj]]></data>", PlistValue::Kind::other, 0},
     };
-    for (const auto& c : read) {
-        const PlistValue parsed =
-            PlistValue::fromXml(plist(QByteArray("<dict><key>k</key>") + c.element + "</dict>"));
-        const PlistValue& value = *parsed.toDict().find("k");
-        ASSERT_EQ(value.kind(), c.kind) << c.element;
-        if (c.kind == PlistValue::Kind::boolean) EXPECT_EQ(value.toBool(), c.number != 0) << c.element;
-        if (c.kind == PlistValue::Kind::real || c.kind == PlistValue::Kind::integer)
-            EXPECT_EQ(value.toDouble(), c.number) << c.element;
-        if (c.kind == PlistValue::Kind::integer) EXPECT_EQ(value.toInt64(), c.number) << c.element;
-    }
+    for (const ReadAs& c : read)
+        expectRead(c);
     for (const char* element :
          {"<real><!-- 3.5 --></real>", "<real>3.5<![CDATA[x]]></real>", "<true><![CDATA[x]]></true>",
           "<date><!-- 2026-12-15T10:56:06Z --></date>", "<data>YWJj<![CDATA[!]]></data>"})

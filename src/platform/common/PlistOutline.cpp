@@ -2,9 +2,10 @@
 
 #include "platform/common/PlistValue.h"
 
+#include <QByteArrayView>
+#include <QChar>
 #include <QStringView>
 #include <QXmlStreamReader>
-#include <utility>
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <optional>
 #include <plist/plist.h>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -208,27 +209,14 @@ void judgeReplaced(const Written& written) {
         judgeReplaced(item);
 }
 
+// The element a node of each type is read from.
 bool sameKind(plist_type type, QStringView name) {
-    switch (type) {
-    case PLIST_BOOLEAN:
-        return name == u"true" || name == u"false";
-    case PLIST_UINT:
-        return name == u"integer";
-    case PLIST_REAL:
-        return name == u"real";
-    case PLIST_STRING:
-        return name == u"string" || name == u"key";
-    case PLIST_ARRAY:
-        return name == u"array";
-    case PLIST_DICT:
-        return name == u"dict";
-    case PLIST_DATE:
-        return name == u"date";
-    case PLIST_DATA:
-        return name == u"data";
-    default:
-        return false;
-    }
+    static const std::pair<plist_type, QStringView> kinds[] = {
+        {PLIST_BOOLEAN, u"true"},  {PLIST_BOOLEAN, u"false"}, {PLIST_UINT, u"integer"}, {PLIST_REAL, u"real"},
+        {PLIST_STRING, u"string"}, {PLIST_STRING, u"key"},    {PLIST_ARRAY, u"array"},  {PLIST_DICT, u"dict"},
+        {PLIST_DATE, u"date"},     {PLIST_DATA, u"data"}};
+    return std::any_of(std::begin(kinds), std::end(kinds),
+                       [&](const auto& kind) { return kind.first == type && kind.second == name; });
 }
 
 // The number the text says, which is libplist's wherever libplist reads the text right; other text is kept
