@@ -213,7 +213,7 @@ TEST_F(Feedback, TheAddressIsDescribedAnewOnlyWhenItsDescriptionChanges) {
     typeInto(form, "Message", " is lovely");
     typeInto(form, "Email", ".org");
     // Its text is read once every key is handled, after the events of all of them.
-    ASSERT_TRUE(X11Probe::waitFor([&] { return email.text() == "me@example.org"; }));
+    ASSERT_TRUE(X11Probe::waitFor([&email = email] { return email.text() == "me@example.org"; }));
     EXPECT_EQ(heard.timesHeardFrom("object:property-change:accessible-description", email), 2u);
 }
 

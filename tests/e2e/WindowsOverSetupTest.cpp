@@ -53,7 +53,7 @@ TEST_P(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
         EXPECT_TRUE(X11Probe::waitFor([&] { return inFrontOfSetup(title); }, 10000))
             << title.toStdString() << ": " << stacking();
         ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
-        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(title); }, 5000))
+        ASSERT_TRUE(X11Probe::waitFor([&, &title = title] { return !probe.shownWindow(title); }, 5000))
             << title.toStdString();
     }
 
@@ -71,7 +71,7 @@ TEST_P(OverSetup, WindowsOpenedFromTheTrayComeInFrontOfSetupWithTheFocus) {
         << stacking();
     for (const QString& title : {QStringLiteral("Send Feedback"), settingsTitle}) {
         ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
-        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(title); }, 5000))
+        ASSERT_TRUE(X11Probe::waitFor([&, &title = title] { return !probe.shownWindow(title); }, 5000))
             << title.toStdString();
     }
 
@@ -107,7 +107,7 @@ TEST_P(OverSetup, WindowsOpenAgainAfterAboutClosedByASentEscape) {
     for (const auto& [row, title] : {std::pair{2, about}, std::pair{3, QStringLiteral("Quillmere")}}) {
         EXPECT_TRUE(chooseFromTrayMenu(row, title)) << title.toStdString() << ": " << stacking();
         ASSERT_TRUE(probe.closeWindow(title)) << title.toStdString();
-        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(title); }, 5000))
+        ASSERT_TRUE(X11Probe::waitFor([&, &title = title] { return !probe.shownWindow(title); }, 5000))
             << title.toStdString();
     }
 }

@@ -11,6 +11,27 @@ namespace {
 QByteArray plist(const QByteArray& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>";
 }
+
+// An element read as the value of one key: of the kind given and, for a number or a truth, that number.
+struct ReadAs {
+    const char* element;
+    PlistValue::Kind kind;
+    double number;
+};
+
+// The list read, for a look at what it writes back.
+PlistValue expectRead(const ReadAs& c) {
+    const PlistValue parsed =
+        PlistValue::fromXml(plist(QByteArray("<dict><key>k</key>") + c.element + "</dict>"));
+    const PlistValue& value = *parsed.toDict().find("k");
+    EXPECT_EQ(value.kind(), c.kind) << c.element;
+    if (value.kind() != c.kind) return parsed;
+    if (c.kind == PlistValue::Kind::boolean) EXPECT_EQ(value.toBool(), c.number != 0) << c.element;
+    if (c.kind == PlistValue::Kind::real || c.kind == PlistValue::Kind::integer)
+        EXPECT_EQ(value.toDouble(), c.number) << c.element;
+    if (c.kind == PlistValue::Kind::integer) EXPECT_EQ(value.toInt64(), c.number) << c.element;
+    return parsed;
+}
 } // namespace
 
 TEST(PlistValue, RoundTripsEveryKindInKeyOrder) {
@@ -21,6 +42,7 @@ TEST(PlistValue, RoundTripsEveryKindInKeyOrder) {
     dict.insert("zeta", true);
     dict.insert("real", 52 / 255.0);
     dict.insert("text", QStringLiteral("a<&>\"é"));
+    dict.insert("control", QStringLiteral("a\u0001b"));
     dict.insert("list", PlistArray{1.5, false});
     dict.insert("inner", inner);
 
@@ -31,6 +53,7 @@ TEST(PlistValue, RoundTripsEveryKindInKeyOrder) {
     EXPECT_TRUE(back.find("zeta")->toBool());
     EXPECT_EQ(back.find("real")->toDouble(), 52 / 255.0) << "reals round-trip exactly";
     EXPECT_EQ(back.find("text")->toString(), QStringLiteral("a<&>\"é"));
+    EXPECT_EQ(back.find("control")->toString(), QStringLiteral("a\u0001b")) << "as libplist writes it";
     EXPECT_EQ(back.find("list")->toArray().size(), 2u);
     EXPECT_EQ(back.find("inner")->toDict().find("b")->toInt64(), -5);
     EXPECT_EQ(back.find("inner")->toDict().find("a")->toUInt64(), 0xFFFFFFFFFFFFFFFFull);
@@ -66,6 +89,7 @@ TEST(PlistValue, TypedAccessReportsTheWrongKind) {
 TEST(PlistValue, RefusesInputThatIsNotAPropertyList) {
     for (const QByteArray& input :
          {QByteArray(), QByteArray("not xml"), QByteArray("<plist><dict><key>a</key>"),
+          QByteArray("<plist version=1.0><true/></plist>"), plist("<true/>") + plist("<false/>"),
           QByteArray("{\"json\": true}"),
           plist(QByteArray("<dict><key>a</key><string>x\0y</string></dict>", 45))}) {
         EXPECT_THROW(PlistValue::fromXml(input), PlistError) << input.constData();
@@ -160,7 +184,7 @@ TEST(PlistValue, IntegersAreWrittenBackAsTheyWereRead) {
 // libplist reads these as 0, 1, 8, 16 or a saturated number; they are no integer, and never another number.
 TEST(PlistValue, IntegersThatAreNotDecimalWithin64BitsAreRefused) {
     for (const char* text : {"abc", "1e400", "010", "0x10", "-9223372036854775809", "18446744073709551616",
-                             " 5", "+5", "&#52;", "", "-", "-01"}) {
+                             "+5", "", "-", "-01", " 0x10 ", "\n010", "2 50", "&#160;5", " ", "&#32;"}) {
         const QByteArray xml =
             plist(QByteArray("<array><integer>") + text + "</integer><integer>7</integer></array>");
         const PlistValue parsed = PlistValue::fromXml(xml);
@@ -179,12 +203,96 @@ TEST(PlistValue, IntegersThatAreNotDecimalWithin64BitsAreRefused) {
     } catch (const PlistError& error) {
         EXPECT_STREQ(error.what(), "\"0x10\" is not a decimal integer within 64 bits.");
     }
-    // A key given twice leaves libplist's nodes out of step with the texts: then every text must be decimal.
+    // A key given twice keeps its last value; every other integer is judged where it is read.
     const QByteArray twice = "<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer>";
-    const PlistValue replaced = PlistValue::fromXml(plist(twice + "</dict>"));
+    const PlistValue replaced =
+        PlistValue::fromXml(plist(twice + "<key>b</key><integer>0x10</integer></dict>"));
     EXPECT_EQ(replaced.toDict().find("a")->toInt64(), 2);
-    EXPECT_THROW(PlistValue::fromXml(plist(twice + "<key>b</key><integer>0x10</integer></dict>")),
-                 PlistError);
+    EXPECT_THROW(replaced.toDict().find("b")->toInt64(), PlistError);
+}
+
+// The value that a key given again replaced is read by no one, yet judged as any value is: one that holds
+// no value of its kind fails the list, with the element and its key named.
+TEST(PlistValue, AReplacedValueIsJudgedWithItsKeyNamed) {
+    for (const QByteArray& first :
+         {QByteArray("<integer>0x10</integer>"), QByteArray("<integer/>"), QByteArray("<real>abc</real>"),
+          QByteArray("<array><true>x</true></array>")}) {
+        try {
+            PlistValue::fromXml(
+                plist("<dict><key>a</key>" + first + "<key>a</key><integer>2</integer></dict>"));
+            ADD_FAILURE() << first.constData() << " was read";
+        } catch (const PlistError& error) {
+            EXPECT_TRUE(QByteArray(error.what()).contains(" for the key \"a\", and a <")) << error.what();
+        }
+    }
+    try {
+        PlistValue::fromXml(
+            plist("<dict><key>a</key><integer>0x10</integer><key>a</key><integer>2</integer></dict>"));
+    } catch (const PlistError& error) {
+        EXPECT_STREQ(error.what(), "The property list holds <integer>0x10</integer> for the key \"a\", and a "
+                                   "<integer> holds a decimal integer within 64 bits.");
+    }
+}
+
+// Blanks around a value are read alike for every kind, written as themselves, as character references or in
+// a CDATA section, as an XML reader reads them; so is any character written as a reference.
+TEST(PlistValue, BlanksAroundAValueAreReadAlikeForEveryKind) {
+    const ReadAs read[] = {
+        {"<integer> 250</integer>", PlistValue::Kind::integer, 250},
+        {"<integer>\n\t250\n</integer>", PlistValue::Kind::integer, 250},
+        {"<integer><![CDATA[ 250 ]]></integer>", PlistValue::Kind::integer, 250},
+        {"<integer>&#32;250&#x20;</integer>", PlistValue::Kind::integer, 250},
+        {"<integer>&#9;-250&#10;</integer>", PlistValue::Kind::integer, -250},
+        {"<integer>&#52;</integer>", PlistValue::Kind::integer, 4},
+        {"<real> 3.5 </real>", PlistValue::Kind::real, 3.5},
+        {"<real>\n\t3.5\n</real>", PlistValue::Kind::real, 3.5},
+        {"<real><![CDATA[ 3.5 ]]></real>", PlistValue::Kind::real, 3.5},
+        {"<real>&#32;3.5&#x20;</real>", PlistValue::Kind::real, 3.5},
+        {"<real>1&#46;5</real>", PlistValue::Kind::real, 1.5},
+        {"<true> </true>", PlistValue::Kind::boolean, 1},
+        {"<true>&#32;</true>", PlistValue::Kind::boolean, 1},
+        {"<true><![CDATA[ ]]></true>", PlistValue::Kind::boolean, 1},
+        {"<false>&#10;&#9;</false>", PlistValue::Kind::boolean, 0},
+    };
+    for (const ReadAs& c : read) {
+        const PlistValue parsed = expectRead(c);
+        if (c.kind == PlistValue::Kind::integer)
+            EXPECT_TRUE(parsed.toXml().contains("<integer>" + QByteArray::number(c.number) + "</integer>"))
+                << c.element;
+    }
+    for (const char* element : {"<real>&#32;</real>", "<real> abc </real>", "<real>3.5&#160;</real>",
+                                "<true>&#65;</true>", "<false> x </false>"})
+        EXPECT_THROW(PlistValue::fromXml(plist(QByteArray("<dict><key>k</key>") + element + "</dict>")),
+                     PlistError)
+            << element;
+}
+
+// A document type may hold brackets and quotes wherever XML allows them: no element after it escapes the
+// checks, and none is refused for them.
+TEST(PlistValue, TheDocumentTypeHidesNoElementAndFailsNone) {
+    const QByteArray doctypes[] = {
+        R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "PropertyList-1.0.dtd[">)",
+        R"(<!DOCTYPE plist SYSTEM 'Property"List[.dtd'>)",
+        R"(<!DOCTYPE plist [ <!ENTITY e 'a]>b'> <!-- " ]> --> ] >)",
+    };
+    for (const QByteArray& doctype : doctypes) {
+        const auto document = [&doctype](const QByteArray& value) {
+            return "<?xml version=\"1.0\"?>\n" + doctype +
+                   "\n<plist version=\"1.0\"><dict><key>spotlightDiameter</key>" + value +
+                   "</dict></plist>\n<!-- end ] -->";
+        };
+        const PlistValue read = PlistValue::fromXml(document("<integer>250</integer>"));
+        EXPECT_EQ(read.toDict().find("spotlightDiameter")->toInt64(), 250) << doctype.constData();
+        for (const char* integer : {"<integer></integer>", "<integer>0x10</integer>"}) {
+            const PlistValue refused = PlistValue::fromXml(document(integer));
+            EXPECT_THROW(refused.toDict().find("spotlightDiameter")->toInt64(), PlistError)
+                << doctype.constData() << integer;
+            EXPECT_THROW(refused.toXml(), PlistError)
+                << doctype.constData() << integer << ": never written as 0";
+        }
+        for (const char* real : {"<real>abc</real>", "<real>1&undeclared;</real>"})
+            EXPECT_THROW(PlistValue::fromXml(document(real)), PlistError) << doctype.constData() << real;
+    }
 }
 
 // libplist reads an <integer> with no text as 0: it holds no number, and is refused wherever it is read.
@@ -205,11 +313,7 @@ TEST(PlistValue, AnIntegerThatHoldsNothingIsRefusedNeverReadAs0) {
 // Comments and CDATA sections inside an element are read as libplist reads them: a comment is left out,
 // a CDATA section's text is the element's text. What is left is judged as any element's text is.
 TEST(PlistValue, CommentsAndCdataInsideAnElementAreReadAsTheLibraryReadsThem) {
-    const struct {
-        const char* element;
-        PlistValue::Kind kind;
-        double number;
-    } read[] = {
+    const ReadAs read[] = {
         {"<real>3.5<!-- note --></real>", PlistValue::Kind::real, 3.5},
         {"<real><!-- note -->3.5</real>", PlistValue::Kind::real, 3.5},
         {"<real>3<!-- <real>x</real> -->.5</real>", PlistValue::Kind::real, 3.5},
@@ -226,16 +330,8 @@ TEST(PlistValue, CommentsAndCdataInsideAnElementAreReadAsTheLibraryReadsThem) {
         {"<data>YWJj<!-- note --></data>", PlistValue::Kind::other, 0},
         {"<data><!-- note -->YW<![CDATA[Jj]]></data>", PlistValue::Kind::other, 0},
     };
-    for (const auto& c : read) {
-        const PlistValue parsed =
-            PlistValue::fromXml(plist(QByteArray("<dict><key>k</key>") + c.element + "</dict>"));
-        const PlistValue& value = *parsed.toDict().find("k");
-        ASSERT_EQ(value.kind(), c.kind) << c.element;
-        if (c.kind == PlistValue::Kind::boolean) EXPECT_EQ(value.toBool(), c.number != 0) << c.element;
-        if (c.kind == PlistValue::Kind::real || c.kind == PlistValue::Kind::integer)
-            EXPECT_EQ(value.toDouble(), c.number) << c.element;
-        if (c.kind == PlistValue::Kind::integer) EXPECT_EQ(value.toInt64(), c.number) << c.element;
-    }
+    for (const ReadAs& c : read)
+        expectRead(c);
     for (const char* element :
          {"<real><!-- 3.5 --></real>", "<real>3.5<![CDATA[x]]></real>", "<true><![CDATA[x]]></true>",
           "<date><!-- 2026-12-15T10:56:06Z --></date>", "<data>YWJj<![CDATA[!]]></data>"})
@@ -293,7 +389,7 @@ TEST(PlistValue, MarkupThatHoldsNoElementsHidesNoIntegers) {
 TEST(PlistValue, ATypedElementThatHoldsNoValueOfItsKindIsRefused) {
     for (const char* element :
          {"<real>abc</real>", "<real></real>", "<real/>", "<real>1.5x</real>", "<real>1,5</real>",
-          "<real>0x10</real>", "<real>1&#46;5</real>", "<date>abc</date>", "<date></date>",
+          "<real>0x10</real>", "<real>1&#46;5x</real>", "<date>abc</date>", "<date></date>",
           "<date>2020-01-01</date>", "<date>2020-13-01T00:00:00Z</date>", "<data>!!!</data>",
           "<data>AAA</data>", "<true>no</true>", "<false>0</false>"}) {
         try {

@@ -237,6 +237,29 @@ TEST(SettingsCoder, IntegerFieldsRefuseWhatIsNotADecimalIntegerWithin64Bits) {
     }
 }
 
+// A settings file is read as an XML reader reads it: a bracket in the document type's quoted name hides no
+// value from the checks, and a blank around a number, written as one or as a reference, is a blank.
+TEST(SettingsCoder, TheFileIsReadAsAnXmlReaderReadsIt) {
+    const auto file = [](const QByteArray& diameter) {
+        QByteArray xml = PlistValue(requiredOnly()).toXml() + "<!-- end ] -->";
+        xml.replace(".dtd\">", ".dtd[\">").replace("<integer>300</integer>", diameter);
+        return xml;
+    };
+    ASSERT_TRUE(file("").contains(".dtd[\">"));
+    for (const QByteArray& diameter :
+         {QByteArray("<integer> 250</integer>"), QByteArray("<integer>&#32;250</integer>")})
+        EXPECT_EQ(SettingsCoder::fromXml(file(diameter)).spotlightDiameter, 250) << diameter.constData();
+    for (const QByteArray& diameter :
+         {QByteArray("<integer></integer>"), QByteArray("<integer>0x10</integer>")}) {
+        try {
+            SettingsCoder::fromXml(file(diameter));
+            ADD_FAILURE() << diameter.constData() << " was read";
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.path, "spotlightDiameter") << error.what();
+        }
+    }
+}
+
 TEST(SettingsCoder, ColoursAndAppsReadOnlyTheirOwnKeys) {
     const CodableColor c = CodableColor::decode(color(true));
     EXPECT_EQ(c.description(), " R:(1.000) G:(0.500) B:(0.250) A:(1.000)");

@@ -1,23 +1,27 @@
 #include "platform/common/PlistValue.h"
 
 #include "platform/common/BinaryPlistShape.h"
+#include "platform/common/PlistOutline.h"
 #include "platform/common/PrintableText.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTime>
 #include <QXmlStreamReader>
 #include <algorithm>
-#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <plist/plist.h>
+#include <system_error>
+#include <utility>
 
 namespace {
 
-constexpr int maxDepth = 64;
+constexpr int maxDepth = PlistValue::maxDepth;
 
 struct PlistFree {
     void operator()(plist_t node) const { plist_free(node); }
@@ -45,106 +49,6 @@ QString takeText(char* text) {
     QString value = decoder(QByteArrayView(text ? text : ""));
     if (decoder.hasError()) throw PlistError("The property list holds text that is not valid UTF-8.");
     return value;
-}
-
-// libplist reads "abc" inside <integer> as 0, "010" as octal, "0x10" as hexadecimal, "1e400" as 1 and
-// saturates what does not fit, so the text of each <integer> is judged here. The texts are found in the
-// order libplist attaches the nodes; where the counts differ (a key given twice replaces its first value),
-// every text must be a decimal integer.
-struct IntegerTexts {
-    QList<QByteArray> texts;
-    qsizetype next = 0;
-    // Every integer node had its text, and every text its node.
-    bool inStep() const { return next == texts.size(); }
-};
-
-// Where the markup that holds no elements ends: a comment, a CDATA section, a processing instruction or
-// the document type (with its internal subset), given where it starts; -1 for none there.
-qsizetype markupEnd(QByteArrayView xml, qsizetype start) {
-    const QByteArrayView rest = xml.sliced(start);
-    const auto after = [&](QByteArrayView close, qsizetype from) {
-        const qsizetype at = xml.indexOf(close, from);
-        return at < 0 ? xml.size() : at + close.size();
-    };
-    if (rest.startsWith("<!--")) return after("-->", start + 4);
-    if (rest.startsWith("<![CDATA[")) return after("]]>", start + 9);
-    if (rest.startsWith("<?")) return after("?>", start + 2);
-    if (!rest.startsWith("<!DOCTYPE")) return -1;
-    const qsizetype subset = xml.indexOf('[', start);
-    const qsizetype close = xml.indexOf('>', start);
-    if (subset < 0 || (close >= 0 && close < subset)) return close < 0 ? xml.size() : close + 1;
-    return after(">", std::max(xml.indexOf(']', subset), subset));
-}
-
-// The text with what markupEnd() finds blanked out, so that no tag written inside it is taken for one.
-QByteArray blankedMarkup(QByteArrayView xml) {
-    QByteArray blanked = xml.toByteArray();
-    for (qsizetype at = blanked.indexOf('<'); at >= 0; at = blanked.indexOf('<', at + 1)) {
-        const qsizetype end = markupEnd(xml, at);
-        if (end < 0) continue;
-        std::fill(blanked.begin() + at, blanked.begin() + end, ' ');
-        at = end - 1;
-    }
-    return blanked;
-}
-
-// The elements whose texts are judged here.
-constexpr QByteArrayView judgedNames[] = {"integer", "real", "date", "data", "true", "false"};
-
-// One element: its name, its text as written, the text libplist reads in it, and where it starts.
-struct Element {
-    QByteArrayView name;
-    QByteArrayView written;
-    QByteArray text;
-    qsizetype start;
-};
-
-// The text libplist reads inside an element: comments are left out and a CDATA section gives its text.
-QByteArray readText(QByteArrayView written) {
-    QByteArray text;
-    for (qsizetype at = 0; at < written.size();) {
-        const qsizetype open = written.indexOf('<', at);
-        text += written.sliced(at, (open < 0 ? written.size() : open) - at);
-        if (open < 0) break;
-        // Any other markup there keeps libplist from reading the list at all.
-        const qsizetype end = std::max(markupEnd(written, open), open + 1);
-        if (written.sliced(open).startsWith("<![CDATA["))
-            text += written.sliced(open + 9, std::max<qsizetype>(end - 3 - open - 9, 0));
-        at = end;
-    }
-    return text;
-}
-
-// The elements of the judged names in document order, found in the markup that blankedMarkup() left.
-QList<Element> judgedElements(QByteArrayView xml, QByteArrayView tags) {
-    QList<Element> elements;
-    for (qsizetype start = tags.indexOf('<'); start >= 0; start = tags.indexOf('<', start + 1)) {
-        const QByteArrayView opening = tags.sliced(start + 1);
-        const auto* name = std::find_if(std::begin(judgedNames), std::end(judgedNames),
-                                        [&](QByteArrayView each) { return opening.startsWith(each); });
-        if (name == std::end(judgedNames)) continue;
-        const qsizetype close = tags.indexOf('>', start);
-        if (close < 0) break;
-        const qsizetype nameEnd = start + 1 + name->size();
-        const QByteArrayView tag = xml.sliced(nameEnd, close - nameEnd);
-        if (!tag.isEmpty() && tag[0] != '/' && !std::isspace(static_cast<unsigned char>(tag[0]))) continue;
-        if (tag.endsWith('/')) {
-            elements.append({*name, QByteArrayView(), QByteArray(""), start});
-            continue;
-        }
-        const qsizetype end = tags.indexOf("</" + name->toByteArray(), close);
-        const QByteArrayView written =
-            end < 0 ? xml.sliced(close + 1) : xml.sliced(close + 1, end - close - 1);
-        elements.append({*name, written, readText(written), start});
-    }
-    return elements;
-}
-
-QList<QByteArray> integerTexts(const QList<Element>& elements) {
-    QList<QByteArray> texts;
-    for (const Element& element : elements)
-        if (element.name == "integer") texts.append(element.text);
-    return texts;
 }
 
 bool isXmlSpace(char c) {
@@ -228,44 +132,6 @@ bool holdsNothing(QByteArrayView text) {
     return trimmedXml(text).isEmpty();
 }
 
-// The name of the last key before the given place, for a message that leads to the value.
-QString keyBefore(QByteArrayView xml, QByteArrayView tags, qsizetype place) {
-    const qsizetype open = QByteArrayView(tags).first(place).lastIndexOf("<key>");
-    if (open < 0) return QString();
-    const qsizetype close = tags.indexOf("</key", open);
-    if (close < 0 || close > place) return QString();
-    return QString::fromUtf8(xml.sliced(open + 5, close - open - 5));
-}
-
-// libplist reads a real number, a date or data that holds no value of its kind as 0, the first moment of
-// 2001 or no bytes, and <true> or <false> whatever text they hold, so each one's text is judged here.
-void checkTypedTexts(QByteArrayView xml, QByteArrayView tags, const QList<Element>& elements) {
-    struct Kind {
-        QByteArrayView name;
-        bool (*holds)(QByteArrayView);
-        const char* expected;
-    };
-    static const Kind kinds[] = {{"real", holdsReal, "a real number"},
-                                 {"date", holdsDate, "a date"},
-                                 {"data", holdsData, "base-64 data"},
-                                 {"true", holdsNothing, "nothing"},
-                                 {"false", holdsNothing, "nothing"}};
-    for (const Element& element : elements) {
-        const auto* kind = std::find_if(std::begin(kinds), std::end(kinds),
-                                        [&](const Kind& each) { return each.name == element.name; });
-        if (kind == std::end(kinds) || kind->holds(element.text)) continue;
-        const QString key = keyBefore(xml, tags, element.start);
-        const QString name = QString::fromLatin1(kind->name);
-        throw PlistError(QStringLiteral("The property list holds <%1>%2</%1>%3, and a <%1> holds %4.")
-                             .arg(name, shownText(element.written),
-                                  key.isNull()
-                                      ? QString()
-                                      : QStringLiteral(" for the key \"%1\"").arg(shownText(key.toUtf8())),
-                                  QString::fromLatin1(kind->expected))
-                             .toStdString());
-    }
-}
-
 // An optional '-' and decimal digits, without a leading zero (which libplist reads as octal).
 bool decimalShape(QByteArrayView text) {
     const QByteArrayView digits = text.startsWith('-') ? text.sliced(1) : text;
@@ -288,23 +154,91 @@ std::optional<PlistValue::Integer> decimalInteger(QByteArrayView text) {
     return PlistValue::Integer{std::uint64_t(0) - magnitude, false};
 }
 
-bool allDecimal(const QList<QByteArray>& texts) {
-    return std::all_of(texts.cbegin(), texts.cend(),
-                       [](const QByteArray& text) { return decimalInteger(text).has_value(); });
+using Written = PlistOutline::Element;
+
+bool holdsDecimalInteger(QByteArrayView text) {
+    return decimalInteger(trimmedXml(text)).has_value();
 }
 
-// The number libplist read, unless its text says another or none.
-PlistValue::Integer checkedInteger(PlistValue::Integer read, IntegerTexts* texts) {
-    if (!texts) return read;
-    // One node past the texts leaves the count above them, which says they were out of step.
-    if (texts->next++ >= texts->texts.size()) return read;
-    const QByteArray& text = texts->texts[texts->next - 1];
-    const auto written = decimalInteger(text);
-    if (written && written->bits == read.bits && written->isUnsigned == read.isUnsigned) return read;
+// Where a value stands, for a message: its element with its text, and its key.
+QString placeOf(const Written& written) {
+    const QString key =
+        written.key ? QStringLiteral(" for the key \"%1\"").arg(shownText(written.key->toUtf8())) : QString();
+    if (written.name == u"dict" || written.name == u"array")
+        return QStringLiteral("<%1>%2").arg(written.name, key);
+    return QStringLiteral("<%1>%2</%1>%3").arg(written.name, shownText(written.text.toUtf8()), key);
+}
+
+// Where libplist's reading does not follow the XML, as where its scanner took markup for other markup.
+[[noreturn]] void readOtherwise(const Written& written) {
+    throw PlistError(QStringLiteral("The property list holds %1, which cannot be read as it is written.")
+                         .arg(placeOf(written))
+                         .toStdString());
+}
+
+// libplist reads an integer that is not decimal as another number or 0, a real number, a date or data that
+// holds no value of its kind as 0, the first moment of 2001 or no bytes, and <true> or <false> whatever text
+// they hold, so the text of each is judged, as an XML reader reads it. A read integer is refused only where
+// it is used (integers == false).
+void judge(const Written& written, bool integers) {
+    struct Kind {
+        QStringView name;
+        bool (*holds)(QByteArrayView);
+        const char* expected;
+    };
+    static const Kind kinds[] = {{u"integer", holdsDecimalInteger, "a decimal integer within 64 bits"},
+                                 {u"real", holdsReal, "a real number"},
+                                 {u"date", holdsDate, "a date"},
+                                 {u"data", holdsData, "base-64 data"},
+                                 {u"true", holdsNothing, "nothing"},
+                                 {u"false", holdsNothing, "nothing"}};
+    const auto* kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                    [&](const Kind& each) { return each.name == written.name; });
+    if (kind == std::end(kinds) || (!integers && kind == std::begin(kinds)) ||
+        kind->holds(written.text.toUtf8()))
+        return;
+    throw PlistError(QStringLiteral("The property list holds %1, and a <%2> holds %3.")
+                         .arg(placeOf(written), written.name, QString::fromLatin1(kind->expected))
+                         .toStdString());
+}
+
+// A value that a key given again replaced is read by no one, and refused as any value is.
+void judgeReplaced(const Written& written) {
+    judge(written, true);
+    for (const Written& item : written.items)
+        judgeReplaced(item);
+}
+
+// The element a node of each type is read from.
+bool sameKind(plist_type type, QStringView name) {
+    static const std::pair<plist_type, QStringView> kinds[] = {
+        {PLIST_BOOLEAN, u"true"},  {PLIST_BOOLEAN, u"false"}, {PLIST_UINT, u"integer"}, {PLIST_REAL, u"real"},
+        {PLIST_STRING, u"string"}, {PLIST_STRING, u"key"},    {PLIST_ARRAY, u"array"},  {PLIST_DICT, u"dict"},
+        {PLIST_DATE, u"date"},     {PLIST_DATA, u"data"}};
+    return std::any_of(std::begin(kinds), std::end(kinds),
+                       [&](const auto& kind) { return kind.first == type && kind.second == name; });
+}
+
+// The number the text says, which is libplist's wherever libplist reads the text right; other text is kept
+// to be refused where the number is used.
+PlistValue::Integer writtenInteger(const Written& written) {
+    const QByteArray text = written.text.toUtf8();
+    if (const auto number = decimalInteger(trimmedXml(text))) return *number;
     return PlistValue::Integer{0, false, text};
 }
 
-PlistValue fromNode(plist_t node, int depth, IntegerTexts* texts);
+// The number the text says: libplist reads the text with its entities undecoded. Beyond the range of a
+// double, libplist's infinity or zero stands.
+double writtenReal(const Written& written, double read) {
+    const QByteArray utf8 = written.text.toUtf8();
+    QByteArrayView text = trimmedXml(utf8);
+    if (text.startsWith('+')) text = text.sliced(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : read;
+}
+
+PlistValue fromNode(plist_t node, int depth, const Written* written);
 
 // libplist keeps whether it read an integer as unsigned (2^63 and above) only in the width of its node,
 // which a comparison with a signed node of the same bits shows.
@@ -314,16 +248,29 @@ bool readAsUnsigned(plist_t node, uint64_t bits) {
     return !plist_compare_node_value(node, signedNode.get());
 }
 
-PlistValue arrayFromNode(plist_t node, int depth, IntegerTexts* texts) {
+PlistValue arrayFromNode(plist_t node, int depth, const Written* written) {
     PlistArray array;
     const uint32_t size = plist_array_get_size(node);
+    if (written && written->items.size() != size) readOtherwise(*written);
     array.reserve(size);
     for (uint32_t i = 0; i < size; ++i)
-        array.push_back(fromNode(plist_array_get_item(node, i), depth + 1, texts));
+        array.push_back(
+            fromNode(plist_array_get_item(node, i), depth + 1, written ? &written->items[i] : nullptr));
     return array;
 }
 
-PlistValue dictFromNode(plist_t node, int depth, IntegerTexts* texts) {
+// The value written last under each key, which is the one libplist keeps.
+QHash<QString, const Written*> lastEntries(const Written& dict) {
+    QHash<QString, const Written*> entries;
+    for (const Written& item : dict.items)
+        entries.insert(item.key.value_or(QString()), &item);
+    return entries;
+}
+
+PlistValue dictFromNode(plist_t node, int depth, const Written* written) {
+    const QHash<QString, const Written*> entries =
+        written ? lastEntries(*written) : QHash<QString, const Written*>();
+    if (written && entries.size() != qsizetype(plist_dict_get_size(node))) readOtherwise(*written);
     PlistDict dict;
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(node, &it);
@@ -334,28 +281,39 @@ PlistValue dictFromNode(plist_t node, int depth, IntegerTexts* texts) {
         plist_dict_next_item(node, it, &key, &value);
         if (!key) break;
         QString name = takeText(key);
-        dict.insert(std::move(name), fromNode(value, depth + 1, texts));
+        const Written* entry = written ? entries.value(name) : nullptr;
+        if (written && !entry) readOtherwise(*written);
+        dict.insert(std::move(name), fromNode(value, depth + 1, entry));
     }
+    if (written)
+        for (const Written& item : written->items)
+            if (entries.value(item.key.value_or(QString())) != &item) judgeReplaced(item);
     return dict;
 }
 
-PlistValue fromNode(plist_t node, int depth, IntegerTexts* texts) {
+PlistValue fromNode(plist_t node, int depth, const Written* written) {
     if (depth > maxDepth) throw PlistError("The property list is nested too deeply.");
-    switch (plist_get_node_type(node)) {
+    const plist_type type = plist_get_node_type(node);
+    if (written) {
+        if (!sameKind(type, written->name)) readOtherwise(*written);
+        judge(*written, false);
+    }
+    switch (type) {
     case PLIST_BOOLEAN: {
         uint8_t value = 0;
         plist_get_bool_val(node, &value);
         return bool(value != 0);
     }
     case PLIST_UINT: {
+        if (written) return writtenInteger(*written);
         uint64_t value = 0;
         plist_get_uint_val(node, &value);
-        return checkedInteger(PlistValue::Integer{value, readAsUnsigned(node, value)}, texts);
+        return PlistValue::Integer{value, readAsUnsigned(node, value)};
     }
     case PLIST_REAL: {
         double value = 0;
         plist_get_real_val(node, &value);
-        return value;
+        return written ? writtenReal(*written, value) : value;
     }
     case PLIST_STRING: {
         char* text = nullptr;
@@ -363,9 +321,9 @@ PlistValue fromNode(plist_t node, int depth, IntegerTexts* texts) {
         return takeText(text);
     }
     case PLIST_ARRAY:
-        return arrayFromNode(node, depth, texts);
+        return arrayFromNode(node, depth, written);
     case PLIST_DICT:
-        return dictFromNode(node, depth, texts);
+        return dictFromNode(node, depth, written);
     default:
         return PlistValue::Other{};
     }
@@ -473,19 +431,14 @@ PlistValue PlistValue::fromXml(const QByteArray& text) {
     // XML allows no NUL character, and libplist aborts on strings that hold one.
     if (xml.contains('\0')) throw PlistError("The data is not a property list: it holds a NUL byte.");
     if (!nestingWithinLimit(xml)) throw PlistError("The property list is nested too deeply.");
+    const PlistOutline outline(xml);
+    const QByteArray& forLibrary = outline.forLibrary();
     plist_t root = nullptr;
-    plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
+    plist_from_xml(forLibrary.constData(), uint32_t(forLibrary.size()), &root);
     if (!root) throw PlistError("The data is not a property list.");
     PlistPtr owner(root);
-    const QByteArray tags = blankedMarkup(xml);
-    const QList<Element> elements = judgedElements(xml, tags);
-    checkTypedTexts(xml, tags, elements);
-    IntegerTexts texts{integerTexts(elements)};
-    PlistValue value = fromNode(root, 0, &texts);
-    if (texts.inStep()) return value;
-    if (!allDecimal(texts.texts))
-        throw PlistError("The property list holds an integer that is not a decimal number within 64 bits.");
-    return fromNode(root, 0, nullptr);
+    if (!outline.root()) throw PlistError("The data is not a property list.");
+    return fromNode(root, 0, outline.root());
 }
 
 PlistValue PlistValue::fromData(QByteArrayView data) {
@@ -528,8 +481,9 @@ void PlistValue::refusedInteger(const QByteArray& text) {
 }
 
 double PlistValue::decimalReal(const QByteArray& text) {
-    if (!decimalShape(text)) refusedInteger(text);
-    return text.toDouble();
+    const QByteArrayView number = trimmedXml(text);
+    if (!decimalShape(number)) refusedInteger(text);
+    return number.toByteArray().toDouble();
 }
 
 void PlistValue::wrongKind(Kind expected) const {

@@ -69,6 +69,8 @@ public:
 
     // Largest document we agree to parse; settings files are a few kilobytes.
     static constexpr qsizetype maxInputSize = 4 * 1024 * 1024;
+    // Deepest nesting of containers read; libplist recurses through them.
+    static constexpr int maxDepth = 64;
     // Most nodes a binary property list may expand to; its objects can be shared, so its size alone
     // does not bound the tree.
     static constexpr std::size_t maxBinaryNodes = 65536;
