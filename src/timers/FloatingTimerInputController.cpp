@@ -15,8 +15,11 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QPoint>
+#include <QPointF>
 #include <QTimer>
 #include <QWidget>
+#include <QtMath>
 
 namespace {
 
@@ -53,7 +56,12 @@ FloatingTimerInputController& FloatingTimerInputController::shared() {
         [](const QString& event, const QVariantMap& properties) {
             QMAnalytics::shared().capture(event, properties);
         },
-        [] { return Screens::pointerInQtCoordinates().toPoint(); });
+        [] {
+            // The unit that holds the pointer's pixel: rounded, the last pixel of a scaled monitor would lie
+            // past its edge, on no screen.
+            const QPointF pointer = Screens::pointerInQtCoordinates();
+            return QPoint(qFloor(pointer.x()), qFloor(pointer.y()));
+        });
     return *controller;
 }
 
@@ -89,8 +97,12 @@ void FloatingTimerInputController::close() {
 }
 
 void FloatingTimerInputController::open() {
-    // An editable window, so that the field takes paste from the keyboard with any modifier held.
-    auto* window = new EditableWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // An editable window, so that the field takes paste from the keyboard with any modifier held. No window
+    // manager places it: each had rules of its own for a window like this (i3 framed it with a title bar
+    // and put it on the output it had focused, fluxbox chose a place of its own near a monitor's top), so
+    // that it stood off its monitor or away from the pointer. Its place beside the pointer is ours alone.
+    auto* window = new EditableWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                                   Qt::X11BypassWindowManagerHint);
     FrameAccessibility::tellAsFrame(window);
     window->setObjectName(QStringLiteral("FloatingTimerInputPanel"));
     // A window manager may close the panel itself; it must then count as closed, or the next toggle

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -661,7 +662,7 @@ protected:
     void SetUp() override {
         FittingWindows::SetUp();
         if (IsSkipped()) return;
-        if (QStandardPaths::findExecutable(manager).isEmpty())
+        if (manager != "none" && QStandardPaths::findExecutable(manager).isEmpty())
             GTEST_SKIP() << manager.toStdString() << " is not installed (scripts/install-deps)";
         env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
         const QSize size = right.size();
@@ -677,7 +678,7 @@ protected:
         ASSERT_TRUE(xrandr({"--setmonitor", "Right", rightMode, withOutputs ? "DUMMY1" : "none"}));
         // The tray first: fluxbox has a tray of its own, which takes the icons unless one is there already.
         ASSERT_TRUE(trayHost.start(probe));
-        ASSERT_TRUE(startWindowManager(manager));
+        if (manager != "none") ASSERT_TRUE(startWindowManager(manager));
         Settings settings;
         settings.hasCompletedOnboarding = true;
         ASSERT_TRUE(stored.write(settings));
@@ -1206,18 +1207,26 @@ protected:
     }
 
     // Opens the duration panel with the pointer there and waits until it has that size in X pixels and lies,
-    // with whatever frame the window manager gives it, wholly on that monitor; then closes it with Escape.
+    // with whatever frame the window manager gives it, wholly on that monitor and beside the pointer, and
+    // still does once it has settled; then closes it with Escape.
     ::testing::AssertionResult opensAt(QPoint pointer, QSize size, const QRect& on) const {
         X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
+        if (!X11Probe::waitFor([&] { return probe.pointer() == pointer; }))
+            return ::testing::AssertionFailure()
+                   << "the pointer never came to " << pointer.x() << "," << pointer.y();
         X11Probe::xdotool({"key", "super+shift+t"});
         if (!X11Probe::waitFor([&] { return probe.shownWindow(timerTitle).has_value(); }))
             return ::testing::AssertionFailure() << "no panel at " << pointer.x() << "," << pointer.y();
+        // 16 of the panel's units right of the pointer and 8 above it, unless the monitor's edge is nearer.
+        const int beside = 24 * size.width() / 200;
         std::optional<QRect> panel, frame;
-        const bool opened = X11Probe::waitFor([&] {
+        const auto placed = [&] {
             panel = probe.shownWindow(timerTitle);
             frame = probe.framedWindow(timerTitle);
-            return panel && frame && panel->size() == size && on.contains(*frame);
-        });
+            return panel && frame && panel->size() == size && on.contains(*frame) &&
+                   distance(pointer, *frame) <= beside;
+        };
+        const bool opened = X11Probe::waitFor(placed) && probe.settledWindow(timerTitle) && placed();
         X11Probe::xdotool({"key", "Escape"});
         const bool closed = X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); });
         if (opened && closed) return ::testing::AssertionSuccess();
@@ -1233,6 +1242,13 @@ protected:
         return ::testing::AssertionFailure()
                << "pointer at " << pointer.x() << "," << pointer.y() << ": panel " << text(panel)
                << ", framed " << text(frame) << (closed ? "" : ", not closed");
+    }
+
+    // How far the point lies outside the rectangle, along the farther axis.
+    static int distance(QPoint point, const QRect& rect) {
+        const int across = std::max({rect.left() - point.x(), 0, point.x() - rect.right()});
+        const int down = std::max({rect.top() - point.y(), 0, point.y() - rect.bottom()});
+        return std::max(across, down);
     }
 
     const QString timerTitle = QStringLiteral("Quillmere Timer");
@@ -1264,8 +1280,20 @@ TEST_P(TimerPanelUnderWindowManager, OpensAtItsOwnSizeOnEachMonitor) {
     EXPECT_TRUE(opensAt({2140, 400}, {400, 80}, right));
 }
 
+// At each corner of each monitor as well: i3 framed the panel with a title bar and put it that much lower,
+// which cut its field at a bottom corner; fluxbox put it in the monitor's top-left corner when it was asked
+// for a place at the monitor's top.
+TEST_P(TimerPanelUnderWindowManager, OpensBesideThePointerAtEachCornerOfEachMonitor) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (const auto& [monitor, size] : {std::pair(left, QSize(200, 40)), std::pair(right, QSize(400, 80))})
+        for (const QPoint corner :
+             {monitor.topLeft(), monitor.topRight(), monitor.bottomLeft(), monitor.bottomRight()})
+            EXPECT_TRUE(opensAt(corner, size, monitor));
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelUnderWindowManager,
-                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4"), nameOfManager);
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3", "none"),
+                         nameOfManager);
 
 // Opened at each corner of the monitor of 150 %, the panel is moved onto it up to its very last pixel, and
 // no further.
