@@ -3,6 +3,7 @@
 #include "platform/common/NotificationCenter.h"
 #include "platform/common/RefusedEntry.h"
 #include "platform/common/Screens.h"
+#include "platform/x11/KeyboardFocus.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "timers/ParseDuration.h"
@@ -87,6 +88,7 @@ void FloatingTimerInputController::commit(const QString& text) {
 void FloatingTimerInputController::close() {
     // Deleted later: Return and Escape close the panel from inside the field's own key handler.
     if (openPanel) {
+        KeyboardFocus::handOver(quint32(openPanel->winId()), focusBefore);
         openPanel->hide();
         openPanel->deleteLater();
     }
@@ -145,7 +147,9 @@ void FloatingTimerInputController::open() {
     field = input;
     refusal = reason;
     ScreenKeeper::watch(window);
-    // We take the keyboard so that typing reaches the field at once, whichever window had it before.
+    // We take the keyboard so that typing reaches the field at once, whichever window had it before, and
+    // give it back to that window as the panel closes.
+    focusBefore = KeyboardFocus::holder();
     window->show();
     window->raise();
     window->activateWindow();

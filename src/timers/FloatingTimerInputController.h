@@ -54,6 +54,8 @@ private:
     QPointer<QWidget> openPanel;
     QPointer<TimerInputField> field;
     QPointer<QLabel> refusal;
+    // The X window that had the keyboard before the panel opened.
+    quint32 focusBefore = 0;
     bool isOpen = false;
     static inline int openPanels = 0;
 };

@@ -1,4 +1,5 @@
 #include "e2e/E2eFixture.h"
+#include "e2e/TestWindow.h"
 #include "platform/common/UserDefaults.h"
 
 #include <QDir>
@@ -1289,6 +1290,34 @@ TEST_P(TimerPanelUnderWindowManager, OpensBesideThePointerAtEachCornerOfEachMoni
         for (const QPoint corner :
              {monitor.topLeft(), monitor.topRight(), monitor.bottomLeft(), monitor.bottomRight()})
             EXPECT_TRUE(opensAt(corner, size, monitor));
+}
+
+// The panel takes the keys while it is open and gives them back to the window that had them once it closes:
+// a window no window manager handles leaves the keys with no window as it closes, under most window managers
+// and without one.
+TEST_P(TimerPanelUnderWindowManager, TakesTheKeysAndGivesThemBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const TestWindow other("other", "Other");
+    // Managed a moment after it shows under some window managers; given the keys by the test without one.
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] {
+            if (manager == "none")
+                X11Probe::xdotool({"search", "--name", "^Other$", "windowfocus"});
+            else
+                probe.activate("Other");
+            return probe.hasInputFocus("Other");
+        },
+        5000));
+    for (const QPoint pointer : {QPoint(400, 300), QPoint(3000, 1000)}) {
+        X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
+        X11Probe::xdotool({"key", "super+shift+t"});
+        EXPECT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus(timerTitle); }))
+            << "focus on '" << probe.focusedWindowTitle().toStdString() << "'";
+        X11Probe::xdotool({"key", "Escape"});
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); }));
+        EXPECT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus("Other"); }))
+            << "focus on '" << probe.focusedWindowTitle().toStdString() << "'";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelUnderWindowManager,
