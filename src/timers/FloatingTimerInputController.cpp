@@ -100,9 +100,9 @@ void FloatingTimerInputController::close() {
 
 void FloatingTimerInputController::open() {
     // An editable window, so that the field takes paste from the keyboard with any modifier held. No window
-    // manager places it: each had rules of its own for a window like this (i3 framed it with a title bar
-    // and put it on the output it had focused, fluxbox chose a place of its own near a monitor's top), so
-    // that it stood off its monitor or away from the pointer. Its place beside the pointer is ours alone.
+    // manager places or frames it: each has rules of its own for a window like this (i3 put it on the output
+    // it had focused, fluxbox in a corner when it was asked for a place at a monitor's top), which took it
+    // away from the pointer. Its place beside the pointer is ours alone.
     auto* window = new EditableWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                                    Qt::X11BypassWindowManagerHint);
     FrameAccessibility::tellAsFrame(window);

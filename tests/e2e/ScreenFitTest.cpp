@@ -1281,9 +1281,9 @@ TEST_P(TimerPanelUnderWindowManager, OpensAtItsOwnSizeOnEachMonitor) {
     EXPECT_TRUE(opensAt({2140, 400}, {400, 80}, right));
 }
 
-// At each corner of each monitor as well: i3 framed the panel with a title bar and put it that much lower,
-// which cut its field at a bottom corner; fluxbox put it in the monitor's top-left corner when it was asked
-// for a place at the monitor's top.
+// At each corner of each monitor as well: i3 put the panel on the monitor it had focused, and fluxbox in the
+// left monitor's top-left corner when it was asked for a place at a monitor's top; with the pointer in the
+// last column or row of the monitor at 200 %, the panel opened on the other monitor.
 TEST_P(TimerPanelUnderWindowManager, OpensBesideThePointerAtEachCornerOfEachMonitor) {
     ASSERT_NO_FATAL_FAILURE(start());
     for (const auto& [monitor, size] : {std::pair(left, QSize(200, 40)), std::pair(right, QSize(400, 80))})
