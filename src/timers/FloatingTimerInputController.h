@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
+#include <QtGlobal>
 #include <functional>
 
 class QLabel;
