@@ -1320,6 +1320,20 @@ TEST_P(TimerPanelUnderWindowManager, TakesTheKeysAndGivesThemBack) {
     }
 }
 
+// Chosen from the tray menu (Timers, Custom…) the panel takes the keys too, once the menu has let them go.
+TEST_P(TimerPanelUnderWindowManager, TakesTheKeysWhenChosenFromTheTrayMenu) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return TrayHost::quillmereIcon(probe).has_value(); }, 5000));
+    // Hide, Clear, Center, Timers; into the submenu, past its five presets.
+    ASSERT_TRUE(TrayHost::chooseUntil(
+        probe, {"Down", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Down", "Down", "Return"},
+        [&] { return probe.shownWindow(timerTitle).has_value(); }));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus(timerTitle); }))
+        << "focus on '" << probe.focusedWindowTitle().toStdString() << "'";
+    X11Probe::xdotool({"key", "Escape"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelUnderWindowManager,
                          ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3", "none"),
                          nameOfManager);
