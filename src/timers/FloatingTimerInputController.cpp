@@ -3,6 +3,7 @@
 #include "platform/common/NotificationCenter.h"
 #include "platform/common/RefusedEntry.h"
 #include "platform/common/Screens.h"
+#include "platform/x11/KeyboardFocus.h"
 #include "services/AnalyticsEvents.h"
 #include "services/QMAnalytics.h"
 #include "timers/ParseDuration.h"
@@ -15,8 +16,11 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QPoint>
+#include <QPointF>
 #include <QTimer>
 #include <QWidget>
+#include <QtMath>
 
 namespace {
 
@@ -53,7 +57,12 @@ FloatingTimerInputController& FloatingTimerInputController::shared() {
         [](const QString& event, const QVariantMap& properties) {
             QMAnalytics::shared().capture(event, properties);
         },
-        [] { return Screens::pointerInQtCoordinates().toPoint(); });
+        [] {
+            // The unit that holds the pointer's pixel: rounded, the last pixel of a scaled monitor would lie
+            // past its edge, on no screen.
+            const QPointF pointer = Screens::pointerInQtCoordinates();
+            return QPoint(qFloor(pointer.x()), qFloor(pointer.y()));
+        });
     return *controller;
 }
 
@@ -79,6 +88,7 @@ void FloatingTimerInputController::commit(const QString& text) {
 void FloatingTimerInputController::close() {
     // Deleted later: Return and Escape close the panel from inside the field's own key handler.
     if (openPanel) {
+        KeyboardFocus::handOver(quint32(openPanel->winId()), focusBefore);
         openPanel->hide();
         openPanel->deleteLater();
     }
@@ -89,8 +99,12 @@ void FloatingTimerInputController::close() {
 }
 
 void FloatingTimerInputController::open() {
-    // An editable window, so that the field takes paste from the keyboard with any modifier held.
-    auto* window = new EditableWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // An editable window, so that the field takes paste from the keyboard with any modifier held. No window
+    // manager places or frames it: each has rules of its own for a window like this (i3 put it on the output
+    // it had focused, fluxbox in a corner when it was asked for a place at a monitor's top), which took it
+    // away from the pointer. Its place beside the pointer is ours alone.
+    auto* window = new EditableWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                                   Qt::X11BypassWindowManagerHint);
     FrameAccessibility::tellAsFrame(window);
     window->setObjectName(QStringLiteral("FloatingTimerInputPanel"));
     // A window manager may close the panel itself; it must then count as closed, or the next toggle
@@ -133,7 +147,9 @@ void FloatingTimerInputController::open() {
     field = input;
     refusal = reason;
     ScreenKeeper::watch(window);
-    // We take the keyboard so that typing reaches the field at once, whichever window had it before.
+    // We take the keyboard so that typing reaches the field at once, whichever window had it before, and
+    // give it back to that window as the panel closes.
+    focusBefore = KeyboardFocus::holder();
     window->show();
     window->raise();
     window->activateWindow();

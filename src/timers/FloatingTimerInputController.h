@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
+#include <QtGlobal>
 #include <functional>
 
 class QLabel;
@@ -54,6 +55,8 @@ private:
     QPointer<QWidget> openPanel;
     QPointer<TimerInputField> field;
     QPointer<QLabel> refusal;
+    // The X window that had the keyboard before the panel opened.
+    quint32 focusBefore = 0;
     bool isOpen = false;
     static inline int openPanels = 0;
 };

@@ -1,4 +1,5 @@
 #include "e2e/E2eFixture.h"
+#include "e2e/TestWindow.h"
 #include "platform/common/UserDefaults.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -661,7 +663,7 @@ protected:
     void SetUp() override {
         FittingWindows::SetUp();
         if (IsSkipped()) return;
-        if (QStandardPaths::findExecutable(manager).isEmpty())
+        if (manager != "none" && QStandardPaths::findExecutable(manager).isEmpty())
             GTEST_SKIP() << manager.toStdString() << " is not installed (scripts/install-deps)";
         env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
         const QSize size = right.size();
@@ -677,7 +679,7 @@ protected:
         ASSERT_TRUE(xrandr({"--setmonitor", "Right", rightMode, withOutputs ? "DUMMY1" : "none"}));
         // The tray first: fluxbox has a tray of its own, which takes the icons unless one is there already.
         ASSERT_TRUE(trayHost.start(probe));
-        ASSERT_TRUE(startWindowManager(manager));
+        if (manager != "none") ASSERT_TRUE(startWindowManager(manager));
         Settings settings;
         settings.hasCompletedOnboarding = true;
         ASSERT_TRUE(stored.write(settings));
@@ -1206,18 +1208,26 @@ protected:
     }
 
     // Opens the duration panel with the pointer there and waits until it has that size in X pixels and lies,
-    // with whatever frame the window manager gives it, wholly on that monitor; then closes it with Escape.
+    // with whatever frame the window manager gives it, wholly on that monitor and beside the pointer, and
+    // still does once it has settled; then closes it with Escape.
     ::testing::AssertionResult opensAt(QPoint pointer, QSize size, const QRect& on) const {
         X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
+        if (!X11Probe::waitFor([&] { return probe.pointer() == pointer; }))
+            return ::testing::AssertionFailure()
+                   << "the pointer never came to " << pointer.x() << "," << pointer.y();
         X11Probe::xdotool({"key", "super+shift+t"});
         if (!X11Probe::waitFor([&] { return probe.shownWindow(timerTitle).has_value(); }))
             return ::testing::AssertionFailure() << "no panel at " << pointer.x() << "," << pointer.y();
+        // 16 of the panel's units right of the pointer and 8 above it, unless the monitor's edge is nearer.
+        const int beside = 24 * size.width() / 200;
         std::optional<QRect> panel, frame;
-        const bool opened = X11Probe::waitFor([&] {
+        const auto placed = [&] {
             panel = probe.shownWindow(timerTitle);
             frame = probe.framedWindow(timerTitle);
-            return panel && frame && panel->size() == size && on.contains(*frame);
-        });
+            return panel && frame && panel->size() == size && on.contains(*frame) &&
+                   distance(pointer, *frame) <= beside;
+        };
+        const bool opened = X11Probe::waitFor(placed) && probe.settledWindow(timerTitle) && placed();
         X11Probe::xdotool({"key", "Escape"});
         const bool closed = X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); });
         if (opened && closed) return ::testing::AssertionSuccess();
@@ -1233,6 +1243,13 @@ protected:
         return ::testing::AssertionFailure()
                << "pointer at " << pointer.x() << "," << pointer.y() << ": panel " << text(panel)
                << ", framed " << text(frame) << (closed ? "" : ", not closed");
+    }
+
+    // How far the point lies outside the rectangle, along the farther axis.
+    static int distance(QPoint point, const QRect& rect) {
+        const int across = std::max({rect.left() - point.x(), 0, point.x() - rect.right()});
+        const int down = std::max({rect.top() - point.y(), 0, point.y() - rect.bottom()});
+        return std::max(across, down);
     }
 
     const QString timerTitle = QStringLiteral("Quillmere Timer");
@@ -1264,8 +1281,62 @@ TEST_P(TimerPanelUnderWindowManager, OpensAtItsOwnSizeOnEachMonitor) {
     EXPECT_TRUE(opensAt({2140, 400}, {400, 80}, right));
 }
 
+// At each corner of each monitor as well: i3 put the panel on the monitor it had focused, and fluxbox in the
+// left monitor's top-left corner when it was asked for a place at a monitor's top; with the pointer in the
+// last column or row of the monitor at 200 %, the panel opened on the other monitor.
+TEST_P(TimerPanelUnderWindowManager, OpensBesideThePointerAtEachCornerOfEachMonitor) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (const auto& [monitor, size] : {std::pair(left, QSize(200, 40)), std::pair(right, QSize(400, 80))})
+        for (const QPoint corner :
+             {monitor.topLeft(), monitor.topRight(), monitor.bottomLeft(), monitor.bottomRight()})
+            EXPECT_TRUE(opensAt(corner, size, monitor));
+}
+
+// The panel takes the keys while it is open and gives them back to the window that had them once it closes:
+// a window no window manager handles leaves the keys with no window as it closes, under most window managers
+// and without one.
+TEST_P(TimerPanelUnderWindowManager, TakesTheKeysAndGivesThemBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const TestWindow other("other", "Other");
+    // Managed a moment after it shows under some window managers; given the keys by the test without one.
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] {
+            if (manager == "none")
+                X11Probe::xdotool({"search", "--name", "^Other$", "windowfocus"});
+            else
+                probe.activate("Other");
+            return probe.hasInputFocus("Other");
+        },
+        5000));
+    for (const QPoint pointer : {QPoint(400, 300), QPoint(3000, 1000)}) {
+        X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
+        X11Probe::xdotool({"key", "super+shift+t"});
+        EXPECT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus(timerTitle); }))
+            << "focus on '" << probe.focusedWindowTitle().toStdString() << "'";
+        X11Probe::xdotool({"key", "Escape"});
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); }));
+        EXPECT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus("Other"); }))
+            << "focus on '" << probe.focusedWindowTitle().toStdString() << "'";
+    }
+}
+
+// Chosen from the tray menu (Timers, Custom…) the panel takes the keys too, once the menu has let them go.
+TEST_P(TimerPanelUnderWindowManager, TakesTheKeysWhenChosenFromTheTrayMenu) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return TrayHost::quillmereIcon(probe).has_value(); }, 5000));
+    // Hide, Clear, Center, Timers; into the submenu, past its five presets.
+    ASSERT_TRUE(TrayHost::chooseUntil(
+        probe, {"Down", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Down", "Down", "Return"},
+        [&] { return probe.shownWindow(timerTitle).has_value(); }));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus(timerTitle); }))
+        << "focus on '" << probe.focusedWindowTitle().toStdString() << "'";
+    X11Probe::xdotool({"key", "Escape"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelUnderWindowManager,
-                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4"), nameOfManager);
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3", "none"),
+                         nameOfManager);
 
 // Opened at each corner of the monitor of 150 %, the panel is moved onto it up to its very last pixel, and
 // no further.
