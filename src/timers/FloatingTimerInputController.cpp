@@ -107,15 +107,15 @@ void FloatingTimerInputController::open() {
                                                    Qt::X11BypassWindowManagerHint);
     FrameAccessibility::tellAsFrame(window);
     window->setObjectName(QStringLiteral("FloatingTimerInputPanel"));
-    // A window manager may close the panel itself; it must then count as closed, or the next toggle
-    // would only dismiss an invisible panel.
+    // Another program may close the panel (any X client can destroy a window); it must then count as closed,
+    // or the next toggle would only dismiss an invisible panel.
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Quillmere Timer"));
     window->setAutoFillBackground(true);
     window->setGeometry(panelFrame(pointer()));
     // Without size limits fluxbox makes the panel 65535 pixels square (Qt then sends it a base size of -1).
     window->setFixedSize(panelSize);
-    // Closed by the window manager rather than by us: no longer open either.
+    // Closed by another program rather than by us: no longer open either.
     connect(window, &QObject::destroyed, this, [this] {
         if (!openPanel) setOpen(false);
     });
