@@ -113,7 +113,7 @@ void FloatingTimerInputController::open() {
     window->setWindowTitle(QStringLiteral("Quillmere Timer"));
     window->setAutoFillBackground(true);
     window->setGeometry(panelFrame(pointer()));
-    // Without size limits fluxbox makes the panel 65535 pixels square (Qt then sends it a base size of -1).
+    // Only a refused duration changes its size (showRefusal).
     window->setFixedSize(panelSize);
     // Closed by another program rather than by us: no longer open either.
     connect(window, &QObject::destroyed, this, [this] {
