@@ -44,8 +44,9 @@ QPoint DialogPlacement::centre() const {
 // The window is placed as Qt maps it, when it has taken its size (a message box chooses it in its own show
 // event, after the widget's): the place then goes to the window manager with the first size hints. Openbox
 // may still place the window itself as it takes it, and Qt then takes the window onto that place's monitor,
-// keeping its pixels, which on a monitor of another scale is another size: until it stands where it was put,
-// at its own size, it is put back there, a few times at most. Then it is handed over.
+// keeping its pixels, which on a monitor of another scale is another size: until it is seen, while it stands
+// elsewhere or at another size, it is put back, a few times at most. Once seen, it is handed over: where it
+// stands then is the user's or the window manager's.
 bool DialogPlacement::eventFilter(QObject* watched, QEvent* event) {
     QWindow* handle = window->windowHandle();
     if (!handle) return false;
@@ -59,12 +60,10 @@ bool DialogPlacement::eventFilter(QObject* watched, QEvent* event) {
         putInPlace();
     } else if (own.isEmpty() || putting) {
         return false;
-    } else if (watched == window && (type == QEvent::Move || type == QEvent::Resize) && !standsAsked()) {
-        if (putBacks-- > 0)
-            putInPlace();
-        else
-            handOver();
-    } else if (watched == handle && type == QEvent::Expose && handle->isExposed() && standsAsked()) {
+    } else if (watched == window && (type == QEvent::Move || type == QEvent::Resize) &&
+               !handle->isExposed() && !standsAsked() && putBacks-- > 0) {
+        putInPlace();
+    } else if (watched == handle && type == QEvent::Expose && handle->isExposed()) {
         handOver();
     }
     return false;

@@ -12,7 +12,7 @@ class QWidget;
 // over the window it was asked from while that shows, else on the pointer's monitor, in that monitor's
 // scale and at that place from its first frame. Left alone, Qt makes such a window on the first monitor,
 // in its scale, and leaves its place to the window manager, which may put it in that monitor's corner.
-// Until the window stands there, shown, its place and size are this placement's alone; then it goes to a
+// Until the window is shown there, its place and size are this placement's alone; then it goes to a
 // ScreenKeeper, and stays where the user or the window manager puts it.
 class DialogPlacement : public QObject {
     Q_OBJECT

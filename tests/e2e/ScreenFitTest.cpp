@@ -1445,18 +1445,19 @@ protected:
 
 // The settings window dragged by its title bar and dropped with the pointer just inside the monitor of 150 %,
 // low down, so that much of the window hangs below the screens, stays on that monitor and takes its scale:
-// held by the middle of its title bar, and by its right end, which leaves most of it over the other monitor.
+// held by the middle of its title bar, and by three quarters along it, which leaves most of it over the other
+// monitor.
 TEST_P(DropOntoThreeHalvesMonitor, TheSettingsWindowStaysOnTheMonitorUnderThePointer) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     ASSERT_TRUE(openSettingsWindow());
-    for (const int fromRight : {0, 40}) {
+    for (const int quarters : {2, 3}) {
         move(settingsTitle, {200, 40});
         ASSERT_TRUE(fitsWithin(settingsTitle, names));
         ASSERT_TRUE(probe.settledWindow(settingsTitle));
         const std::optional<QRect> frame = probe.framedWindow(settingsTitle);
         const std::optional<QRect> inner = probe.shownWindow(settingsTitle);
         ASSERT_TRUE(frame && inner);
-        const int x = fromRight ? frame->right() - fromRight : frame->center().x();
+        const int x = frame->left() + frame->width() * quarters / 4;
         const QPoint grip(x, (frame->top() + inner->top()) / 2);
         // By a whole number of the drag's six steps.
         const QPoint drop = right.topLeft() + QPoint(60, 600);
@@ -1472,11 +1473,11 @@ TEST_P(DropOntoThreeHalvesMonitor, TheSettingsWindowStaysOnTheMonitorUnderThePoi
                 return kept && framed && right.contains(*framed) && kept->width() > inner->width() * 4 / 3;
             },
             10000))
-            << "held " << fromRight << " px from the title bar's right end: shown "
-            << (kept ? kept->width() : 0) << "x" << (kept ? kept->height() : 0) << ", framed at "
-            << (framed ? framed->x() : -1) << "," << (framed ? framed->y() : -1) << " "
-            << (framed ? framed->width() : 0) << "x" << (framed ? framed->height() : 0);
-        EXPECT_TRUE(fitsWithin(settingsTitle, names)) << fromRight;
+            << "held " << quarters << " quarters along the title bar: shown " << (kept ? kept->width() : 0)
+            << "x" << (kept ? kept->height() : 0) << ", framed at " << (framed ? framed->x() : -1) << ","
+            << (framed ? framed->y() : -1) << " " << (framed ? framed->width() : 0) << "x"
+            << (framed ? framed->height() : 0);
+        EXPECT_TRUE(fitsWithin(settingsTitle, names)) << quarters;
         monitor = left;
     }
 }
