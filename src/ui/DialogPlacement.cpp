@@ -1,13 +1,17 @@
 #include "ui/DialogPlacement.h"
 
 #include "platform/common/Screens.h"
+#include "ui/ScreenKeeper.h"
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QRect>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <optional>
 
 DialogPlacement::DialogPlacement(QWidget* window, QWidget* from)
     : QObject(window)
@@ -19,10 +23,16 @@ DialogPlacement::DialogPlacement(QWidget* window, QWidget* from)
 void DialogPlacement::place(QWidget* window, QWidget* from) {
     auto* placement = new DialogPlacement(window, from);
     // Qt makes the window on its screen as it is shown, before it says so: the screen and a place on it are
-    // set now (a place of ours also keeps a dialog from choosing its own).
+    // set now. A place given to the widget is its frame's, so Qt asks the window manager to put the frame
+    // there (north-west gravity) from then on: i3 puts a frame where a window asks to stand, whatever it
+    // says.
     const QPoint middle = placement->centre();
     if (QScreen* screen = QGuiApplication::screenAt(middle)) window->setScreen(screen);
     window->move(middle);
+}
+
+bool DialogPlacement::placing(const QWidget* window) {
+    return window->findChild<DialogPlacement*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
 }
 
 QPoint DialogPlacement::centre() const {
@@ -32,23 +42,29 @@ QPoint DialogPlacement::centre() const {
 }
 
 // The window is placed as Qt maps it, when it has taken its size (a message box chooses it in its own show
-// event, after the widget's): the place then goes to the window manager with the first size hints, in one
-// request (openbox answers each place asked before it has taken the window, one after another, and has been
-// seen to keep an earlier one). Openbox may still place the window itself, and on a monitor of another scale
-// Qt may take it onto the first monitor, as it is mapped: until the window is seen, it is put back a few
-// times at most. Once seen, where it stands is the user's or the window manager's.
+// event, after the widget's): the place then goes to the window manager with the first size hints. Openbox
+// may still place the window itself as it takes it, and Qt then takes the window onto that place's monitor,
+// keeping its pixels, which on a monitor of another scale is another size: until it is seen, while it stands
+// elsewhere or at another size, it is put back, a few times at most. Once seen, it is handed over: where it
+// stands then is the user's or the window manager's.
 bool DialogPlacement::eventFilter(QObject* watched, QEvent* event) {
     QWindow* handle = window->windowHandle();
     if (!handle) return false;
-    const bool shown = event->type() == QEvent::Show && !event->spontaneous();
+    const QEvent::Type type = event->type();
+    const bool shown = type == QEvent::Show && !event->spontaneous();
     if (watched == window && shown) {
         handle->installEventFilter(this);
     } else if (watched == handle && shown) {
+        own = window->size();
         putBacks = maximumPutBacks;
         putInPlace();
-    } else if (watched == window && event->type() == QEvent::Move && !handle->isExposed() &&
-               (window->geometry().topLeft() - asked).manhattanLength() > 2 && putBacks-- > 0) {
+    } else if (own.isEmpty() || putting) {
+        return false;
+    } else if (watched == window && (type == QEvent::Move || type == QEvent::Resize) &&
+               !handle->isExposed() && !standsAsked() && putBacks-- > 0) {
         putInPlace();
+    } else if (watched == handle && type == QEvent::Expose && handle->isExposed()) {
+        handOver();
     }
     return false;
 }
@@ -63,23 +79,36 @@ QMargins DialogPlacement::expectedFrame() const {
     return own.left() >= 0 && own.top() >= 0 && own.right() >= 0 && own.bottom() >= 0 ? own : QMargins();
 }
 
-// The window's size in the units of the screen holding that point: as it is mapped, Qt may hold the window
-// on another monitor for a moment, in that monitor's units.
-QSize DialogPlacement::sizeAt(QPoint point) const {
-    const QScreen* screen = QGuiApplication::screenAt(point);
-    if (!screen) return window->size();
-    return (QSizeF(window->size()) * window->devicePixelRatioF() / screen->devicePixelRatio()).toSize();
+bool DialogPlacement::standsAsked() const {
+    const QScreen* screen = QGuiApplication::screenAt(centre());
+    return (window->geometry().topLeft() - asked).manhattanLength() <= 2 && window->size() == own &&
+           (!screen || window->windowHandle()->screen() == screen);
 }
 
+// On the monitor of the place first, so that the size is taken in its units. A move to where the widget
+// already stands would reach neither the window nor the window manager, which then places the window itself:
+// the place goes to the window.
 void DialogPlacement::putInPlace() {
+    const QScopedValueRollback<bool> guard(putting, true);
+    QWindow* handle = window->windowHandle();
     const QPoint middle = centre();
+    if (QScreen* screen = QGuiApplication::screenAt(middle); screen && screen != handle->screen())
+        handle->setScreen(screen);
     const QMargins frameMargins = expectedFrame();
-    QRect frame(QPoint(), sizeAt(middle).grownBy(frameMargins));
+    QRect frame(QPoint(), own.grownBy(frameMargins));
     frame.moveCenter(middle);
-    const QPoint at = WindowPlacement::onScreenAt(frame, middle, Screens::all()).topLeft() +
-                      QPoint(frameMargins.left(), frameMargins.top());
-    // Where the window itself stands: a move to where the widget already stands reaches neither the window
-    // nor the window manager, which then places the window itself.
-    asked = at;
-    window->windowHandle()->setPosition(at);
+    const QPoint corner = WindowPlacement::onScreenAt(frame, middle, Screens::all()).topLeft();
+    asked = corner + QPoint(frameMargins.left(), frameMargins.top());
+    if (handle->size() != own) handle->resize(own);
+    handle->setFramePosition(corner);
+}
+
+// Once only: the window keeps no placement after.
+void DialogPlacement::handOver() {
+    window->removeEventFilter(this);
+    if (QWindow* handle = window->windowHandle()) handle->removeEventFilter(this);
+    own = QSize();
+    setParent(nullptr);
+    deleteLater();
+    ScreenKeeper::watch(window);
 }

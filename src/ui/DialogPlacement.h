@@ -12,12 +12,15 @@ class QWidget;
 // over the window it was asked from while that shows, else on the pointer's monitor, in that monitor's
 // scale and at that place from its first frame. Left alone, Qt makes such a window on the first monitor,
 // in its scale, and leaves its place to the window manager, which may put it in that monitor's corner.
-// Once shown, the window stays where the user or the window manager puts it.
+// Until the window is shown there, its place and size are this placement's alone; then it goes to a
+// ScreenKeeper, and stays where the user or the window manager puts it.
 class DialogPlacement : public QObject {
     Q_OBJECT
 public:
     // Before the window is first shown; from may be null.
     static void place(QWidget* window, QWidget* from);
+    // The window is being placed still: nothing else is to move or size it.
+    static bool placing(const QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -26,13 +29,18 @@ private:
     DialogPlacement(QWidget* window, QWidget* from);
     QPoint centre() const;
     QMargins expectedFrame() const;
-    QSize sizeAt(QPoint point) const;
+    bool standsAsked() const;
     void putInPlace();
+    void handOver();
 
     QWidget* window;
     QPointer<QWidget> from;
-    static constexpr int maximumPutBacks = 3;
+    static constexpr int maximumPutBacks = 5;
     int putBacks = 0;
+    // While putting: the moves and resizes that causes are the placement's own.
+    bool putting = false;
+    // The window's own size as it is shown, in Qt's units.
+    QSize own;
     // Where the window itself was put last.
     QPoint asked;
 };

@@ -1,5 +1,6 @@
 #include "ui/KeptWindows.h"
 
+#include "ui/DialogPlacement.h"
 #include "ui/ScreenKeeper.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ bool KeptWindows::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !widget->isWindow() || widget->windowFlags() & Qt::FramelessWindowHint) return false;
     const Qt::WindowType type = widget->windowType();
-    if (type == Qt::Window || type == Qt::Dialog) ScreenKeeper::watch(widget);
+    // A window being placed goes to its keeper once it stands in place.
+    if ((type == Qt::Window || type == Qt::Dialog) && !DialogPlacement::placing(widget))
+        ScreenKeeper::watch(widget);
     return false;
 }

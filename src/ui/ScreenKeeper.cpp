@@ -1,6 +1,7 @@
 #include "ui/ScreenKeeper.h"
 
 #include "platform/x11/FrameWatch.h"
+#include "platform/x11/Pointer.h"
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
@@ -31,19 +32,28 @@ ScreenKeeper::ScreenKeeper(QWidget* window)
 
 ScreenKeeper* ScreenKeeper::watch(QWidget* window) {
     if (auto* keeper = window->findChild<ScreenKeeper*>(QString(), Qt::FindDirectChildrenOnly)) return keeper;
-    return new ScreenKeeper(window);
+    auto* keeper = new ScreenKeeper(window);
+    // A window handed over once shown is taken as it stands.
+    if (window->isVisible()) keeper->shown();
+    return keeper;
+}
+
+void ScreenKeeper::shown() {
+    scale = window->devicePixelRatioF();
+    watchFrame();
+    framed = window->frameGeometry() != window->geometry();
+    if (framed) keepFramed();
 }
 
 bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window) return false;
     switch (event->type()) {
     case QEvent::Show:
-        scale = window->devicePixelRatioF();
-        watchFrame();
-        framed = window->frameGeometry() != window->geometry();
-        if (framed) keepFramed();
+        shown();
         break;
     case QEvent::Move:
+        held = heldByTitleBar();
+        [[fallthrough]];
     case QEvent::Resize:
         if (!framed && window->frameGeometry() != window->geometry()) {
             framed = true;
@@ -115,11 +125,33 @@ void ScreenKeeper::keepReframed() {
     const QRect around = inner.marginsAdded(frameBefore - roundingSlack());
     const QRect atCorner =
         around.translated(frameBefore.left() - frame.left(), frameBefore.top() - frame.top());
-    const WindowPlacement::Desktop desktop = WindowPlacement::Desktop::now();
+    const WindowPlacement::Desktop desktop = desktopNow();
     const bool was = liesOnScreen(around, desktop) || liesOnScreen(atCorner, desktop);
     if (was && !liesOnScreen(inner.marginsAdded(frame + roundingSlack()), desktop) && !settled.isActive() &&
         window->isVisible())
         fit();
+}
+
+// The pointer on the window's title bar as the window moves, in X pixels: the user drags the window by it,
+// and drops it where the pointer is at the last move. Asked of the X server: during a window manager's drag
+// Qt may hold another place for the window, in another monitor's units.
+std::optional<QPoint> ScreenKeeper::heldByTitleBar() const {
+    QWindow* handle = window->windowHandle();
+    const FrameWatch* watch = handle && window->isVisible() ? FrameWatch::watch(handle) : nullptr;
+    const std::optional<QPoint> origin = watch ? watch->origin() : std::nullopt;
+    const std::optional<QMargins> around = watch ? watch->frame() : std::nullopt;
+    if (!origin || !around || around->top() <= 0) return std::nullopt;
+    const int width = qRound(window->width() * window->devicePixelRatioF());
+    const QRect bar(origin->x() - around->left(), origin->y() - around->top(),
+                    around->left() + width + around->right(), around->top());
+    const QPoint pointer = Pointer::location();
+    return bar.contains(pointer) ? std::optional(pointer) : std::nullopt;
+}
+
+WindowPlacement::Desktop ScreenKeeper::desktopNow() const {
+    WindowPlacement::Desktop desktop = WindowPlacement::Desktop::now();
+    desktop.held = held;
+    return desktop;
 }
 
 // Wholly on the available area of a screen.
@@ -197,7 +229,7 @@ void ScreenKeeper::confirmKept() {
     if ((inner.topLeft() - window->geometry().topLeft()).manhattanLength() <= 2) return;
     const QMargins room = frameNow() + roundingSlack();
     const QRect outer = inner.marginsAdded(room);
-    const QRect placed = WindowPlacement::onScreen(outer, WindowPlacement::Desktop::now());
+    const QRect placed = WindowPlacement::onScreen(outer, desktopNow());
     if (placed == outer) return;
     // Qt is told first where the window stands: it sends no move to the place it thinks the window has.
     handle->setPosition(inner.topLeft());
@@ -224,7 +256,7 @@ void ScreenKeeper::takeOwnSize(QSize left) {
 void ScreenKeeper::fit() {
     const Limits now{window->size(), window->minimumSize(), window->maximumSize()};
     const QPoint was = window->pos();
-    WindowPlacement::bringOnScreen(window);
+    WindowPlacement::bringOnScreen(window, desktopNow());
     if ((window->pos() != was || window->size() != now.size) && !confirm.isActive()) confirmSoon();
     if (window->size() == now.size) return;
     // A window cut again keeps what it had before the first cut.

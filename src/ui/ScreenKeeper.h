@@ -4,6 +4,7 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QTimer>
@@ -25,7 +26,8 @@ class QWidget;
 class ScreenKeeper : public QObject {
     Q_OBJECT
 public:
-    // Watches the window from now on; once per window, later calls return the same keeper.
+    // Watches the window from now on, as it stands when already shown; once per window, later calls return
+    // the same keeper.
     static ScreenKeeper* watch(QWidget* window);
 
 signals:
@@ -55,12 +57,16 @@ private:
     };
 
     explicit ScreenKeeper(QWidget* window);
+    // As the window is shown, or taken over once shown.
+    void shown();
     void screenChanged();
     void watchScreen(QScreen* screen);
     void roomChanged();
     void watchFrame();
     void frameChanged();
     void keepReframed();
+    std::optional<QPoint> heldByTitleBar() const;
+    WindowPlacement::Desktop desktopNow() const;
     static bool liesOnScreen(const QRect& outer, const WindowPlacement::Desktop& desktop);
     QMargins roundingSlack() const;
     QMargins frameNow() const;
@@ -95,4 +101,6 @@ private:
     // The screen whose room is watched, and whether that room changed since the window was last kept.
     QPointer<QScreen> screen;
     bool roomChangedSinceKept = false;
+    // Where the pointer held the window by its title bar at its last move, in X pixels; none when it did not.
+    std::optional<QPoint> held;
 };

@@ -90,6 +90,11 @@ QPoint positionFor(const QRect& geometry, const QWidget* window) {
 } // namespace
 
 QRect WindowPlacement::onScreen(const QRect& frame, const Desktop& desktop) {
+    const auto holding =
+        std::find_if(desktop.screens.begin(), desktop.screens.end(), [&](const ScreenInfo& screen) {
+            return desktop.held && screen.pixelFrame().contains(*desktop.held);
+        });
+    if (holding != desktop.screens.end()) return keptIn(frame, holding->visibleFrame);
     const ScreenInfo* best = nullptr;
     qint64 bestOverlap = 0;
     for (const ScreenInfo& screen : desktop.screens) {
@@ -132,9 +137,9 @@ void WindowPlacement::recordMove(QWidget* window, QPoint to) {
     window->setProperty(broughtKey, QVariant::fromValue(Move{from, to}));
 }
 
-void WindowPlacement::bringOnScreen(QWidget* window) {
+void WindowPlacement::bringOnScreen(QWidget* window, const Desktop& desktop) {
     const QRect frame = frameAround(window->geometry(), window);
-    const QRect placed = onScreen(frame, Desktop::now());
+    const QRect placed = onScreen(frame, desktop);
     if (placed == frame) return;
     const QRect geometry = withinFrame(placed, window);
     recordMove(window, frameCorner(geometry, window));

@@ -25,6 +25,9 @@ public:
         // None: asked of the X server only when a frame lies on no screen, which is rare, so that the
         // steps of an animated resize do not each ask where the pointer is.
         std::optional<QPoint> pointer;
+        // Where the user holds the window, or dropped it, by its title bar (in X pixels): the screen under
+        // that point takes the window, however much of it hangs over another.
+        std::optional<QPoint> held;
         // The screens as they are now, and the pointer when it is needed.
         static Desktop now();
     };
@@ -39,10 +42,11 @@ public:
     // The frame kept in the available area of the screen holding the point (in Qt's coordinates), else
     // of the first screen: for a window placed at the pointer.
     static QRect onScreenAt(const QRect& frame, QPoint point, const QList<ScreenInfo>& screens);
-    // The frame kept in the available area of the screen it overlaps most, else of the pointer's screen.
+    // The frame kept in the available area of the screen it is held on, else of the one it overlaps most,
+    // else of the pointer's screen.
     static QRect onScreen(const QRect& frame, const Desktop& desktop);
     // Moves the window, and shrinks it when it is larger, so that its frame lies wholly on a screen.
-    static void bringOnScreen(QWidget* window);
+    static void bringOnScreen(QWidget* window, const Desktop& desktop = Desktop::now());
     // Takes a frame the window manager announced for the window (in Qt's units) into the room its later
     // resizes ask for: Qt reads the frame again only once the window has moved or been resized after.
     static void tookFrame(const QWidget* window, const QMargins& frame);

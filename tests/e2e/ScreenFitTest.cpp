@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -647,17 +648,20 @@ TEST_F(ThreeMonitors, TheUpdateAnswerOpensCentredOverSettingsAtItsMonitorsScale)
 
 namespace {
 
-// Two monitors side by side, the left one of 1440x900 at 100 % and the right one at 200 % through Qt's own
-// variable, as some desktops set it; under openbox unless another window manager is named. Xvfb has one
-// output, which the left monitor takes, and the right one has none. xfwm4 learns the monitors from GTK,
-// which leaves out a monitor without an output, so under xfwm4 each monitor has an output of Xorg's.
+// Two monitors side by side, the left one of 1440x900 at 100 % (unless another size is given) and the right
+// one at 200 % through Qt's own variable, as some desktops set it; under openbox unless another window
+// manager is named. Xvfb has one output, which the left monitor takes, and the right one has none. xfwm4
+// learns the monitors from GTK, which leaves out a monitor without an output, so under xfwm4 each monitor has
+// an output of Xorg's.
 class MonitorOfAnotherScale : public FittingWindows {
 protected:
     explicit MonitorOfAnotherScale(QSize rightSize = {1920, 1080},
-                                   QString manager = QStringLiteral("openbox"))
-        : FittingWindows({1440 + rightSize.width(), std::max(900, rightSize.height())}, left,
-                         manager == "xfwm4")
-        , right(QPoint(1440, 0), rightSize)
+                                   QString manager = QStringLiteral("openbox"), QSize leftSize = {1440, 900})
+        : FittingWindows(
+              {leftSize.width() + rightSize.width(), std::max(leftSize.height(), rightSize.height())},
+              QRect(QPoint(), leftSize), manager == "xfwm4")
+        , left(QPoint(), leftSize)
+        , right(QPoint(leftSize.width(), 0), rightSize)
         , withOutputs(manager == "xfwm4")
         , manager(std::move(manager)) {}
     void SetUp() override {
@@ -666,23 +670,26 @@ protected:
         if (manager != "none" && QStandardPaths::findExecutable(manager).isEmpty())
             GTEST_SKIP() << manager.toStdString() << " is not installed (scripts/install-deps)";
         env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
-        const QSize size = right.size();
-        // Both monitors of about 96 dots an inch in their own units.
-        const QString rightMode = QStringLiteral("%1/%2x%3/%4+1440+0")
-                                      .arg(size.width())
-                                      .arg(size.width() * 254 / 960)
-                                      .arg(size.height())
-                                      .arg(size.height() * 254 / 960);
         if (withOutputs) ASSERT_TRUE(turnOnOutputs());
-        ASSERT_TRUE(
-            xrandr({"--setmonitor", "Left", "1440/381x900/238+0+0", withOutputs ? "DUMMY0" : "screen"}));
-        ASSERT_TRUE(xrandr({"--setmonitor", "Right", rightMode, withOutputs ? "DUMMY1" : "none"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Left", monitorMode(left), withOutputs ? "DUMMY0" : "screen"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Right", monitorMode(right), withOutputs ? "DUMMY1" : "none"}));
         // The tray first: fluxbox has a tray of its own, which takes the icons unless one is there already.
         ASSERT_TRUE(trayHost.start(probe));
-        if (manager != "none") ASSERT_TRUE(startWindowManager(manager));
+        if (manager != "none") ASSERT_TRUE(startWindowManager(manager, managerArguments));
         Settings settings;
         settings.hasCompletedOnboarding = true;
         ASSERT_TRUE(stored.write(settings));
+    }
+
+    // The monitor's place and size for xrandr, of about 96 dots an inch in its own units.
+    static QString monitorMode(const QRect& monitor) {
+        return QStringLiteral("%1/%2x%3/%4+%5+%6")
+            .arg(monitor.width())
+            .arg(monitor.width() * 254 / 960)
+            .arg(monitor.height())
+            .arg(monitor.height() * 254 / 960)
+            .arg(monitor.x())
+            .arg(monitor.y());
     }
 
     // Xorg's first two outputs show the two monitors' sizes side by side. The driver reports an output
@@ -693,9 +700,11 @@ protected:
         return xrandr(modeLine("LeftMode", left.size())) && xrandr(modeLine("RightMode", size)) &&
                xrandr({"--addmode", "DUMMY0", "LeftMode"}) && xrandr({"--addmode", "DUMMY1", "RightMode"}) &&
                xrandr({"--fb",
-                       QStringLiteral("%1x%2").arg(1440 + size.width()).arg(std::max(900, size.height())),
+                       QStringLiteral("%1x%2")
+                           .arg(left.width() + size.width())
+                           .arg(std::max(left.height(), size.height())),
                        "--output", "DUMMY0", "--mode", "LeftMode", "--pos", "0x0", "--output", "DUMMY1",
-                       "--mode", "RightMode", "--pos", "1440x0"}) &&
+                       "--mode", "RightMode", "--pos", QStringLiteral("%1x0").arg(left.width())}) &&
                xrandr({"--query"});
     }
     // A new mode of that size at 60 Hz, with short blanking.
@@ -800,7 +809,9 @@ protected:
         return settled ? fixed : std::nullopt;
     }
 
-    static constexpr QRect left{0, 0, 1440, 900};
+    const QRect left;
+    // What the window manager is started with, when not its stock arguments (set before SetUp()).
+    QStringList managerArguments;
     // The settings window's width on the Design pane, in the left monitor's pixels.
     static constexpr int designWidth = 584;
     const QRect right;
@@ -1348,3 +1359,200 @@ TEST_P(TimerPanelOnThreeHalvesMonitor, LiesWhollyOnItAtEachCorner) {
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelOnThreeHalvesMonitor,
                          ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4"), nameOfManager);
+
+namespace {
+
+// A laptop's 1280x720 at 100 % beside 1920x1080 at 200 %, under each window manager (none for "none").
+class UpdateAnswerOverScaledSettings : public MonitorOfAnotherScale,
+                                       public ::testing::WithParamInterface<const char*> {
+protected:
+    UpdateAnswerOverScaledSettings()
+        : MonitorOfAnotherScale({1920, 1080}, GetParam(), {1280, 720}) {}
+
+    // Asks for the answer from the settings window and waits until it stands centred over the window's frame
+    // at that size (within a tenth: text is laid out afresh at each scale), and stays so; every size seen on
+    // the way must be that one too.
+    ::testing::AssertionResult answersCentred(const AccessibleNode& window, QSize size) const {
+        const std::optional<QRect> over = probe.framedWindow(settingsTitle);
+        if (!over) return ::testing::AssertionFailure() << "no settings window";
+        const auto button = control(window, "push button", "Check for Updates…");
+        if (!button || !button->doAction("Press")) return ::testing::AssertionFailure() << "not asked";
+        const auto near = [&](QSize shown) {
+            return std::abs(shown.width() - size.width()) <= size.width() / 10 &&
+                   std::abs(shown.height() - size.height()) <= size.height() / 10;
+        };
+        // Centres in whole units of the monitor's scale, each rounded.
+        const auto centred = [&](const QRect& frame) {
+            const QPoint off = frame.center() - over->center();
+            return std::max(std::abs(off.x()), std::abs(off.y())) <= 2 * 2;
+        };
+        std::optional<QRect> shown, frame;
+        QList<QSize> wrong;
+        const auto there = [&] {
+            shown = probe.shownWindow(answerTitle);
+            frame = probe.framedWindow(answerTitle);
+            if (shown && !near(shown->size()) && !wrong.contains(shown->size())) wrong << shown->size();
+            return shown && frame && near(shown->size()) && centred(*frame) && right.contains(*frame);
+        };
+        const bool opened = X11Probe::waitFor(there);
+        const bool stayed = opened && probe.settledWindow(answerTitle) && there();
+        const bool closed = probe.closeWindow(answerTitle) &&
+                            X11Probe::waitFor([&] { return !probe.shownWindow(answerTitle); });
+        if (opened && stayed && wrong.isEmpty() && closed) return ::testing::AssertionSuccess();
+        const auto text = [](const std::optional<QRect>& rect) {
+            return rect ? QStringLiteral("%1x%2 at %3,%4, centred at %5,%6")
+                              .arg(rect->width())
+                              .arg(rect->height())
+                              .arg(rect->x())
+                              .arg(rect->y())
+                              .arg(rect->center().x())
+                              .arg(rect->center().y())
+                              .toStdString()
+                        : std::string("none");
+        };
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "answer " << text(shown) << ", framed " << text(frame) << "; settings framed "
+                << text(over) << (opened && !stayed ? "; moved after it opened" : "")
+                << (closed ? "" : "; not closed");
+        for (const QSize seen : wrong)
+            failure << "; seen at " << seen.width() << "x" << seen.height();
+        return failure;
+    }
+
+    // Moves the window there, asking again while the window manager has not done it (i3 drops a move asked
+    // while it still takes the window); true once its frame stands there, by its border (the window managers
+    // count a move each from its own corner), its middle on that monitor.
+    bool moved(const QString& title, QPoint to) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            move(title, to);
+            if (X11Probe::waitFor([&] {
+                    const auto frame = probe.framedWindow(title);
+                    return frame && monitor.contains(frame->center()) && std::abs(frame->x() - to.x()) <= 8;
+                }))
+                return true;
+        }
+        return false;
+    }
+
+    const QString answerTitle = QStringLiteral("Quillmere");
+};
+
+} // namespace
+
+// The update answer, answered once on the monitor of twice the scale, is asked again and again from the
+// settings window standing at several places there: each time it opens centred over the settings window, at
+// twice its pixels from its first frame, and stays there.
+TEST_P(UpdateAnswerOverScaledSettings, OpensCentredOverSettingsAtItsSizeEachTime) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const std::optional<AccessibleNode> window = openSettingsWindow();
+    ASSERT_TRUE(window) << quillmere.output().toStdString();
+    ASSERT_TRUE(control(*window, "push button", "System")->doAction("Press"));
+    // Once the window has taken the pane's size, which it takes where it stood.
+    ASSERT_TRUE(probe.settledWindow(settingsTitle));
+    ASSERT_TRUE(moved(settingsTitle, {40, 40}));
+    ASSERT_TRUE(fitsWithin(settingsTitle, {"Check for Updates…"}));
+    ASSERT_TRUE(control(*window, "push button", "Check for Updates…")->doAction("Press"));
+    ASSERT_TRUE(X11Probe::waitFor([&] {
+        const auto frame = probe.framedWindow(answerTitle);
+        return frame && left.contains(*frame);
+    }));
+    const std::optional<Extent> first = fixedExtent(answerTitle);
+    ASSERT_TRUE(first) << describe(extentOf(answerTitle)).toStdString();
+    // i3 leaves a floating dialog where it put it, whatever another program asks.
+    if (manager != "i3") {
+        ASSERT_TRUE(moved(answerTitle, right.topLeft() + QPoint(300, 200)));
+        ASSERT_TRUE(takes(answerTitle, *first * 2));
+    }
+    ASSERT_TRUE(probe.closeWindow(answerTitle));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(answerTitle); }));
+
+    // Wholly on the monitor, which the window at twice its size nearly fills.
+    const QPoint places[] = {right.topLeft() + QPoint(4, 0), right.topLeft() + QPoint(500, 0),
+                             right.topLeft() + QPoint(120, 0), right.topLeft() + QPoint(300, 0)};
+    for (int ask = 0; ask < 20; ++ask) {
+        const QPoint place = places[ask % std::size(places)];
+        ASSERT_TRUE(moved(settingsTitle, place))
+            << "ask " << ask << ": " << describe(extentOf(settingsTitle)).toStdString() << " framed at "
+            << (probe.framedWindow(settingsTitle) ? probe.framedWindow(settingsTitle)->x() : -1);
+        ASSERT_TRUE(probe.settledWindow(settingsTitle)) << "ask " << ask;
+        EXPECT_TRUE(answersCentred(*window, first->size * 2))
+            << "ask " << ask << ", settings moved to " << place.x() << "," << place.y();
+    }
+}
+
+// Not yet under i3, which puts the answer off Settings' middle by its frame (2 px left and 18 px up, or as
+// far right and down when asked by the window's own corner): still to be mended.
+INSTANTIATE_TEST_SUITE_P(WindowManagers, UpdateAnswerOverScaledSettings,
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "none"), nameOfManager);
+
+namespace {
+
+// The laptop's 1280x720 at 100 % beside 1366x768 at 150 %, under a window manager whose title bar moves a
+// window when dragged (openbox with a binding for it).
+class DropOntoThreeHalvesMonitor : public MonitorOfAnotherScale,
+                                   public ::testing::WithParamInterface<const char*> {
+protected:
+    DropOntoThreeHalvesMonitor()
+        : MonitorOfAnotherScale({1366, 768}, GetParam(), {1280, 720}) {}
+    void SetUp() override {
+        if (manager == "openbox") {
+            QFile rc(env.root() + "/openbox-rc.xml");
+            ASSERT_TRUE(rc.open(QIODevice::WriteOnly));
+            rc.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew></focus>
+  <mouse><context name="Titlebar"><mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+  </context></mouse>
+</openbox_config>
+)");
+            managerArguments = {"--config-file", rc.fileName()};
+        }
+        MonitorOfAnotherScale::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=1.5");
+    }
+};
+
+} // namespace
+
+// The settings window dragged by its title bar and dropped with the pointer just inside the monitor of 150 %,
+// low down, so that much of the window hangs below the screens, stays on that monitor and takes its scale:
+// held by the middle of its title bar, and by three quarters along it, which leaves most of it over the other
+// monitor.
+TEST_P(DropOntoThreeHalvesMonitor, TheSettingsWindowStaysOnTheMonitorUnderThePointer) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    ASSERT_TRUE(openSettingsWindow());
+    for (const int quarters : {2, 3}) {
+        move(settingsTitle, {200, 40});
+        ASSERT_TRUE(fitsWithin(settingsTitle, names));
+        ASSERT_TRUE(probe.settledWindow(settingsTitle));
+        const std::optional<QRect> frame = probe.framedWindow(settingsTitle);
+        const std::optional<QRect> inner = probe.shownWindow(settingsTitle);
+        ASSERT_TRUE(frame && inner);
+        const int x = frame->left() + frame->width() * quarters / 4;
+        const QPoint grip(x, (frame->top() + inner->top()) / 2);
+        // By a whole number of the drag's six steps.
+        const QPoint drop = right.topLeft() + QPoint(60, 600);
+        const QPoint by((drop.x() - grip.x()) / 6 * 6, (drop.y() - grip.y()) / 6 * 6);
+        monitor = right;
+        X11Probe::drag(grip, by);
+        ASSERT_TRUE(right.contains(probe.pointer()));
+        std::optional<QRect> kept, framed;
+        EXPECT_TRUE(X11Probe::waitFor(
+            [&] {
+                kept = probe.settledWindow(settingsTitle);
+                framed = probe.framedWindow(settingsTitle);
+                return kept && framed && right.contains(*framed) && kept->width() > inner->width() * 4 / 3;
+            },
+            10000))
+            << "held " << quarters << " quarters along the title bar: shown " << (kept ? kept->width() : 0)
+            << "x" << (kept ? kept->height() : 0) << ", framed at " << (framed ? framed->x() : -1) << ","
+            << (framed ? framed->y() : -1) << " " << (framed ? framed->width() : 0) << "x"
+            << (framed ? framed->height() : 0);
+        EXPECT_TRUE(fitsWithin(settingsTitle, names)) << quarters;
+        monitor = left;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, DropOntoThreeHalvesMonitor, ::testing::Values("openbox", "xfwm4"),
+                         nameOfManager);
