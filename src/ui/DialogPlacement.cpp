@@ -79,9 +79,15 @@ QMargins DialogPlacement::expectedFrame() const {
     return own.left() >= 0 && own.top() >= 0 && own.right() >= 0 && own.bottom() >= 0 ? own : QMargins();
 }
 
+// Until Qt knows the window's frame, it reports the place asked for the frame as the window's own: that echo
+// is no move of the window manager's. Put back on it, the window would go where it stands already, or, under
+// i3, which puts a frame where a window asks to be mapped but the window itself where it asks to go later,
+// by the frame's size off the middle.
 bool DialogPlacement::standsAsked() const {
     const QScreen* screen = QGuiApplication::screenAt(centre());
-    return (window->geometry().topLeft() - asked).manhattanLength() <= 2 && window->size() == own &&
+    const QPoint at = window->geometry().topLeft();
+    const bool echo = window->windowHandle()->frameMargins().isNull() && at == sent;
+    return ((at - asked).manhattanLength() <= 2 || echo) && window->size() == own &&
            (!screen || window->windowHandle()->screen() == screen);
 }
 
@@ -101,6 +107,7 @@ void DialogPlacement::putInPlace() {
     asked = corner + QPoint(frameMargins.left(), frameMargins.top());
     if (handle->size() != own) handle->resize(own);
     handle->setFramePosition(corner);
+    sent = corner;
 }
 
 // Once only: the window keeps no placement after.

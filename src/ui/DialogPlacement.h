@@ -41,6 +41,7 @@ private:
     bool putting = false;
     // The window's own size as it is shown, in Qt's units.
     QSize own;
-    // Where the window itself was put last.
+    // Where the window itself was put last, and the place sent for its frame.
     QPoint asked;
+    QPoint sent;
 };

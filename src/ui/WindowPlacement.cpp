@@ -7,7 +7,7 @@
 #include <algorithm>
 
 WindowPlacement::Desktop WindowPlacement::Desktop::now() {
-    return {Screens::all(), std::nullopt};
+    return {Screens::all(), std::nullopt, std::nullopt};
 }
 
 namespace {

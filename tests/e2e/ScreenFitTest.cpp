@@ -1480,10 +1480,8 @@ TEST_P(UpdateAnswerOverScaledSettings, OpensCentredOverSettingsAtItsSizeEachTime
     }
 }
 
-// Not yet under i3, which puts the answer off Settings' middle by its frame (2 px left and 18 px up, or as
-// far right and down when asked by the window's own corner): still to be mended.
 INSTANTIATE_TEST_SUITE_P(WindowManagers, UpdateAnswerOverScaledSettings,
-                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "none"), nameOfManager);
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3", "none"), nameOfManager);
 
 namespace {
 
