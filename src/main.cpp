@@ -41,6 +41,7 @@
 #include "ui/ItemViewAccessibility.h"
 #include "ui/KeptWindows.h"
 #include "ui/ReachableEvents.h"
+#include "ui/ReaderKeyHold.h"
 #include "windows/PresentedWindows.h"
 
 #include <QApplication>
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     AccessibilityBusGuard::install();
     KeptWindows::install();
     FocusReturn::install();
+    ReaderKeyHold::install();
     WindowSizeHints::install();
     SuperKeyTranslator::install();
 

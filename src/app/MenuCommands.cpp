@@ -23,10 +23,13 @@ namespace {
 // monitor.
 QMessageBox::StandardButton askPlain(QWidget* from, QMessageBox::Icon icon, const QString& text,
                                      QMessageBox::StandardButtons buttons = QMessageBox::Ok) {
-    QMessageBox box(icon, QStringLiteral("Quillmere"), text, buttons);
-    box.setTextFormat(Qt::PlainText);
-    DialogPlacement::place(&box, from);
-    return QMessageBox::StandardButton(box.exec());
+    // Deleted later, as a screen reader may still hold the key that answered it.
+    auto* box = new QMessageBox(icon, QStringLiteral("Quillmere"), text, buttons);
+    box->setTextFormat(Qt::PlainText);
+    DialogPlacement::place(box, from);
+    const auto answer = QMessageBox::StandardButton(box->exec());
+    box->deleteLater();
+    return answer;
 }
 
 void offerRelease(QWidget* from, const Updater::Result& result) {

@@ -11,6 +11,7 @@
 #include "settings/AppConfig.h"
 #include "shortcuts/ShortcutManager.h"
 #include "ui/Motion.h"
+#include "ui/ReaderKeyHold.h"
 #include "ui/ScreenKeeper.h"
 #include "ui/WindowPlacement.h"
 
@@ -137,11 +138,11 @@ void WindowPresenter::openSettingsWindow(const QString& panelID) {
     prefs = std::move(controller);
     prefs->onWindowClose = [self = QPointer<WindowPresenter>(this)] {
         if (!self) return;
-        // The controller is running this; it goes once the close has finished, or with the presenter when
-        // the program quits first. A queued call that owned it would destroy its widgets while Qt drops
-        // the queue at exit, which deadlocks.
+        // The controller is running this; it goes once the close has finished and keys a screen reader
+        // holds for its window are in, or with the presenter when the program quits first. A queued call
+        // that owned it would destroy its widgets while Qt drops the queue at exit, which deadlocks.
         self->closingPrefs = std::move(self->prefs);
-        QTimer::singleShot(0, self, [self] {
+        ReaderKeyHold::afterHeldKeys(self->closingPrefs->window(), self, [self] {
             if (self) self->closingPrefs.reset();
         });
     };
@@ -169,7 +170,8 @@ void WindowPresenter::showWayIn() {
 }
 
 void WindowPresenter::showAbout() {
-    if (!aboutWindow) {
+    // One closed a moment ago is only waiting to go.
+    if (!aboutWindow || ReaderKeyHold::holding(aboutWindow)) {
         aboutWindow = AboutView::create();
         aboutWindow->setAttribute(Qt::WA_DeleteOnClose);
         centerOnScreen(aboutWindow);

@@ -1,6 +1,7 @@
 #include "ui/ColorWell.h"
 
 #include "ui/Look.h"
+#include "ui/ReaderKeyHold.h"
 
 #include <QColorDialog>
 #include <QPainter>
@@ -43,7 +44,7 @@ void ColorWell::pick(const QColor& color) {
 }
 
 void ColorWell::openDialog() {
-    if (open) {
+    if (open && !ReaderKeyHold::holding(open)) {
         open->raise();
         open->activateWindow();
         return;
