@@ -28,7 +28,7 @@ void ReaderKeyHold::install(bool (*listening)()) {
 }
 
 void ReaderKeyHold::afterHeldKeys(QWidget* window, QObject* context, std::function<void()> done) {
-    if (ReaderKeyHold* keeper = installed; keeper && window && keeper->listening())
+    if (ReaderKeyHold* keeper = installed; keeper && window && keeper->holds())
         keeper->hold(window, context, std::move(done));
     else
         QTimer::singleShot(0, context, std::move(done));
@@ -44,7 +44,7 @@ bool ReaderKeyHold::holding(const QWidget* window) {
 bool ReaderKeyHold::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (isKey(type)) return heldFor(watched);
-    if (type != QEvent::DeferredDelete || !listening()) return false;
+    if (type != QEvent::DeferredDelete || !holds()) return false;
     auto* window = qobject_cast<QWidget*>(watched);
     if (!window || !window->isWindow() || !window->windowHandle()) return false;
     // The hold deletes it once the keys are in; a second request meanwhile is the same one.
@@ -70,7 +70,14 @@ void ReaderKeyHold::release(QWidget* window) {
     }
 }
 
+// As the program quits, what Qt still deletes goes at once: its event loop has ended, and with it the hold's
+// timers.
+bool ReaderKeyHold::holds() const {
+    return !quitting && listening();
+}
+
 void ReaderKeyHold::releaseAll() {
+    quitting = true;
     while (!held.isEmpty()) {
         const Held entry = held.takeFirst();
         if (entry.window && entry.context) entry.done();

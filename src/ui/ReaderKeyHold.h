@@ -44,7 +44,9 @@ private:
     void release(QWidget* window);
     void releaseAll();
     bool heldFor(const QObject* target) const;
+    bool holds() const;
 
     bool (*listening)();
+    bool quitting = false;
     QList<Held> held;
 };
