@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -241,16 +242,36 @@ void ScreenKeeper::confirmKept() {
 void ScreenKeeper::takeOwnSize(QSize left) {
     const std::optional<Cut> was = std::exchange(cut, std::nullopt);
     if (!was || was->to != left) {
-        window->resize(left);
+        resizeOnScreen(left);
         return;
     }
     const Limits& own = was->own;
     // Limits that hold both sizes first, so that neither resizes the window on its own.
     window->setMinimumSize(own.minimum.boundedTo(left));
     window->setMaximumSize(own.maximum.expandedTo(left));
-    window->resize(own.size);
+    resizeOnScreen(own.size);
     window->setMinimumSize(own.minimum);
     window->setMaximumSize(own.maximum);
+}
+
+// In one step, its frame moved as little as it takes toward lying on its screen; the size is not cut to it.
+void ScreenKeeper::resizeOnScreen(QSize size) {
+    const WindowPlacement::Desktop desktop = desktopNow();
+    const QRect placed = WindowPlacement::placedOnScreen(window, size, desktop);
+    if (placed.topLeft() != window->geometry().topLeft()) moveFirst(placed.topLeft(), desktop);
+    window->setGeometry(placed);
+}
+
+// Asked of the X server before Qt asks for the new size: Qt sends the window's size limits first, in the
+// pixels of the screen it is on now, which after a change of scale are new, and a window manager holds the
+// window to new limits where it stands (openbox then keeps the enlarged window on the screen it overlaps
+// most, which may be the one it left).
+void ScreenKeeper::moveFirst(QPoint to, const WindowPlacement::Desktop& desktop) {
+    QWindow* handle = window->windowHandle();
+    FrameWatch* watch = handle ? FrameWatch::watch(handle) : nullptr;
+    const auto screen = std::find_if(desktop.screens.begin(), desktop.screens.end(),
+                                     [&](const ScreenInfo& each) { return each.frame.contains(to); });
+    if (watch && screen != desktop.screens.end()) watch->requestOrigin(screen->toPixels(to));
 }
 
 void ScreenKeeper::fit() {

@@ -76,6 +76,8 @@ private:
     void confirmSoon();
     void confirmKept();
     void takeOwnSize(QSize left);
+    void resizeOnScreen(QSize size);
+    void moveFirst(QPoint to, const WindowPlacement::Desktop& desktop);
     void fit();
 
     QWidget* window;

@@ -151,6 +151,12 @@ void WindowPlacement::bringOnScreen(QWidget* window, const Desktop& desktop) {
         window->setGeometry(geometry);
 }
 
+QRect WindowPlacement::placedOnScreen(const QWidget* window, QSize size, const Desktop& desktop) {
+    const QRect geometry(window->geometry().topLeft(), size);
+    const QRect frame = frameAround(geometry, window);
+    return geometry.translated(onScreen(frame, desktop).topLeft() - frame.topLeft());
+}
+
 void WindowPlacement::tookFrame(const QWidget* window, const QMargins& frame) {
     widestWith(window, frame);
 }

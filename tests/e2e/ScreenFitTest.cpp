@@ -1481,7 +1481,8 @@ TEST_P(UpdateAnswerOverScaledSettings, OpensCentredOverSettingsAtItsSizeEachTime
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, UpdateAnswerOverScaledSettings,
-                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3", "none"), nameOfManager);
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3", "none"),
+                         nameOfManager);
 
 namespace {
 
@@ -1511,12 +1512,28 @@ protected:
     }
 };
 
+// From where it was dropped, the frame only goes further onto the monitor on the right: never back
+// toward the one it came from, not even for a moment.
+::testing::AssertionResult onlyGoesOnFrom(const QList<QRect>& frames, QPoint dropped) {
+    const auto drop = std::find_if(frames.begin(), frames.end(),
+                                   [&](const QRect& frame) { return frame.topLeft() == dropped; });
+    const bool backward =
+        std::any_of(drop, frames.end(), [&](const QRect& frame) { return frame.left() < dropped.x(); });
+    if (drop != frames.end() && !backward) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "dropped at " << dropped.x() << "," << dropped.y() << "; framed at";
+    for (const QRect& frame : frames)
+        failure << " " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                << ";";
+    return failure;
+}
+
 } // namespace
 
 // The settings window dragged by its title bar and dropped with the pointer just inside the monitor of 150 %,
-// low down, so that much of the window hangs below the screens, stays on that monitor and takes its scale:
-// held by the middle of its title bar, and by three quarters along it, which leaves most of it over the other
-// monitor.
+// low down, so that much of the window hangs below the screens, stays on that monitor and takes its scale,
+// with no stop on the way back toward the other: held by the middle of its title bar, and by three quarters
+// along it, which leaves most of it over the other monitor.
 TEST_P(DropOntoThreeHalvesMonitor, TheSettingsWindowStaysOnTheMonitorUnderThePointer) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     ASSERT_TRUE(openSettingsWindow());
@@ -1533,6 +1550,7 @@ TEST_P(DropOntoThreeHalvesMonitor, TheSettingsWindowStaysOnTheMonitorUnderThePoi
         const QPoint drop = right.topLeft() + QPoint(60, 600);
         const QPoint by((drop.x() - grip.x()) / 6 * 6, (drop.y() - grip.y()) / 6 * 6);
         monitor = right;
+        ASSERT_TRUE(probe.followFrame(settingsTitle));
         X11Probe::drag(grip, by);
         ASSERT_TRUE(right.contains(probe.pointer()));
         std::optional<QRect> kept, framed;
@@ -1548,6 +1566,7 @@ TEST_P(DropOntoThreeHalvesMonitor, TheSettingsWindowStaysOnTheMonitorUnderThePoi
             << (framed ? framed->y() : -1) << " " << (framed ? framed->width() : 0) << "x"
             << (framed ? framed->height() : 0);
         EXPECT_TRUE(fitsWithin(settingsTitle, names)) << quarters;
+        EXPECT_TRUE(onlyGoesOnFrom(probe.followedFrames(), frame->topLeft() + by)) << quarters;
         monitor = left;
     }
 }

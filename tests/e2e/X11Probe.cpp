@@ -51,6 +51,29 @@ std::optional<QRect> X11Probe::framedWindow(const QString& title) const {
     return QRect(attributes.x, attributes.y, attributes.width + 2 * border, attributes.height + 2 * border);
 }
 
+bool X11Probe::followFrame(const QString& title) {
+    const auto found = shownWindowId(title);
+    if (!found) return false;
+    followed = topLevelOf(found->first);
+    XSelectInput(display, followed, StructureNotifyMask);
+    // What an earlier follow of the same window left unread is no part of this one.
+    followedFrames();
+    return true;
+}
+
+QList<QRect> X11Probe::followedFrames() {
+    QList<QRect> frames;
+    if (!followed) return frames;
+    XSync(display, False);
+    XEvent event;
+    while (XCheckTypedWindowEvent(display, followed, ConfigureNotify, &event)) {
+        const XConfigureEvent& given = event.xconfigure;
+        frames << QRect(given.x, given.y, given.width + 2 * given.border_width,
+                        given.height + 2 * given.border_width);
+    }
+    return frames;
+}
+
 std::optional<std::pair<unsigned long, QRect>> X11Probe::shownWindowId(const QString& title) const {
     if (!display) return std::nullopt;
     // Our overlay is a child of the root; windows the window manager frames sit a level or two below.

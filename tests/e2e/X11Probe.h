@@ -32,6 +32,11 @@ public:
     std::optional<QRect> settledWindow(const QString& title, CallSite where = {}) const;
     // The same window with the frame the window manager put around it (its ancestor below the root).
     std::optional<QRect> framedWindow(const QString& title) const;
+    // From now on the X server reports each place and size the frame of the shown window with this title is
+    // given, so that one it holds only between two looks is seen too; false when there is no such window.
+    bool followFrame(const QString& title);
+    // The frames given since followFrame() or the last call, in order.
+    QList<QRect> followedFrames();
     // Asks the shown window with this title to close, as its title bar's close button does; false
     // when there is no such window.
     bool closeWindow(const QString& title) const;
@@ -117,4 +122,5 @@ private:
     QList<unsigned long> longs(unsigned long window, const char* name, unsigned long type, long length) const;
     bool sendToRoot(unsigned long window, const char* messageType, long data0) const;
     Display* display = nullptr;
+    unsigned long followed = 0;
 };

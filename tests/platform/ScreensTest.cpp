@@ -70,6 +70,7 @@ TEST(Screens, PixelsOfAnUnusableOrHugeScaleStayWithinRange) {
         const ScreenInfo screen{frame, frame, nullptr, scale};
         EXPECT_EQ(screen.pixelFrame(), frame) << scale;
         EXPECT_EQ(screen.fromPixels(QPointF(2000, 10)), QPointF(2000, 10)) << scale;
+        EXPECT_EQ(screen.toPixels(QPoint(2000, 10)), QPoint(2000, 10)) << scale;
     }
     const ScreenInfo huge{frame, frame, nullptr, 1e300};
     const QRect pixels = huge.pixelFrame();
@@ -126,6 +127,10 @@ TEST_F(ScaledTwoScreenLayout, PixelsAreFoundOnTheScreenShowingThem) {
         EXPECT_NEAR(inQt.x(), c.inQt.x(), 1e-9) << c.pixel.x();
         EXPECT_NEAR(inQt.y(), c.inQt.y(), 1e-9) << c.pixel.y();
     }
+    // Back from Qt's coordinates, where a window of ours is asked to stand.
+    EXPECT_EQ(screens[1].toPixels(QPoint(1440 + 400, 101)), QPoint(1440 + 600, 152));
+    EXPECT_EQ(screens[1].toPixels(QPoint(1440, 0)), QPoint(1440, 0));
+    EXPECT_EQ(screens[0].toPixels(QPoint(700, 50)), QPoint(700, 50));
 }
 
 TEST_F(TwoScreenLayout, ListsPrimaryFirstWithGlobalFrames) {

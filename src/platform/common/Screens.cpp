@@ -83,10 +83,15 @@ QPoint wholePixels(QPointF point) {
 QRect ScreenInfo::toPixels(const QRect& rect) const {
     if (scale == 1 || !usableScale(scale)) return rect;
     const QPoint origin = frame.topLeft();
-    const QPointF topLeft = QPointF(rect.topLeft() - origin) * scale;
     const QPointF bottomRight =
         (QPointF(rect.topLeft() - origin) + QPointF(rect.width(), rect.height())) * scale;
-    return QRect(origin + wholePixels(topLeft), origin + wholePixels(bottomRight) - QPoint(1, 1));
+    return QRect(toPixels(rect.topLeft()), origin + wholePixels(bottomRight) - QPoint(1, 1));
+}
+
+QPoint ScreenInfo::toPixels(QPoint point) const {
+    if (scale == 1 || !usableScale(scale)) return point;
+    const QPoint origin = frame.topLeft();
+    return origin + wholePixels(QPointF(point - origin) * scale);
 }
 
 QPointF ScreenInfo::fromPixels(QPointF pixel) const {

@@ -23,6 +23,8 @@ struct ScreenInfo {
     QRect pixelVisibleFrame() const { return toPixels(visibleFrame); }
     // A point in X pixels on this screen, in Qt's coordinates.
     QPointF fromPixels(QPointF pixel) const;
+    // A point in Qt's coordinates on this screen, in X pixels.
+    QPoint toPixels(QPoint point) const;
 
 private:
     QRect toPixels(const QRect& rect) const;

@@ -63,7 +63,34 @@ public:
         return QPoint(reply->dst_x, reply->dst_y);
     }
 
+    // The place asked is the reference point of the window's gravity: its own top-left for static gravity,
+    // else its frame's top-left, as the frame is announced (Qt asks with one of those two).
+    void requestOrigin(QPoint pixel) override {
+        if (!window || !window->handle()) return;
+        const std::optional<QMargins> around = frame();
+        if (around && gravity() != XCB_GRAVITY_STATIC) pixel -= QPoint(around->left(), around->top());
+        const uint32_t values[] = {uint32_t(pixel.x()), uint32_t(pixel.y())};
+        xcb_configure_window(connection, xcb_window_t(window->winId()),
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(connection);
+    }
+
 private:
+    // From the window's size hints: eighteen cardinals, the flags first and the gravity last, present
+    // when the flags say so; north-west when absent.
+    uint32_t gravity() const {
+        constexpr uint32_t givesGravity = 1u << 9;
+        const Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 0, xcb_window_t(window->winId()),
+                                                    XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+                                   nullptr));
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 18 * 4)
+            return XCB_GRAVITY_NORTH_WEST;
+        const auto* hints = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        return (hints[0] & givesGravity) ? hints[17] : XCB_GRAVITY_NORTH_WEST;
+    }
+
     QPointer<QWindow> window;
     xcb_connection_t* connection;
     xcb_atom_t extents;

@@ -25,6 +25,9 @@ public:
     // when it cannot be asked. Qt holds the place it last asked for, which a window manager in the middle of
     // its own move of the window may not have granted.
     virtual std::optional<QPoint> origin() const = 0;
+    // Asks the window manager, in a request of our own, to move the window so that its top-left pixel stands
+    // at that pixel, at the size the X server has for it: what Qt sends may not come first.
+    virtual void requestOrigin(QPoint pixel) = 0;
 
 signals:
     // Sent as the window manager announces the frame, before Qt has taken it in: act on it later.
