@@ -1,6 +1,7 @@
 #include "ui/DialogPlacement.h"
 
 #include "platform/common/Screens.h"
+#include "platform/x11/FrameWatch.h"
 #include "ui/ScreenKeeper.h"
 #include "ui/WindowPlacement.h"
 
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <optional>
 
 DialogPlacement::DialogPlacement(QWidget* window, QWidget* from)
@@ -62,7 +64,7 @@ bool DialogPlacement::eventFilter(QObject* watched, QEvent* event) {
         return false;
     } else if (watched == window && (type == QEvent::Move || type == QEvent::Resize) &&
                !handle->isExposed() && !standsAsked() && putBacks-- > 0) {
-        putInPlace();
+        putInPlace(ownCornerTaken());
     } else if (watched == handle && type == QEvent::Expose && handle->isExposed()) {
         handOver();
     }
@@ -91,10 +93,27 @@ bool DialogPlacement::standsAsked() const {
            (!screen || window->windowHandle()->screen() == screen);
 }
 
+// Where the window manager has put the window itself where its frame was asked to stand (i3 does so with a
+// request after the window is mapped), the frame is asked for that much further in: by the frame the window
+// has. Asked of the X server: Qt may report the place asked before the window manager has answered.
+QPoint DialogPlacement::ownCornerTaken() const {
+    QWindow* handle = window->windowHandle();
+    const QMargins known = handle->frameMargins();
+    const FrameWatch* watch = FrameWatch::watch(handle);
+    const std::optional<QPoint> origin = watch ? watch->origin() : std::nullopt;
+    const QList<ScreenInfo> screens = Screens::all();
+    const auto screen = std::find_if(screens.begin(), screens.end(),
+                                     [&](const ScreenInfo& each) { return each.screen == handle->screen(); });
+    if (known.isNull() || !origin || screen == screens.end() ||
+        (screen->toPixels(sent) - *origin).manhattanLength() > 2)
+        return {};
+    return {known.left(), known.top()};
+}
+
 // On the monitor of the place first, so that the size is taken in its units. A move to where the widget
 // already stands would reach neither the window nor the window manager, which then places the window itself:
 // the place goes to the window.
-void DialogPlacement::putInPlace() {
+void DialogPlacement::putInPlace(QPoint lag) {
     const QScopedValueRollback<bool> guard(putting, true);
     QWindow* handle = window->windowHandle();
     const QPoint middle = centre();
@@ -106,8 +125,8 @@ void DialogPlacement::putInPlace() {
     const QPoint corner = WindowPlacement::onScreenAt(frame, middle, Screens::all()).topLeft();
     asked = corner + QPoint(frameMargins.left(), frameMargins.top());
     if (handle->size() != own) handle->resize(own);
-    handle->setFramePosition(corner);
-    sent = corner;
+    sent = corner + lag;
+    handle->setFramePosition(sent);
 }
 
 // Once only: the window keeps no placement after.

@@ -30,7 +30,9 @@ private:
     QPoint centre() const;
     QMargins expectedFrame() const;
     bool standsAsked() const;
-    void putInPlace();
+    QPoint ownCornerTaken() const;
+    // Asks for the frame's place further in by lag.
+    void putInPlace(QPoint lag = {});
     void handOver();
 
     QWidget* window;
