@@ -48,7 +48,8 @@ QPoint DialogPlacement::centre() const {
 // may still place the window itself as it takes it, and Qt then takes the window onto that place's monitor,
 // keeping its pixels, which on a monitor of another scale is another size: until it is seen, while it stands
 // elsewhere or at another size, it is put back, a few times at most. Once seen, it is handed over: where it
-// stands then is the user's or the window manager's.
+// stands then is the user's or the window manager's, unless the window manager stood it by its own corner
+// where its frame was asked (i3, after a put-back it took late), which is put right as it is handed over.
 bool DialogPlacement::eventFilter(QObject* watched, QEvent* event) {
     QWindow* handle = window->windowHandle();
     if (!handle) return false;
@@ -66,6 +67,7 @@ bool DialogPlacement::eventFilter(QObject* watched, QEvent* event) {
                !handle->isExposed() && !standsAsked() && putBacks-- > 0) {
         putInPlace(ownCornerTaken());
     } else if (watched == handle && type == QEvent::Expose && handle->isExposed()) {
+        if (const QPoint lag = ownCornerTaken(); !lag.isNull() && putBacks-- > 0) putInPlace(lag);
         handOver();
     }
     return false;
@@ -89,25 +91,30 @@ bool DialogPlacement::standsAsked() const {
     const QScreen* screen = QGuiApplication::screenAt(centre());
     const QPoint at = window->geometry().topLeft();
     const bool echo = window->windowHandle()->frameMargins().isNull() && at == sent;
-    return ((at - asked).manhattanLength() <= 2 || echo) && window->size() == own &&
+    return ((at - asked).manhattanLength() <= 2 || echo || standsAt(asked)) && window->size() == own &&
            (!screen || window->windowHandle()->screen() == screen);
 }
 
 // Where the window manager has put the window itself where its frame was asked to stand (i3 does so with a
 // request after the window is mapped), the frame is asked for that much further in: by the frame the window
-// has. Asked of the X server: Qt may report the place asked before the window manager has answered.
+// has.
 QPoint DialogPlacement::ownCornerTaken() const {
+    const QMargins known = window->windowHandle()->frameMargins();
+    return !known.isNull() && standsAt(sent) && !standsAt(asked) ? QPoint(known.left(), known.top())
+                                                                 : QPoint();
+}
+
+// Whether the window's top-left pixel stands at that place as the X server has it: Qt may report the place
+// asked before the window manager has answered, or a frame's place as the window's own as it learns the
+// frame.
+bool DialogPlacement::standsAt(QPoint place) const {
     QWindow* handle = window->windowHandle();
-    const QMargins known = handle->frameMargins();
     const FrameWatch* watch = FrameWatch::watch(handle);
     const std::optional<QPoint> origin = watch ? watch->origin() : std::nullopt;
     const QList<ScreenInfo> screens = Screens::all();
     const auto screen = std::find_if(screens.begin(), screens.end(),
                                      [&](const ScreenInfo& each) { return each.screen == handle->screen(); });
-    if (known.isNull() || !origin || screen == screens.end() ||
-        (screen->toPixels(sent) - *origin).manhattanLength() > 2)
-        return {};
-    return {known.left(), known.top()};
+    return origin && screen != screens.end() && (screen->toPixels(place) - *origin).manhattanLength() <= 2;
 }
 
 // On the monitor of the place first, so that the size is taken in its units. A move to where the widget

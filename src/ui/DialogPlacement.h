@@ -31,6 +31,7 @@ private:
     QMargins expectedFrame() const;
     bool standsAsked() const;
     QPoint ownCornerTaken() const;
+    bool standsAt(QPoint place) const;
     // Asks for the frame's place further in by lag.
     void putInPlace(QPoint lag = {});
     void handOver();
