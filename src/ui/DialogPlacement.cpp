@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
 #include <optional>
 
 DialogPlacement::DialogPlacement(QWidget* window, QWidget* from)
@@ -108,13 +107,9 @@ QPoint DialogPlacement::ownCornerTaken() const {
 // asked before the window manager has answered, or a frame's place as the window's own as it learns the
 // frame.
 bool DialogPlacement::standsAt(QPoint place) const {
-    QWindow* handle = window->windowHandle();
-    const FrameWatch* watch = FrameWatch::watch(handle);
-    const std::optional<QPoint> origin = watch ? watch->origin() : std::nullopt;
-    const QList<ScreenInfo> screens = Screens::all();
-    const auto screen = std::find_if(screens.begin(), screens.end(),
-                                     [&](const ScreenInfo& each) { return each.screen == handle->screen(); });
-    return origin && screen != screens.end() && (screen->toPixels(place) - *origin).manhattanLength() <= 2;
+    const FrameWatch* watch = FrameWatch::watch(window->windowHandle());
+    const std::optional<QPoint> pixel = watch ? watch->origin() : std::nullopt;
+    return pixel && (Screens::fromPixels(*pixel).toPoint() - place).manhattanLength() <= 2;
 }
 
 // On the monitor of the place first, so that the size is taken in its units. A move to where the widget
