@@ -1451,6 +1451,7 @@ TEST_P(UpdateAnswerOverScaledSettings, OpensCentredOverSettingsAtItsSizeEachTime
     ASSERT_TRUE(probe.settledWindow(settingsTitle));
     ASSERT_TRUE(moved(settingsTitle, {40, 40}));
     ASSERT_TRUE(fitsWithin(settingsTitle, {"Check for Updates…"}));
+    const int settingsWidth = probe.shownWindow(settingsTitle)->width();
     ASSERT_TRUE(control(*window, "push button", "Check for Updates…")->doAction("Press"));
     ASSERT_TRUE(X11Probe::waitFor([&] {
         const auto frame = probe.framedWindow(answerTitle);
@@ -1474,6 +1475,14 @@ TEST_P(UpdateAnswerOverScaledSettings, OpensCentredOverSettingsAtItsSizeEachTime
         ASSERT_TRUE(moved(settingsTitle, place))
             << "ask " << ask << ": " << describe(extentOf(settingsTitle)).toStdString() << " framed at "
             << (probe.framedWindow(settingsTitle) ? probe.framedWindow(settingsTitle)->x() : -1);
+        // Come from the other monitor, Settings takes this one's scale only once the program has seen it
+        // there, which on a busy machine may come after the window has kept still for a while.
+        const auto scaled = [&] {
+            const auto shown = probe.shownWindow(settingsTitle);
+            return shown && std::abs(shown->width() - 2 * settingsWidth) <= 2;
+        };
+        ASSERT_TRUE(X11Probe::waitFor(scaled))
+            << "ask " << ask << ": " << describe(extentOf(settingsTitle)).toStdString();
         ASSERT_TRUE(probe.settledWindow(settingsTitle)) << "ask " << ask;
         EXPECT_TRUE(answersCentred(*window, first->size * 2))
             << "ask " << ask << ", settings moved to " << place.x() << "," << place.y();
