@@ -1,6 +1,8 @@
 // libatspi first: its GLib headers use names that Qt defines as macros.
 #include "e2e/AccessibleNode.h"
 
+#include "common/EventLoopWait.h"
+
 #include <atspi/atspi.h>
 
 namespace {
@@ -110,7 +112,13 @@ void noteFocus(AtspiEvent* event, void* data) {
 
 bool ensureInitialised() {
     // atspi_init answers 1 when already initialised, which is as good.
-    static const bool initialised = atspi_init() >= 0;
+    static const bool initialised = [] {
+        if (atspi_init() < 0) return false;
+        // libatspi gives up on a call after 800 ms (15 s in a program's first 15 s): a pane built for the
+        // first time by a press, on a machine busy with builds, takes longer than that to answer.
+        atspi_set_timeout(stretchedDeadline(800), stretchedDeadline(15000));
+        return true;
+    }();
     return initialised;
 }
 } // namespace
