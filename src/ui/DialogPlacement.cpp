@@ -33,7 +33,8 @@ void DialogPlacement::place(QWidget* window, QWidget* from) {
 }
 
 bool DialogPlacement::placing(const QWidget* window) {
-    return window->findChild<DialogPlacement*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+    const auto* placement = window->findChild<DialogPlacement*>(QString(), Qt::FindDirectChildrenOnly);
+    return placement && !placement->handedOver;
 }
 
 QPoint DialogPlacement::centre() const {
@@ -48,25 +49,30 @@ QPoint DialogPlacement::centre() const {
 // keeping its pixels, which on a monitor of another scale is another size: until it is seen, while it stands
 // elsewhere or at another size, it is put back, a few times at most. Once seen, it is handed over: where it
 // stands then is the user's or the window manager's, unless the window manager stood it by its own corner
-// where its frame was asked (i3, after a put-back it took late), which is put right as it is handed over.
+// where its frame was asked (i3, after a put-back it took late), which is put right as it is handed over or,
+// for a put-back the window manager takes only after the window is shown, as it first moves the window.
 bool DialogPlacement::eventFilter(QObject* watched, QEvent* event) {
     QWindow* handle = window->windowHandle();
-    if (!handle) return false;
+    if (!handle || putting) return false;
     const QEvent::Type type = event->type();
     const bool shown = type == QEvent::Show && !event->spontaneous();
-    if (watched == window && shown) {
+    if (handedOver) {
+        const bool moved = type == QEvent::Move && !standsAt(asked);
+        if (moved) putOwnCornerRight();
+        if (moved || type == QEvent::Hide) finish();
+    } else if (watched == window && shown) {
         handle->installEventFilter(this);
     } else if (watched == handle && shown) {
         own = window->size();
         putBacks = maximumPutBacks;
         putInPlace();
-    } else if (own.isEmpty() || putting) {
+    } else if (own.isEmpty()) {
         return false;
     } else if (watched == window && (type == QEvent::Move || type == QEvent::Resize) &&
                !handle->isExposed() && !standsAsked() && putBacks-- > 0) {
         putInPlace(ownCornerTaken());
     } else if (watched == handle && type == QEvent::Expose && handle->isExposed()) {
-        if (const QPoint lag = ownCornerTaken(); !lag.isNull() && putBacks-- > 0) putInPlace(lag);
+        putOwnCornerRight();
         handOver();
     }
     return false;
@@ -127,16 +133,29 @@ void DialogPlacement::putInPlace(QPoint lag) {
     const QPoint corner = WindowPlacement::onScreenAt(frame, middle, Screens::all()).topLeft();
     asked = corner + QPoint(frameMargins.left(), frameMargins.top());
     if (handle->size() != own) handle->resize(own);
-    sent = corner + lag;
+    if (!lag.isNull()) cornerLag = lag;
+    sent = corner + cornerLag;
     handle->setFramePosition(sent);
 }
 
-// Once only: the window keeps no placement after.
+// Once, whatever is left of the put-backs: the window manager has stood the window where it will be seen.
+void DialogPlacement::putOwnCornerRight() {
+    if (const QPoint lag = ownCornerTaken(); !lag.isNull()) putInPlace(lag);
+}
+
+// Once only. A put-back may still be on its way to the window manager, which i3 would take by the window's
+// own corner: until the window first stands elsewhere than asked, or is hidden, it is looked at for that.
 void DialogPlacement::handOver() {
-    window->removeEventFilter(this);
     if (QWindow* handle = window->windowHandle()) handle->removeEventFilter(this);
+    handedOver = true;
+    ScreenKeeper::watch(window);
+    if (putBacks == maximumPutBacks) finish();
+}
+
+// The window keeps no placement after.
+void DialogPlacement::finish() {
+    window->removeEventFilter(this);
     own = QSize();
     setParent(nullptr);
     deleteLater();
-    ScreenKeeper::watch(window);
 }

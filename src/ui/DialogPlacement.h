@@ -32,9 +32,11 @@ private:
     bool standsAsked() const;
     QPoint ownCornerTaken() const;
     bool standsAt(QPoint place) const;
-    // Asks for the frame's place further in by lag.
+    // Asks for the frame's place further in by lag, and by that much from then on.
     void putInPlace(QPoint lag = {});
+    void putOwnCornerRight();
     void handOver();
+    void finish();
 
     QWidget* window;
     QPointer<QWidget> from;
@@ -47,4 +49,9 @@ private:
     // Where the window itself was put last, and the place sent for its frame.
     QPoint asked;
     QPoint sent;
+    // How far in the frame is asked for once the window manager has been seen to stand the window itself
+    // where its frame was asked.
+    QPoint cornerLag;
+    // Shown and with its keeper, the window is only looked at for a put-back the window manager takes late.
+    bool handedOver = false;
 };
