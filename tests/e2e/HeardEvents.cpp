@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atspi/atspi.h>
 #include <set>
+#include <utility>
 
 namespace {
 constexpr char everyElementEvent[] = "object:";
@@ -56,13 +57,14 @@ std::vector<std::string> HeardEvents::fromUnlistedSources() {
     handleArrived();
     std::vector<std::string> unlisted;
     std::set<AtspiAccessible*> asked;
-    for (const auto& [type, source] : heard) {
+    // Each question below lets libatspi hand over events that arrive meanwhile, which add to the list.
+    const std::vector<std::pair<QString, AccessibleNode>> events = std::exchange(heard, {});
+    for (const auto& [type, source] : events) {
         if (!asked.insert(source.object.get()).second || source.listedByParent()) continue;
         const std::optional<AccessibleNode> parent = source.parent();
         unlisted.push_back(type.toStdString() + " from " + source.described() + " at " +
                            std::to_string(source.indexInParent()) + " in " +
                            (parent ? parent->described() : std::string("nothing")));
     }
-    heard.clear();
     return unlisted;
 }

@@ -3,6 +3,7 @@
 #include "e2e/AccessibleNode.h"
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 typedef struct _AtspiEvent AtspiEvent;
