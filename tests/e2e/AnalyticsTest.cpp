@@ -39,9 +39,9 @@ protected:
     void useTheTrayMenu() {
         ASSERT_TRUE(waitUntil([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }));
         ASSERT_TRUE(waitUntil([&] { return itemsWindow().has_value(); }));
-        TrayHost::choose(*icon, {"Down", "Return"}); // Hide All Items
+        TrayHost::choose(probe, {"Down", "Return"}); // Hide All Items
         ASSERT_TRUE(waitUntil([&] { return !itemsWindow(); }));
-        TrayHost::choose(*icon, {"Down", "Return"}); // Show All Items
+        TrayHost::choose(probe, {"Down", "Return"}); // Show All Items
         TrayHost::movePointerAfterChoosing();
         ASSERT_TRUE(waitUntil([&] { return itemsWindow().has_value(); }));
     }

@@ -80,8 +80,7 @@ bool E2eFixture::startWindowManager(const QString& manager, const QStringList& a
 void E2eFixture::startWithTrayIcon() {
     ASSERT_TRUE(trayHost.start(probe));
     ASSERT_TRUE(quillmere.start());
-    ASSERT_TRUE(X11Probe::waitFor([&] { return (icon = TrayHost::quillmereIcon(probe)).has_value(); }, 5000))
-        << quillmere.output().toStdString();
+    ASSERT_TRUE(icon = TrayHost::settledIcon(probe)) << quillmere.output().toStdString();
 }
 
 void E2eFixture::startShowingItems(const Settings& settings) {
@@ -118,7 +117,13 @@ std::optional<AccessibleNode> E2eFixture::accessibleProgram() const {
 
 std::optional<AccessibleNode> E2eFixture::programNode(const QString& role, const QString& name) const {
     const std::optional<AccessibleNode> app = accessibleProgram();
-    return app ? app->find(role, name) : std::nullopt;
+    if (!app) return std::nullopt;
+    // Only in windows that show: a window of ours that just closed stays a moment, hidden, while a reader
+    // may hold keys for it, and a quick reopen lists it before the new one of the same name.
+    for (const AccessibleNode& window : app->children())
+        if (window.hasState("showing"))
+            if (std::optional<AccessibleNode> found = window.find(role, name)) return found;
+    return std::nullopt;
 }
 
 ::testing::AssertionResult E2eFixture::nothingShownInsideHidden(const AccessibleNode& window) {

@@ -74,7 +74,8 @@ protected:
     QPoint nudge(QPoint to) const;
     // The running program as a screen reader finds it; none until it is on the accessibility bus.
     std::optional<AccessibleNode> accessibleProgram() const;
-    // The element of that role (empty for any) and name in the running program, as a screen reader finds it.
+    // The element of that role (empty for any) and name in one of the running program's windows that show,
+    // as a screen reader finds it.
     std::optional<AccessibleNode> programNode(const QString& role, const QString& name) const;
     // The element of that role and name below under, waited for up to 10 s; when it never comes, says on
     // standard error what was looked for, and where.

@@ -72,7 +72,7 @@ protected:
     }
     // Opens a new form from the tray menu's "Send Feedback…" (the fifth row) and fills it in.
     std::optional<AccessibleNode> openAndFill(const QString& email, const QString& message) {
-        TrayHost::choose(*icon, {"Down", "Down", "Down", "Down", "Down", "Return"});
+        TrayHost::choose(probe, {"Down", "Down", "Down", "Down", "Down", "Return"});
         auto form = window(formTitle);
         if (!form) return std::nullopt;
         X11Probe::xdotool({"search", "--sync", "--name", formTitle, "windowactivate", "--sync"});

@@ -329,7 +329,7 @@ TEST_F(ReaderQuestions, EveryQuestionOfEveryElementOfTheOtherWindowsAndTheTrayMe
     ASSERT_NO_FATAL_FAILURE(closeTimerPanel());
     // No window lists the open menu: a reader learns of it from its item that takes the focus.
     const std::optional<AccessibleNode> item = AccessibleNode::focusedDuring(
-        [&] { TrayHost::choose(*icon, {"Down"}); }, quillmere.processId(), stretchedDeadline(5000));
+        [&] { TrayHost::choose(probe, {"Down"}); }, quillmere.processId(), stretchedDeadline(5000));
     ASSERT_TRUE(item);
     const std::optional<AccessibleNode> menu = item->parent();
     ASSERT_TRUE(menu);

@@ -437,9 +437,7 @@ TEST_P(ThemeChange, SetupLiesWhollyOnTheScreenInAThickerFrame) {
     const QPoint to = monitor.bottomRight() - QPoint(corner.width(), corner.height()) + QPoint(1, 1);
     // The window manager places the window itself there, not its frame.
     const QPoint inFrame = probe.shownWindow(setupTitle)->topLeft() - corner.topLeft();
-    ASSERT_TRUE(
-        X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + setupTitle + "$", "windowmove",
-                           QString::number(to.x() + inFrame.x()), QString::number(to.y() + inFrame.y())}));
+    ASSERT_TRUE(X11Probe::moveShownWindow(setupTitle, to + inFrame));
     ASSERT_TRUE(X11Probe::waitFor([&] {
         const auto frame = probe.framedWindow(setupTitle);
         return frame && frame->topLeft() == to;
@@ -603,8 +601,7 @@ TEST_F(ThreeMonitors, TheUpdateAnswerOpensCentredOverSettingsAtItsMonitorsScale)
             const double scale = each.scale;
             monitor = area;
             const QPoint to = area.topLeft() + QPoint(40, 40);
-            ASSERT_TRUE(X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + settingsTitle + "$",
-                                           "windowmove", QString::number(to.x()), QString::number(to.y())}));
+            ASSERT_TRUE(X11Probe::moveShownWindow(settingsTitle, to));
             ASSERT_TRUE(fitsWithin(settingsTitle, {"Check for Updates…"})) << round << " at " << area.x();
             // Once it has taken the monitor's scale.
             ASSERT_TRUE(probe.settledWindow(settingsTitle));
@@ -750,9 +747,7 @@ protected:
     // manager (the test's openbox binds no drag to the title bar).
     void move(const QString& title, QPoint to) {
         monitor = right.contains(to) ? right : left;
-        // Only a shown window: the program's hidden ones may carry its name as their title.
-        ASSERT_TRUE(X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + title + "$", "windowmove",
-                                       QString::number(to.x()), QString::number(to.y())}));
+        ASSERT_TRUE(X11Probe::moveShownWindow(title, to));
     }
 
     // Waits until the window of that title has that size and those size hints in X pixels (and lies wholly

@@ -170,7 +170,7 @@ TEST_F(Setup, ANewUserWalksSetupWithTheKeyboardAndQuillmereStartsWorking) {
 
     const std::optional<QRect> icon = TrayHost::quillmereIcon(probe);
     ASSERT_TRUE(icon.has_value());
-    TrayHost::choose(*icon, {"Down", "Down", "Down", "Return"}); // Center Pointer, offered once setup is done
+    TrayHost::choose(probe, {"Down", "Down", "Down", "Return"}); // Center Pointer, offered once setup is done
     EXPECT_TRUE(X11Probe::waitFor([&] { return probe.pointer() == QPoint(720, 450); }));
 
     relaunchExpectingNoSetup("a completed setup does not open again");

@@ -28,21 +28,25 @@ std::optional<QRect> TrayHost::quillmereIcon(const X11Probe& probe) {
     return probe.embeddedWindow("Quillmere", "trayer");
 }
 
-namespace {
-// Quillmere's mapped windows: the tray icon, the items, its windows and an open menu.
-QSet<QByteArray> shownQuillmereWindows() {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "Quillmere"});
-    search.waitForFinished(stretchedDeadline(5000));
-    const QList<QByteArray> windows = search.readAllStandardOutput().trimmed().split('\n');
-    return {windows.begin(), windows.end()};
+std::optional<QRect> TrayHost::settledIcon(const X11Probe& probe, int timeoutMs) {
+    std::optional<QRect> icon;
+    QElapsedTimer unchanged;
+    X11Probe::waitFor(
+        [&] {
+            const std::optional<QRect> now = quillmereIcon(probe);
+            if (now != icon || !unchanged.isValid()) unchanged.start();
+            icon = now;
+            return icon && unchanged.elapsed() >= 200;
+        },
+        timeoutMs);
+    return icon;
 }
-} // namespace
 
-void TrayHost::choose(const QRect& icon, const QStringList& keys) {
-    const QPoint centre = icon.center();
+void TrayHost::choose(const X11Probe& probe, const QStringList& keys) {
     // A menu chosen from a moment ago may still hold the pointer, and a click would only close it.
     X11Probe::waitFor([] { return !X11Probe::keyboardGrabbedElsewhere(); }, 5000);
+    const std::optional<QRect> icon = settledIcon(probe);
+    if (!icon) return;
     // A click soon after the last one on the icon makes a double click, which opens no menu.
     static QElapsedTimer lastClick;
     X11Probe::waitFor(
@@ -51,13 +55,16 @@ void TrayHost::choose(const QRect& icon, const QStringList& keys) {
                    lastClick.elapsed() > QGuiApplication::styleHints()->mouseDoubleClickInterval();
         },
         5000);
-    const QSet<QByteArray> before = shownQuillmereWindows();
+    // Quillmere's mapped windows: the tray icon, the items, its windows and an open menu.
+    const auto shown = [&probe] { return probe.shownWindowsOfClass(QStringLiteral("Quillmere")); };
+    const QSet<unsigned long> before = shown();
+    const QPoint centre = icon->center();
     X11Probe::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
     X11Probe::xdotool({"click", "1"});
     lastClick.start();
     // The menu takes the keyboard once it is up; on a busy machine that can take a while. Another window
     // may go meanwhile (the items fading out), so the menu is a window that was not there before.
-    X11Probe::waitFor([&before] { return !shownQuillmereWindows().subtract(before).isEmpty(); }, 5000);
+    X11Probe::waitFor([&] { return !shown().subtract(before).isEmpty(); }, 5000);
     // It is mapped a moment before it grabs the keyboard, and keys sent in between are lost; on a loaded
     // machine that moment can be long.
     X11Probe::waitFor(X11Probe::keyboardGrabbedElsewhere, 5000);
@@ -68,17 +75,7 @@ bool TrayHost::chooseUntil(const X11Probe& probe, const QStringList& keys, const
                            int timeoutMs) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0) X11Probe::xdotool({"key", "Escape"});
-        // Where it has stayed for a moment: a tray that is still fitting itself moves it.
-        std::optional<QRect> icon;
-        QElapsedTimer unchanged;
-        X11Probe::waitFor([&] {
-            const std::optional<QRect> now = quillmereIcon(probe);
-            if (now != icon || !unchanged.isValid()) unchanged.start();
-            icon = now;
-            return icon && unchanged.elapsed() >= 200;
-        });
-        if (!icon) return false;
-        choose(*icon, keys);
+        choose(probe, keys);
         if (X11Probe::waitFor(done, timeoutMs)) return true;
     }
     return false;

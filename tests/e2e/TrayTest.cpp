@@ -17,7 +17,7 @@ protected:
         QStringList keys;
         for (int i = 0; i < row; ++i)
             keys << "Down";
-        TrayHost::choose(*icon, keys << "Return");
+        TrayHost::choose(probe, keys << "Return");
     }
     std::optional<bool> storedActive() const { return stored.cursorAppListActive(); }
 };

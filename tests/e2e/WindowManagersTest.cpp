@@ -116,10 +116,7 @@ protected:
         env.set("QUILLMERE_TEST_PERMISSIONS_FILE", permissions.fileName().toUtf8());
         ASSERT_TRUE(stored.write(StoredSettings::itemsWithClock()));
     }
-    void moveTo(const QString& title, QPoint to) const {
-        ASSERT_TRUE(X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + title + "$", "windowmove",
-                                       QString::number(to.x()), QString::number(to.y())}));
-    }
+    void moveTo(const QString& title, QPoint to) const { ASSERT_TRUE(X11Probe::moveShownWindow(title, to)); }
 
     const QRect left{0, 0, 1920, 1080};
     const QRect right{1920, 0, 1366, 768};

@@ -127,18 +127,28 @@ QString X11Probe::classOf(unsigned long window) const {
     return name;
 }
 
-bool X11Probe::hasAncestorOfClass(unsigned long window, const QString& windowClass) const {
+std::optional<QRect> X11Probe::placeOf(unsigned long window) const {
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
+std::optional<QRect> X11Probe::ancestorOfClass(unsigned long window, const QString& windowClass) const {
     const Window root = DefaultRootWindow(display);
     for (Window current = window; current && current != root;) {
-        if (classOf(current).compare(windowClass, Qt::CaseInsensitive) == 0) return true;
+        if (classOf(current).compare(windowClass, Qt::CaseInsensitive) == 0) return placeOf(current);
         Window rootReturn = 0, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        if (!XQueryTree(display, current, &rootReturn, &parent, &children, &count)) return false;
+        if (!XQueryTree(display, current, &rootReturn, &parent, &children, &count)) return std::nullopt;
         if (children) XFree(children);
         current = parent;
     }
-    return false;
+    return std::nullopt;
 }
 
 std::optional<QRect> X11Probe::findEmbedded(unsigned long under, const QString& windowClass,
@@ -152,18 +162,38 @@ std::optional<QRect> X11Probe::findEmbedded(unsigned long under, const QString& 
         XWindowAttributes attributes;
         const bool viewable =
             XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable;
-        if (viewable && classOf(children[i]).compare(windowClass, Qt::CaseInsensitive) == 0 &&
-            hasAncestorOfClass(children[i], trayClass)) {
-            int x = 0, y = 0;
-            Window child = 0;
-            XTranslateCoordinates(display, children[i], DefaultRootWindow(display), 0, 0, &x, &y, &child);
-            found = QRect(x, y, attributes.width, attributes.height);
+        if (viewable && classOf(children[i]).compare(windowClass, Qt::CaseInsensitive) == 0) {
+            const std::optional<QRect> tray = ancestorOfClass(children[i], trayClass);
+            const std::optional<QRect> icon = tray ? placeOf(children[i]) : std::nullopt;
+            if (icon && tray->contains(*icon)) found = icon;
         } else {
             found = findEmbedded(children[i], windowClass, trayClass);
         }
     }
     if (children) XFree(children);
     return found;
+}
+
+QSet<unsigned long> X11Probe::shownWindowsOfClass(const QString& windowClass) const {
+    QSet<unsigned long> found;
+    if (display) collectOfClass(DefaultRootWindow(display), windowClass, found);
+    return found;
+}
+
+void X11Probe::collectOfClass(unsigned long under, const QString& windowClass,
+                              QSet<unsigned long>& into) const {
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, under, &rootReturn, &parent, &children, &count)) return;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        if (classOf(children[i]).compare(windowClass, Qt::CaseInsensitive) == 0) into.insert(children[i]);
+        collectOfClass(children[i], windowClass, into);
+    }
+    if (children) XFree(children);
 }
 
 std::optional<QRect> X11Probe::embeddedWindow(const QString& windowClass, const QString& trayClass) const {
@@ -206,6 +236,14 @@ bool X11Probe::xdotool(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
     return process.waitForFinished(stretchedDeadline(5000)) && process.exitCode() == 0;
+}
+
+bool X11Probe::moveShownWindow(const QString& title, QPoint to) {
+    // Only a shown window: the program's hidden ones may carry its name as their title.
+    return waitFor([&] {
+        return xdotool({"search", "--onlyvisible", "--name", "^" + title + "$", "windowmove",
+                        QString::number(to.x()), QString::number(to.y())});
+    });
 }
 
 bool X11Probe::setResources(const QByteArray& resources) {

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -76,8 +77,11 @@ public:
     // property (the window itself may cover only the drawn part of it).
     std::optional<QRectF> contentOf(const QString& title) const;
     // A viewable window of the given class embedded somewhere inside a window of the tray's class, in
-    // root coordinates: a tray icon as the tray host shows it.
+    // root coordinates, once it lies wholly inside that window: a tray icon where the tray shows it, not
+    // where it stands while a busy tray has yet to fit itself to it.
     std::optional<QRect> embeddedWindow(const QString& windowClass, const QString& trayClass) const;
+    // The viewable windows of that class (WM_CLASS), wherever they are in the tree.
+    QSet<unsigned long> shownWindowsOfClass(const QString& windowClass) const;
     // Some client owns the selection, as a tray host owns _NET_SYSTEM_TRAY_S0.
     bool selectionOwned(const char* selection) const;
     QPoint pointer() const;
@@ -94,6 +98,10 @@ public:
     static void drag(QPoint from, QPoint by);
     // Runs xdotool with the given arguments and waits for it.
     static bool xdotool(const QStringList& arguments);
+    // Moves the shown window with this title there (xdotool's windowmove), asking again while there is no
+    // such window or xdotool failed on another window that went away during its search; false when it
+    // never could.
+    static bool moveShownWindow(const QString& title, QPoint to);
     // Another client holds the keyboard, as an open menu does once it takes the keys.
     static bool keyboardGrabbedElsewhere();
     // Replaces the display's X resources, as a desktop's settings daemon would; empty removes them.
@@ -109,7 +117,11 @@ private:
     std::optional<std::pair<unsigned long, QRect>> findNamed(unsigned long under, const QString& title,
                                                              int depth) const;
     QString classOf(unsigned long window) const;
-    bool hasAncestorOfClass(unsigned long window, const QString& windowClass) const;
+    // The window's nearest ancestor of that class, where it lies on the screen.
+    std::optional<QRect> ancestorOfClass(unsigned long window, const QString& windowClass) const;
+    // Where the window lies on the screen; none once it is gone.
+    std::optional<QRect> placeOf(unsigned long window) const;
+    void collectOfClass(unsigned long under, const QString& windowClass, QSet<unsigned long>& into) const;
     // The window's frame (its ancestor that is a child of the root), or the window itself when it has none.
     unsigned long topLevelOf(unsigned long window) const;
     std::optional<QRect> findEmbedded(unsigned long under, const QString& windowClass,
