@@ -9,10 +9,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int gap = 4;
-}
+// How often, and how many times, a popover just shown looks where its anchor is.
+constexpr int followIntervalMs = 250;
+constexpr int followLooks = 40;
+} // namespace
 
 Popover::Popover(QWidget* content)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -25,6 +29,8 @@ Popover::Popover(QWidget* content)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
     qApp->installEventFilter(this);
+    follow.setInterval(followIntervalMs);
+    connect(&follow, &QTimer::timeout, this, &Popover::followAnchor);
 }
 
 void Popover::performClose() {
@@ -59,18 +65,34 @@ QPoint Popover::origin(QSize size, const std::optional<QRect>& anchor, const QRe
             std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()))};
 }
 
-void Popover::showRelativeTo(const std::optional<QRect>& anchor) {
+void Popover::showRelativeTo(std::function<std::optional<QRect>()> anchorNow) {
+    anchor = std::move(anchorNow);
     adjustSize();
-    std::optional<ScreenInfo> screen =
-        Screens::all().isEmpty() ? std::nullopt : std::optional(Screens::all().first());
-    if (anchor) screen = Screens::screenUnderPointer(anchor->center());
-    const QRect area = screen ? screen->visibleFrame : QRect(QPoint(0, 0), size());
-    // On a screen smaller than the content the popover takes the screen's size rather than reach off it.
-    resize(size().boundedTo(area.size()));
-    move(origin(size(), anchor, area));
+    placeBy(anchor());
     // Moved onto a monitor of another scale (by the window manager's keys), it takes its size in that
     // monitor's units.
     ScreenKeeper::watch(this);
     show();
     raise();
+    looksLeft = followLooks;
+    follow.start();
+}
+
+void Popover::placeBy(const std::optional<QRect>& at) {
+    anchoredTo = at;
+    std::optional<ScreenInfo> screen =
+        Screens::all().isEmpty() ? std::nullopt : std::optional(Screens::all().first());
+    if (at) screen = Screens::screenUnderPointer(at->center());
+    const QRect area = screen ? screen->visibleFrame : QRect(QPoint(0, 0), size());
+    // On a screen smaller than the content the popover takes the screen's size rather than reach off it.
+    resize(size().boundedTo(area.size()));
+    move(origin(size(), at, area));
+    placedAt = pos();
+}
+
+void Popover::followAnchor() {
+    // A popover the user (or the window manager) has put elsewhere stays there.
+    if (--looksLeft < 0 || !isVisible() || pos() != placedAt) return follow.stop();
+    const std::optional<QRect> now = anchor();
+    if (now && now != anchoredTo) placeBy(now);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -16,7 +18,10 @@ public:
     // Below the anchor when it is in the upper half of the screen, above it otherwise, kept on screen;
     // without an anchor, the top-right corner of the screen.
     static QPoint origin(QSize size, const std::optional<QRect>& anchor, const QRect& screen);
-    void showRelativeTo(const std::optional<QRect>& anchor);
+    // Shows it by the anchor where it is now. For some seconds after, it follows the anchor to where it
+    // comes to stand (a tray on a busy machine takes the icon in, and places it, only after the popover
+    // has shown), until the user moves it.
+    void showRelativeTo(std::function<std::optional<QRect>()> anchor);
     void performClose();
     std::function<void()> onCloseRequest;
 
@@ -25,6 +30,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeBy(const std::optional<QRect>& at);
+    void followAnchor();
+
     bool closing = false;
     bool quitting = false;
+    std::function<std::optional<QRect>()> anchor;
+    std::optional<QRect> anchoredTo;
+    QPoint placedAt;
+    QTimer follow;
+    int looksLeft = 0;
 };

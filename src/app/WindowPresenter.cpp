@@ -16,6 +16,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -122,7 +123,9 @@ void WindowPresenter::presentPermissionsPanel() {
         if (shown) shown->performClose();
     };
     permissionsPopover->onCloseRequest = [owned] { owned->requestClose(); };
-    permissionsPopover->showRelativeTo(statusItem.buttonGeometry());
+    permissionsPopover->showRelativeTo([presenter = QPointer<WindowPresenter>(this)] {
+        return presenter ? presenter->statusItem.buttonGeometry() : std::nullopt;
+    });
 }
 
 void WindowPresenter::openSettingsWindow(const QString& panelID) {

@@ -6,7 +6,9 @@
 #include "shortcuts/ShortcutManager.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -249,4 +251,25 @@ TEST(Popover, OriginBesideTheTrayIconOrInTheTopRightCorner) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Popover::origin(size, c.anchor, screen), c.origin);
+}
+
+// A tray on a busy machine takes the icon in only after the popover has shown: the popover goes to the icon
+// once it stands in the tray, and stays where the user puts it.
+TEST(Popover, FollowsTheTrayIconToItsPlaceUntilTheUserMovesIt) {
+    std::optional<QRect> icon;
+    auto* content = new QLabel(QStringLiteral("Permissions"));
+    auto* popover = new Popover(content);
+    popover->showRelativeTo([&icon] { return icon; });
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(popover->pos(), Popover::origin(popover->size(), std::nullopt, screen)) << "no icon yet";
+
+    icon = QRect(screen.center().x(), screen.top(), 24, 24);
+    const QPoint byTheIcon = Popover::origin(popover->size(), icon, screen);
+    EXPECT_TRUE(waitUntil([&] { return popover->pos() == byTheIcon; }));
+
+    const QPoint putByTheUser = byTheIcon + QPoint(-40, 60);
+    popover->move(putByTheUser);
+    icon->translate(-100, 0);
+    EXPECT_TRUE(staysFalseFor([&] { return popover->pos() != putByTheUser; }, 1000));
+    popover->performClose();
 }
