@@ -11,6 +11,15 @@
 
 namespace {
 const QString panelTitle = QStringLiteral("Quillmere Timer");
+
+// The duration panel once it shows and holds the keyboard: keys typed before that, which a loaded machine
+// leaves time for, go to the window that had it.
+std::optional<QRect> panelWithTheKeys(const X11Probe& probe) {
+    std::optional<QRect> panel;
+    X11Probe::waitFor(
+        [&] { return (panel = probe.shownWindow(panelTitle)) && probe.hasInputFocus(panelTitle); });
+    return probe.hasInputFocus(panelTitle) ? panel : std::nullopt;
+}
 const QColor running(52, 211, 153);
 
 // Seconds since 1 January 2001, as the Clock store keeps its dates.
@@ -149,7 +158,7 @@ TEST_F(Timers, ATrayPresetStartsATimerBesideThePointer) {
     EXPECT_FALSE(showsRunningTimer());
 
     // Hide, Clear, Center, Timers; into the submenu; its first item is "1 min".
-    TrayHost::choose(*icon, {"Down", "Down", "Down", "Down", "Right", "Return"});
+    TrayHost::choose(probe, {"Down", "Down", "Down", "Down", "Right", "Return"});
     X11Probe::xdotool({"mousemove", "400", "300"});
     TrayHost::movePointerAfterChoosing();
     EXPECT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 5000))
@@ -161,9 +170,8 @@ TEST_F(Timers, TheDurationPanelOpensAtThePointerAndStartsWhatIsTyped) {
     ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
         << quillmere.output().toStdString();
     X11Probe::xdotool({"key", "super+shift+t"});
-    std::optional<QRect> panel;
-    ASSERT_TRUE(X11Probe::waitFor([&] { return (panel = probe.shownWindow(panelTitle)).has_value(); }))
-        << quillmere.output().toStdString();
+    const std::optional<QRect> panel = panelWithTheKeys(probe);
+    ASSERT_TRUE(panel) << quillmere.output().toStdString();
     const QPoint pointer = probe.pointer();
     EXPECT_LT((panel->topLeft() - pointer).manhattanLength(), 100) << "the panel opens beside the pointer";
 
@@ -179,7 +187,7 @@ TEST_F(Timers, TheDurationPanelOpensAtThePointerAndStartsWhatIsTyped) {
     EXPECT_FALSE(showsRunningTimer()) << "and starts nothing";
 
     X11Probe::xdotool({"key", "super+shift+t"});
-    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(panelTitle).has_value(); }));
+    ASSERT_TRUE(panelWithTheKeys(probe));
     X11Probe::xdotool({"type", "--delay", "30", "25m"});
     X11Probe::xdotool({"key", "Return"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); }));
@@ -199,6 +207,7 @@ TEST_F(ReaderAtTheDurationPanel, ARefusedDurationIsToldInWordsAndAsAnInvalidEntr
         << quillmere.output().toStdString();
     const std::optional<AccessibleNode> field = control(*panel, "text", "Timer duration");
     ASSERT_TRUE(field);
+    ASSERT_TRUE(panelWithTheKeys(probe));
     const QRect typedInto = field->extents();
     const QString reason = "Not a duration: try 5, 1:30 or 25m";
     const auto reasonShown = [&] {
@@ -351,9 +360,8 @@ TEST_F(Timers, TheItemsBesideThePointerNeverCoverTheDurationPanel) {
     ASSERT_TRUE(X11Probe::waitFor([&] { return showsRunningTimer(); }, 8000))
         << quillmere.output().toStdString();
     X11Probe::xdotool({"key", "super+shift+t"});
-    std::optional<QRect> panel;
-    ASSERT_TRUE(X11Probe::waitFor([&] { return (panel = probe.shownWindow(panelTitle)).has_value(); }))
-        << quillmere.output().toStdString();
+    const std::optional<QRect> panel = panelWithTheKeys(probe);
+    ASSERT_TRUE(panel) << quillmere.output().toStdString();
     const auto covered = [&] {
         const std::optional<QRect> items = itemsWindow();
         return items && items->intersects(*panel);
@@ -389,10 +397,8 @@ TEST_F(Timers, TheDurationPanelOpenedAtEachCornerLiesWhollyOnTheScreen) {
              {screen.topLeft(), screen.topRight(), screen.bottomLeft(), screen.bottomRight()}) {
             X11Probe::xdotool({"mousemove", QString::number(corner.x()), QString::number(corner.y())});
             X11Probe::xdotool({"key", "super+shift+t"});
-            std::optional<QRect> panel;
-            ASSERT_TRUE(X11Probe::waitFor([&] {
-                return (panel = probe.shownWindow(panelTitle)).has_value();
-            })) << dpi.toStdString();
+            const std::optional<QRect> panel = panelWithTheKeys(probe);
+            ASSERT_TRUE(panel) << dpi.toStdString();
             EXPECT_TRUE(screen.contains(*panel))
                 << "at " << dpi.toStdString() << " dpi, pointer " << corner.x() << "," << corner.y()
                 << ": panel " << panel->x() << "," << panel->y() << " " << panel->width() << "x"
