@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 struct Finished {
@@ -121,5 +123,31 @@ TEST(Install, APrefixTheDesktopEntryCannotNameIsRefusedBeforeAnythingIsCopied) {
         EXPECT_TRUE(install.output.contains("Install Quillmere to a path without"))
             << install.output.toStdString();
         EXPECT_FALSE(QFileInfo::exists(prefix)) << name << ": nothing is copied";
+    }
+}
+
+// A packager may install one build tree into several prefixes at once: each install's desktop entry names
+// its own program, none is missing and none fails.
+TEST(Install, InstallsIntoSeveralPrefixesAtOnceEachKeepTheirOwnDesktopEntry) {
+    KeptManifest manifest;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<QTemporaryDir>> prefixes;
+        std::vector<std::unique_ptr<QProcess>> installs;
+        for (int i = 0; i < 4; ++i) {
+            prefixes.push_back(std::make_unique<QTemporaryDir>());
+            installs.push_back(std::make_unique<QProcess>());
+            installs.back()->setProcessChannelMode(QProcess::MergedChannels);
+            installs.back()->start(QStringLiteral(CMAKE_COMMAND),
+                                   {"--install", QUILLMERE_BUILD_DIR, "--prefix", prefixes.back()->path()});
+        }
+        for (std::size_t i = 0; i < installs.size(); ++i) {
+            QProcess& install = *installs[i];
+            ASSERT_TRUE(install.waitForFinished(stretchedDeadline(60000)));
+            EXPECT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+            const QString prefix = prefixes[i]->path();
+            EXPECT_EQ(valueOf(contentsOf(prefix + "/share/applications/quillmere.desktop"), "Exec"),
+                      prefix + "/bin/quillmere")
+                << "round " << round;
+        }
     }
 }
