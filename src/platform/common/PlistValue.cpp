@@ -224,19 +224,20 @@ QString PlistValue::kindName(Kind kind) {
 }
 
 void PlistValue::refusedInteger(const Integer& integer) {
-    const QByteArray& text = *integer.refusedText;
-    const QString place =
-        integer.refusedPlace.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(integer.refusedPlace);
-    if (PlistText::trimmed(text).isEmpty())
+    const RefusedText& refused = *integer.refused;
+    const QString place = refused.line > 0
+                              ? QStringLiteral(" (line %1, column %2)").arg(refused.line).arg(refused.column)
+                              : QString();
+    if (PlistText::trimmed(refused.text).isEmpty())
         throw PlistError(
             QStringLiteral("An <integer> that holds no number is no integer%1.").arg(place).toStdString());
     throw PlistError(QStringLiteral("\"%1\" is not a decimal integer within 64 bits%2.")
-                         .arg(PlistText::shown(text), place)
+                         .arg(PlistText::shown(refused.text), place)
                          .toStdString());
 }
 
 double PlistValue::decimalReal(const Integer& integer) {
-    const QByteArrayView number = PlistText::trimmed(*integer.refusedText);
+    const QByteArrayView number = PlistText::trimmed(integer.refused->text);
     if (!PlistText::decimalShape(number)) refusedInteger(integer);
     return number.toByteArray().toDouble();
 }
@@ -265,7 +266,7 @@ std::uint64_t PlistValue::toUInt64() const {
 
 PlistValue::Integer PlistValue::toInteger() const {
     if (const auto* value = std::get_if<Integer>(&data)) {
-        if (value->refusedText) refusedInteger(*value);
+        if (value->refused) refusedInteger(*value);
         return *value;
     }
     wrongKind(Kind::integer);
@@ -274,7 +275,7 @@ PlistValue::Integer PlistValue::toInteger() const {
 double PlistValue::toDouble() const {
     if (const auto* value = std::get_if<double>(&data)) return *value;
     if (const auto* value = std::get_if<Integer>(&data)) {
-        if (value->refusedText) return decimalReal(*value);
+        if (value->refused) return decimalReal(*value);
         return value->isUnsigned ? double(value->bits) : double(static_cast<std::int64_t>(value->bits));
     }
     wrongKind(Kind::real);

@@ -39,15 +39,20 @@ public:
 class PlistValue {
 public:
     enum class Kind { boolean, integer, real, string, array, dict, other };
+    // The text of an <integer> that is not a decimal number within 64 bits ("0x10", "010"), kept to say it,
+    // with where the file holds it (line 0 for nowhere).
+    struct RefusedText {
+        QByteArray text;
+        qsizetype line = 0;
+        qsizetype column = 0;
+    };
     struct Integer {
         std::uint64_t bits;
         // Read as unsigned: 2^63 or more, not the negative number of the same bits.
         bool isUnsigned = false;
-        // The text of an <integer> that is not a decimal number within 64 bits ("0x10", "1e400", none), kept
-        // to say it; such an integer is read only as a real number, and only when it is a decimal one.
-        std::optional<QByteArray> refusedText = std::nullopt;
-        // Where the file holds it: "line 3, column 18".
-        QString refusedPlace = QString();
+        // Set for text that is no such integer: it is read only as a real number, and only when it is a
+        // decimal one. Shared, so that a value stays small in the long arrays a file may hold.
+        std::shared_ptr<const RefusedText> refused = nullptr;
     };
     struct Other {};
 

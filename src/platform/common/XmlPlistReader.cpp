@@ -178,18 +178,27 @@ QString XmlPlistReader::where(qsizetype offset) const {
 }
 
 // The place is said with the innermost element read and the key of the innermost dictionary entry.
-QString XmlPlistReader::placed(const QString& reason, qsizetype offset) const {
+void XmlPlistReader::refuse(const QString& reason, qsizetype offset) const {
     QString place = where(offset);
     if (!frames.empty()) place += QStringLiteral(", in <%1>").arg(QString::fromUtf8(frames.back().element));
     const auto keyed =
         std::find_if(frames.rbegin(), frames.rend(), [](const Frame& frame) { return frame.key; });
     if (keyed != frames.rend())
         place += QStringLiteral(" under the key \"%1\"").arg(PlistText::shown(keyed->key->toUtf8()));
-    return QStringLiteral("The property list cannot be read: %1 (%2).").arg(reason, place);
+    throw PlistError(
+        QStringLiteral("The property list cannot be read: %1 (%2).").arg(reason, place).toStdString());
 }
 
-void XmlPlistReader::refuse(const QString& reason, qsizetype offset) const {
-    throw PlistError(placed(reason, offset).toStdString());
+void XmlPlistReader::refuseReplaced(const PlistValue::RefusedText& refused, const QString& key) const {
+    throw PlistError(
+        QStringLiteral("The property list cannot be read: <integer>%1</integer> is not a decimal "
+                       "integer within 64 bits (line %2, column %3, in <integer> under the key \"%4\"), "
+                       "and its key is given again.")
+            .arg(PlistText::shown(refused.text))
+            .arg(refused.line)
+            .arg(refused.column)
+            .arg(PlistText::shown(key.toUtf8()))
+            .toStdString());
 }
 
 XmlScanner::Token XmlPlistReader::next() {
@@ -219,6 +228,7 @@ PlistValue XmlPlistReader::document() {
         root = value(1);
     }
     if (!root) refuse(QStringLiteral("<plist> holds no value"), scanner.offset());
+    frames.pop_back();
     // What follows the root is checked to the end, as XML's.
     next();
     return root->value;
@@ -244,7 +254,7 @@ XmlPlistReader::Read XmlPlistReader::value(int depth) {
 XmlPlistReader::Read XmlPlistReader::dict(int depth) {
     PlistDict dict;
     // The refusals each key's value holds, for when the key is given again.
-    QHash<QString, QString> refusals;
+    QHash<QString, std::shared_ptr<const PlistValue::RefusedText>> refusals;
     std::optional<qsizetype> waiting;
     for (Token token = next(); token != Token::endTag; token = next()) {
         const qsizetype at = scanner.offset();
@@ -270,17 +280,17 @@ XmlPlistReader::Read XmlPlistReader::dict(int depth) {
         Read read = value(depth + 1);
         const QString key = *frames.back().key;
         if (const auto replaced = refusals.constFind(key); replaced != refusals.cend())
-            throw PlistError(replaced->toStdString());
-        if (read.refusal) refusals.insert(key, *read.refusal);
+            refuseReplaced(**replaced, key);
+        if (read.refused) refusals.insert(key, read.refused);
         dict.insert(key, std::move(read.value));
     }
     if (waiting) refuse(QStringLiteral("the key has no value"), *waiting);
-    return {std::move(dict), refusals.isEmpty() ? std::nullopt : std::optional(*refusals.cbegin())};
+    return {std::move(dict), refusals.isEmpty() ? nullptr : *refusals.cbegin()};
 }
 
 XmlPlistReader::Read XmlPlistReader::array(int depth) {
     PlistArray array;
-    std::optional<QString> refusal;
+    std::shared_ptr<const PlistValue::RefusedText> refused;
     for (Token token = next(); token != Token::endTag; token = next()) {
         if (token == Token::text) {
             if (!isBlankText(scanner.text()))
@@ -288,10 +298,10 @@ XmlPlistReader::Read XmlPlistReader::array(int depth) {
             continue;
         }
         Read read = value(depth + 1);
-        if (!refusal) refusal = std::move(read.refusal);
+        if (!refused) refused = std::move(read.refused);
         array.push_back(std::move(read.value));
     }
-    return {std::move(array), std::move(refusal)};
+    return {std::move(array), std::move(refused)};
 }
 
 // The text of an element that holds only text; comments are left out, CDATA sections are text.
@@ -310,14 +320,15 @@ QByteArray XmlPlistReader::textUpToEnd() {
 // leading zeros or past 64 bits) is refused where it is used, and when its key is given again; other text
 // is refused here.
 XmlPlistReader::Read XmlPlistReader::integer(const QByteArray& text, qsizetype start) const {
-    if (const auto number = PlistText::decimalInteger(PlistText::trimmed(text)))
-        return {*number, std::nullopt};
-    const QString shown = PlistText::shown(text);
+    if (const auto number = PlistText::decimalInteger(PlistText::trimmed(text))) return {*number, nullptr};
     if (!otherReadersReadInteger(text))
-        refuse(QStringLiteral("the text of <integer>%1</integer> is not an integer").arg(shown), start);
-    return {PlistValue::Integer{0, false, text, where(start)},
-            placed(QStringLiteral("<integer>%1</integer> is not a decimal integer within 64 bits").arg(shown),
-                   start)};
+        refuse(
+            QStringLiteral("the text of <integer>%1</integer> is not an integer").arg(PlistText::shown(text)),
+            start);
+    const XmlScanner::Position position = scanner.position(start);
+    auto refused = std::make_shared<const PlistValue::RefusedText>(
+        PlistValue::RefusedText{text, position.line, position.column});
+    return {PlistValue::Integer{0, false, refused}, refused};
 }
 
 // libplist would read an integer that is not decimal as another number, a real number, a date or data that
@@ -327,7 +338,7 @@ XmlPlistReader::Read XmlPlistReader::scalar() {
     const QByteArray name = scanner.name();
     const qsizetype start = scanner.offset();
     const QByteArray text = textUpToEnd();
-    if (name == "string") return {stringValue(text), std::nullopt};
+    if (name == "string") return {stringValue(text), nullptr};
     if (name == "integer") return integer(text, start);
     const auto* kind = std::find_if(std::begin(judged), std::end(judged),
                                     [&name](const Judged& each) { return each.name == name; });
@@ -335,7 +346,7 @@ XmlPlistReader::Read XmlPlistReader::scalar() {
         refuse(QStringLiteral("the text of <%1>%2</%1> is not %3")
                    .arg(QString::fromUtf8(name), PlistText::shown(text), QString::fromLatin1(kind->expected)),
                start);
-    if (name == "real") return {realValue(text), std::nullopt};
-    if (name == "true" || name == "false") return {name == "true", std::nullopt};
-    return {PlistValue::Other{}, std::nullopt};
+    if (name == "real") return {realValue(text), nullptr};
+    if (name == "true" || name == "false") return {name == "true", nullptr};
+    return {PlistValue::Other{}, nullptr};
 }

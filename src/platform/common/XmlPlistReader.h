@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,11 +19,11 @@ public:
     static PlistValue read(QByteArrayView xml);
 
 private:
-    // A value, and why it cannot be read where it holds an integer that is refused only where it is used:
-    // a key given again would otherwise drop it unseen.
+    // A value, and an integer in it that is refused only where it is used: a key given again would
+    // otherwise drop it unseen.
     struct Read {
         PlistValue value;
-        std::optional<QString> refusal;
+        std::shared_ptr<const PlistValue::RefusedText> refused;
     };
     // An element being read, and in a dictionary the key last read in it.
     struct Frame {
@@ -40,7 +41,7 @@ private:
     QByteArray textUpToEnd();
     XmlScanner::Token next();
     QString where(qsizetype offset) const;
-    QString placed(const QString& reason, qsizetype offset) const;
+    [[noreturn]] void refuseReplaced(const PlistValue::RefusedText& refused, const QString& key) const;
     [[noreturn]] void refuse(const QString& reason, qsizetype offset) const;
 
     XmlScanner scanner;

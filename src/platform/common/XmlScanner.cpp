@@ -63,6 +63,16 @@ QString hexCode(char32_t c) {
 XmlScanner::XmlScanner(QByteArrayView utf8) {
     xml.reserve(utf8.size());
     for (qsizetype i = 0; i < utf8.size();) {
+        // Most of a file is printable ASCII, taken a run at a time.
+        qsizetype run = i;
+        while (run < utf8.size() &&
+               ((utf8[run] >= 0x20 && utf8[run] < 0x7F) || utf8[run] == '\n' || utf8[run] == '\t'))
+            ++run;
+        if (run > i) {
+            xml += utf8.sliced(i, run - i);
+            i = run;
+            continue;
+        }
         if (utf8[i] == '\r') {
             xml += '\n';
             i += i + 1 < utf8.size() && utf8[i + 1] == '\n' ? 2 : 1;
