@@ -4,6 +4,7 @@
 // its own (this program again, with --read), so that its peak resident memory is its own; the figures
 // printed are the time to read or refuse it and that peak, with the peak of reading a tiny file beside
 // them. A driver, not a benchmark: bench_plist_reader_worst_case
+#include "common/ResidentMemory.h"
 #include "platform/common/PlistValue.h"
 
 #include <QByteArray>
@@ -73,15 +74,6 @@ std::vector<std::pair<const char*, QByteArray>> worstFiles() {
     };
 }
 
-// This process's peak resident memory in MiB, from its start.
-double peakMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
-
 // Reads one file; prints the milliseconds it took, the peak memory and what became of it.
 int readOne(const char* path) {
     QFile file(QString::fromLocal8Bit(path));
@@ -96,7 +88,7 @@ int readOne(const char* path) {
         outcome = std::string("refused: ") + error.what();
     }
     const double milliseconds = timer.nsecsElapsed() / 1e6;
-    std::printf("%9.1f %10.1f  %s\n", milliseconds, peakMiB(), outcome.substr(0, 100).c_str());
+    std::printf("%9.1f %10.1f  %s\n", milliseconds, peakResidentMiB(), outcome.substr(0, 100).c_str());
     return 0;
 }
 
