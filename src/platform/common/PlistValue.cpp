@@ -180,7 +180,8 @@ const PlistValue* PlistDict::find(const QString& key) const {
 
 PlistValue PlistValue::fromXml(const QByteArray& text) {
     // Some editors save a byte-order mark before the XML.
-    const QByteArrayView xml = text.startsWith("\xEF\xBB\xBF") ? QByteArrayView(text).sliced(3) : text;
+    QByteArrayView xml(text);
+    if (xml.startsWith("\xEF\xBB\xBF")) xml = xml.sliced(3);
     if (xml.size() > maxInputSize) throw PlistError("The property list is too large.");
     // The settings are stored as XML; a binary list would otherwise be refused for its first NUL byte.
     if (BinaryPlistShape::isBinary(xml))

@@ -111,7 +111,10 @@ XmlScanner::Position XmlScanner::position(qsizetype offset) const {
     return known;
 }
 
+// Where reading ran into the end of the text, a character that cannot be read stopped it: that is the
+// reason.
 void XmlScanner::refuse(const QString& reason, qsizetype offset) const {
+    if (badCharacter && pos >= xml.size()) throw *badCharacter;
     throw Error{reason, offset};
 }
 
@@ -119,7 +122,7 @@ void XmlScanner::refuse(const char* reason) const {
     refuse(QString::fromUtf8(reason), pos);
 }
 
-// The text stops early at a character that cannot be read: that is the reason, not the end.
+// The text ends early at a character that cannot be read: that is the reason.
 void XmlScanner::endsInside(const char* what) const {
     if (badCharacter) throw *badCharacter;
     refuse(QStringLiteral("the file ends inside %1").arg(QString::fromUtf8(what)), pos);
@@ -187,8 +190,7 @@ XmlScanner::Token XmlScanner::outsideRoot() {
         skipBlanks();
         tokenStart = pos;
         if (pos >= xml.size()) {
-            if (badCharacter) throw *badCharacter;
-            if (part == Part::prolog) refuse("the file holds no element");
+            if (part == Part::prolog || badCharacter) refuse("the file holds no element");
             return Token::end;
         }
         if (xml[pos] != '<')
