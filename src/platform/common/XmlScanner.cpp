@@ -1,5 +1,7 @@
 #include "platform/common/XmlScanner.h"
 
+#include "platform/common/PlistText.h"
+
 #include <QChar>
 
 namespace {
@@ -321,7 +323,7 @@ void XmlScanner::declaration() {
     const qsizetype encodingAt = pos;
     if (const auto encoding = pseudoAttribute("encoding"); encoding && encoding->toLower() != "utf-8")
         refuse(QStringLiteral("the file says it is in the encoding %1; only UTF-8 is read")
-                   .arg(QString::fromUtf8(*encoding)),
+                   .arg(PlistText::shown(*encoding)),
                encodingAt);
     if (const auto standalone = pseudoAttribute("standalone");
         standalone && *standalone != "yes" && *standalone != "no")
