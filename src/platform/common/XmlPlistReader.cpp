@@ -3,12 +3,15 @@
 #include "platform/common/PlistText.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTime>
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <limits>
+#include <memory>
 #include <system_error>
 #include <utility>
 

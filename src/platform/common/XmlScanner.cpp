@@ -3,6 +3,9 @@
 #include "platform/common/PlistText.h"
 
 #include <QChar>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
