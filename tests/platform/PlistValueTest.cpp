@@ -53,7 +53,8 @@ TEST(PlistValue, RoundTripsEveryKindInKeyOrder) {
     EXPECT_TRUE(back.find("zeta")->toBool());
     EXPECT_EQ(back.find("real")->toDouble(), 52 / 255.0) << "reals round-trip exactly";
     EXPECT_EQ(back.find("text")->toString(), QStringLiteral("a<&>\"é"));
-    EXPECT_EQ(back.find("control")->toString(), QStringLiteral("a\u0001b")) << "as libplist writes it";
+    EXPECT_EQ(back.find("control")->toString(), QStringLiteral("a\uFFFDb"))
+        << "XML holds no U+0001: a file holding it would be refused at the next start";
     EXPECT_EQ(back.find("list")->toArray().size(), 2u);
     EXPECT_EQ(back.find("inner")->toDict().find("b")->toInt64(), -5);
     EXPECT_EQ(back.find("inner")->toDict().find("a")->toUInt64(), 0xFFFFFFFFFFFFFFFFull);
@@ -104,7 +105,7 @@ TEST(PlistValue, RefusesTextThatIsNotUtf8InsteadOfReplacingIt) {
             PlistValue::fromXml(plist(body));
             ADD_FAILURE() << "read: " << body.toHex().constData();
         } catch (const PlistError& error) {
-            EXPECT_STREQ(error.what(), "The property list holds text that is not valid UTF-8.");
+            EXPECT_TRUE(QByteArray(error.what()).contains("is not UTF-8 (line 2, column")) << error.what();
         }
     }
     const PlistValue valid = PlistValue::fromXml(plist("<string>Caf\xC3\xA9</string>"));
@@ -181,10 +182,11 @@ TEST(PlistValue, IntegersAreWrittenBackAsTheyWereRead) {
     EXPECT_TRUE(PlistValue(PlistValue::Integer{~0ull, true}).toXml().contains("18446744073709551615"));
 }
 
-// libplist reads these as 0, 1, 8, 16 or a saturated number; they are no integer, and never another number.
+// Other readers read these as 8 or 10, 16, 5 or a number past 64 bits: the list is read, and the integer is
+// refused where it is used, never read as another number.
 TEST(PlistValue, IntegersThatAreNotDecimalWithin64BitsAreRefused) {
-    for (const char* text : {"abc", "1e400", "010", "0x10", "-9223372036854775809", "18446744073709551616",
-                             "+5", "", "-", "-01", " 0x10 ", "\n010", "2 50", "&#160;5", " ", "&#32;"}) {
+    for (const char* text :
+         {"010", "0x10", "0x10 ", "-9223372036854775809", "18446744073709551616", "+5", "-01", "\n010"}) {
         const QByteArray xml =
             plist(QByteArray("<array><integer>") + text + "</integer><integer>7</integer></array>");
         const PlistValue parsed = PlistValue::fromXml(xml);
@@ -201,7 +203,20 @@ TEST(PlistValue, IntegersThatAreNotDecimalWithin64BitsAreRefused) {
     try {
         hexadecimal.toArray()[0].toInt64();
     } catch (const PlistError& error) {
-        EXPECT_STREQ(error.what(), "\"0x10\" is not a decimal integer within 64 bits.");
+        EXPECT_STREQ(error.what(), "\"0x10\" is not a decimal integer within 64 bits (line 2, column 29).");
+    }
+    // What no reader reads as an integer fails the list where it stands.
+    for (const char* text : {"abc", "1e400", "", "-", " 0x10 ", "0x 10", "2 50", "&#160;5", " ", "&#32;"}) {
+        try {
+            PlistValue::fromXml(
+                plist(QByteArray("<dict><key>k</key><integer>") + text + "</integer></dict>"));
+            ADD_FAILURE() << text << " was read";
+        } catch (const PlistError& error) {
+            EXPECT_TRUE(QByteArray(error.what())
+                            .contains("is not an integer (line 2, column 40, in <integer> "
+                                      "under the key \"k\")"))
+                << error.what();
+        }
     }
     // A key given twice keeps its last value; every other integer is judged where it is read.
     const QByteArray twice = "<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer>";
@@ -216,21 +231,23 @@ TEST(PlistValue, IntegersThatAreNotDecimalWithin64BitsAreRefused) {
 TEST(PlistValue, AReplacedValueIsJudgedWithItsKeyNamed) {
     for (const QByteArray& first :
          {QByteArray("<integer>0x10</integer>"), QByteArray("<integer/>"), QByteArray("<real>abc</real>"),
-          QByteArray("<array><true>x</true></array>")}) {
+          QByteArray("<array><true>x</true></array>"), QByteArray("<array><integer>010</integer></array>")}) {
         try {
             PlistValue::fromXml(
                 plist("<dict><key>a</key>" + first + "<key>a</key><integer>2</integer></dict>"));
             ADD_FAILURE() << first.constData() << " was read";
         } catch (const PlistError& error) {
-            EXPECT_TRUE(QByteArray(error.what()).contains(" for the key \"a\", and a <")) << error.what();
+            EXPECT_TRUE(QByteArray(error.what()).contains(" under the key \"a\")")) << error.what();
         }
     }
     try {
         PlistValue::fromXml(
             plist("<dict><key>a</key><integer>0x10</integer><key>a</key><integer>2</integer></dict>"));
     } catch (const PlistError& error) {
-        EXPECT_STREQ(error.what(), "The property list holds <integer>0x10</integer> for the key \"a\", and a "
-                                   "<integer> holds a decimal integer within 64 bits.");
+        EXPECT_STREQ(error.what(),
+                     "The property list cannot be read: <integer>0x10</integer> is not a decimal "
+                     "integer within 64 bits (line 2, column 40, in <integer> under the key \"a\"), "
+                     "and its key is given again.");
     }
 }
 
@@ -273,7 +290,7 @@ TEST(PlistValue, TheDocumentTypeHidesNoElementAndFailsNone) {
     const QByteArray doctypes[] = {
         R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "PropertyList-1.0.dtd[">)",
         R"(<!DOCTYPE plist SYSTEM 'Property"List[.dtd'>)",
-        R"(<!DOCTYPE plist [ <!ENTITY e 'a]>b'> <!-- " ]> --> ] >)",
+        R"(<!DOCTYPE plist [ <?pi 'a]>b' ?> <!-- " ]> --> ] >)",
     };
     for (const QByteArray& doctype : doctypes) {
         const auto document = [&doctype](const QByteArray& value) {
@@ -283,30 +300,21 @@ TEST(PlistValue, TheDocumentTypeHidesNoElementAndFailsNone) {
         };
         const PlistValue read = PlistValue::fromXml(document("<integer>250</integer>"));
         EXPECT_EQ(read.toDict().find("spotlightDiameter")->toInt64(), 250) << doctype.constData();
-        for (const char* integer : {"<integer></integer>", "<integer>0x10</integer>"}) {
-            const PlistValue refused = PlistValue::fromXml(document(integer));
-            EXPECT_THROW(refused.toDict().find("spotlightDiameter")->toInt64(), PlistError)
-                << doctype.constData() << integer;
-            EXPECT_THROW(refused.toXml(), PlistError)
-                << doctype.constData() << integer << ": never written as 0";
-        }
-        for (const char* real : {"<real>abc</real>", "<real>1&undeclared;</real>"})
+        const PlistValue refused = PlistValue::fromXml(document("<integer>0x10</integer>"));
+        EXPECT_THROW(refused.toDict().find("spotlightDiameter")->toInt64(), PlistError)
+            << doctype.constData();
+        EXPECT_THROW(refused.toXml(), PlistError) << doctype.constData() << ": never written as 0";
+        for (const char* real : {"<real>abc</real>", "<real>1&undeclared;</real>", "<integer></integer>"})
             EXPECT_THROW(PlistValue::fromXml(document(real)), PlistError) << doctype.constData() << real;
     }
 }
 
-// libplist reads an <integer> with no text as 0: it holds no number, and is refused wherever it is read.
+// libplist reads an <integer> with no text as 0; it holds no number, and no reader reads the list.
 TEST(PlistValue, AnIntegerThatHoldsNothingIsRefusedNeverReadAs0) {
     for (const char* element : {"<integer/>", "<integer />", "<integer\n/>", "<integer></integer>",
                                 "<integer><!-- 5 --></integer>", "<integer><![CDATA[]]></integer>"}) {
         const QByteArray xml = plist(QByteArray("<array>") + element + "<integer>7</integer></array>");
-        const PlistValue parsed = PlistValue::fromXml(xml);
-        const PlistValue& refused = parsed.toArray()[0];
-        EXPECT_EQ(refused.kind(), PlistValue::Kind::integer) << element;
-        EXPECT_THROW(refused.toInt64(), PlistError) << element;
-        EXPECT_THROW(refused.toDouble(), PlistError) << element << ": nor read as the real number 0";
-        EXPECT_THROW(parsed.toXml(), PlistError) << element << ": nor written back as 0";
-        EXPECT_EQ(parsed.toArray()[1].toInt64(), 7) << element;
+        EXPECT_THROW(PlistValue::fromXml(xml), PlistError) << element;
     }
 }
 
@@ -396,14 +404,16 @@ TEST(PlistValue, ATypedElementThatHoldsNoValueOfItsKindIsRefused) {
             PlistValue::fromXml(plist(QByteArray("<dict><key>k</key>") + element + "</dict>"));
             ADD_FAILURE() << element << " was read";
         } catch (const PlistError& error) {
-            EXPECT_TRUE(QByteArray(error.what()).contains("for the key \"k\", and a <")) << error.what();
+            EXPECT_TRUE(QByteArray(error.what()).contains(", in <")) << error.what();
+            EXPECT_TRUE(QByteArray(error.what()).contains("under the key \"k\")")) << error.what();
         }
     }
     try {
         PlistValue::fromXml(plist("<array><real>\nabc</real></array>"));
     } catch (const PlistError& error) {
         EXPECT_STREQ(error.what(),
-                     "The property list holds <real>\\nabc</real>, and a <real> holds a real number.");
+                     "The property list cannot be read: the text of <real>\\nabc</real> is not a real "
+                     "number (line 2, column 29, in <real>).");
     }
     for (const char* element :
          {"<real> 1.5 </real>", "<real>-2e-3</real>", "<real>.5</real>", "<real>7</real>", "<real>nan</real>",

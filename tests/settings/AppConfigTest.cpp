@@ -71,6 +71,13 @@ Settings withOneApp(const QString& bundleID, const QString& displayName) {
     return settings;
 }
 
+// The line and column where a marker first stands in an ASCII file, as a refusal says them.
+QString placeOf(const QByteArray& bytes, const QByteArray& marker) {
+    const qsizetype at = bytes.indexOf(marker);
+    return QStringLiteral("line %1, column %2")
+        .arg(bytes.left(at).count('\n') + 1)
+        .arg(at - bytes.lastIndexOf('\n', at));
+}
 } // namespace
 
 TEST_F(SettingsStorage, FirstLoadCreatesTheFileWithDefaultsSizesAndShortcuts) {
@@ -193,28 +200,46 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
         QByteArray bytes = SettingsCoder::toXml(Settings());
         return bytes.replace("<integer>300</integer>", element);
     };
+    const auto refused = [](const QByteArray& bytes, const QByteArray& marker, const QString& why,
+                            const QString& where) {
+        return QStringLiteral("The property list cannot be read: %1 (%2%3).")
+            .arg(why, placeOf(bytes, marker), where);
+    };
+    const QString opacityKey = QStringLiteral(" under the key \"cursorAdditionsDefaultOpacity\"");
+    const QString diameterKey = QStringLiteral(" under the key \"spotlightDiameter\"");
     const struct {
         QByteArray bytes;
         QFileDevice::Permissions permissions;
-        const char* why;
+        QString why;
     } cases[] = {
-        {QByteArray("\x00\xff garbage", 10), {}, "The data is not a property list"},
+        {QByteArray("\x00\xff garbage", 10),
+         {},
+         "The property list cannot be read: the character U+0000 is not allowed in XML (line 1, column 1)."},
         {QByteArray(SettingsFile::maxSize + 10, 'x'), {}, "The settings file is too large."},
-        {latin1, {}, "The property list holds text that is not valid UTF-8."},
+        {latin1,
+         {},
+         refused(latin1, "\xE9", "the byte 0xe9 is not UTF-8",
+                 ", in <string>" + QStringLiteral(" under the key \"displayName\""))},
         {toBinaryPlist(SettingsCoder::toXml(withApp)),
          {},
          "The data is a binary property list, not an XML property list."},
         {SettingsCoder::toXml(Settings()), QFileDevice::WriteOwner, "Permission denied"},
         {opacity("<real>abc</real>"),
          {},
-         "The property list holds <real>abc</real> for the key \"cursorAdditionsDefaultOpacity\", and a "
-         "<real> holds a real number."},
+         refused(opacity("<real>abc</real>"), "<real>abc",
+                 "the text of <real>abc</real> is not a real number", ", in <real>" + opacityKey)},
         {opacity("<real></real>"),
          {},
-         "The property list holds <real></real> for the key \"cursorAdditionsDefaultOpacity\", and a <real> "
-         "holds a real number."},
-        {diameter("<integer/>"), {}, "spotlightDiameter: An <integer> that holds no number is no integer."},
-        {diameter("<integer />"), {}, "spotlightDiameter: An <integer> that holds no number is no integer."},
+         refused(opacity("<real></real>"), "<real></real>", "the text of <real></real> is not a real number",
+                 ", in <real>" + opacityKey)},
+        {diameter("<integer/>"),
+         {},
+         refused(diameter("<integer/>"), "<integer/>", "the text of <integer></integer> is not an integer",
+                 ", in <integer>" + diameterKey)},
+        {diameter("<integer>0x12C</integer>"),
+         {},
+         "spotlightDiameter: \"0x12C\" is not a decimal integer within 64 bits (" +
+             placeOf(diameter("<integer>0x12C</integer>"), "<integer>0x12C") + ")."},
     };
     for (const auto& c : cases) {
         if (c.permissions && ::geteuid() == 0) continue; // root reads whatever the permissions say
@@ -225,7 +250,7 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
         config.loadSettings();
         const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
         const QStringList copies = brokenCopies();
-        ASSERT_EQ(copies.size(), before.size() + 1) << c.why;
+        ASSERT_EQ(copies.size(), before.size() + 1) << c.why.toStdString();
         const QString copy = *std::find_if(copies.begin(), copies.end(),
                                            [&](const QString& name) { return !before.contains(name); });
         EXPECT_TRUE(out.contains("Moved the unreadable settings file aside to " + env.configHome() + "/" +
@@ -234,7 +259,7 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
         QFile kept(env.configHome() + "/" + copy);
         kept.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), c.bytes) << c.why;
+        EXPECT_EQ(kept.readAll(), c.bytes) << c.why.toStdString();
         EXPECT_NO_THROW(fileDict()) << "a readable file takes its place";
         EXPECT_FALSE(fileBytes().contains("\xEF\xBF\xBD")) << "no replacement characters are written";
     }

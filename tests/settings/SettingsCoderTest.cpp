@@ -205,14 +205,15 @@ TEST(SettingsCoder, IntegerFieldsRefuseWhatIsNotADecimalIntegerWithin64Bits) {
     const struct {
         QByteArray element;
         bool decimal;
-    } cases[] = {{"<integer>abc</integer>", false},
-                 {"<integer>1e400</integer>", false},
-                 {"<integer>010</integer>", false},
+    } cases[] = {{"<integer>010</integer>", false},
                  {"<integer>0x10</integer>", false},
-                 {"<integer>-9223372036854775809</integer>", true},
-                 {"<integer/>", false},
-                 {"<integer />", false},
-                 {"<integer></integer>", false}};
+                 {"<integer>-9223372036854775809</integer>", true}};
+    // Text no reader reads as an integer fails the whole file where it stands.
+    for (const char* element : {"<integer>abc</integer>", "<integer>1e400</integer>", "<integer/>",
+                                "<integer />", "<integer></integer>"})
+        EXPECT_THROW(PlistValue::fromXml(QByteArray("<plist version=\"1.0\">") + element + "</plist>"),
+                     PlistError)
+            << element;
     const auto failedKey = [](const PlistDict& dict) {
         try {
             SettingsCoder::decode(dict);
@@ -254,8 +255,8 @@ TEST(SettingsCoder, TheFileIsReadAsAnXmlReaderReadsIt) {
         try {
             SettingsCoder::fromXml(file(diameter));
             ADD_FAILURE() << diameter.constData() << " was read";
-        } catch (const DecodingError& error) {
-            EXPECT_EQ(error.path, "spotlightDiameter") << error.what();
+        } catch (const PlistError& error) {
+            EXPECT_NE(std::string(error.what()).find("spotlightDiameter"), std::string::npos) << error.what();
         }
     }
 }

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <memory>
-#include <plist/plist.h>
 
 namespace {
 // Property-list dates count from the first moment of 2001, UTC.
@@ -15,11 +13,6 @@ constexpr std::size_t maxDates = 4096;
 // About three thousand years either way: far past any moment a clock shows, and well inside what a
 // millisecond count and QDateTime hold.
 constexpr double farthestSeconds = 1e11;
-
-struct PlistNodeFree {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using PlistNode = std::unique_ptr<void, PlistNodeFree>;
 
 void appendBigEndian(QByteArray& out, quint64 value, int size) {
     for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
@@ -36,24 +29,6 @@ std::optional<QDateTime> dateAt(double seconds) {
     return referenceDate.addMSecs(std::llround(seconds * 1000));
 }
 
-// Any property list libplist reads (the XML form, say); its dates are cut to 32-bit seconds.
-std::optional<QList<QDateTime>> fromOtherForm(QByteArrayView data) {
-    plist_t parsed = nullptr;
-    plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &parsed);
-    const PlistNode root(parsed);
-    if (!root || plist_get_node_type(root.get()) != PLIST_ARRAY) return std::nullopt;
-    QList<QDateTime> dates;
-    const uint32_t count = plist_array_get_size(root.get());
-    for (uint32_t i = 0; i < count; ++i) {
-        plist_t item = plist_array_get_item(root.get(), i);
-        if (plist_get_node_type(item) != PLIST_DATE) return std::nullopt;
-        int32_t seconds = 0;
-        int32_t micro = 0;
-        plist_get_date_val(item, &seconds, &micro);
-        dates.append(referenceDate.addMSecs(qint64(seconds) * 1000 + micro / 1000));
-    }
-    return dates;
-}
 } // namespace
 
 // Written here rather than by libplist, whose dates are 32-bit seconds and would wrap after 2069.
@@ -92,7 +67,8 @@ QByteArray PlistDateList::toBinary(const QList<QDateTime>& dates) {
 
 std::optional<QList<QDateTime>> PlistDateList::fromData(QByteArrayView data) {
     if (data.isEmpty() || data.size() > 1024 * 1024) return std::nullopt;
-    if (!BinaryPlistShape::isBinary(data)) return fromOtherForm(data);
+    // Only the binary form is written; any other is no list of dates.
+    if (!BinaryPlistShape::isBinary(data)) return std::nullopt;
     const auto seconds = BinaryPlistShape::rootDates(data, maxDates);
     if (!seconds) return std::nullopt;
     QList<QDateTime> dates;

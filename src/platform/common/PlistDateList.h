@@ -10,6 +10,6 @@
 class PlistDateList {
 public:
     static QByteArray toBinary(const QList<QDateTime>& dates);
-    // None when the data is not a property list, or not an array of dates only.
+    // None when the data is not a binary property list, or not an array of dates only.
     static std::optional<QList<QDateTime>> fromData(QByteArrayView data);
 };

@@ -35,17 +35,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One property-list value. Integers keep libplist's raw 64 bits; the typed readers decide how to read them.
+// One property-list value. Integers keep their raw 64 bits; the typed readers decide how to read them.
 class PlistValue {
 public:
     enum class Kind { boolean, integer, real, string, array, dict, other };
+    // The text of an <integer> that is not a decimal number within 64 bits ("0x10", "010"), kept to say it,
+    // with where the file holds it (line 0 for nowhere).
+    struct RefusedText {
+        QByteArray text;
+        qsizetype line = 0;
+        qsizetype column = 0;
+    };
     struct Integer {
         std::uint64_t bits;
         // Read as unsigned: 2^63 or more, not the negative number of the same bits.
         bool isUnsigned = false;
-        // The text of an <integer> that is not a decimal number within 64 bits ("0x10", "1e400", none), kept
-        // to say it; such an integer is read only as a real number, and only when it is a decimal one.
-        std::optional<QByteArray> refusedText = std::nullopt;
+        // Set for text that is no such integer: it is read only as a real number, and only when it is a
+        // decimal one. Shared, so that a value stays small in the long arrays a file may hold.
+        std::shared_ptr<const RefusedText> refused = nullptr;
     };
     struct Other {};
 
@@ -69,7 +76,7 @@ public:
 
     // Largest document we agree to parse; settings files are a few kilobytes.
     static constexpr qsizetype maxInputSize = 4 * 1024 * 1024;
-    // Deepest nesting of containers read; libplist recurses through them.
+    // Deepest nesting of containers read; libplist recurses through binary ones.
     static constexpr int maxDepth = 64;
     // Most nodes a binary property list may expand to; its objects can be shared, so its size alone
     // does not bound the tree.
@@ -99,8 +106,8 @@ public:
 
 private:
     [[noreturn]] void wrongKind(Kind expected) const;
-    [[noreturn]] static void refusedInteger(const QByteArray& text);
-    static double decimalReal(const QByteArray& text);
+    [[noreturn]] static void refusedInteger(const Integer& integer);
+    static double decimalReal(const Integer& integer);
     std::variant<bool, Integer, double, QString, std::shared_ptr<PlistArray>, std::shared_ptr<PlistDict>,
                  Other>
         data;

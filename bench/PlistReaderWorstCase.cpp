@@ -1,0 +1,143 @@
+// The settings file's reader on the worst files under its size cap that could be made: entity expansion,
+// references to undeclared entities, nesting, one long string, many keys, many values, character
+// references, attributes, comments, and a bad character at the very end. Each file is read in a process of
+// its own (this program again, with --read), so that its peak resident memory is its own; the figures
+// printed are the time to read or refuse it and that peak, with the peak of reading a tiny file beside
+// them. A driver, not a benchmark: bench_plist_reader_worst_case
+#include "common/ResidentMemory.h"
+#include "platform/common/PlistValue.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype cap = PlistValue::maxInputSize;
+const QByteArray head =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+    "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">";
+const QByteArray tail = "</plist>\n";
+
+// A document of as many repeats of a unit as fit under the cap between an opening and a closing.
+QByteArray filled(const QByteArray& opening, const QByteArray& unit, const QByteArray& closing) {
+    const qsizetype room = cap - opening.size() - closing.size();
+    return opening + unit.repeated(room / unit.size()) + closing;
+}
+
+QByteArray numbered(const QByteArray& opening, const char* format, const QByteArray& closing) {
+    QByteArray body;
+    for (int i = 0;; ++i) {
+        const QByteArray unit = QByteArray(format).replace("%d", QByteArray::number(i));
+        if (opening.size() + body.size() + unit.size() + closing.size() > cap) break;
+        body += unit;
+    }
+    return opening + body + closing;
+}
+
+std::vector<std::pair<const char*, QByteArray>> worstFiles() {
+    const QByteArray entity = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY e \"" +
+                              QByteArray(4000, 'x') + "\">]>\n<plist version=\"1.0\"><string>";
+    return {
+        {"a 4,000-character entity referenced to the cap", filled(entity, "&e;", "</string></plist>")},
+        {"references to an undeclared entity", filled(head + "<string>", "&e;", "</string>" + tail)},
+        {"arrays nested to the cap", filled(head, "<array>", tail)},
+        {"dictionaries nested 64 deep, repeated",
+         filled(head + "<array>",
+                "<dict><key>k</key>" + QByteArray("<array>").repeated(62) +
+                    QByteArray("</array>").repeated(62) + "</dict>",
+                "</array>" + tail)},
+        {"one string of the whole size", filled(head + "<string>", "x", "</string>" + tail)},
+        {"one string of character references", filled(head + "<string>", "&#x1F600;", "</string>" + tail)},
+        {"a dictionary of distinct keys",
+         numbered(head + "<dict>", "<key>k%d</key><true/>", "</dict>" + tail)},
+        {"one key given again and again",
+         filled(head + "<dict>", "<key>k</key><string>v</string>", "</dict>" + tail)},
+        {"an array of empty dictionaries", filled(head + "<array>", "<dict/>", "</array>" + tail)},
+        {"an array of booleans", filled(head + "<array>", "<true/>", "</array>" + tail)},
+        {"integers read only where used",
+         numbered(head + "<dict>", "<key>%d</key><integer>0x1</integer>", "</dict>" + tail)},
+        {"attributes on the root", numbered("<plist", " a%d=\"\"", "><true/></plist>")},
+        {"comments", filled(head + "<array>", "<!---->", "</array>" + tail)},
+        {"a bad character after everything",
+         filled(head + "<array>", "<string>x</string>", "</array>" + tail).replace(cap - 3, 1, "\x01")},
+    };
+}
+
+// Reads one file; prints the milliseconds it took, the peak memory and what became of it.
+int readOne(const char* path) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly)) return 2;
+    const QByteArray bytes = file.readAll();
+    QElapsedTimer timer;
+    timer.start();
+    std::string outcome = "read";
+    try {
+        PlistValue::fromXml(bytes);
+    } catch (const PlistError& error) {
+        outcome = std::string("refused: ") + error.what();
+    }
+    const double milliseconds = timer.nsecsElapsed() / 1e6;
+    std::printf("%9.1f %10.1f  %s\n", milliseconds, peakResidentMiB(), outcome.substr(0, 100).c_str());
+    return 0;
+}
+
+// Runs this program on one file, in a new process (spawned: a fork would carry this one's memory), and
+// gives what it printed.
+std::string inChild(const char* self, const QString& path) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return "no pipe";
+    const QByteArray local = path.toLocal8Bit();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    char* const arguments[] = {const_cast<char*>(self), const_cast<char*>("--read"),
+                               const_cast<char*>(local.constData()), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self, &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[512];
+    for (ssize_t n; spawned == 0 && (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, std::size_t(n));
+    close(pipeEnds[0]);
+    if (spawned != 0) return "not started";
+    int status = 0;
+    waitpid(child, &status, 0);
+    while (!output.empty() && output.back() == '\n')
+        output.pop_back();
+    return output;
+}
+
+bool write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--read") return readOne(argv[2]);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("case.plist"));
+    std::printf("%-48s %9s %9s %10s  %s\n", "file", "KiB", "ms", "peak MiB", "outcome");
+    if (!write(path, head + "<true/>" + tail)) return 1;
+    std::printf("%-48s %9.1f %s\n", "a tiny file", 0.1, inChild(argv[0], path).c_str());
+    for (const auto& [name, bytes] : worstFiles()) {
+        if (!write(path, bytes)) return 1;
+        std::printf("%-48s %9.0f %s\n", name, bytes.size() / 1024.0, inChild(argv[0], path).c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,202 @@
+#include "platform/common/PlistValue.h"
+
+#include <QByteArray>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <plist/plist.h>
+
+namespace {
+const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const QByteArray publicDoctype = "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                 "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+
+// The reason a list is refused for; empty when it is read.
+std::string refusal(const QByteArray& xml) {
+    try {
+        PlistValue::fromXml(xml);
+    } catch (const PlistError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+struct Placed {
+    const char* what;
+    QByteArray xml;
+    const char* reason;
+    const char* place;
+};
+
+void expectRefusedAt(const Placed& c) {
+    const std::string why = refusal(c.xml);
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+    EXPECT_NE(why.find(c.place), std::string::npos) << c.what << ": " << why;
+}
+} // namespace
+
+// Each kind of fault has its own reason, and the line, column, element and key where it stands.
+TEST(XmlPlistReader, EveryRefusalSaysWhyAndWhere) {
+    const Placed cases[] = {
+        {"a key with no value", "<plist><dict><key>a</key><true/>\n<key>b</key></dict></plist>",
+         "the key has no value", "(line 2, column 1, in <dict> under the key \"b\")"},
+        {"a key after a key", "<plist><dict><key>a</key><key>b</key><true/></dict></plist>",
+         "a <key> follows a key that has no value", "(line 1, column 26, in <dict> under the key \"a\")"},
+        {"a value with no key", "<plist><dict><key>a</key><true/><false/></dict></plist>",
+         "<false> with no <key> before it in a dictionary",
+         "(line 1, column 33, in <dict> under the key \"a\")"},
+        {"a second value in <plist>", "<plist><true/>\n  <false/></plist>", "a second value inside <plist>",
+         "(line 2, column 3, in <plist>)"},
+        {"a second root element", "<plist><true/></plist><plist><false/></plist>", "a second root element",
+         "(line 1, column 23)"},
+        {"a document type after the root", "<plist><true/></plist>\n<!DOCTYPE plist>",
+         "a document type after the root element", "(line 2, column 1)"},
+        {"a document type inside the root", "<plist><!DOCTYPE plist><true/></plist>",
+         "a document type inside the root element", "(line 1, column 8, in <plist>)"},
+        {"text between entries", "<plist><dict><key>a</key><true/> yes <key>b</key><true/></dict></plist>",
+         "text between the entries of a dictionary", "(line 1, column 33, in <dict> under the key \"a\")"},
+        {"text between items", "<plist><array><true/>x</array></plist>", "text between the items of an array",
+         "(line 1, column 22, in <array>)"},
+        {"an unknown element between entries", "<plist><dict><key>a</key><true/><note/></dict></plist>",
+         "<note> is no element of a property list", "(line 1, column 33, in <note> under the key \"a\")"},
+        {"markup inside a value", "<plist><dict><key>font</key><string>a<b>c</b></string></dict></plist>",
+         "markup inside a value: <b>", "(line 1, column 38, in <string> under the key \"font\")"},
+        {"markup inside a key", "<plist><dict><key>a<b/></key><true/></dict></plist>",
+         "markup inside a value: <b>", "(line 1, column 20, in <key>)"},
+        {"a key in an array", "<plist><array><key>a</key></array></plist>", "a <key> outside a dictionary",
+         "(line 1, column 15, in <key>)"},
+        {"an empty <plist>", "<plist> </plist>", "<plist> holds no value", "(line 1, column 9, in <plist>)"},
+        {"nesting past the cap",
+         "<plist>" + QByteArray("<array>").repeated(PlistValue::maxDepth + 1) +
+             QByteArray("</array>").repeated(PlistValue::maxDepth + 1) + "</plist>",
+         "nested more than 64 deep", "(line 1, column 456, in <array>)"},
+        {"a control character in a comment", "<plist>\n<!-- \x01 --><true/></plist>",
+         "the character U+0001 is not allowed in XML", "(line 2, column 6, in <plist>)"},
+        {"a byte that is not UTF-8", "<plist><dict><key>a</key><string>caf\xE9</string></dict></plist>",
+         "the byte 0xe9 is not UTF-8", "(line 1, column 37, in <string> under the key \"a\")"},
+        {"a file that ends early", "<plist><dict><key>a</key><true/>",
+         "the file ends inside the element <dict>", "in <dict> under the key \"a\")"},
+        {"a mismatched end tag", "<plist><array></dict></plist>",
+         "the end tag </dict> does not close <array>", "(line 1, column 15, in <array>)"},
+        {"another encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><true/></plist>",
+         "the file says it is in the encoding ISO-8859-1; only UTF-8 is read", "(line 1, column 20)"},
+        {"a real that is no number", "<plist><dict><key>k</key><real>1.5x</real></dict></plist>",
+         "the text of <real>1.5x</real> is not a real number",
+         "(line 1, column 26, in <real> under the key \"k\")"},
+    };
+    for (const Placed& c : cases)
+        expectRefusedAt(c);
+}
+
+// Only XML's five entities and character references are read: a document type declares no entity, and
+// a reference to any other is refused by its name, before any text is built from it.
+TEST(XmlPlistReader, NoEntityIsDeclaredOrExpanded) {
+    const QByteArray integer = "<plist><integer>&n;</integer></plist>";
+    const Placed cases[] = {
+        {"an internal entity", declaration + "<!DOCTYPE plist [<!ENTITY n \"250\">]>\n" + integer,
+         "entity declarations are not supported", "(line 2, column 18)"},
+        {"a parameter entity", "<!DOCTYPE plist [\n <!ENTITY % p \"<!ENTITY n '1'>\"> %p;]>" + integer,
+         "entity declarations are not supported", "(line 2, column 2)"},
+        {"an external entity", "<!DOCTYPE plist [<!ENTITY n SYSTEM \"file:///etc/passwd\">]>" + integer,
+         "entity declarations are not supported", "(line 1, column 18)"},
+        {"an undeclared entity", publicDoctype + integer, "the reference &n; names no entity",
+         "(line 2, column 17"},
+        {"a prefix of amp", "<plist><string>&ampx;</string></plist>", "the reference &ampx; names no entity",
+         "(line 1, column 16, in <string>)"},
+        {"a prefix of lt", "<plist><string>&ltfoo;</string></plist>", "the reference &ltfoo; names no entity",
+         ""},
+        {"a prefix of quot", "<plist><string>&quotation;</string></plist>",
+         "the reference &quotation; names no entity", ""},
+        {"an entity in a key", "<plist><dict><key>&k;</key><true/></dict></plist>", "&k; names no entity",
+         "in <key>)"},
+        {"an entity in an attribute", "<plist version=\"&v;\"><true/></plist>", "&v; names no entity",
+         "(line 1, column 17)"},
+        {"a reference to a character XML does not allow", "<plist><string>&#1;</string></plist>",
+         "&#1; names a character XML does not allow", "in <string>"},
+        {"a bare ampersand", "<plist><string>a & b</string></plist>", "a '&' that begins no reference",
+         "in <string>"},
+        {"another declaration", "<!DOCTYPE plist [<!ELEMENT plist ANY>]><plist/>",
+         "declarations in the document type are not supported", "(line 1, column 18)"},
+    };
+    for (const Placed& c : cases)
+        expectRefusedAt(c);
+
+    // The expansion that took a reader of every entity half a minute and gigabytes: refused at the
+    // declaration, as is a million references to a name declared nowhere at the first of them.
+    const QByteArray expanding = "<!DOCTYPE plist [<!ENTITY e \"" + QByteArray(4000, 'x') +
+                                 "\">]><plist><string>" + QByteArray("&e;").repeated(100000) +
+                                 "</string></plist>";
+    EXPECT_NE(refusal(expanding).find("entity declarations are not supported"), std::string::npos);
+    const QByteArray undeclared =
+        publicDoctype + "<plist><string>" + QByteArray("&e;").repeated(1000000) + "</string></plist>";
+    const std::string why = refusal(undeclared);
+    EXPECT_NE(why.find("&e; names no entity"), std::string::npos) << why;
+    EXPECT_NE(why.find("(line 2, column 16, in <string>)"), std::string::npos) << why;
+
+    const PlistValue read =
+        PlistValue::fromXml("<plist><string>&lt;&gt;&amp;&apos;&quot;&#65;&#x1F600;</string></plist>");
+    EXPECT_EQ(read.toString(), QStringLiteral("<>&'\"A\U0001F600"));
+}
+
+// A document type may carry identifiers, comments and processing instructions, brackets and quotes in them
+// included, with any line ends: none of it is a value.
+TEST(XmlPlistReader, ADocumentTypeWithIdentifiersAndCommentsIsRead) {
+    const QByteArray hidden = "<plist><dict><key>cursorAdditionShowClock</key><true/></dict></plist>";
+    for (const QByteArray& doctype :
+         {publicDoctype, QByteArray("<!DOCTYPE plist SYSTEM 'Property\"List.dtd'>"),
+          "<!DOCTYPE plist [\r\n<!-- " + hidden + " -->\r\n<?pi \" ]> " + hidden + "?>\r\n]>\r\n",
+          "<!DOCTYPE plist [<!-- &#65; " + hidden + " -->]>"}) {
+        const PlistValue read = PlistValue::fromXml(
+            declaration + doctype + "<plist><dict><key>cursorAdditionShowClock</key><false/></dict></plist>");
+        EXPECT_FALSE(read.toDict().find("cursorAdditionShowClock")->toBool()) << doctype.constData();
+        EXPECT_EQ(read.toDict().items().size(), 1u) << doctype.constData();
+    }
+}
+
+// CRLF and a lone CR are read as LF, as in any XML; a carriage return written as &#13; is one.
+TEST(XmlPlistReader, LineEndsAreReadAsXmlReadsThem) {
+    const PlistValue read = PlistValue::fromXml("<plist>\r\n<dict>\r\n<key>a</key><string>x\r\ny\rz&#13;</"
+                                                "string>\r<key>b</key>\r\n<true/></dict></plist>");
+    EXPECT_EQ(read.toDict().find("a")->toString(), QStringLiteral("x\ny\nz\r"));
+    // A CRLF counts as one line.
+    const std::string why = refusal("<plist>\r\n<dict>\r\n<key>a</key>\r\n<true>x</true></dict></plist>");
+    EXPECT_NE(why.find("(line 4, column 1, in <true> under the key \"a\")"), std::string::npos) << why;
+}
+
+// A carriage return in a string or a key is written so that it reads back as one here and in libplist;
+// everything else is written as libplist writes it.
+TEST(XmlPlistReader, ACarriageReturnIsWrittenSoThatItReadsBack) {
+    PlistDict dict;
+    dict.insert(QStringLiteral("line\rkey"), QStringLiteral("one\rtwo\r\nthree"));
+    const QByteArray written = PlistValue(dict).toXml();
+    EXPECT_FALSE(written.contains('\r'));
+    EXPECT_TRUE(written.contains("<string>one&#13;two&#13;\nthree</string>")) << written.constData();
+    const PlistValue back = PlistValue::fromXml(written);
+    ASSERT_EQ(back.toDict().items().size(), 1u);
+    EXPECT_EQ(back.toDict().items()[0].first, QStringLiteral("line\rkey"));
+    EXPECT_EQ(back.toDict().items()[0].second.toString(), QStringLiteral("one\rtwo\r\nthree"));
+
+    plist_t node = nullptr;
+    plist_from_xml(written.constData(), uint32_t(written.size()), &node);
+    ASSERT_NE(node, nullptr);
+    const std::unique_ptr<void, void (*)(plist_t)> owner(node, plist_free);
+    char* text = nullptr;
+    plist_get_string_val(plist_dict_get_item(node, "line\rkey"), &text);
+    ASSERT_NE(text, nullptr) << "libplist reads the key back";
+    EXPECT_STREQ(text, "one\rtwo\r\nthree");
+    free(text);
+
+    // Without a carriage return the text is libplist's own.
+    plist_t plain = plist_new_dict();
+    plist_dict_set_item(plain, "a", plist_new_string("x <&> y"));
+    plist_dict_set_item(plain, "n", plist_new_real(0.5));
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(plain, &xml, &length);
+    plist_free(plain);
+    PlistDict same;
+    same.insert(QStringLiteral("a"), QStringLiteral("x <&> y"));
+    same.insert(QStringLiteral("n"), 0.5);
+    EXPECT_EQ(PlistValue(same).toXml(), QByteArray(xml, length));
+    free(xml);
+}
