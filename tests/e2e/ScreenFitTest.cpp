@@ -1,4 +1,5 @@
 #include "e2e/E2eFixture.h"
+#include "e2e/RunningTimerPixels.h"
 #include "e2e/TestWindow.h"
 #include "platform/common/UserDefaults.h"
 
@@ -648,6 +649,24 @@ TEST_F(ThreeMonitors, TheUpdateAnswerOpensCentredOverSettingsAtItsMonitorsScale)
 
 namespace {
 
+// openbox's arguments for a configuration whose mouse works as in openbox's own: a click on a window focuses
+// it, a drag on its title bar moves it (the tests' own binds no mouse button).
+bool openboxWithMouse(const TempEnv& env, QStringList& arguments) {
+    QFile rc(env.root() + "/openbox-rc.xml");
+    if (!rc.open(QIODevice::WriteOnly)) return false;
+    rc.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew></focus>
+  <mouse>
+    <context name="Titlebar"><mousebind button="Left" action="Drag"><action name="Move"/></mousebind></context>
+    <context name="Client"><mousebind button="Left" action="Press"><action name="Focus"/></mousebind></context>
+  </mouse>
+</openbox_config>
+)");
+    arguments = {"--config-file", rc.fileName()};
+    return true;
+}
+
 // Two monitors side by side, the left one of 1440x900 at 100 % (unless another size is given) and the right
 // one at 200 % through Qt's own variable, as some desktops set it; under openbox unless another window
 // manager is named. Xvfb has one output, which the left monitor takes, and the right one has none. xfwm4
@@ -1202,6 +1221,10 @@ protected:
     explicit TimerPanelUnderWindowManager(QSize rightSize = {1920, 1080})
         : MonitorOfAnotherScale(rightSize, GetParam()) {}
     void SetUp() override {
+        // Clicks move the keys in these tests.
+        if (manager == "openbox") {
+            ASSERT_TRUE(openboxWithMouse(env, managerArguments));
+        }
         MonitorOfAnotherScale::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         turnOnTimers();
@@ -1261,6 +1284,30 @@ protected:
         const int across = std::max({rect.left() - point.x(), 0, point.x() - rect.right()});
         const int down = std::max({rect.top() - point.y(), 0, point.y() - rect.bottom()});
         return std::max(across, down);
+    }
+
+    // A point of the window clear of the panel, a little inside one of its corners.
+    static QPoint clickable(const QRect& window, const QRect& panel) {
+        const QRect inside = window.adjusted(10, 10, -10, -10);
+        for (const QPoint corner :
+             {inside.topLeft(), inside.bottomRight(), inside.topRight(), inside.bottomLeft()})
+            if (!panel.contains(corner)) return corner;
+        return inside.center();
+    }
+    // Clicks there with the left button once the pointer is there.
+    bool clickAt(QPoint at) const {
+        X11Probe::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        return X11Probe::waitFor([&] { return probe.pointer() == at; }) && X11Probe::xdotool({"click", "1"});
+    }
+    // What xdotool answers for that question of the desktops (get_num_desktops, get_desktop); -1 when
+    // it answers none, as without a window manager.
+    static int desktopNumber(const char* question) {
+        QProcess xdotool;
+        xdotool.start("xdotool", {question});
+        if (!xdotool.waitForFinished(stretchedDeadline(5000)) || xdotool.exitCode() != 0) return -1;
+        bool number = false;
+        const int answer = xdotool.readAllStandardOutput().trimmed().toInt(&number);
+        return number ? answer : -1;
     }
 
     const QString timerTitle = QStringLiteral("Quillmere Timer");
@@ -1343,6 +1390,84 @@ TEST_P(TimerPanelUnderWindowManager, TakesTheKeysWhenChosenFromTheTrayMenu) {
         << "focus on '" << probe.focusedWindowTitle().toStdString() << "'";
     X11Probe::xdotool({"key", "Escape"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); }));
+}
+
+// Once the panel has lost the keys, to another program's window clicked, to the desktop clicked or to a
+// switch to another desktop (where the panel still shows), a click into it takes them back: no window manager
+// gives them to a window it does not handle. Typing then fills the field, Return starts the timer and Escape
+// closes the panel, and the keys go back to the window that had them before the click.
+TEST_P(TimerPanelUnderWindowManager, TakesTheKeysAgainWhenClickedInto) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    // Another is the one clicked: a click on the window the window manager has focused already gives it
+    // nothing, as the window manager does not know the panel took the keys.
+    const TestWindow other("other", "Other"), another("another", "Another");
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] {
+            X11Probe::xdotool({"search", "--onlyvisible", "--name", "^Another$", "windowmove", "900", "100"});
+            const auto window = probe.shownWindow("Another");
+            return window && window->left() >= 720;
+        },
+        5000));
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] {
+            if (manager == "none")
+                X11Probe::xdotool({"search", "--name", "^Other$", "windowfocus"});
+            else
+                probe.activate("Other");
+            return probe.hasInputFocus("Other");
+        },
+        5000));
+    const auto focus = [&] { return "focus on '" + probe.focusedWindowTitle().toStdString() + "'"; };
+    enum class Away { window, desktop, desktopSwitch };
+    for (const Away away : {Away::window, Away::desktop, Away::desktopSwitch}) {
+        if (away == Away::desktopSwitch && desktopNumber("get_num_desktops") < 2) continue;
+        const std::string step = away == Away::window    ? "window"
+                                 : away == Away::desktop ? "desktop"
+                                                         : "switch";
+        X11Probe::xdotool({"mousemove", "600", "500"});
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.pointer() == QPoint(600, 500); }));
+        X11Probe::xdotool({"key", "super+shift+t"});
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus(timerTitle); }))
+            << step << ": " << focus();
+        const std::optional<QRect> panel = probe.shownWindow(timerTitle);
+        ASSERT_TRUE(panel);
+        if (away == Away::window) {
+            const std::optional<QRect> window = probe.shownWindow("Another");
+            ASSERT_TRUE(window);
+            ASSERT_TRUE(clickAt(clickable(*window, *panel)));
+            // With no window manager a program takes the keys itself as it is clicked, as Qt's do.
+            if (manager == "none") X11Probe::xdotool({"search", "--name", "^Another$", "windowfocus"});
+            ASSERT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus("Another"); }))
+                << step << ": " << focus();
+        } else if (away == Away::desktop) {
+            ASSERT_TRUE(clickAt(right.center()));
+        } else {
+            X11Probe::xdotool({"set_desktop", "1"});
+            ASSERT_TRUE(X11Probe::waitFor([&] { return desktopNumber("get_desktop") == 1; })) << step;
+        }
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(timerTitle) == panel; })) << step;
+        ASSERT_TRUE(clickAt(panel->center()));
+        EXPECT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus(timerTitle); }))
+            << step << ": " << focus();
+        X11Probe::xdotool({"type", "--delay", "30", "4m"});
+        X11Probe::xdotool({"key", away == Away::desktop ? "Escape" : "Return"});
+        // Only Escape, or Return with a duration typed, closes it.
+        EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); }))
+            << step << ": " << focus();
+        if (away == Away::window) {
+            EXPECT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus("Another"); }))
+                << step << ": " << focus();
+            X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
+            EXPECT_TRUE(X11Probe::waitFor([&] {
+                const auto items = itemsWindow();
+                return items && RunningTimerPixels::shownIn(probe.grab(*items));
+            }));
+        }
+        if (away == Away::desktopSwitch) {
+            X11Probe::xdotool({"set_desktop", "0"});
+            ASSERT_TRUE(X11Probe::waitFor([&] { return desktopNumber("get_desktop") == 0; }));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelUnderWindowManager,
@@ -1504,16 +1629,7 @@ protected:
         : MonitorOfAnotherScale({1366, 768}, GetParam(), {1280, 720}) {}
     void SetUp() override {
         if (manager == "openbox") {
-            QFile rc(env.root() + "/openbox-rc.xml");
-            ASSERT_TRUE(rc.open(QIODevice::WriteOnly));
-            rc.write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew></focus>
-  <mouse><context name="Titlebar"><mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
-  </context></mouse>
-</openbox_config>
-)");
-            managerArguments = {"--config-file", rc.fileName()};
+            ASSERT_TRUE(openboxWithMouse(env, managerArguments));
         }
         MonitorOfAnotherScale::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
