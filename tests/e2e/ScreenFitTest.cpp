@@ -1698,3 +1698,97 @@ TEST_P(DropOntoThreeHalvesMonitor, TheSettingsWindowStaysOnTheMonitorUnderThePoi
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, DropOntoThreeHalvesMonitor, ::testing::Values("openbox", "xfwm4"),
                          nameOfManager);
+
+namespace {
+
+// The three monitors of a desk side by side, 1440x900 at 100 %, 1920x1080 at 200 % and 1366x768 at 150 %,
+// under an openbox whose title bars drag: below the short one on the right lies space no monitor shows.
+class BesideAShortMonitor : public FittingWindows {
+protected:
+    BesideAShortMonitor()
+        : FittingWindows({1440 + 1920 + 1366, 1080}, {0, 0, 1440, 900}) {}
+    void SetUp() override {
+        FittingWindows::SetUp();
+        if (IsSkipped()) return;
+        env.set("QT_SCREEN_SCALE_FACTORS", "First=1;Second=2;Third=1.5");
+        // Each of about 96 dots an inch in its own units.
+        ASSERT_TRUE(xrandr({"--setmonitor", "First", "1440/381x900/238+0+0", "screen"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Second", "1920/508x1080/286+1440+0", "none"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Third", "1366/361x768/203+3360+0", "none"}));
+        ASSERT_TRUE(trayHost.start(probe));
+        QStringList arguments;
+        ASSERT_TRUE(openboxWithMouse(env, arguments));
+        ASSERT_TRUE(startWindowManager("openbox", arguments));
+        Settings settings;
+        settings.hasCompletedOnboarding = true;
+        ASSERT_TRUE(stored.write(settings));
+    }
+
+    // Moves the settings window onto the monitor by a request to the window manager, and waits until it lies
+    // wholly there at that width; its geometry then, once it has kept still.
+    std::optional<QRect> movedOnto(const QRect& area, int width) {
+        monitor = area;
+        const QPoint to = area.topLeft() + QPoint(40, 40);
+        X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + settingsTitle + "$", "windowmove",
+                           QString::number(to.x()), QString::number(to.y())});
+        const bool there = X11Probe::waitFor(
+            [&] {
+                const auto shown = probe.shownWindow(settingsTitle);
+                return shown && (width == 0 || std::abs(shown->width() - width) <= 2);
+            },
+            10000);
+        if (!there || !fitsWithin(settingsTitle, {"General", "Check for Updates…"})) return std::nullopt;
+        return probe.settledWindow(settingsTitle);
+    }
+
+    const QRect first{0, 0, 1440, 900};
+    const QRect second{1440, 0, 1920, 1080};
+    const QRect third{3360, 0, 1366, 768};
+};
+
+} // namespace
+
+// Dragged by its title bar from the monitor at 200 % and dropped with the pointer 6 pixels above the bottom
+// of the one at 150 %, the settings window is put wholly on that monitor at its scale: openbox left it with
+// its title bar below that monitor and its body past the screen's right edge, out of the user's reach, and
+// the next drop from there too. Then it takes its own size again back on the first monitor.
+TEST_F(BesideAShortMonitor, TheSettingsWindowDroppedLowOnTheShortMonitorLiesWhollyOnIt) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    ASSERT_TRUE(openSettingsWindow()) << quillmere.output().toStdString();
+    const std::optional<QRect> own = movedOnto(first, 0);
+    ASSERT_TRUE(own);
+    std::optional<QSize> twice;
+    for (int drop = 1; drop <= 3; ++drop) {
+        const std::optional<QRect> inner = movedOnto(second, own->width() * 2);
+        ASSERT_TRUE(inner) << "drop " << drop;
+        // Back from the short monitor, the size it had there first.
+        if (!twice) twice = inner->size();
+        EXPECT_EQ(inner->size(), *twice) << "drop " << drop;
+        const std::optional<QRect> frame = probe.framedWindow(settingsTitle);
+        ASSERT_TRUE(frame);
+        const QPoint grip(frame->center().x(), (frame->top() + inner->top()) / 2);
+        // By a whole number of the drag's six steps.
+        const QPoint to(4000, 762);
+        const QPoint by((to.x() - grip.x()) / 6 * 6, (to.y() - grip.y()) / 6 * 6);
+        X11Probe::drag(grip, by);
+        ASSERT_TRUE(third.contains(probe.pointer())) << "drop " << drop;
+        monitor = third;
+        std::optional<QRect> kept, framed;
+        EXPECT_TRUE(X11Probe::waitFor(
+            [&] {
+                kept = probe.settledWindow(settingsTitle);
+                framed = probe.framedWindow(settingsTitle);
+                return kept && framed && third.contains(*framed) &&
+                       std::abs(kept->width() - own->width() * 3 / 2) <= 2;
+            },
+            10000))
+            << "drop " << drop << ": shown " << (kept ? kept->width() : 0) << "x"
+            << (kept ? kept->height() : 0) << ", framed at " << (framed ? framed->x() : -1) << ","
+            << (framed ? framed->y() : -1) << " " << (framed ? framed->width() : 0) << "x"
+            << (framed ? framed->height() : 0);
+        EXPECT_TRUE(fitsWithin(settingsTitle, {"General", "Check for Updates…"})) << "drop " << drop;
+    }
+    const std::optional<QRect> back = movedOnto(first, own->width());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->size(), own->size());
+}
