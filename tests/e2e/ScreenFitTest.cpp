@@ -561,26 +561,46 @@ TEST_F(ShrinkingScaledScreen, SetupsLayoutStepLiesClearOfTheScrollBar) {
 
 namespace {
 
+// The monitor's place and size for xrandr, of about 96 dots an inch in its own units.
+QString monitorMode(const QRect& monitor) {
+    return QStringLiteral("%1/%2x%3/%4+%5+%6")
+        .arg(monitor.width())
+        .arg(monitor.width() * 254 / 960)
+        .arg(monitor.height())
+        .arg(monitor.height() * 254 / 960)
+        .arg(monitor.x())
+        .arg(monitor.y());
+}
+
 // Three monitors side by side, of 1280x1024 at 100 %, 1920x1080 at 200 % and 1366x768 at 125 % (through
-// Qt's own variable), under openbox, after setup.
+// Qt's own variable) unless others are given, under openbox (started with managerArguments when set), after
+// setup.
 class ThreeMonitors : public FittingWindows {
 protected:
-    ThreeMonitors()
-        : FittingWindows({1280 + 1920 + 1366, 1080}, {0, 0, 1280, 1024}) {}
+    ThreeMonitors(QSize first = {1280, 1024}, QSize third = {1366, 768}, const char* thirdScale = "1.25")
+        : FittingWindows({first.width() + 1920 + third.width(), std::max(first.height(), 1080)},
+                         {QPoint(), first})
+        , first(QPoint(), first)
+        , second(first.width(), 0, 1920, 1080)
+        , third(QPoint(first.width() + 1920, 0), third)
+        , thirdScale(thirdScale) {}
     void SetUp() override {
         FittingWindows::SetUp();
         if (IsSkipped()) return;
-        env.set("QT_SCREEN_SCALE_FACTORS", "First=1;Second=2;Third=1.25");
-        // Each of about 96 dots an inch in its own units.
-        ASSERT_TRUE(xrandr({"--setmonitor", "First", "1280/339x1024/271+0+0", "screen"}));
-        ASSERT_TRUE(xrandr({"--setmonitor", "Second", "1920/508x1080/286+1280+0", "none"}));
-        ASSERT_TRUE(xrandr({"--setmonitor", "Third", "1366/361x768/203+3200+0", "none"}));
+        env.set("QT_SCREEN_SCALE_FACTORS", QByteArray("First=1;Second=2;Third=") + thirdScale);
+        ASSERT_TRUE(xrandr({"--setmonitor", "First", monitorMode(first), "screen"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Second", monitorMode(second), "none"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Third", monitorMode(third), "none"}));
         ASSERT_TRUE(trayHost.start(probe));
-        ASSERT_TRUE(startWindowManager());
+        ASSERT_TRUE(startWindowManager("openbox", managerArguments));
         Settings settings;
         settings.hasCompletedOnboarding = true;
         ASSERT_TRUE(stored.write(settings));
     }
+
+    const QRect first, second, third;
+    const char* thirdScale;
+    QStringList managerArguments;
 };
 
 } // namespace
@@ -698,17 +718,6 @@ protected:
         Settings settings;
         settings.hasCompletedOnboarding = true;
         ASSERT_TRUE(stored.write(settings));
-    }
-
-    // The monitor's place and size for xrandr, of about 96 dots an inch in its own units.
-    static QString monitorMode(const QRect& monitor) {
-        return QStringLiteral("%1/%2x%3/%4+%5+%6")
-            .arg(monitor.width())
-            .arg(monitor.width() * 254 / 960)
-            .arg(monitor.height())
-            .arg(monitor.height() * 254 / 960)
-            .arg(monitor.x())
-            .arg(monitor.y());
     }
 
     // Xorg's first two outputs show the two monitors' sizes side by side. The driver reports an output
@@ -1286,6 +1295,20 @@ protected:
         return std::max(across, down);
     }
 
+    // Gives the window of that title the keys, through the window manager, or, without one, as the window
+    // would take them itself; true once it has them. Managed a moment after it shows under some window
+    // managers.
+    bool givenTheKeys(const QString& title) const {
+        return X11Probe::waitFor(
+            [&] {
+                if (manager == "none")
+                    X11Probe::xdotool({"search", "--name", "^" + title + "$", "windowfocus"});
+                else
+                    probe.activate(title);
+                return probe.hasInputFocus(title);
+            },
+            5000);
+    }
     // A point of the window clear of the panel, a little inside one of its corners.
     static QPoint clickable(const QRect& window, const QRect& panel) {
         const QRect inside = window.adjusted(10, 10, -10, -10);
@@ -1356,16 +1379,7 @@ TEST_P(TimerPanelUnderWindowManager, OpensBesideThePointerAtEachCornerOfEachMoni
 TEST_P(TimerPanelUnderWindowManager, TakesTheKeysAndGivesThemBack) {
     ASSERT_NO_FATAL_FAILURE(start());
     const TestWindow other("other", "Other");
-    // Managed a moment after it shows under some window managers; given the keys by the test without one.
-    ASSERT_TRUE(X11Probe::waitFor(
-        [&] {
-            if (manager == "none")
-                X11Probe::xdotool({"search", "--name", "^Other$", "windowfocus"});
-            else
-                probe.activate("Other");
-            return probe.hasInputFocus("Other");
-        },
-        5000));
+    ASSERT_TRUE(givenTheKeys("Other"));
     for (const QPoint pointer : {QPoint(400, 300), QPoint(3000, 1000)}) {
         X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
         X11Probe::xdotool({"key", "super+shift+t"});
@@ -1408,15 +1422,7 @@ TEST_P(TimerPanelUnderWindowManager, TakesTheKeysAgainWhenClickedInto) {
             return window && window->left() >= 720;
         },
         5000));
-    ASSERT_TRUE(X11Probe::waitFor(
-        [&] {
-            if (manager == "none")
-                X11Probe::xdotool({"search", "--name", "^Other$", "windowfocus"});
-            else
-                probe.activate("Other");
-            return probe.hasInputFocus("Other");
-        },
-        5000));
+    ASSERT_TRUE(givenTheKeys("Other"));
     const auto focus = [&] { return "focus on '" + probe.focusedWindowTitle().toStdString() + "'"; };
     enum class Away { window, desktop, desktopSwitch };
     for (const Away away : {Away::window, Away::desktop, Away::desktopSwitch}) {
@@ -1703,25 +1709,13 @@ namespace {
 
 // The three monitors of a desk side by side, 1440x900 at 100 %, 1920x1080 at 200 % and 1366x768 at 150 %,
 // under an openbox whose title bars drag: below the short one on the right lies space no monitor shows.
-class BesideAShortMonitor : public FittingWindows {
+class BesideAShortMonitor : public ThreeMonitors {
 protected:
     BesideAShortMonitor()
-        : FittingWindows({1440 + 1920 + 1366, 1080}, {0, 0, 1440, 900}) {}
+        : ThreeMonitors({1440, 900}, {1366, 768}, "1.5") {}
     void SetUp() override {
-        FittingWindows::SetUp();
-        if (IsSkipped()) return;
-        env.set("QT_SCREEN_SCALE_FACTORS", "First=1;Second=2;Third=1.5");
-        // Each of about 96 dots an inch in its own units.
-        ASSERT_TRUE(xrandr({"--setmonitor", "First", "1440/381x900/238+0+0", "screen"}));
-        ASSERT_TRUE(xrandr({"--setmonitor", "Second", "1920/508x1080/286+1440+0", "none"}));
-        ASSERT_TRUE(xrandr({"--setmonitor", "Third", "1366/361x768/203+3360+0", "none"}));
-        ASSERT_TRUE(trayHost.start(probe));
-        QStringList arguments;
-        ASSERT_TRUE(openboxWithMouse(env, arguments));
-        ASSERT_TRUE(startWindowManager("openbox", arguments));
-        Settings settings;
-        settings.hasCompletedOnboarding = true;
-        ASSERT_TRUE(stored.write(settings));
+        ASSERT_TRUE(openboxWithMouse(env, managerArguments));
+        ThreeMonitors::SetUp();
     }
 
     // Moves the settings window onto the monitor by a request to the window manager, and waits until it lies
@@ -1740,10 +1734,6 @@ protected:
         if (!there || !fitsWithin(settingsTitle, {"General", "Check for Updates…"})) return std::nullopt;
         return probe.settledWindow(settingsTitle);
     }
-
-    const QRect first{0, 0, 1440, 900};
-    const QRect second{1440, 0, 1920, 1080};
-    const QRect third{3360, 0, 1366, 768};
 };
 
 } // namespace
