@@ -13,11 +13,14 @@
 #include "timers/TimerCreator.h"
 #include "ui/DialogPlacement.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <utility>
 
 namespace {
+const QString updateAnswerName = QStringLiteral("UpdateAnswer");
+
 // The feed's version and a server's words are shown as they are, never read as markup.
 // Shown over the window it was asked from (none when asked from the tray menu), else on the pointer's
 // monitor.
@@ -26,6 +29,7 @@ QMessageBox::StandardButton askPlain(QWidget* from, QMessageBox::Icon icon, cons
     // Deleted later, as a screen reader may still hold the key that answered it.
     auto* box = new QMessageBox(icon, QStringLiteral("Quillmere"), text, buttons);
     box->setTextFormat(Qt::PlainText);
+    box->setObjectName(updateAnswerName);
     DialogPlacement::place(box, from);
     const auto answer = QMessageBox::StandardButton(box->exec());
     box->deleteLater();
@@ -64,6 +68,12 @@ void reportUpdateCheck(QWidget* from, const Updater::Result& result) {
                  QStringLiteral("Could not check for updates: ") + result.message);
         break;
     }
+}
+
+QWidget* shownUpdateAnswer() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == updateAnswerName && window->isVisible()) return window;
+    return nullptr;
 }
 
 } // namespace
@@ -111,9 +121,19 @@ void MenuCommands::sendFeedbackAction() {
 }
 
 void MenuCommands::checkForUpdates(QWidget* askedFrom) {
+    // Asked again while the answer shows, that answer comes to the front: another would only stack on it.
+    // Asked while the check is under way, its answer is the one to come.
+    if (QWidget* answer = shownUpdateAnswer()) {
+        answer->raise();
+        answer->activateWindow();
+        return;
+    }
+    if (checkingForUpdates) return;
+    checkingForUpdates = true;
     if (!updater) updater = std::make_unique<Updater>(AppInfo::version());
     // The answer may come later, when the window may have gone.
-    updater->checkForUpdates([from = QPointer<QWidget>(askedFrom)](const Updater::Result& result) {
+    updater->checkForUpdates([this, from = QPointer<QWidget>(askedFrom)](const Updater::Result& result) {
+        checkingForUpdates = false;
         reportUpdateCheck(from, result);
     });
 }

@@ -31,7 +31,7 @@ public:
     void runSetupAction();
     void sendFeedbackAction();
     // The answer opens centred over the window the check was asked from, none from the tray menu (then on
-    // the pointer's monitor).
+    // the pointer's monitor). Asked again while it shows, it comes to the front instead.
     void checkForUpdates(QWidget* askedFrom = nullptr);
     void showAbout();
 
@@ -50,5 +50,7 @@ private:
     TimerCreator& timers;
     FloatingTimerInputController& timerInput;
     std::unique_ptr<Updater> updater;
+    // From the ask until its answer is shown.
+    bool checkingForUpdates = false;
     bool analyticsActionIsShortcut = false;
 };

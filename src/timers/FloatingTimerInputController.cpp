@@ -14,12 +14,14 @@
 #include "ui/ScreenKeeper.h"
 #include "ui/WindowPlacement.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPoint>
 #include <QPointF>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QtMath>
 
 namespace {
@@ -149,12 +151,27 @@ void FloatingTimerInputController::open() {
     ScreenKeeper::watch(window);
     // We take the keyboard so that typing reaches the field at once, whichever window had it before, and
     // give it back to that window as the panel closes.
-    focusBefore = KeyboardFocus::holder();
     window->show();
     window->raise();
-    window->activateWindow();
+    takeKeyboard();
     input->setFocus(Qt::ActiveWindowFocusReason);
+    // No window manager gives the panel the keyboard on a click either, as it gives it to a window it
+    // handles: every press into the panel takes it again, after a click elsewhere or a desktop switch.
+    if (QWindow* handle = window->windowHandle()) handle->installEventFilter(this);
     setOpen(true);
+}
+
+bool FloatingTimerInputController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && openPanel && watched == openPanel->windowHandle())
+        takeKeyboard();
+    return false;
+}
+
+void FloatingTimerInputController::takeKeyboard() {
+    if (const quint32 holder = KeyboardFocus::holder(); holder != quint32(openPanel->winId()))
+        focusBefore = holder;
+    // Asked of the X server each time, whatever Qt last heard of the panel's focus.
+    if (QWindow* handle = openPanel->windowHandle()) handle->requestActivate();
 }
 
 void FloatingTimerInputController::setOpen(bool open) {

@@ -42,8 +42,13 @@ public:
     static bool anyPanelOpen() { return openPanels > 0; }
     static inline const QString panelOpenedOrClosed = QStringLiteral("timerInputPanelOpenedOrClosed");
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void open();
+    // Gives the panel the keyboard, noting which window had it for the close to give it back to.
+    void takeKeyboard();
     void flashInvalid();
     // Says why the text was refused, or stops saying it.
     void showRefusal(bool refused);
@@ -55,7 +60,7 @@ private:
     QPointer<QWidget> openPanel;
     QPointer<TimerInputField> field;
     QPointer<QLabel> refusal;
-    // The X window that had the keyboard before the panel opened.
+    // The X window that had the keyboard before the panel last took it.
     quint32 focusBefore = 0;
     bool isOpen = false;
     static inline int openPanels = 0;

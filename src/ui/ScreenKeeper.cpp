@@ -1,11 +1,16 @@
 #include "ui/ScreenKeeper.h"
 
+#include "platform/common/Screens.h"
 #include "platform/x11/FrameWatch.h"
 #include "platform/x11/Pointer.h"
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
+#include <QList>
+#include <QMargins>
+#include <QRect>
 #include <QScreen>
+#include <QSizeF>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -25,6 +30,9 @@ ScreenKeeper::ScreenKeeper(QWidget* window)
     reframed.setSingleShot(true);
     reframed.setInterval(settleMs);
     connect(&reframed, &QTimer::timeout, this, &ScreenKeeper::keepReframed);
+    dropped.setSingleShot(true);
+    dropped.setInterval(settleMs);
+    connect(&dropped, &QTimer::timeout, this, &ScreenKeeper::keepDropped);
     confirm.setSingleShot(true);
     confirm.setInterval(settleMs);
     connect(&confirm, &QTimer::timeout, this, &ScreenKeeper::confirmKept);
@@ -54,6 +62,7 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::Move:
         held = heldByTitleBar();
+        dropped.start();
         [[fallthrough]];
     case QEvent::Resize:
         if (!framed && window->frameGeometry() != window->geometry()) {
@@ -282,4 +291,53 @@ void ScreenKeeper::fit() {
     if (window->size() == now.size) return;
     // A window cut again keeps what it had before the first cut.
     cut = Cut{cut && cut->to == now.size ? cut->own : now, window->size()};
+}
+
+// Qt takes another screen for a window only where the window overlaps it, and keeps the one it had while the
+// window overlaps none: dropped below a shorter monitor with its title bar held just inside it, a window kept
+// the size and scale of the monitor it came from, its title bar below that one and its body where no monitor
+// shows it; dropped with most of it still on the monitor it came from, the same. Moved in X pixels wholly
+// onto the monitor the pointer held it on, the window is then on that screen for Qt, and is kept there as
+// any window coming onto a monitor is. A window the user leaves partly off the monitor it is on stays.
+void ScreenKeeper::keepDropped() {
+    QWindow* handle = window->windowHandle();
+    FrameWatch* watch = handle && window->isVisible() ? FrameWatch::watch(handle) : nullptr;
+    const std::optional<QPoint> origin = watch ? watch->origin() : std::nullopt;
+    if (!origin || settled.isActive() || window->isMaximized() || window->isFullScreen()) return;
+    const QMargins around = watch->frame().value_or(QMargins());
+    const QSize pixels = (QSizeF(window->size()) * window->devicePixelRatioF()).toSize();
+    const QRect outer = QRect(*origin, pixels).marginsAdded(around);
+    const QRect bar(outer.topLeft(), QSize(outer.width(), std::max(around.top(), 1)));
+    const QList<ScreenInfo> screens = Screens::all();
+    const auto holding = std::find_if(screens.begin(), screens.end(), [&](const ScreenInfo& each) {
+        return held && each.pixelFrame().contains(*held);
+    });
+    const ScreenInfo* target = nullptr;
+    if (holding != screens.end()) {
+        if (holding->screen == handle->screen()) return;
+        target = &*holding;
+    } else {
+        if (std::any_of(screens.begin(), screens.end(),
+                        [&](const ScreenInfo& each) { return each.pixelFrame().intersects(bar); }))
+            return;
+        target = nearest(screens, bar);
+    }
+    if (!target) return;
+    const QRect placed = WindowPlacement::keptIn(outer, target->pixelVisibleFrame());
+    watch->requestOrigin(placed.topLeft() + QPoint(around.left(), around.top()));
+}
+
+// The screen whose frame lies nearest the middle of the rectangle, in X pixels.
+const ScreenInfo* ScreenKeeper::nearest(const QList<ScreenInfo>& screens, const QRect& pixels) {
+    const QPoint middle = pixels.center();
+    const auto distance = [&](const ScreenInfo& screen) {
+        const QRect frame = screen.pixelFrame();
+        const int across = std::max({frame.left() - middle.x(), 0, middle.x() - frame.right()});
+        const int down = std::max({frame.top() - middle.y(), 0, middle.y() - frame.bottom()});
+        return qint64(across) * across + qint64(down) * down;
+    };
+    const auto found =
+        std::min_element(screens.begin(), screens.end(),
+                         [&](const ScreenInfo& a, const ScreenInfo& b) { return distance(a) < distance(b); });
+    return found == screens.end() ? nullptr : &*found;
 }

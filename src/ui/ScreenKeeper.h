@@ -2,6 +2,7 @@
 
 #include "ui/WindowPlacement.h"
 
+#include <QList>
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
@@ -22,7 +23,10 @@ class QWidget;
 // or when its monitor grows, unless its size changed meanwhile; a monitor that changes its size under the
 // window keeps the window on it in the same way. A move by the user alone is left as it is. A window the
 // window manager draws another frame around later (another theme, a resize handle) is brought back wholly
-// onto its screen when that frame stands past the screen's edge and the one before did not.
+// onto its screen when that frame stands past the screen's edge and the one before did not. A window dropped
+// by its title bar onto another monitor, or moved so that its title bar lies where no monitor shows it, is
+// put wholly on the monitor it was held on, else the one nearest its title bar, and takes that monitor's
+// scale.
 class ScreenKeeper : public QObject {
     Q_OBJECT
 public:
@@ -79,6 +83,8 @@ private:
     void resizeOnScreen(QSize size);
     void moveFirst(QPoint to, const WindowPlacement::Desktop& desktop);
     void fit();
+    void keepDropped();
+    static const ScreenInfo* nearest(const QList<ScreenInfo>& screens, const QRect& pixels);
 
     QWidget* window;
     bool framed = false;
@@ -87,6 +93,9 @@ private:
     // Runs once the window manager has changed the frame and the window has kept still for a while: it
     // changes the frame before it moves or resizes the window.
     QTimer reframed;
+    // Runs once the window has kept still after a move: a drop may leave it where Qt takes no other screen
+    // for it.
+    QTimer dropped;
     // Runs once the window has kept still after it was kept on its screen: a window manager still moving the
     // window (xfwm4, while its title bar is held) takes the size it is given but keeps the window where the
     // drag has it. Again, a few times at most, while the window is found off its screen.

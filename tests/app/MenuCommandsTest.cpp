@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -69,5 +70,36 @@ TEST(MenuCommands, TheUpdateDialogShowsTheFeedsVersionAsPlainText) {
         ASSERT_TRUE(waitUntil([&] { return shown.has_value(); }));
         EXPECT_EQ(shown->first, Qt::PlainText);
         EXPECT_EQ(shown->second, "Quillmere " + version + " is available. Open its download page?");
+    }
+}
+
+// Asked again while its answer shows (from a desktop's panel, whose menu the answer does not block), the
+// check brings that answer forward and opens no second one; closed, it is asked afresh.
+TEST(MenuCommands, AskingForUpdatesWhileTheAnswerShowsOpensNoSecondAnswer) {
+    TempEnv env;
+    AppConfig::shared().loadSettings();
+    Shell shell;
+    for (int round = 1; round <= 2; ++round) {
+        int asks = 0;
+        QList<QPointer<QMessageBox>> seen;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            if (!seen.contains(box)) seen << box;
+            // Each answer that opens is closed in the end, so that a second one cannot hold the test. Asked
+            // outside this handler: a second answer's own loop would hold the timer's next turn.
+            if (asks < 2) {
+                ++asks;
+                QMetaObject::invokeMethod(
+                    &shell.commands, [&] { shell.commands.checkForUpdates(); }, Qt::QueuedConnection);
+            } else {
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        watch.start(10);
+        shell.commands.checkForUpdates();
+        EXPECT_EQ(asks, 2) << round;
+        EXPECT_EQ(seen.size(), 1) << round;
     }
 }

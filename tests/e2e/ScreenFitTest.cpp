@@ -1,4 +1,5 @@
 #include "e2e/E2eFixture.h"
+#include "e2e/RunningTimerPixels.h"
 #include "e2e/TestWindow.h"
 #include "platform/common/UserDefaults.h"
 
@@ -558,26 +559,46 @@ TEST_F(ShrinkingScaledScreen, SetupsLayoutStepLiesClearOfTheScrollBar) {
 
 namespace {
 
+// The monitor's place and size for xrandr, of about 96 dots an inch in its own units.
+QString monitorMode(const QRect& monitor) {
+    return QStringLiteral("%1/%2x%3/%4+%5+%6")
+        .arg(monitor.width())
+        .arg(monitor.width() * 254 / 960)
+        .arg(monitor.height())
+        .arg(monitor.height() * 254 / 960)
+        .arg(monitor.x())
+        .arg(monitor.y());
+}
+
 // Three monitors side by side, of 1280x1024 at 100 %, 1920x1080 at 200 % and 1366x768 at 125 % (through
-// Qt's own variable), under openbox, after setup.
+// Qt's own variable) unless others are given, under openbox (started with managerArguments when set), after
+// setup.
 class ThreeMonitors : public FittingWindows {
 protected:
-    ThreeMonitors()
-        : FittingWindows({1280 + 1920 + 1366, 1080}, {0, 0, 1280, 1024}) {}
+    ThreeMonitors(QSize first = {1280, 1024}, QSize third = {1366, 768}, const char* thirdScale = "1.25")
+        : FittingWindows({first.width() + 1920 + third.width(), std::max(first.height(), 1080)},
+                         {QPoint(), first})
+        , first(QPoint(), first)
+        , second(first.width(), 0, 1920, 1080)
+        , third(QPoint(first.width() + 1920, 0), third)
+        , thirdScale(thirdScale) {}
     void SetUp() override {
         FittingWindows::SetUp();
         if (IsSkipped()) return;
-        env.set("QT_SCREEN_SCALE_FACTORS", "First=1;Second=2;Third=1.25");
-        // Each of about 96 dots an inch in its own units.
-        ASSERT_TRUE(xrandr({"--setmonitor", "First", "1280/339x1024/271+0+0", "screen"}));
-        ASSERT_TRUE(xrandr({"--setmonitor", "Second", "1920/508x1080/286+1280+0", "none"}));
-        ASSERT_TRUE(xrandr({"--setmonitor", "Third", "1366/361x768/203+3200+0", "none"}));
+        env.set("QT_SCREEN_SCALE_FACTORS", QByteArray("First=1;Second=2;Third=") + thirdScale);
+        ASSERT_TRUE(xrandr({"--setmonitor", "First", monitorMode(first), "screen"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Second", monitorMode(second), "none"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Third", monitorMode(third), "none"}));
         ASSERT_TRUE(trayHost.start(probe));
-        ASSERT_TRUE(startWindowManager());
+        ASSERT_TRUE(startWindowManager("openbox", managerArguments));
         Settings settings;
         settings.hasCompletedOnboarding = true;
         ASSERT_TRUE(stored.write(settings));
     }
+
+    const QRect first, second, third;
+    const char* thirdScale;
+    QStringList managerArguments;
 };
 
 } // namespace
@@ -645,6 +666,24 @@ TEST_F(ThreeMonitors, TheUpdateAnswerOpensCentredOverSettingsAtItsMonitorsScale)
 
 namespace {
 
+// openbox's arguments for a configuration whose mouse works as in openbox's own: a click on a window focuses
+// it, a drag on its title bar moves it (the tests' own binds no mouse button).
+bool openboxWithMouse(const TempEnv& env, QStringList& arguments) {
+    QFile rc(env.root() + "/openbox-rc.xml");
+    if (!rc.open(QIODevice::WriteOnly)) return false;
+    rc.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew></focus>
+  <mouse>
+    <context name="Titlebar"><mousebind button="Left" action="Drag"><action name="Move"/></mousebind></context>
+    <context name="Client"><mousebind button="Left" action="Press"><action name="Focus"/></mousebind></context>
+  </mouse>
+</openbox_config>
+)");
+    arguments = {"--config-file", rc.fileName()};
+    return true;
+}
+
 // Two monitors side by side, the left one of 1440x900 at 100 % (unless another size is given) and the right
 // one at 200 % through Qt's own variable, as some desktops set it; under openbox unless another window
 // manager is named. Xvfb has one output, which the left monitor takes, and the right one has none. xfwm4
@@ -676,17 +715,6 @@ protected:
         Settings settings;
         settings.hasCompletedOnboarding = true;
         ASSERT_TRUE(stored.write(settings));
-    }
-
-    // The monitor's place and size for xrandr, of about 96 dots an inch in its own units.
-    static QString monitorMode(const QRect& monitor) {
-        return QStringLiteral("%1/%2x%3/%4+%5+%6")
-            .arg(monitor.width())
-            .arg(monitor.width() * 254 / 960)
-            .arg(monitor.height())
-            .arg(monitor.height() * 254 / 960)
-            .arg(monitor.x())
-            .arg(monitor.y());
     }
 
     // Xorg's first two outputs show the two monitors' sizes side by side. The driver reports an output
@@ -1197,6 +1225,10 @@ protected:
     explicit TimerPanelUnderWindowManager(QSize rightSize = {1920, 1080})
         : MonitorOfAnotherScale(rightSize, GetParam()) {}
     void SetUp() override {
+        // Clicks move the keys in these tests.
+        if (manager == "openbox") {
+            ASSERT_TRUE(openboxWithMouse(env, managerArguments));
+        }
         MonitorOfAnotherScale::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         turnOnTimers();
@@ -1258,6 +1290,44 @@ protected:
         return std::max(across, down);
     }
 
+    // Gives the window of that title the keys, through the window manager, or, without one, as the window
+    // would take them itself; true once it has them. Managed a moment after it shows under some window
+    // managers.
+    bool givenTheKeys(const QString& title) const {
+        return X11Probe::waitFor(
+            [&] {
+                if (manager == "none")
+                    X11Probe::xdotool({"search", "--name", "^" + title + "$", "windowfocus"});
+                else
+                    probe.activate(title);
+                return probe.hasInputFocus(title);
+            },
+            5000);
+    }
+    // A point of the window clear of the panel, a little inside one of its corners.
+    static QPoint clickable(const QRect& window, const QRect& panel) {
+        const QRect inside = window.adjusted(10, 10, -10, -10);
+        for (const QPoint corner :
+             {inside.topLeft(), inside.bottomRight(), inside.topRight(), inside.bottomLeft()})
+            if (!panel.contains(corner)) return corner;
+        return inside.center();
+    }
+    // Clicks there with the left button once the pointer is there.
+    bool clickAt(QPoint at) const {
+        X11Probe::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        return X11Probe::waitFor([&] { return probe.pointer() == at; }) && X11Probe::xdotool({"click", "1"});
+    }
+    // What xdotool answers for that question of the desktops (get_num_desktops, get_desktop); -1 when
+    // it answers none, as without a window manager.
+    static int desktopNumber(const char* question) {
+        QProcess xdotool;
+        xdotool.start("xdotool", {question});
+        if (!xdotool.waitForFinished(stretchedDeadline(5000)) || xdotool.exitCode() != 0) return -1;
+        bool number = false;
+        const int answer = xdotool.readAllStandardOutput().trimmed().toInt(&number);
+        return number ? answer : -1;
+    }
+
     const QString timerTitle = QStringLiteral("Quillmere Timer");
 };
 
@@ -1304,16 +1374,7 @@ TEST_P(TimerPanelUnderWindowManager, OpensBesideThePointerAtEachCornerOfEachMoni
 TEST_P(TimerPanelUnderWindowManager, TakesTheKeysAndGivesThemBack) {
     ASSERT_NO_FATAL_FAILURE(start());
     const TestWindow other("other", "Other");
-    // Managed a moment after it shows under some window managers; given the keys by the test without one.
-    ASSERT_TRUE(X11Probe::waitFor(
-        [&] {
-            if (manager == "none")
-                X11Probe::xdotool({"search", "--name", "^Other$", "windowfocus"});
-            else
-                probe.activate("Other");
-            return probe.hasInputFocus("Other");
-        },
-        5000));
+    ASSERT_TRUE(givenTheKeys("Other"));
     for (const QPoint pointer : {QPoint(400, 300), QPoint(3000, 1000)}) {
         X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
         X11Probe::xdotool({"key", "super+shift+t"});
@@ -1338,6 +1399,76 @@ TEST_P(TimerPanelUnderWindowManager, TakesTheKeysWhenChosenFromTheTrayMenu) {
         << "focus on '" << probe.focusedWindowTitle().toStdString() << "'";
     X11Probe::xdotool({"key", "Escape"});
     EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); }));
+}
+
+// Once the panel has lost the keys, to another program's window clicked, to the desktop clicked or to a
+// switch to another desktop (where the panel still shows), a click into it takes them back: no window manager
+// gives them to a window it does not handle. Typing then fills the field, Return starts the timer and Escape
+// closes the panel, and the keys go back to the window that had them before the click.
+TEST_P(TimerPanelUnderWindowManager, TakesTheKeysAgainWhenClickedInto) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    // Another is the one clicked: a click on the window the window manager has focused already gives it
+    // nothing, as the window manager does not know the panel took the keys.
+    const TestWindow other("other", "Other"), another("another", "Another");
+    ASSERT_TRUE(X11Probe::waitFor(
+        [&] {
+            X11Probe::xdotool({"search", "--onlyvisible", "--name", "^Another$", "windowmove", "900", "100"});
+            const auto window = probe.shownWindow("Another");
+            return window && window->left() >= 720;
+        },
+        5000));
+    ASSERT_TRUE(givenTheKeys("Other"));
+    const auto focus = [&] { return "focus on '" + probe.focusedWindowTitle().toStdString() + "'"; };
+    enum class Away { window, desktop, desktopSwitch };
+    for (const Away away : {Away::window, Away::desktop, Away::desktopSwitch}) {
+        if (away == Away::desktopSwitch && desktopNumber("get_num_desktops") < 2) continue;
+        const std::string step = away == Away::window    ? "window"
+                                 : away == Away::desktop ? "desktop"
+                                                         : "switch";
+        X11Probe::xdotool({"mousemove", "600", "500"});
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.pointer() == QPoint(600, 500); }));
+        X11Probe::xdotool({"key", "super+shift+t"});
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus(timerTitle); }))
+            << step << ": " << focus();
+        const std::optional<QRect> panel = probe.shownWindow(timerTitle);
+        ASSERT_TRUE(panel);
+        if (away == Away::window) {
+            const std::optional<QRect> window = probe.shownWindow("Another");
+            ASSERT_TRUE(window);
+            ASSERT_TRUE(clickAt(clickable(*window, *panel)));
+            // With no window manager a program takes the keys itself as it is clicked, as Qt's do.
+            if (manager == "none") X11Probe::xdotool({"search", "--name", "^Another$", "windowfocus"});
+            ASSERT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus("Another"); }))
+                << step << ": " << focus();
+        } else if (away == Away::desktop) {
+            ASSERT_TRUE(clickAt(right.center()));
+        } else {
+            X11Probe::xdotool({"set_desktop", "1"});
+            ASSERT_TRUE(X11Probe::waitFor([&] { return desktopNumber("get_desktop") == 1; })) << step;
+        }
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow(timerTitle) == panel; })) << step;
+        ASSERT_TRUE(clickAt(panel->center()));
+        EXPECT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus(timerTitle); }))
+            << step << ": " << focus();
+        X11Probe::xdotool({"type", "--delay", "30", "4m"});
+        X11Probe::xdotool({"key", away == Away::desktop ? "Escape" : "Return"});
+        // Only Escape, or Return with a duration typed, closes it.
+        EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(timerTitle); }))
+            << step << ": " << focus();
+        if (away == Away::window) {
+            EXPECT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus("Another"); }))
+                << step << ": " << focus();
+            X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
+            EXPECT_TRUE(X11Probe::waitFor([&] {
+                const auto items = itemsWindow();
+                return items && RunningTimerPixels::shownIn(probe.grab(*items));
+            }));
+        }
+        if (away == Away::desktopSwitch) {
+            X11Probe::xdotool({"set_desktop", "0"});
+            ASSERT_TRUE(X11Probe::waitFor([&] { return desktopNumber("get_desktop") == 0; }));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelUnderWindowManager,
@@ -1499,16 +1630,7 @@ protected:
         : MonitorOfAnotherScale({1366, 768}, GetParam(), {1280, 720}) {}
     void SetUp() override {
         if (manager == "openbox") {
-            QFile rc(env.root() + "/openbox-rc.xml");
-            ASSERT_TRUE(rc.open(QIODevice::WriteOnly));
-            rc.write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew></focus>
-  <mouse><context name="Titlebar"><mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
-  </context></mouse>
-</openbox_config>
-)");
-            managerArguments = {"--config-file", rc.fileName()};
+            ASSERT_TRUE(openboxWithMouse(env, managerArguments));
         }
         MonitorOfAnotherScale::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -1577,3 +1699,81 @@ TEST_P(DropOntoThreeHalvesMonitor, TheSettingsWindowStaysOnTheMonitorUnderThePoi
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, DropOntoThreeHalvesMonitor, ::testing::Values("openbox", "xfwm4"),
                          nameOfManager);
+
+namespace {
+
+// The three monitors of a desk side by side, 1440x900 at 100 %, 1920x1080 at 200 % and 1366x768 at 150 %,
+// under an openbox whose title bars drag: below the short one on the right lies space no monitor shows.
+class BesideAShortMonitor : public ThreeMonitors {
+protected:
+    BesideAShortMonitor()
+        : ThreeMonitors({1440, 900}, {1366, 768}, "1.5") {}
+    void SetUp() override {
+        ASSERT_TRUE(openboxWithMouse(env, managerArguments));
+        ThreeMonitors::SetUp();
+    }
+
+    // Moves the settings window onto the monitor by a request to the window manager, and waits until it lies
+    // wholly there at that width; its geometry then, once it has kept still.
+    std::optional<QRect> movedOnto(const QRect& area, int width) {
+        monitor = area;
+        const QPoint to = area.topLeft() + QPoint(40, 40);
+        X11Probe::xdotool({"search", "--onlyvisible", "--name", "^" + settingsTitle + "$", "windowmove",
+                           QString::number(to.x()), QString::number(to.y())});
+        const bool there = X11Probe::waitFor(
+            [&] {
+                const auto shown = probe.shownWindow(settingsTitle);
+                return shown && (width == 0 || std::abs(shown->width() - width) <= 2);
+            },
+            10000);
+        if (!there || !fitsWithin(settingsTitle, {"General", "Check for Updates…"})) return std::nullopt;
+        return probe.settledWindow(settingsTitle);
+    }
+};
+
+} // namespace
+
+// Dragged by its title bar from the monitor at 200 % and dropped with the pointer 6 pixels above the bottom
+// of the one at 150 %, the settings window is put wholly on that monitor at its scale: openbox left it with
+// its title bar below that monitor and its body past the screen's right edge, out of the user's reach, and
+// the next drop from there too. Then it takes its own size again back on the first monitor.
+TEST_F(BesideAShortMonitor, TheSettingsWindowDroppedLowOnTheShortMonitorLiesWhollyOnIt) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    ASSERT_TRUE(openSettingsWindow()) << quillmere.output().toStdString();
+    const std::optional<QRect> own = movedOnto(first, 0);
+    ASSERT_TRUE(own);
+    std::optional<QSize> twice;
+    for (int drop = 1; drop <= 3; ++drop) {
+        const std::optional<QRect> inner = movedOnto(second, own->width() * 2);
+        ASSERT_TRUE(inner) << "drop " << drop;
+        // Back from the short monitor, the size it had there first.
+        if (!twice) twice = inner->size();
+        EXPECT_EQ(inner->size(), *twice) << "drop " << drop;
+        const std::optional<QRect> frame = probe.framedWindow(settingsTitle);
+        ASSERT_TRUE(frame);
+        const QPoint grip(frame->center().x(), (frame->top() + inner->top()) / 2);
+        // By a whole number of the drag's six steps.
+        const QPoint to(4000, 762);
+        const QPoint by((to.x() - grip.x()) / 6 * 6, (to.y() - grip.y()) / 6 * 6);
+        X11Probe::drag(grip, by);
+        ASSERT_TRUE(third.contains(probe.pointer())) << "drop " << drop;
+        monitor = third;
+        std::optional<QRect> kept, framed;
+        EXPECT_TRUE(X11Probe::waitFor(
+            [&] {
+                kept = probe.settledWindow(settingsTitle);
+                framed = probe.framedWindow(settingsTitle);
+                return kept && framed && third.contains(*framed) &&
+                       std::abs(kept->width() - own->width() * 3 / 2) <= 2;
+            },
+            10000))
+            << "drop " << drop << ": shown " << (kept ? kept->width() : 0) << "x"
+            << (kept ? kept->height() : 0) << ", framed at " << (framed ? framed->x() : -1) << ","
+            << (framed ? framed->y() : -1) << " " << (framed ? framed->width() : 0) << "x"
+            << (framed ? framed->height() : 0);
+        EXPECT_TRUE(fitsWithin(settingsTitle, {"General", "Check for Updates…"})) << "drop " << drop;
+    }
+    const std::optional<QRect> back = movedOnto(first, own->width());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->size(), own->size());
+}

@@ -1,6 +1,7 @@
 #include "common/FireTimeArchive.h"
 #include "common/TimerStoreFixture.h"
 #include "e2e/E2eFixture.h"
+#include "e2e/RunningTimerPixels.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,7 +21,6 @@ std::optional<QRect> panelWithTheKeys(const X11Probe& probe) {
         [&] { return (panel = probe.shownWindow(panelTitle)) && probe.hasInputFocus(panelTitle); });
     return probe.hasInputFocus(panelTitle) ? panel : std::nullopt;
 }
-const QColor running(52, 211, 153);
 
 // Seconds since 1 January 2001, as the Clock store keeps its dates.
 double referenceTime(double secondsFromNow) {
@@ -44,35 +44,12 @@ protected:
     // Pixels of the running colour beside the pointer: a running timer's row.
     bool showsRunningTimer() const {
         const auto window = itemsWindow();
-        if (!window) return false;
-        const QImage image = probe.grab(*window);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (std::abs(c.red() - running.red()) < 8 && std::abs(c.green() - running.green()) < 8 &&
-                    std::abs(c.blue() - running.blue()) < 8)
-                    return true;
-            }
-        return false;
+        return window && RunningTimerPixels::shownIn(probe.grab(*window));
     }
     // The widest row of running-colour pixels beside the pointer: a bar is much wider than a text row.
     int widestRunningRow() const {
         const auto window = itemsWindow();
-        if (!window) return 0;
-        const QImage image = probe.grab(*window);
-        int widest = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            int run = 0;
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                const bool isRunning = std::abs(c.red() - running.red()) < 8 &&
-                                       std::abs(c.green() - running.green()) < 8 &&
-                                       std::abs(c.blue() - running.blue()) < 8;
-                run = isRunning ? run + 1 : 0;
-                widest = std::max(widest, run);
-            }
-        }
-        return widest;
+        return window ? RunningTimerPixels::widestRow(probe.grab(*window)) : 0;
     }
 
     // A ten-minute timer in the Clock store with about eight minutes left.
