@@ -1430,7 +1430,9 @@ TEST_P(TimerPanelUnderWindowManager, TakesTheKeysAgainWhenClickedInto) {
         X11Probe::xdotool({"key", "super+shift+t"});
         ASSERT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus(timerTitle); }))
             << step << ": " << focus();
-        const std::optional<QRect> panel = probe.shownWindow(timerTitle);
+        // Once it stands still: on a busy machine it may still be going to its place beside the pointer, and
+        // a click meant for the other window would land on it.
+        const std::optional<QRect> panel = probe.settledWindow(timerTitle);
         ASSERT_TRUE(panel);
         if (away == Away::window) {
             const std::optional<QRect> window = probe.shownWindow("Another");
