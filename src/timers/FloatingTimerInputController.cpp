@@ -168,9 +168,13 @@ bool FloatingTimerInputController::eventFilter(QObject* watched, QEvent* event) 
 }
 
 void FloatingTimerInputController::takeKeyboard() {
-    if (const quint32 holder = KeyboardFocus::holder(); holder != quint32(openPanel->winId()))
-        focusBefore = holder;
-    // Asked of the X server each time, whatever Qt last heard of the panel's focus.
+    const auto panel = quint32(openPanel->winId());
+    if (const quint32 holder = KeyboardFocus::holder(); holder != panel) focusBefore = holder;
+    // Asked of the X server each time, whatever Qt last heard of the panel's focus, and at the server's
+    // time: a hot key comes on a connection of its own, so Qt's last event may be older than the focus
+    // another program took since, and the server ignores a request dated before that.
+    if (KeyboardFocus::give(panel)) return;
+    // Not viewable yet: Qt asks once it is.
     if (QWindow* handle = openPanel->windowHandle()) handle->requestActivate();
 }
 

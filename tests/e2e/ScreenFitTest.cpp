@@ -92,8 +92,9 @@ protected:
         return ::testing::AssertionFailure() << title.toStdString() << ": " << found.toStdString();
     }
 
-    // Clicks the push button of that name in the window with the mouse.
+    // Clicks the push button of that name in the window with the mouse, once the window stands still.
     bool click(const QString& title, const QString& name) const {
+        if (!probe.settledWindow(title)) return false;
         QPoint at;
         // A step just shown may not be laid out or told to a screen reader yet.
         const bool found = X11Probe::waitFor([&] {
@@ -158,6 +159,17 @@ protected:
                                 "position for items when they appear.",
                                 "Preview"},
                                1);
+    }
+
+    // Clicks the button that leaves setup's step of that title. A click the window was not yet taking on a
+    // busy machine is given again, as a user would; one that took leaves the step and is not repeated.
+    ::testing::AssertionResult leaveStep(const QString& step, const QString& button) const {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!click(setupTitle, button))
+                return ::testing::AssertionFailure() << "no " << button.toStdString();
+            if (X11Probe::waitFor([&] { return !shows(step); }, 5000)) return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << button.toStdString() << " never left " << step.toStdString();
     }
 
     // The step of that title is on (How It Works names its tabs as radio buttons).
@@ -271,7 +283,7 @@ TEST_P(ScreenFit, EveryStepAndPaneLiesWhollyOnTheScreen) {
             })) << "top "
                 << probe.framedWindow(setupTitle)->top() << ", was " << topBeforeTallSteps;
         }
-        ASSERT_TRUE(click(setupTitle, button)) << steps[i].toStdString();
+        ASSERT_TRUE(leaveStep(steps[i], button));
     }
     ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(setupTitle); }, 5000));
 
@@ -367,7 +379,7 @@ TEST_P(LargeScale, EveryStepShowsOneScrollBarAtMostAndTheLayoutStepLiesClearOfIt
         ASSERT_TRUE(fitsWithin(setupTitle, {step, button})) << step.toStdString();
         EXPECT_TRUE(scrollsOnlyBelow(step, false));
         if (step == "Set your layout") EXPECT_TRUE(layoutStepClear());
-        if (button == "Next") ASSERT_TRUE(click(setupTitle, button)) << step.toStdString();
+        if (button == "Next") ASSERT_TRUE(leaveStep(step, button));
     }
 }
 
@@ -485,7 +497,7 @@ protected:
         for (const QString& step : setupStepTitles) {
             ASSERT_TRUE(X11Probe::waitFor([&] { return shows(step); }, 15000)) << step.toStdString();
             if (step == title) return;
-            ASSERT_TRUE(click(setupTitle, "Next")) << step.toStdString();
+            ASSERT_TRUE(leaveStep(step, "Next"));
         }
     }
 

@@ -23,9 +23,14 @@ quint32 KeyboardFocus::holder() {
 }
 
 void KeyboardFocus::handOver(quint32 from, quint32 to) {
+    if (holder() == from) give(to);
+}
+
+bool KeyboardFocus::give(quint32 to) {
     xcb_connection_t* server = connection();
-    if (!server || to == XCB_NONE || holder() != from) return;
+    if (!server || to == XCB_NONE) return false;
     // Checked, so that a window gone or hidden meanwhile is no error for Qt to report.
-    const Reply<xcb_generic_error_t> gone(xcb_request_check(
+    const Reply<xcb_generic_error_t> refused(xcb_request_check(
         server, xcb_set_input_focus_checked(server, XCB_INPUT_FOCUS_PARENT, to, XCB_CURRENT_TIME)));
+    return !refused;
 }

@@ -11,4 +11,7 @@ public:
     static quint32 holder();
     // Gives the focus to the window to when from holds it now. to may have gone meanwhile, which is no error.
     static void handOver(quint32 from, quint32 to);
+    // Gives the focus to the window, at the server's time of the request; false where the window is not
+    // viewable (yet) or gone.
+    static bool give(quint32 to);
 };
