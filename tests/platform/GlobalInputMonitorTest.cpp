@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -295,8 +296,16 @@ TEST_F(GlobalInput, AFollowerTakesMotionAloneAndNothingOvertakesAPress) {
     send();
     EXPECT_FALSE(followedCount(2, std::chrono::milliseconds(300))) << "a motion overtook the press";
     button(1, false);
+    // The release is not reported; a key pressed after it is, and once that is reported the main thread has
+    // dealt with the release too, so the next motion is the follower's. A loaded machine may hand the two
+    // over in separate reads, so the drag alone does not show it.
+    key(XK_a, true);
     send();
-    ASSERT_TRUE(waitUntil([&] { return count(Kind::dragged) > 0; }));
+    const auto releaseKey = qScopeGuard([&] {
+        key(XK_a, false);
+        send();
+    });
+    ASSERT_TRUE(waitUntil([&] { return count(Kind::dragged) > 0 && !keys.isEmpty(); }));
     EXPECT_EQ(pointer, (QList<PointerRecord>{{Kind::buttonDown, {406, 300}}, {Kind::dragged, {406, 300}}}));
     moveBy(3, 0);
     send();
