@@ -115,10 +115,15 @@ void ScreenKeeper::watchFrame() {
 // Read as it is announced: the window manager may change it again before the window keeps still. The same
 // frame announced again is no change. A resize of ours asks for room for every frame announced yet.
 void ScreenKeeper::frameChanged() {
-    const QMargins now = frameNow();
+    takeFrame(frameNow());
+    reframed.start();
+}
+
+// A frame read before its announcement has come is a change all the same: the announcement then finds
+// nothing new, and the frame before must still be the one the window had.
+void ScreenKeeper::takeFrame(const QMargins& now) {
     WindowPlacement::tookFrame(window, now);
     if (now != frame) frameBefore = std::exchange(frame, now);
-    reframed.start();
 }
 
 // A frame that stands past the screen's edge, where the frame before the last change did not: the window is
@@ -130,7 +135,7 @@ void ScreenKeeper::frameChanged() {
 // later, which a window resized by its own animation did not make room for); a window on its way to
 // another screen is kept once it has settled there.
 void ScreenKeeper::keepReframed() {
-    frame = frameNow();
+    takeFrame(frameNow());
     const QRect inner = window->geometry();
     const QRect around = inner.marginsAdded(frameBefore - roundingSlack());
     const QRect atCorner =

@@ -68,6 +68,7 @@ private:
     void roomChanged();
     void watchFrame();
     void frameChanged();
+    void takeFrame(const QMargins& now);
     void keepReframed();
     std::optional<QPoint> heldByTitleBar() const;
     WindowPlacement::Desktop desktopNow() const;
