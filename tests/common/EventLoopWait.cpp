@@ -11,17 +11,28 @@
 
 namespace {
 
+enum class Pace { waiting, watching };
+
+// A check that asks the program over the bus costs the program and the bus as much as the test, so a wait
+// pauses four times as long as its last check took (10 ms at least, a fifth of a second at most): its asking
+// then takes a fifth of the time at most. What must never happen is looked for every 5 ms, so that a state
+// that lasts only a moment is seen too.
+qint64 pauseAfter(qint64 checkMs, Pace pace) {
+    return pace == Pace::watching ? 5 : std::clamp<qint64>(4 * checkMs, 10, 200);
+}
+
 // Polls for at most ms, as given.
-bool pollFor(const std::function<bool()>& done, int ms) {
+bool pollFor(const std::function<bool()>& done, int ms, Pace pace) {
     QElapsedTimer elapsed;
     elapsed.start();
-    while (!done()) {
+    for (;;) {
+        const qint64 asked = elapsed.elapsed();
+        if (done()) return true;
         if (elapsed.hasExpired(ms)) return false;
         QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        QTimer::singleShot(int(pauseAfter(elapsed.elapsed() - asked, pace)), &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return true;
 }
 
 // The processes waiting for a core, per core, over the last minute; 0 where the system does not say.
@@ -35,18 +46,18 @@ double loadPerCore() {
 
 bool waitUntil(const std::function<bool()>& done, int quietMs, CallSite where) {
     const int deadline = stretchedDeadline(quietMs);
-    if (pollFor(done, deadline)) return true;
+    if (pollFor(done, deadline, Pace::waiting)) return true;
     std::fprintf(stderr, "%s:%u: gave up waiting after %d ms (load per core %.1f)\n", where.file, where.line,
                  deadline, loadPerCore());
     return false;
 }
 
 bool staysFalseFor(const std::function<bool()>& check, int ms) {
-    return !pollFor(check, ms);
+    return !pollFor(check, ms, Pace::watching);
 }
 
 void runEventLoopFor(int ms) {
-    pollFor([] { return false; }, ms);
+    pollFor([] { return false; }, ms, Pace::waiting);
 }
 
 int stretchedDeadline(int quietMs) {

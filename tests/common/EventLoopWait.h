@@ -14,8 +14,8 @@ struct CallSite {
 
 // Runs the event loop until the condition holds or the time is up; false when it timed out, and then it says
 // on standard error where it was called and how long it waited. The time is what a quiet machine needs; it
-// is stretched for a loaded one (stretchedDeadline), and a condition that holds ends the wait at once, so the
-// stretch costs a passing run nothing.
+// is stretched for a loaded one (stretchedDeadline), and a condition that holds ends the wait at its next
+// check, so the stretch costs a passing run nothing.
 bool waitUntil(const std::function<bool()>& done, int quietMs = 5000, CallSite where = {});
 // A deadline meant for a quiet machine, stretched for a loaded one: by a factor (at least 1; 4 unless
 // QUILLMERE_TEST_DEADLINE_SCALE sets it), and again by the machine's load per core when that is over 1, as
