@@ -92,10 +92,8 @@ TEST_F(ClockPane, EscapeClosesAnOpenListFirstAndTheWindowOnlyThen) {
     })) << "the clock's lists come on with it";
     for (const AccessibleNode& list : lists) {
         const std::string name = list.name().toStdString();
-        const QPoint middle = list.extents().center();
-        X11Probe::xdotool(
-            {"mousemove", QString::number(middle.x()), QString::number(middle.y()), "click", "1"});
-        ASSERT_TRUE(X11Probe::waitFor([&] { return list.hasState("expanded"); }, 5000)) << name;
+        const auto expanded = [&] { return list.hasState("expanded"); };
+        ASSERT_TRUE(clickUntil(list, expanded, 5000)) << name;
         X11Probe::xdotool({"key", "Escape"});
         EXPECT_TRUE(X11Probe::waitFor([&] { return !list.hasState("expanded"); }, 5000)) << name;
         EXPECT_TRUE(X11Probe::staysFalse([&] { return !probe.shownWindow(settingsTitle); }, 1000))

@@ -138,6 +138,17 @@ std::optional<AccessibleNode> E2eFixture::programNode(const QString& role, const
     return failure;
 }
 
+bool E2eFixture::clickUntil(const AccessibleNode& element, const std::function<bool()>& condition,
+                            int timeoutMs, CallSite where) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QPoint middle = element.extents().center();
+        X11Probe::xdotool(
+            {"mousemove", QString::number(middle.x()), QString::number(middle.y()), "click", "1"});
+        if (X11Probe::waitFor(condition, timeoutMs, where)) return true;
+    }
+    return false;
+}
+
 std::optional<AccessibleNode> E2eFixture::openSettingsWindow() {
     std::optional<AccessibleNode> window;
     const auto shown = [&] {

@@ -16,6 +16,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -84,6 +85,12 @@ protected:
     // True when no element below window reports showing inside a hidden one, waited for up to 10 s; else
     // a failure lists them.
     static ::testing::AssertionResult nothingShownInsideHidden(const AccessibleNode& window);
+    // Clicks the middle of the element until the condition holds (waited for as long as that after each
+    // click), three times at most. A list a click opens closes again at once when the program takes the
+    // click for a held press (its release handled late on a busy machine), and a window still settling at
+    // a new size can move the element from under a click: a person clicks again.
+    static bool clickUntil(const AccessibleNode& element, const std::function<bool()>& condition,
+                           int timeoutMs = 3000, CallSite where = {});
     // Chooses "Settings…" in the tray menu (after startWithTrayIcon) and finds the window as a screen
     // reader does; none when it did not come up.
     std::optional<AccessibleNode> openSettingsWindow();

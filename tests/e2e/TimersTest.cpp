@@ -230,15 +230,7 @@ TEST_F(TimersPane, ChoosingLinearStoresItAndTurnsTheRunningTimerIntoABar) {
         const auto linear = programNode("list item", "Linear");
         return linear && linear->hasState("showing");
     };
-    // The window may still be settling at the pane's size as the first click lands; the menu is clicked
-    // again where the box is then.
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-        const QPoint menu = style->extents().center();
-        X11Probe::xdotool({"mousemove", QString::number(menu.x()), QString::number(menu.y()), "click", "1"});
-        opened = X11Probe::waitFor(listShows);
-    }
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(clickUntil(*style, listShows));
     X11Probe::xdotool({"key", "Down", "Down", "Return"});
     ASSERT_TRUE(X11Probe::waitFor([&] {
         const auto settings = stored.read();
