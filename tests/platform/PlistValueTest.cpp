@@ -203,7 +203,9 @@ TEST(PlistValue, IntegersThatAreNotDecimalWithin64BitsAreRefused) {
     try {
         hexadecimal.toArray()[0].toInt64();
     } catch (const PlistError& error) {
-        EXPECT_STREQ(error.what(), "\"0x10\" is not a decimal integer within 64 bits (line 2, column 29).");
+        EXPECT_STREQ(error.what(), "\"0x10\" is not a decimal integer within 64 bits");
+        EXPECT_EQ(hexadecimal.toArray()[0].position().line, 2u);
+        EXPECT_EQ(hexadecimal.toArray()[0].position().column, 29u);
     }
     // What no reader reads as an integer fails the list where it stands.
     for (const char* text : {"abc", "1e400", "", "-", " 0x10 ", "0x 10", "2 50", "&#160;5", " ", "&#32;"}) {
@@ -333,8 +335,8 @@ TEST(PlistValue, CommentsAndCdataInsideAnElementAreReadAsTheLibraryReadsThem) {
         {"<integer><![CDATA[-250]]></integer>", PlistValue::Kind::integer, -250},
         {"<true><!-- note --></true>", PlistValue::Kind::boolean, 1},
         {"<false><![CDATA[]]></false>", PlistValue::Kind::boolean, 0},
-        {"<date>2026-12-15T10:56:06Z<!-- note --></date>", PlistValue::Kind::other, 0},
-        {"<date><!-- note -->2026-12-15T10:56:06Z</date>", PlistValue::Kind::other, 0},
+        {"<date>2026-12-15T10:56:06Z<!-- note --></date>", PlistValue::Kind::date, 0},
+        {"<date><!-- note -->2026-12-15T10:56:06Z</date>", PlistValue::Kind::date, 0},
         {"<data>YWJj<!-- note --></data>", PlistValue::Kind::other, 0},
         {"<data><!-- note -->YW<![CDATA[Jj]]></data>", PlistValue::Kind::other, 0},
     };
@@ -445,11 +447,13 @@ TEST(PlistValue, AByteOrderMarkBeforeTheXmlIsRead) {
     EXPECT_THROW(PlistValue::fromXml("\xEF\xBB\xBF"), PlistError);
 }
 
-TEST(PlistValue, UnsupportedKindsReadAsOther) {
-    const PlistValue value =
-        PlistValue::fromXml(plist("<dict><key>d</key><date>2020-01-01T00:00:00Z</date></dict>"));
-    EXPECT_EQ(value.toDict().find("d")->kind(), PlistValue::Kind::other);
+// Dates are read as seconds from 2001, data as a value of no kind the settings use.
+TEST(PlistValue, DatesAreReadAndDataIsOther) {
+    const PlistValue value = PlistValue::fromXml(
+        plist("<dict><key>d</key><date>2020-01-01T00:00:00Z</date><key>b</key><data>AAE=</data></dict>"));
+    EXPECT_EQ(value.toDict().find("d")->toDate().seconds, 599529600.0);
     EXPECT_THROW(value.toDict().find("d")->toString(), PlistError);
+    EXPECT_EQ(value.toDict().find("b")->kind(), PlistValue::Kind::other);
 }
 
 namespace {
@@ -533,4 +537,28 @@ TEST(PlistValue, RefusesBinaryListsThatExpandTooFarOrAreDamaged) {
         EXPECT_THROW(PlistValue::fromData(input), PlistError) << input.toHex().left(60).constData();
     const PlistValue shared = PlistValue::fromData(sound);
     EXPECT_EQ(shared.toArray().size(), 2u) << "a shared object is fine in itself";
+}
+
+namespace {
+// An array of count references to one object, with its count in an integer after the marker.
+QByteArray arrayOfCopies(int count, int ref) {
+    return QByteArray("\xAF\x10", 2) + char(count) + QByteArray(count, char(ref));
+}
+// An ASCII string of the given length, its length in a two-byte integer after the marker.
+QByteArray longString(int length) {
+    return QByteArray("\x5F\x11", 2) + char(length >> 8) + char(length & 0xFF) + QByteArray(length, 'x');
+}
+} // namespace
+
+// What references expand to is bounded in bytes too: a few kilobytes could otherwise make libplist copy one
+// string tens of thousands of times.
+TEST(PlistValue, RefusesBinaryListsWhoseReferencesCopyTooManyBytes) {
+    const QByteArray fanOut = binaryPlist({arrayOfCopies(255, 1), arrayOfCopies(255, 2), longString(4000)});
+    EXPECT_LT(fanOut.size(), 4700);
+    EXPECT_THROW(PlistValue::fromData(fanOut), PlistError) << "65,025 copies of 4,000 bytes";
+    // 255 copies of one string: under 4 MiB in all is read, past it refused.
+    const PlistValue under = PlistValue::fromData(binaryPlist({arrayOfCopies(255, 1), longString(16000)}));
+    EXPECT_EQ(under.toArray().size(), 255u);
+    EXPECT_EQ(under.toArray()[254].toString().size(), 16000);
+    EXPECT_THROW(PlistValue::fromData(binaryPlist({arrayOfCopies(255, 1), longString(16500)})), PlistError);
 }

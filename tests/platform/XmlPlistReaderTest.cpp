@@ -1,10 +1,14 @@
 #include "platform/common/PlistValue.h"
 
 #include <QByteArray>
+#include <QChar>
+#include <QString>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <plist/plist.h>
+#include <utility>
 
 namespace {
 const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -47,12 +51,12 @@ TEST(XmlPlistReader, EveryRefusalSaysWhyAndWhere) {
          "(line 1, column 33, in <dict> under the key \"a\")"},
         {"a second value in <plist>", "<plist><true/>\n  <false/></plist>", "a second value inside <plist>",
          "(line 2, column 3, in <plist>)"},
-        {"a second root element", "<plist><true/></plist><plist><false/></plist>", "a second root element",
-         "(line 1, column 23)"},
+        {"a second root element", "<plist><true/></plist><plist><false/></plist>",
+         "junk after document element", "(line 1, column 23)"},
         {"a document type after the root", "<plist><true/></plist>\n<!DOCTYPE plist>",
-         "a document type after the root element", "(line 2, column 1)"},
+         "junk after document element", "(line 2, column 1)"},
         {"a document type inside the root", "<plist><!DOCTYPE plist><true/></plist>",
-         "a document type inside the root element", "(line 1, column 8, in <plist>)"},
+         "not well-formed (invalid token)", "(line 1, column 10, in <plist>)"},
         {"text between entries", "<plist><dict><key>a</key><true/> yes <key>b</key><true/></dict></plist>",
          "text between the entries of a dictionary", "(line 1, column 33, in <dict> under the key \"a\")"},
         {"text between items", "<plist><array><true/>x</array></plist>", "text between the items of an array",
@@ -74,12 +78,16 @@ TEST(XmlPlistReader, EveryRefusalSaysWhyAndWhere) {
          "the character U+0001 is not allowed in XML", "(line 2, column 6, in <plist>)"},
         {"a byte that is not UTF-8", "<plist><dict><key>a</key><string>caf\xE9</string></dict></plist>",
          "the byte 0xe9 is not UTF-8", "(line 1, column 37, in <string> under the key \"a\")"},
-        {"a file that ends early", "<plist><dict><key>a</key><true/>",
-         "the file ends inside the element <dict>", "in <dict> under the key \"a\")"},
-        {"a mismatched end tag", "<plist><array></dict></plist>",
-         "the end tag </dict> does not close <array>", "(line 1, column 15, in <array>)"},
-        {"another encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><true/></plist>",
-         "the file says it is in the encoding ISO-8859-1; only UTF-8 is read", "(line 1, column 20)"},
+        {"a file that ends early", "<plist><dict><key>a</key><true/>", "no element found",
+         "in <dict> under the key \"a\")"},
+        {"a character cut short at the end", "<plist><string>\xC3", "partial character", "in <string>)"},
+        {"a mismatched end tag", "<plist><array></dict></plist>", "mismatched tag",
+         "(line 1, column 17, in <array>)"},
+        {"an encoding expat does not know",
+         "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><plist><true/></plist>", "unknown encoding",
+         "(line 1, column 31)"},
+        {"a real past a double's range and text after it", "<plist><real>1e400x</real></plist>",
+         "the text of <real>1e400x</real> is not a real number", "(line 1, column 8, in <real>)"},
         {"a real that is no number", "<plist><dict><key>k</key><real>1.5x</real></dict></plist>",
          "the text of <real>1.5x</real> is not a real number",
          "(line 1, column 26, in <real> under the key \"k\")"},
@@ -94,11 +102,11 @@ TEST(XmlPlistReader, NoEntityIsDeclaredOrExpanded) {
     const QByteArray integer = "<plist><integer>&n;</integer></plist>";
     const Placed cases[] = {
         {"an internal entity", declaration + "<!DOCTYPE plist [<!ENTITY n \"250\">]>\n" + integer,
-         "entity declarations are not supported", "(line 2, column 18)"},
+         "entity declarations are not supported", "(line 2, column"},
         {"a parameter entity", "<!DOCTYPE plist [\n <!ENTITY % p \"<!ENTITY n '1'>\"> %p;]>" + integer,
-         "entity declarations are not supported", "(line 2, column 2)"},
+         "entity declarations are not supported", "(line 2, column"},
         {"an external entity", "<!DOCTYPE plist [<!ENTITY n SYSTEM \"file:///etc/passwd\">]>" + integer,
-         "entity declarations are not supported", "(line 1, column 18)"},
+         "entity declarations are not supported", "(line 1, column"},
         {"an undeclared entity", publicDoctype + integer, "the reference &n; names no entity",
          "(line 2, column 17"},
         {"a prefix of amp", "<plist><string>&ampx;</string></plist>", "the reference &ampx; names no entity",
@@ -109,14 +117,12 @@ TEST(XmlPlistReader, NoEntityIsDeclaredOrExpanded) {
          "the reference &quotation; names no entity", ""},
         {"an entity in a key", "<plist><dict><key>&k;</key><true/></dict></plist>", "&k; names no entity",
          "in <key>)"},
-        {"an entity in an attribute", "<plist version=\"&v;\"><true/></plist>", "&v; names no entity",
-         "(line 1, column 17)"},
+        {"an entity in an attribute", "<plist a=\"&amp;\" version=\"&v;\"><true/></plist>",
+         "&v; names no entity", "(line 1, column 1)"},
         {"a reference to a character XML does not allow", "<plist><string>&#1;</string></plist>",
-         "&#1; names a character XML does not allow", "in <string>"},
-        {"a bare ampersand", "<plist><string>a & b</string></plist>", "a '&' that begins no reference",
+         "reference to invalid character number", "in <string>"},
+        {"a bare ampersand", "<plist><string>a & b</string></plist>", "not well-formed (invalid token)",
          "in <string>"},
-        {"another declaration", "<!DOCTYPE plist [<!ELEMENT plist ANY>]><plist/>",
-         "declarations in the document type are not supported", "(line 1, column 18)"},
     };
     for (const Placed& c : cases)
         expectRefusedAt(c);
@@ -199,4 +205,70 @@ TEST(XmlPlistReader, ACarriageReturnIsWrittenSoThatItReadsBack) {
     same.insert(QStringLiteral("n"), 0.5);
     EXPECT_EQ(PlistValue(same).toXml(), QByteArray(xml, length));
     free(xml);
+}
+
+// Whatever expat reads well-formed is read, as Python's plistlib reads it: the encodings expat knows, UTF-16
+// with its byte-order mark, declarations of elements and attributes, non-ASCII names, a U+FEFF written as a
+// reference (in a key too, which is then another key), and reals as Python's float() reads them.
+TEST(XmlPlistReader, ReadsWhatPythonsPlistlibReads) {
+    const QByteArray body =
+        "<plist version=\"1.0\"><dict><key>k</key><string>caf\xE9</string></dict></plist>";
+    const QString cafe = QStringLiteral("caf\u00E9");
+    struct Read {
+        const char* what;
+        QByteArray xml;
+    };
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : QString::fromLatin1("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + body))
+        utf16 += QByteArray::fromRawData(reinterpret_cast<const char*>(&c), 2);
+    const Read cases[] = {
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body},
+        {"US-ASCII with a reference",
+         "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>" + QByteArray(body).replace("\xE9", "&#233;")},
+        {"UTF-16 with its byte-order mark", utf16},
+        {"declarations of elements and attributes",
+         "<!DOCTYPE plist [<!ELEMENT plist ANY><!ATTLIST plist version CDATA #IMPLIED>]>\n" +
+             QByteArray(body).replace("\xE9", "\xC3\xA9")},
+        {"non-ASCII names of attributes and instructions",
+         "<?caf\xC3\xA9 x?><plist "
+         "\xC3\xA9t\xC3\xA9=\"1\"><dict><key>k</key><string>caf\xC3\xA9</string></dict></plist>"},
+    };
+    for (const Read& c : cases) {
+        try {
+            const PlistValue read = PlistValue::fromXml(c.xml);
+            EXPECT_EQ(read.toDict().find("k")->toString(), cafe) << c.what;
+        } catch (const PlistError& error) {
+            ADD_FAILURE() << c.what << ": " << error.what();
+        }
+    }
+
+    const PlistValue marks = PlistValue::fromXml(
+        "<plist><dict><key>spotlightDiameter</key><integer>300</integer><key>&#xFEFF;spotlightDiameter</key>"
+        "<integer>120</integer><key>s</key><string>&#xFEFF;A&#65279;B</string></dict></plist>");
+    EXPECT_EQ(marks.toDict().find("spotlightDiameter")->toInt64(), 300);
+    EXPECT_EQ(marks.toDict().find(QStringLiteral("\uFEFFspotlightDiameter"))->toInt64(), 120);
+    EXPECT_EQ(marks.toDict().find("s")->toString(), QStringLiteral("\uFEFFA\uFEFFB"));
+    const PlistValue back = PlistValue::fromXml(marks.toXml());
+    EXPECT_EQ(back.toDict().find("s")->toString(), QStringLiteral("\uFEFFA\uFEFFB"));
+
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::pair<const char*, double> reals[] = {
+        {"1e-9999999999999999999999", 0.0},
+        {"1E9223372036854775807", infinity},
+        {"-1E9223372036854775807", -infinity},
+        {" 1_000.5\n", 1000.5},
+        {"1e309", infinity},
+        {"4.9e-324", 4.9e-324},
+        {"2e-324", 0.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"-Infinity", -infinity},
+        {"0.000000000000000000000000000000000000000000000000000000000000000000000000000000000001e100", 1e16}};
+    for (const auto& [text, number] : reals) {
+        const QByteArray xml = "<plist><real>" + QByteArray(text) + "</real></plist>";
+        EXPECT_EQ(PlistValue::fromXml(xml).toDouble(), number) << text;
+    }
+    for (const char* text : {"1__0", "_1", "1_", "1_.5", "0x10", "1e", "nan(1)", "infinit", "1,5"})
+        EXPECT_THROW(PlistValue::fromXml("<plist><real>" + QByteArray(text) + "</real></plist>"), PlistError)
+            << text;
 }

@@ -107,3 +107,18 @@ TEST(FeedbackRateLimiter, AStampFarInTheFutureHoldsForAMinuteAndIsPrunedWithTheD
     EXPECT_EQ(clock.limiter.loadTimestamps(), QList<QDateTime>{start.addSecs(86400 + 1)})
         << "the stamp counted as the moment it was first seen, and a day later it is gone";
 }
+
+// A list written as XML (a hand edit, a restored backup) is read as the binary one is, a date in the future
+// included.
+TEST(FeedbackRateLimiter, AnXmlListOfDatesIsRead) {
+    TempEnv env;
+    UserDefaults::setValue(
+        QStringLiteral("FeedbackSubmissionTimestamps"),
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
+                   "<date>2026-03-01T08:59:30Z</date><date>2100-01-01T00:00:00Z</date>"
+                   "</array></plist>"));
+    EXPECT_EQ(StoredDates::load(QStringLiteral("FeedbackSubmissionTimestamps")),
+              (QList<QDateTime>{start.addSecs(-30), QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC)}));
+    Limiter clock;
+    EXPECT_FALSE(clock.limiter.canSubmit()) << "the date ahead counts as now";
+}

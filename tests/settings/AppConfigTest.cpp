@@ -173,7 +173,10 @@ TEST_F(SettingsStorage, UndecodableFileIsMovedAsideAndTheProgramGoesOn) {
     testing::internal::CaptureStdout();
     const Settings loaded = config.loadSettings();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("spotlightDiameter: the required key is missing"), std::string::npos) << out;
+    EXPECT_NE(out.find("The property list cannot be read: the required key is missing (line "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(", in <dict> under the key \"spotlightDiameter\")."), std::string::npos) << out;
     EXPECT_NE(out.find("Moved the unreadable settings file aside"), std::string::npos) << out;
     EXPECT_EQ(loaded.spotlightDiameter, 500) << "the in-memory settings stay in force";
 
@@ -214,7 +217,8 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
     } cases[] = {
         {QByteArray("\x00\xff garbage", 10),
          {},
-         "The property list cannot be read: the character U+0000 is not allowed in XML (line 1, column 1)."},
+         // Two bytes that begin with a NUL are read as UTF-16, as expat detects it.
+         "The property list cannot be read: not well-formed (invalid token) (line 1, column 2)."},
         {QByteArray(SettingsFile::maxSize + 10, 'x'), {}, "The settings file is too large."},
         {latin1,
          {},
@@ -238,8 +242,8 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
                  ", in <integer>" + diameterKey)},
         {diameter("<integer>0x12C</integer>"),
          {},
-         "spotlightDiameter: \"0x12C\" is not a decimal integer within 64 bits (" +
-             placeOf(diameter("<integer>0x12C</integer>"), "<integer>0x12C") + ")."},
+         refused(diameter("<integer>0x12C</integer>"), "<integer>0x12C",
+                 "\"0x12C\" is not a decimal integer within 64 bits", ", in <integer>" + diameterKey)},
     };
     for (const auto& c : cases) {
         if (c.permissions && ::geteuid() == 0) continue; // root reads whatever the permissions say

@@ -1,5 +1,6 @@
 #include "platform/common/BinaryPlistShape.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -78,12 +79,22 @@ bool isSoundUnicode(const Layout& layout, std::uint64_t at) {
     return true;
 }
 
-// Appends the objects an object refers to; false when the object does not fit the table or holds what
-// libplist cannot read back.
-bool appendChildren(const Layout& layout, std::uint64_t index, std::vector<std::uint64_t>& children) {
+// The bytes libplist copies for a string or data object: a UTF-16 unit may take three in UTF-8.
+std::uint64_t copiedBytes(const Layout& layout, std::uint64_t at, int type) {
+    if (type != 0x4 && type != 0x5 && type != 0x6) return 0;
+    const auto count = containerCount(layout, at);
+    if (!count) return 0;
+    return std::min(count->first, layout.tableOffset) * (type == 0x6 ? 3 : 1);
+}
+
+// Appends the objects an object refers to and adds the bytes it copies; false when the object does not fit
+// the table or holds what libplist cannot read back.
+bool appendChildren(const Layout& layout, std::uint64_t index, std::vector<std::uint64_t>& children,
+                    std::uint64_t& bytes) {
     const auto offset = objectOffset(layout, index);
     if (!offset) return false;
     const int type = std::uint8_t(layout.data[qsizetype(*offset)]) >> 4;
+    bytes += copiedBytes(layout, *offset, type);
     if (type == 0x6) return isSoundUnicode(layout, *offset);
     const bool isDict = type == 0xD;
     if (type != 0xA && type != 0xC && !isDict) return true;
@@ -108,7 +119,7 @@ bool BinaryPlistShape::isBinary(QByteArrayView data) {
     return data.startsWith("bplist00");
 }
 
-bool BinaryPlistShape::withinLimits(QByteArrayView data, int maxDepth, std::size_t maxNodes) {
+bool BinaryPlistShape::withinLimits(QByteArrayView data, const Limits& limits) {
     if (!isBinary(data)) return false;
     const auto layout = readLayout(data);
     if (!layout) return false;
@@ -116,14 +127,15 @@ bool BinaryPlistShape::withinLimits(QByteArrayView data, int maxDepth, std::size
     std::vector<std::pair<std::uint64_t, int>> pending{{layout->root, 0}};
     std::vector<std::uint64_t> children;
     std::size_t nodes = 1;
+    std::uint64_t bytes = 0;
     while (!pending.empty()) {
         const auto [index, depth] = pending.back();
         pending.pop_back();
         children.clear();
-        if (!appendChildren(*layout, index, children)) return false;
-        if (!children.empty() && depth + 1 > maxDepth) return false;
+        if (!appendChildren(*layout, index, children, bytes) || bytes > limits.bytes) return false;
+        if (!children.empty() && depth + 1 > limits.depth) return false;
         nodes += children.size();
-        if (nodes > maxNodes) return false;
+        if (nodes > limits.nodes) return false;
         for (const std::uint64_t child : children)
             pending.emplace_back(child, depth + 1);
     }
@@ -135,9 +147,10 @@ std::optional<std::vector<double>> BinaryPlistShape::rootDates(QByteArrayView da
     const auto layout = readLayout(data);
     if (!layout) return std::nullopt;
     std::vector<std::uint64_t> elements;
+    std::uint64_t bytes = 0;
     const auto root = objectOffset(*layout, layout->root);
     if (!root || std::uint8_t(data[qsizetype(*root)]) >> 4 != 0xA ||
-        !appendChildren(*layout, layout->root, elements) || elements.size() > maxDates)
+        !appendChildren(*layout, layout->root, elements, bytes) || elements.size() > maxDates)
         return std::nullopt;
     constexpr std::uint8_t dateMarker = 0x33;
     std::vector<double> dates;

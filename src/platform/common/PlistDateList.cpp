@@ -1,10 +1,12 @@
 #include "platform/common/PlistDateList.h"
 
 #include "platform/common/BinaryPlistShape.h"
+#include "platform/common/PlistValue.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <vector>
 
 namespace {
 // Property-list dates count from the first moment of 2001, UTC.
@@ -27,6 +29,20 @@ std::optional<QDateTime> dateAt(double seconds) {
     if (!std::isfinite(seconds)) return std::nullopt;
     seconds = std::clamp(seconds, -farthestSeconds, farthestSeconds);
     return referenceDate.addMSecs(std::llround(seconds * 1000));
+}
+
+// The seconds of an XML list of dates; none when it is no such list.
+std::optional<std::vector<double>> xmlDates(QByteArrayView data) {
+    try {
+        const PlistValue root = PlistValue::fromXml(data.toByteArray());
+        if (root.kind() != PlistValue::Kind::array || root.toArray().size() > maxDates) return std::nullopt;
+        std::vector<double> seconds;
+        for (const PlistValue& item : root.toArray())
+            seconds.push_back(item.toDate().seconds);
+        return seconds;
+    } catch (const PlistError&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -67,9 +83,9 @@ QByteArray PlistDateList::toBinary(const QList<QDateTime>& dates) {
 
 std::optional<QList<QDateTime>> PlistDateList::fromData(QByteArrayView data) {
     if (data.isEmpty() || data.size() > 1024 * 1024) return std::nullopt;
-    // Only the binary form is written; any other is no list of dates.
-    if (!BinaryPlistShape::isBinary(data)) return std::nullopt;
-    const auto seconds = BinaryPlistShape::rootDates(data, maxDates);
+    // The binary form is written; an XML list (a hand edit, a restored backup) is read by the one XML reader.
+    const auto seconds =
+        BinaryPlistShape::isBinary(data) ? BinaryPlistShape::rootDates(data, maxDates) : xmlDates(data);
     if (!seconds) return std::nullopt;
     QList<QDateTime> dates;
     for (const double value : *seconds) {

@@ -100,6 +100,12 @@ PlistValue fromNode(plist_t node, int depth) {
         return arrayFromNode(node, depth);
     case PLIST_DICT:
         return dictFromNode(node, depth);
+    case PLIST_DATE: {
+        int32_t seconds = 0;
+        int32_t microseconds = 0;
+        plist_get_date_val(node, &seconds, &microseconds);
+        return PlistValue::Date{seconds + microseconds / 1e6};
+    }
     default:
         return PlistValue::Other{};
     }
@@ -149,6 +155,7 @@ plist_t toNode(const PlistValue& value) {
             plist_dict_set_item(dict.get(), xmlText(key).constData(), toNode(item));
         return dict.release();
     }
+    case PlistValue::Kind::date:
     case PlistValue::Kind::other:
         break;
     }
@@ -165,17 +172,32 @@ template <class T> T checkedIntegral(double value) {
 } // namespace
 
 void PlistDict::insert(QString key, PlistValue value) {
-    if (const auto it = index.constFind(key); it != index.cend()) {
-        entries[*it].second = std::move(value);
+    if (const auto at = slot(key)) {
+        entries[*at].second = std::move(value);
         return;
     }
-    index.insert(key, entries.size());
     entries.emplace_back(std::move(key), std::move(value));
+    if (entries.size() == indexedFrom) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            index.insert(entries[i].first, i);
+    } else if (entries.size() > indexedFrom) {
+        index.insert(entries.back().first, entries.size() - 1);
+    }
+}
+
+std::optional<std::size_t> PlistDict::slot(const QString& key) const {
+    if (entries.size() < indexedFrom) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].first == key) return i;
+        return std::nullopt;
+    }
+    const auto it = index.constFind(key);
+    return it == index.cend() ? std::nullopt : std::optional<std::size_t>(*it);
 }
 
 const PlistValue* PlistDict::find(const QString& key) const {
-    const auto it = index.constFind(key);
-    return it == index.cend() ? nullptr : &entries[*it].second;
+    const auto at = slot(key);
+    return at ? &entries[*at].second : nullptr;
 }
 
 PlistValue PlistValue::fromXml(const QByteArray& text) {
@@ -192,8 +214,9 @@ PlistValue PlistValue::fromXml(const QByteArray& text) {
 PlistValue PlistValue::fromData(QByteArrayView data) {
     if (!BinaryPlistShape::isBinary(data)) return fromXml(QByteArray::fromRawData(data.data(), data.size()));
     if (data.size() > maxInputSize) throw PlistError("The property list is too large.");
-    if (!BinaryPlistShape::withinLimits(data, maxDepth, maxBinaryNodes))
-        throw PlistError("The data is not a property list, or it is nested too deeply or too large.");
+    if (!BinaryPlistShape::withinLimits(data, {maxDepth, maxBinaryNodes, maxBinaryBytes}))
+        throw PlistError(
+            "The data is not a property list, or it is nested too deeply or expands to too much.");
     plist_t root = nullptr;
     plist_from_bin(data.data(), uint32_t(data.size()), &root);
     if (!root) throw PlistError("The data is not a property list.");
@@ -219,21 +242,25 @@ PlistValue::Kind PlistValue::kind() const {
 }
 
 QString PlistValue::kindName(Kind kind) {
-    static const char* const names[] = {"a boolean", "an integer",   "a real number",       "a string",
-                                        "an array",  "a dictionary", "an unsupported value"};
+    static const char* const names[] = {"a boolean", "an integer",   "a real number", "a string",
+                                        "an array",  "a dictionary", "a date",        "an unsupported value"};
     return QString::fromLatin1(names[static_cast<int>(kind)]);
 }
 
+QString PlistValue::elementName() const {
+    static const char* const names[] = {"", "integer", "real", "string", "array", "dict", "date", "data"};
+    if (const auto* value = std::get_if<bool>(&data))
+        return *value ? QStringLiteral("true") : QStringLiteral("false");
+    return QString::fromLatin1(names[data.index()]);
+}
+
+// Where the integer stands is said by whoever reads it, from the value's place.
 void PlistValue::refusedInteger(const Integer& integer) {
     const RefusedText& refused = *integer.refused;
-    const QString place = refused.line > 0
-                              ? QStringLiteral(" (line %1, column %2)").arg(refused.line).arg(refused.column)
-                              : QString();
     if (PlistText::trimmed(refused.text).isEmpty())
-        throw PlistError(
-            QStringLiteral("An <integer> that holds no number is no integer%1.").arg(place).toStdString());
-    throw PlistError(QStringLiteral("\"%1\" is not a decimal integer within 64 bits%2.")
-                         .arg(PlistText::shown(refused.text), place)
+        throw PlistError("An <integer> that holds no number is no integer.");
+    throw PlistError(QStringLiteral("\"%1\" is not a decimal integer within 64 bits")
+                         .arg(PlistText::shown(refused.text))
                          .toStdString());
 }
 
@@ -280,6 +307,11 @@ double PlistValue::toDouble() const {
         return value->isUnsigned ? double(value->bits) : double(static_cast<std::int64_t>(value->bits));
     }
     wrongKind(Kind::real);
+}
+
+PlistValue::Date PlistValue::toDate() const {
+    if (const auto* value = std::get_if<Date>(&data)) return *value;
+    wrongKind(Kind::date);
 }
 
 const QString& PlistValue::toString() const& {

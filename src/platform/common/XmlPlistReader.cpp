@@ -3,21 +3,22 @@
 #include "platform/common/PlistText.h"
 
 #include <QDate>
-#include <QHash>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTime>
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <expat.h>
 #include <iterator>
 #include <limits>
+#include <locale.h>
 #include <memory>
-#include <system_error>
+#include <string>
 #include <utility>
 
 namespace {
-
-using Token = XmlScanner::Token;
 
 bool isXmlBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -27,32 +28,35 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// How many digits the text starts with.
-qsizetype digitsAt(QByteArrayView text) {
+// Digits with single underscores between them, as Python's float() reads them: the count of characters.
+qsizetype digitPart(QByteArrayView text) {
     qsizetype count = 0;
-    while (count < text.size() && isDigit(text[count]))
+    while (count < text.size() &&
+           (isDigit(text[count]) ||
+            (text[count] == '_' && count > 0 && count + 1 < text.size() && isDigit(text[count + 1]))))
         ++count;
     return count;
 }
 
-// A number as written in a property list, or the not-a-number and infinities libplist writes.
+// A real as Python's float() reads it, blanks around it allowed: a decimal number with underscores between
+// digits, or an infinity or not-a-number in words.
 bool holdsReal(QByteArrayView text) {
     text = PlistText::trimmed(text);
     if (text.startsWith('+') || text.startsWith('-')) text = text.sliced(1);
     for (const char* word : {"nan", "inf", "infinity"})
         if (text.compare(word, Qt::CaseInsensitive) == 0) return true;
-    const qsizetype whole = digitsAt(text);
+    const qsizetype whole = digitPart(text);
     text = text.sliced(whole);
     qsizetype fraction = 0;
     if (text.startsWith('.')) {
-        fraction = digitsAt(text.sliced(1));
+        fraction = digitPart(text.sliced(1));
         text = text.sliced(1 + fraction);
     }
     if (whole + fraction == 0) return false;
     if (text.startsWith('e') || text.startsWith('E')) {
         text = text.sliced(1);
         if (text.startsWith('+') || text.startsWith('-')) text = text.sliced(1);
-        const qsizetype exponent = digitsAt(text);
+        const qsizetype exponent = digitPart(text);
         if (exponent == 0) return false;
         text = text.sliced(exponent);
     }
@@ -68,6 +72,12 @@ bool holdsDate(QByteArrayView text) {
     const auto part = [&match](int n) { return match.captured(n).toInt(); };
     return match.hasMatch() && QDate(part(1), part(2), part(3)).isValid() &&
            QTime(part(4), part(5), part(6)).isValid();
+}
+
+// Seconds from the first moment of 2001, UTC, of a date holdsDate takes.
+double dateSeconds(QByteArrayView text) {
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return double(reference.secsTo(QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate)));
 }
 
 // Base 64 with blanks anywhere; none at all is empty data.
@@ -111,26 +121,14 @@ bool holdsNothing(QByteArrayView text) {
     return PlistText::trimmed(text).isEmpty();
 }
 
-// The number a real's text says (blanks and a '+' allowed); past a double's range, the infinity or zero
-// every reader makes of it.
+// The number a real's text says, rounded as Python rounds it: past a double's range, an infinity or zero.
+// Read in the C locale whatever the program's is.
 double realValue(QByteArrayView text) {
-    text = PlistText::trimmed(text);
-    if (text.startsWith('+')) text = text.sliced(1);
-    double value = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc::result_out_of_range)
-        return value;
-    const bool negative = text.startsWith('-');
-    const qsizetype exponentAt = std::max(text.indexOf('e'), text.indexOf('E'));
-    const QByteArrayView mantissa = exponentAt < 0 ? text : text.first(exponentAt);
-    const qint64 exponent = exponentAt < 0 ? 0 : text.sliced(exponentAt + 1).toByteArray().toLongLong();
-    // Too large when the first digit that is not 0 stands before the point, once the exponent moved it.
-    const qsizetype point = mantissa.contains('.') ? mantissa.indexOf('.') : mantissa.size();
-    const qsizetype firstDigit =
-        std::distance(mantissa.begin(), std::find_if(mantissa.begin(), mantissa.end(),
-                                                     [](char c) { return c >= '1' && c <= '9'; }));
-    const bool large = (firstDigit < point ? point - firstDigit : point - firstDigit + 1) + exponent > 0;
-    const double magnitude = large ? std::numeric_limits<double>::infinity() : 0.0;
-    return negative ? -magnitude : magnitude;
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    std::string digits;
+    for (const char ch : PlistText::trimmed(text))
+        if (ch != '_') digits += ch;
+    return strtod_l(digits.c_str(), nullptr, c);
 }
 
 // Every character of a string is kept, a byte-order mark that begins it too.
@@ -149,10 +147,6 @@ bool isScalar(QByteArrayView name) {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-bool isValue(QByteArrayView name) {
-    return name == "dict" || name == "array" || isScalar(name);
-}
-
 // The element a value of another kind than a string must hold, and how it is said.
 struct Judged {
     QByteArrayView name;
@@ -165,191 +159,315 @@ const Judged judged[] = {{"real", holdsReal, "a real number"},
                          {"true", holdsNothing, "empty"},
                          {"false", holdsNothing, "empty"}};
 
+// The first reference to an entity other than XML's five in text that expat found one in: at the text or
+// further on in the tag that holds it.
+std::optional<QByteArrayView> undeclaredReference(QByteArrayView text) {
+    static const QByteArrayView predefined[] = {"&amp;", "&lt;", "&gt;", "&apos;", "&quot;"};
+    for (qsizetype at = text.indexOf('&'); at >= 0; at = text.indexOf('&', at + 1)) {
+        const qsizetype end = text.indexOf(';', at);
+        if (end < 0) return std::nullopt;
+        const QByteArrayView reference = text.sliced(at, end - at + 1);
+        if (!reference.startsWith("&#") &&
+            std::find(std::begin(predefined), std::end(predefined), reference) == std::end(predefined))
+            return reference;
+    }
+    return std::nullopt;
+}
+
+// Whether the text begins with a whole UTF-8 sequence.
+bool startsUtf8(QByteArrayView text) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const qsizetype length = std::min<qsizetype>(text.size(), 4);
+    for (qsizetype size = 1; size <= length; ++size) {
+        decoder.resetState();
+        const QString decoded = decoder(text.first(size));
+        if (!decoder.hasError() && !decoded.isEmpty()) return true;
+    }
+    return false;
+}
+
+XmlPlistReader* readerOf(void* self) {
+    return static_cast<XmlPlistReader*>(self);
+}
+
+struct ParserFree {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
 } // namespace
 
 PlistValue XmlPlistReader::read(QByteArrayView xml) {
-    XmlPlistReader reader(xml);
+    const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+    if (!parser) throw PlistError("The property list cannot be read: out of memory.");
+    XmlPlistReader reader(xml, parser.get());
     return reader.document();
 }
 
-XmlPlistReader::XmlPlistReader(QByteArrayView xml)
-    : scanner(xml) {}
+XmlPlistReader::XmlPlistReader(QByteArrayView xml, XML_ParserStruct* parser)
+    : xml(xml)
+    , parser(parser) {
+    frames.reserve(PlistValue::maxDepth + 3);
+}
 
-QString XmlPlistReader::where(qsizetype offset) const {
-    const XmlScanner::Position position = scanner.position(offset);
-    return QStringLiteral("line %1, column %2").arg(position.line).arg(position.column);
+PlistValue XmlPlistReader::document() {
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(parser, onStart, onEnd);
+    XML_SetCharacterDataHandler(parser, onText);
+    XML_SetEntityDeclHandler(parser, onEntityDeclaration);
+    XML_SetSkippedEntityHandler(parser, onSkippedEntity);
+    // The end is said apart, as Python's plistlib says it: a character cut short at the end is refused.
+    XML_Status status = XML_Parse(parser, xml.data(), int(xml.size()), XML_FALSE);
+    if (status == XML_STATUS_OK) status = XML_Parse(parser, nullptr, 0, XML_TRUE);
+    if (status != XML_STATUS_OK && !refusal) refuseExpat();
+    if (refusal) throw PlistError(refusal->toStdString());
+    return std::move(*root);
+}
+
+void XmlPlistReader::onStart(void* self, const char* name, const char**) {
+    if (!readerOf(self)->refusal) readerOf(self)->start(QByteArrayView(name));
+}
+
+void XmlPlistReader::onEnd(void* self, const char*) {
+    if (!readerOf(self)->refusal) readerOf(self)->end();
+}
+
+void XmlPlistReader::onText(void* self, const char* text, int length) {
+    if (!readerOf(self)->refusal) readerOf(self)->text(QByteArrayView(text, length));
+}
+
+// As Python's plistlib refuses them: a declaration could expand to far more than the file holds.
+void XmlPlistReader::onEntityDeclaration(void* self, const char*, int, const char*, int, const char*,
+                                         const char*, const char*, const char*) {
+    XmlPlistReader* reader = readerOf(self);
+    if (!reader->refusal)
+        reader->refuse(QStringLiteral("entity declarations are not supported"), reader->here());
+}
+
+// A reference to an entity that an external document type might declare, which is never read.
+void XmlPlistReader::onSkippedEntity(void* self, const char* name, int parameter) {
+    XmlPlistReader* reader = readerOf(self);
+    if (!reader->refusal)
+        reader->refuse(QStringLiteral("the reference %1%2; names no entity")
+                           .arg(QChar(parameter ? u'%' : u'&'))
+                           .arg(PlistText::shown(QByteArrayView(name))),
+                       reader->here());
+}
+
+PlistValue::Position XmlPlistReader::here() const {
+    return {std::uint32_t(XML_GetCurrentLineNumber(parser)),
+            std::uint32_t(XML_GetCurrentColumnNumber(parser)) + 1};
 }
 
 // The place is said with the innermost element read and the key of the innermost dictionary entry.
-void XmlPlistReader::refuse(const QString& reason, qsizetype offset) const {
-    QString place = where(offset);
+QString XmlPlistReader::place(PlistValue::Position at) const {
+    QString place = QStringLiteral("line %1, column %2").arg(at.line).arg(at.column);
     if (!frames.empty()) place += QStringLiteral(", in <%1>").arg(QString::fromUtf8(frames.back().element));
     const auto keyed =
         std::find_if(frames.rbegin(), frames.rend(), [](const Frame& frame) { return frame.key; });
     if (keyed != frames.rend())
         place += QStringLiteral(" under the key \"%1\"").arg(PlistText::shown(keyed->key->toUtf8()));
-    throw PlistError(
-        QStringLiteral("The property list cannot be read: %1 (%2).").arg(reason, place).toStdString());
+    return place;
 }
 
-void XmlPlistReader::refuseReplaced(const PlistValue::RefusedText& refused, const QString& key) const {
-    throw PlistError(
-        QStringLiteral("The property list cannot be read: <integer>%1</integer> is not a decimal "
-                       "integer within 64 bits (line %2, column %3, in <integer> under the key \"%4\"), "
-                       "and its key is given again.")
-            .arg(PlistText::shown(refused.text))
-            .arg(refused.line)
-            .arg(refused.column)
-            .arg(PlistText::shown(key.toUtf8()))
-            .toStdString());
+void XmlPlistReader::refuse(const QString& reason, PlistValue::Position at) {
+    if (refusal) return;
+    refusal = QStringLiteral("The property list cannot be read: %1 (%2).").arg(reason, place(at));
+    XML_StopParser(parser, XML_FALSE);
 }
 
-XmlScanner::Token XmlPlistReader::next() {
-    try {
-        return scanner.next();
-    } catch (const XmlScanner::Error& error) {
-        refuse(error.reason, error.offset);
+// What expat finds not well-formed, in its words; a reference to an entity never declared by its name, and
+// a byte that is no character by its value.
+void XmlPlistReader::refuseExpat() {
+    const XML_Error code = XML_GetErrorCode(parser);
+    const XML_Index index = XML_GetCurrentByteIndex(parser);
+    const QByteArrayView rest = index >= 0 && index < xml.size() ? xml.sliced(index) : QByteArrayView();
+    QString reason = QString::fromLatin1(XML_ErrorString(code));
+    if (code == XML_ERROR_UNDEFINED_ENTITY) {
+        if (const auto name = undeclaredReference(rest))
+            reason = QStringLiteral("the reference %1 names no entity").arg(PlistText::shown(*name));
+    } else if (code == XML_ERROR_INVALID_TOKEN && !rest.isEmpty()) {
+        const auto byte = std::uint8_t(rest.front());
+        if (byte < 0x20 && !isXmlBlank(char(byte)))
+            reason = QStringLiteral("the character U+%1 is not allowed in XML").arg(byte, 4, 16, QChar(u'0'));
+        else if (byte >= 0x80 && !startsUtf8(rest))
+            reason = QStringLiteral("the byte 0x%1 is not UTF-8").arg(byte, 2, 16, QChar(u'0'));
     }
+    refuse(reason, here());
 }
 
-// <plist> holds one value; a value standing alone is read as well.
-PlistValue XmlPlistReader::document() {
-    next();
-    if (scanner.name() != "plist") {
-        const Read root = value(1);
-        next();
-        return root.value;
-    }
-    frames.push_back({"plist", std::nullopt});
-    std::optional<Read> root;
-    for (Token token = next(); token != Token::endTag; token = next()) {
-        if (token == Token::text) {
-            if (!isBlankText(scanner.text())) refuse(QStringLiteral("text inside <plist>"), scanner.offset());
-            continue;
+void XmlPlistReader::start(QByteArrayView name) {
+    const PlistValue::Position at = here();
+    if (!frames.empty()) {
+        Frame& parent = frames.back();
+        if (parent.role == Role::key || parent.role == Role::scalar)
+            return refuse(QStringLiteral("markup inside a value: <%1>").arg(QString::fromUtf8(name)), at);
+        if (parent.role == Role::plist && parent.root)
+            return refuse(QStringLiteral("a second value inside <plist>"), at);
+        if (parent.role == Role::dict && name == "key") {
+            if (parent.keyAt) return refuse(QStringLiteral("a <key> follows a key that has no value"), at);
+            frames.push_back({Role::key, name.toByteArray(), at});
+            return;
         }
-        if (root) refuse(QStringLiteral("a second value inside <plist>"), scanner.offset());
-        root = value(1);
+    } else if (name == "plist") {
+        frames.push_back({Role::plist, name.toByteArray(), at});
+        return;
     }
-    if (!root) refuse(QStringLiteral("<plist> holds no value"), scanner.offset());
-    frames.pop_back();
-    // What follows the root is checked to the end, as XML's.
-    next();
-    return root->value;
+    const bool inDict = !frames.empty() && frames.back().role == Role::dict;
+    const bool waiting = inDict && frames.back().keyAt;
+    const auto containers = std::count_if(frames.begin(), frames.end(), [](const Frame& frame) {
+        return frame.role == Role::dict || frame.role == Role::array;
+    });
+    const Role role = name == "dict" ? Role::dict : name == "array" ? Role::array : Role::scalar;
+    frames.push_back({role, name.toByteArray(), at});
+    if (role != Role::scalar && containers + 1 > PlistValue::maxDepth)
+        return refuse(
+            QStringLiteral("the property list is nested more than %1 deep").arg(PlistValue::maxDepth), at);
+    if (name == "key") return refuse(QStringLiteral("a <key> outside a dictionary"), at);
+    if (role == Role::scalar && !isScalar(name))
+        return refuse(QStringLiteral("<%1> is no element of a property list").arg(QString::fromUtf8(name)),
+                      at);
+    if (inDict && !waiting) {
+        frames.pop_back();
+        refuse(QStringLiteral("<%1> with no <key> before it in a dictionary").arg(QString::fromUtf8(name)),
+               at);
+    }
 }
 
-// The value of the start tag just read, up to its end tag.
-XmlPlistReader::Read XmlPlistReader::value(int depth) {
-    const QByteArray name = scanner.name();
-    const qsizetype start = scanner.offset();
-    frames.push_back({name, std::nullopt});
-    const bool container = name == "dict" || name == "array";
-    if (container && depth > PlistValue::maxDepth)
-        refuse(QStringLiteral("the property list is nested more than %1 deep").arg(PlistValue::maxDepth),
-               start);
-    if (name == "key") refuse(QStringLiteral("a <key> outside a dictionary"), start);
-    if (!container && !isScalar(name))
-        refuse(QStringLiteral("<%1> is no element of a property list").arg(QString::fromUtf8(name)), start);
-    Read read = name == "dict" ? dict(depth) : name == "array" ? array(depth) : scalar();
-    frames.pop_back();
-    return read;
+void XmlPlistReader::text(QByteArrayView text) {
+    if (frames.empty()) return;
+    Frame& frame = frames.back();
+    if (frame.role == Role::key || frame.role == Role::scalar) {
+        frame.text += text;
+        return;
+    }
+    if (isBlankText(text)) return;
+    const QString reason = frame.role == Role::dict
+                               ? QStringLiteral("text between the entries of a dictionary")
+                           : frame.role == Role::array ? QStringLiteral("text between the items of an array")
+                                                       : QStringLiteral("text inside <plist>");
+    refuse(reason, here());
 }
 
-XmlPlistReader::Read XmlPlistReader::dict(int depth) {
-    PlistDict dict;
-    // The refusals each key's value holds, for when the key is given again.
-    QHash<QString, std::shared_ptr<const PlistValue::RefusedText>> refusals;
-    std::optional<qsizetype> waiting;
-    for (Token token = next(); token != Token::endTag; token = next()) {
-        const qsizetype at = scanner.offset();
-        if (token == Token::text) {
-            if (!isBlankText(scanner.text()))
-                refuse(QStringLiteral("text between the entries of a dictionary"), at);
-            continue;
-        }
-        if (scanner.name() == "key") {
-            if (waiting) refuse(QStringLiteral("a <key> follows a key that has no value"), at);
-            frames.push_back({"key", std::nullopt});
-            frames[frames.size() - 2].key = stringValue(textUpToEnd());
-            frames.pop_back();
-            waiting = at;
-            continue;
-        }
-        if (!isValue(scanner.name())) value(depth + 1);
-        if (!waiting)
-            refuse(QStringLiteral("<%1> with no <key> before it in a dictionary")
-                       .arg(QString::fromUtf8(scanner.name())),
-                   at);
-        waiting.reset();
-        Read read = value(depth + 1);
-        const QString key = *frames.back().key;
-        if (const auto replaced = refusals.constFind(key); replaced != refusals.cend())
-            refuseReplaced(**replaced, key);
-        if (read.refused) refusals.insert(key, read.refused);
-        dict.insert(key, std::move(read.value));
+void XmlPlistReader::end() {
+    Frame& frame = frames.back();
+    switch (frame.role) {
+    case Role::plist:
+        if (!frame.root) return refuse(QStringLiteral("<plist> holds no value"), here());
+        root = std::move(frame.root);
+        frames.pop_back();
+        return;
+    case Role::key: {
+        QString key = stringValue(frame.text);
+        const PlistValue::Position at = frame.at;
+        frames.pop_back();
+        frames.back().key = std::move(key);
+        frames.back().keyAt = at;
+        return;
     }
-    if (waiting) refuse(QStringLiteral("the key has no value"), *waiting);
-    return {std::move(dict), refusals.isEmpty() ? nullptr : *refusals.cbegin()};
+    case Role::scalar:
+        return addScalar(frame);
+    case Role::dict: {
+        if (frame.keyAt) return refuse(QStringLiteral("the key has no value"), *frame.keyAt);
+        PlistValue value(std::move(frame.dict));
+        value.place(frame.at);
+        Refused refused = std::move(frame.refused);
+        frames.pop_back();
+        return add(std::move(value), std::move(refused));
+    }
+    case Role::array: {
+        PlistValue value(std::move(frame.array));
+        value.place(frame.at);
+        Refused refused = std::move(frame.refused);
+        frames.pop_back();
+        return add(std::move(value), std::move(refused));
+    }
+    }
 }
 
-XmlPlistReader::Read XmlPlistReader::array(int depth) {
-    PlistArray array;
-    std::shared_ptr<const PlistValue::RefusedText> refused;
-    for (Token token = next(); token != Token::endTag; token = next()) {
-        if (token == Token::text) {
-            if (!isBlankText(scanner.text()))
-                refuse(QStringLiteral("text between the items of an array"), scanner.offset());
-            continue;
-        }
-        Read read = value(depth + 1);
-        if (!refused) refused = std::move(read.refused);
-        array.push_back(std::move(read.value));
+// Hands a value read to the element around it.
+void XmlPlistReader::add(PlistValue value, Refused refused) {
+    if (frames.empty()) {
+        root = std::move(value);
+        return;
     }
-    return {std::move(array), std::move(refused)};
-}
-
-// The text of an element that holds only text; comments are left out, CDATA sections are text.
-QByteArray XmlPlistReader::textUpToEnd() {
-    QByteArray text;
-    for (Token token = next(); token != Token::endTag; token = next()) {
-        if (token == Token::startTag)
-            refuse(QStringLiteral("markup inside a value: <%1>").arg(QString::fromUtf8(scanner.name())),
-                   scanner.offset());
-        text += scanner.text();
+    Frame& parent = frames.back();
+    if (parent.role == Role::plist) {
+        parent.root = std::move(value);
+        return;
     }
-    return text;
+    if (parent.role == Role::array) {
+        if (!parent.refused) parent.refused = std::move(refused);
+        parent.array.push_back(std::move(value));
+        return;
+    }
+    const QString& key = *parent.key;
+    if (const auto replaced = parent.refusals.constFind(key); replaced != parent.refusals.cend()) {
+        const PlistValue::RefusedText& earlier = **replaced;
+        refusal =
+            QStringLiteral("The property list cannot be read: <integer>%1</integer> is not a decimal integer "
+                           "within 64 bits (line %2, column %3, in <integer> under the key \"%4\"), and its "
+                           "key is given again.")
+                .arg(PlistText::shown(earlier.text))
+                .arg(earlier.line)
+                .arg(earlier.column)
+                .arg(PlistText::shown(key.toUtf8()));
+        XML_StopParser(parser, XML_FALSE);
+        return;
+    }
+    if (refused) {
+        parent.refusals.insert(key, refused);
+        if (!parent.refused) parent.refused = std::move(refused);
+    }
+    parent.dict.insert(key, std::move(value));
+    parent.keyAt.reset();
 }
 
 // A decimal integer within 64 bits is read. Text that other readers read as an integer (hexadecimal, with
 // leading zeros or past 64 bits) is refused where it is used, and when its key is given again; other text
 // is refused here.
-XmlPlistReader::Read XmlPlistReader::integer(const QByteArray& text, qsizetype start) const {
-    if (const auto number = PlistText::decimalInteger(PlistText::trimmed(text))) return {*number, nullptr};
-    if (!otherReadersReadInteger(text))
-        refuse(
-            QStringLiteral("the text of <integer>%1</integer> is not an integer").arg(PlistText::shown(text)),
-            start);
-    const XmlScanner::Position position = scanner.position(start);
-    auto refused = std::make_shared<const PlistValue::RefusedText>(
-        PlistValue::RefusedText{text, position.line, position.column});
-    return {PlistValue::Integer{0, false, refused}, refused};
+PlistValue XmlPlistReader::integer(const Frame& frame, Refused& refused) {
+    if (const auto number = PlistText::decimalInteger(PlistText::trimmed(frame.text))) return *number;
+    if (!otherReadersReadInteger(frame.text)) {
+        refuse(QStringLiteral("the text of <integer>%1</integer> is not an integer")
+                   .arg(PlistText::shown(frame.text)),
+               frame.at);
+        return PlistValue::Other{};
+    }
+    refused = std::make_shared<const PlistValue::RefusedText>(
+        PlistValue::RefusedText{frame.text, frame.at.line, frame.at.column});
+    return PlistValue::Integer{0, false, refused};
 }
 
 // libplist would read an integer that is not decimal as another number, a real number, a date or data that
 // holds no value of its kind as 0, the first moment of 2001 or no bytes, and <true> or <false> whatever text
 // they hold; each is judged here. An integer is refused only where it is used.
-XmlPlistReader::Read XmlPlistReader::scalar() {
-    const QByteArray name = scanner.name();
-    const qsizetype start = scanner.offset();
-    const QByteArray text = textUpToEnd();
-    if (name == "string") return {stringValue(text), nullptr};
-    if (name == "integer") return integer(text, start);
-    const auto* kind = std::find_if(std::begin(judged), std::end(judged),
-                                    [&name](const Judged& each) { return each.name == name; });
-    if (!kind->holds(text))
-        refuse(QStringLiteral("the text of <%1>%2</%1> is not %3")
-                   .arg(QString::fromUtf8(name), PlistText::shown(text), QString::fromLatin1(kind->expected)),
-               start);
-    if (name == "real") return {realValue(text), nullptr};
-    if (name == "true" || name == "false") return {name == "true", nullptr};
-    return {PlistValue::Other{}, nullptr};
+void XmlPlistReader::addScalar(Frame& frame) {
+    const QByteArray& name = frame.element;
+    Refused refused;
+    std::optional<PlistValue> value;
+    if (name == "string") {
+        value = stringValue(frame.text);
+    } else if (name == "integer") {
+        value = integer(frame, refused);
+    } else {
+        const auto* kind = std::find_if(std::begin(judged), std::end(judged),
+                                        [&name](const Judged& each) { return each.name == name; });
+        if (!kind->holds(frame.text))
+            return refuse(QStringLiteral("the text of <%1>%2</%1> is not %3")
+                              .arg(QString::fromUtf8(name), PlistText::shown(frame.text),
+                                   QString::fromLatin1(kind->expected)),
+                          frame.at);
+        if (name == "real")
+            value = realValue(frame.text);
+        else if (name == "date")
+            value = PlistValue::Date{dateSeconds(frame.text)};
+        else if (name == "data")
+            value = PlistValue::Other{};
+        else
+            value = name == "true";
+    }
+    if (refusal) return;
+    value->place(frame.at);
+    frames.pop_back();
+    add(std::move(*value), std::move(refused));
 }

@@ -1,48 +1,75 @@
 #pragma once
 
 #include "platform/common/PlistValue.h"
-#include "platform/common/XmlScanner.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
-// Reads an XML property list straight into values, with one XML reader. What it refuses it refuses with the
-// line and column, the element and, inside a dictionary, the key.
+struct XML_ParserStruct;
+
+// Reads an XML property list with expat, in one pass and straight into values. What it refuses it refuses
+// with the line and column, the element and, inside a dictionary, the key. No entity is declared: only
+// XML's five and character references are read.
 class XmlPlistReader {
 public:
     // Throws PlistError.
     static PlistValue read(QByteArrayView xml);
 
+    static void onStart(void* self, const char* name, const char** attributes);
+    static void onEnd(void* self, const char* name);
+    static void onText(void* self, const char* text, int length);
+    static void onEntityDeclaration(void* self, const char* name, int parameter, const char* value,
+                                    int length, const char* base, const char* systemId, const char* publicId,
+                                    const char* notation);
+    static void onSkippedEntity(void* self, const char* name, int parameter);
+
 private:
-    // A value, and an integer in it that is refused only where it is used: a key given again would
-    // otherwise drop it unseen.
-    struct Read {
-        PlistValue value;
-        std::shared_ptr<const PlistValue::RefusedText> refused;
-    };
-    // An element being read, and in a dictionary the key last read in it.
+    using Refused = std::shared_ptr<const PlistValue::RefusedText>;
+    enum class Role { plist, dict, array, key, scalar };
+    // An element being read: a container's values so far, or a scalar's text.
     struct Frame {
+        Frame(Role role, QByteArray element, PlistValue::Position at)
+            : role(role)
+            , element(std::move(element))
+            , at(at) {}
+        Role role;
         QByteArray element;
+        PlistValue::Position at;
+        QByteArray text;
+        PlistArray array;
+        PlistDict dict;
         std::optional<QString> key;
+        std::optional<PlistValue::Position> keyAt;
+        // An integer refused only where it is used, and in a dictionary the refused ones by key: a key given
+        // again would otherwise drop it unseen.
+        Refused refused;
+        QHash<QString, Refused> refusals;
+        std::optional<PlistValue> root;
     };
 
-    explicit XmlPlistReader(QByteArrayView xml);
+    XmlPlistReader(QByteArrayView xml, XML_ParserStruct* parser);
     PlistValue document();
-    Read value(int depth);
-    Read dict(int depth);
-    Read array(int depth);
-    Read scalar();
-    Read integer(const QByteArray& text, qsizetype start) const;
-    QByteArray textUpToEnd();
-    XmlScanner::Token next();
-    QString where(qsizetype offset) const;
-    [[noreturn]] void refuseReplaced(const PlistValue::RefusedText& refused, const QString& key) const;
-    [[noreturn]] void refuse(const QString& reason, qsizetype offset) const;
+    void start(QByteArrayView name);
+    void end();
+    void text(QByteArrayView text);
+    void add(PlistValue value, Refused refused);
+    void addScalar(Frame& frame);
+    PlistValue integer(const Frame& frame, Refused& refused);
+    PlistValue::Position here() const;
+    // Stops the parser; the first refusal is the one said.
+    void refuse(const QString& reason, PlistValue::Position at);
+    void refuseExpat();
+    QString place(PlistValue::Position at) const;
 
-    XmlScanner scanner;
+    QByteArrayView xml;
+    XML_ParserStruct* parser;
     std::vector<Frame> frames;
+    std::optional<PlistValue> root;
+    std::optional<QString> refusal;
 };
