@@ -1,7 +1,8 @@
 // The settings file's reader on the worst files under its size cap that could be made: entity expansion,
-// references to undeclared entities, nesting, one long string, many keys, many values, character
-// references, attributes, comments, and a bad character at the very end. Each file is read in a process of
-// its own (this program again, with --read), so that its peak resident memory is its own; the figures
+// references to undeclared entities, nesting, one long string, many keys, many values, many small
+// containers, character references, attributes, comments, and a bad character at the very end; and a binary
+// list of a few kilobytes whose references would copy one string 65,025 times. Each file is read in a process
+// of its own (this program again, with --read), so that its peak resident memory is its own; the figures
 // printed are the time to read or refuse it and that peak, with the peak of reading a tiny file beside
 // them. A driver, not a benchmark: bench_plist_reader_worst_case
 #include "common/ResidentMemory.h"
@@ -10,10 +11,12 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -64,6 +67,14 @@ std::vector<std::pair<const char*, QByteArray>> worstFiles() {
         {"one key given again and again",
          filled(head + "<dict>", "<key>k</key><string>v</string>", "</dict>" + tail)},
         {"an array of empty dictionaries", filled(head + "<array>", "<dict/>", "</array>" + tail)},
+        {"chains of 60 one-key dictionaries, repeated",
+         filled(head + "<array>",
+                QByteArray("<dict><key>k</key>").repeated(60) + "<true/>" +
+                    QByteArray("</dict>").repeated(60),
+                "</array>" + tail)},
+        {"an array of one-entry dictionaries",
+         filled(head + "<array>", "<dict><key>k</key><true/></dict>", "</array>" + tail)},
+        {"an array of empty arrays", filled(head + "<array>", "<array/>", "</array>" + tail)},
         {"an array of booleans", filled(head + "<array>", "<true/>", "</array>" + tail)},
         {"integers read only where used",
          numbered(head + "<dict>", "<key>%d</key><integer>0x1</integer>", "</dict>" + tail)},
@@ -74,21 +85,49 @@ std::vector<std::pair<const char*, QByteArray>> worstFiles() {
     };
 }
 
-// Reads one file; prints the milliseconds it took, the peak memory and what became of it.
+// A binary list of 4.5 kB: a root array of 255 references to one array of 255 references to one string of
+// 4,000 bytes.
+QByteArray binaryFanOut() {
+    const auto copies = [](int ref) { return QByteArray("\xAF\x10\xFF", 3) + QByteArray(255, char(ref)); };
+    const QList<QByteArray> objects{copies(1), copies(2),
+                                    QByteArray("\x5F\x11\x0F\xA0", 4) + QByteArray(4000, 'x')};
+    QByteArray data("bplist00");
+    QList<qsizetype> offsets;
+    for (const QByteArray& object : objects) {
+        offsets.append(data.size());
+        data += object;
+    }
+    const qsizetype table = data.size();
+    for (const qsizetype offset : offsets)
+        data += char(offset >> 8) + QByteArray(1, char(offset & 0xFF));
+    QByteArray trailer(32, '\0');
+    trailer[6] = 2;
+    trailer[7] = 1;
+    trailer[15] = char(objects.size());
+    trailer[30] = char(table >> 8);
+    trailer[31] = char(table & 0xFF);
+    return data + trailer;
+}
+
+// Reads one file; prints the milliseconds it took (wall clock and processor), the peak memory and what
+// became of it.
 int readOne(const char* path) {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly)) return 2;
     const QByteArray bytes = file.readAll();
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t processor = std::clock();
     std::string outcome = "read";
     try {
-        PlistValue::fromXml(bytes);
+        PlistValue::fromData(bytes);
     } catch (const PlistError& error) {
         outcome = std::string("refused: ") + error.what();
     }
     const double milliseconds = timer.nsecsElapsed() / 1e6;
-    std::printf("%9.1f %10.1f  %s\n", milliseconds, peakResidentMiB(), outcome.substr(0, 100).c_str());
+    const double processorMs = double(std::clock() - processor) * 1000.0 / CLOCKS_PER_SEC;
+    std::printf("%9.1f %9.1f %10.1f  %s\n", milliseconds, processorMs, peakResidentMiB(),
+                outcome.substr(0, 100).c_str());
     return 0;
 }
 
@@ -132,12 +171,16 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--read") return readOne(argv[2]);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("case.plist"));
-    std::printf("%-48s %9s %9s %10s  %s\n", "file", "KiB", "ms", "peak MiB", "outcome");
+    std::printf("%-48s %9s %9s %9s %10s  %s\n", "file", "KiB", "ms", "cpu ms", "peak MiB", "outcome");
     if (!write(path, head + "<true/>" + tail)) return 1;
     std::printf("%-48s %9.1f %s\n", "a tiny file", 0.1, inChild(argv[0], path).c_str());
     for (const auto& [name, bytes] : worstFiles()) {
         if (!write(path, bytes)) return 1;
         std::printf("%-48s %9.0f %s\n", name, bytes.size() / 1024.0, inChild(argv[0], path).c_str());
     }
+    const QByteArray fanOut = binaryFanOut();
+    if (!write(path, fanOut)) return 1;
+    std::printf("%-48s %9.1f %s\n", "a binary list copying one string 65,025 times", fanOut.size() / 1024.0,
+                inChild(argv[0], path).c_str());
     return 0;
 }

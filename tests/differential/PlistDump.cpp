@@ -1,6 +1,6 @@
 // Reads each file named on standard input (one path a line) with the program's property-list reader and
-// prints one line for each: "refused", or "read " and the value in the form plist-differential.py prints
-// Python's reading in.
+// prints one line for each: "refused: " and why, or "read " and the value in the form plist-differential.py
+// prints Python's reading in.
 #include "platform/common/PlistValue.h"
 
 #include <QByteArray>
@@ -74,8 +74,8 @@ int main() {
         try {
             const std::string read = dump(PlistValue::fromXml(file.readAll()));
             std::cout << "read " << read << '\n';
-        } catch (const PlistError&) {
-            std::cout << "refused\n";
+        } catch (const PlistError& error) {
+            std::cout << "refused: " << error.what() << '\n';
         }
         std::cout.flush();
     }

@@ -244,6 +244,10 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
          {},
          refused(diameter("<integer>0x12C</integer>"), "<integer>0x12C",
                  "\"0x12C\" is not a decimal integer within 64 bits", ", in <integer>" + diameterKey)},
+        {diameter("<string>300</string>"),
+         {},
+         refused(diameter("<string>300</string>"), "<string>300", "expected an integer but found a string",
+                 ", in <string>" + diameterKey)},
     };
     for (const auto& c : cases) {
         if (c.permissions && ::geteuid() == 0) continue; // root reads whatever the permissions say
