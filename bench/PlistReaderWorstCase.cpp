@@ -48,6 +48,14 @@ QByteArray numbered(const QByteArray& opening, const char* format, const QByteAr
     return opening + body + closing;
 }
 
+// Entries of one-letter keys, from the letter given on, each holding true.
+QByteArray keysFrom(char first, int count) {
+    QByteArray entries;
+    for (int i = 0; i < count; ++i)
+        entries += "<key>" + QByteArray(1, char(first + i)) + "</key><true/>";
+    return entries;
+}
+
 std::vector<std::pair<const char*, QByteArray>> worstFiles() {
     const QByteArray entity = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY e \"" +
                               QByteArray(4000, 'x') + "\">]>\n<plist version=\"1.0\"><string>";
@@ -75,6 +83,10 @@ std::vector<std::pair<const char*, QByteArray>> worstFiles() {
         {"an array of one-entry dictionaries",
          filled(head + "<array>", "<dict><key>k</key><true/></dict>", "</array>" + tail)},
         {"an array of empty arrays", filled(head + "<array>", "<array/>", "</array>" + tail)},
+        {"dictionaries of 11 one-letter keys (no index)",
+         filled(head + "<array>", "<dict>" + keysFrom('a', 11) + "</dict>", "</array>" + tail)},
+        {"dictionaries of 13 one-letter keys (indexed)",
+         filled(head + "<array>", "<dict>" + keysFrom('a', 13) + "</dict>", "</array>" + tail)},
         {"an array of booleans", filled(head + "<array>", "<true/>", "</array>" + tail)},
         {"integers read only where used",
          numbered(head + "<dict>", "<key>%d</key><integer>0x1</integer>", "</dict>" + tail)},

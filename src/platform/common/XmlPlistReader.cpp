@@ -3,6 +3,7 @@
 #include "platform/common/PlistText.h"
 
 #include <QDate>
+#include <QChar>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -12,9 +13,9 @@
 #include <cstdlib>
 #include <expat.h>
 #include <iterator>
-#include <limits>
 #include <locale.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
