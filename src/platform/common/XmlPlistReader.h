@@ -21,14 +21,6 @@ public:
     // Throws PlistError.
     static PlistValue read(QByteArrayView xml);
 
-    static void onStart(void* self, const char* name, const char** attributes);
-    static void onEnd(void* self, const char* name);
-    static void onText(void* self, const char* text, int length);
-    static void onEntityDeclaration(void* self, const char* name, int parameter, const char* value,
-                                    int length, const char* base, const char* systemId, const char* publicId,
-                                    const char* notation);
-    static void onSkippedEntity(void* self, const char* name, int parameter);
-
 private:
     using Refused = std::shared_ptr<const PlistValue::RefusedText>;
     enum class Role { plist, dict, array, key, scalar };
@@ -52,6 +44,15 @@ private:
         QHash<QString, Refused> refusals;
         std::optional<PlistValue> root;
     };
+
+    // expat's handlers, with the reader as their user data.
+    static void onStart(void* self, const char* name, const char** attributes);
+    static void onEnd(void* self, const char* name);
+    static void onText(void* self, const char* text, int length);
+    static void onEntityDeclaration(void* self, const char* name, int parameter, const char* value,
+                                    int length, const char* base, const char* systemId, const char* publicId,
+                                    const char* notation);
+    static void onSkippedEntity(void* self, const char* name, int parameter);
 
     XmlPlistReader(QByteArrayView xml, XML_ParserStruct* parser);
     PlistValue document();
