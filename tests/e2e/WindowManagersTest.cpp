@@ -1,7 +1,10 @@
 #include "e2e/E2eFixture.h"
+#include "e2e/RunningTimerPixels.h"
+#include "e2e/TestWindow.h"
 
 #include <QFile>
 #include <QStandardPaths>
+#include <tuple>
 
 namespace {
 
@@ -250,3 +253,117 @@ TEST_F(NoWindowManager, SetupGetsTheFocusBackWhenAWindowOverItCloses) {
             << "'";
     }
 }
+
+namespace {
+
+// How the user opened the duration panel.
+enum class Opened { byHotKey, fromTray };
+using PanelOpening = std::tuple<const char*, Opened>;
+
+// The timers turned on with their hot key, the program showing its icon in the tray, and a window of the
+// test's own, say a terminal, that holds the keys as the window manager's active one.
+class TimerPanelClickedAway : public UnderWindowManager, public ::testing::WithParamInterface<PanelOpening> {
+protected:
+    TimerPanelClickedAway()
+        : UnderWindowManager(std::get<0>(GetParam()), {1440, 900}) {}
+    void SetUp() override {
+        UnderWindowManager::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        turnOnTimers();
+        Settings settings = StoredSettings::itemsWithClock();
+        // Super+Shift+T opens the duration panel.
+        settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}};
+        ASSERT_TRUE(stored.write(settings));
+        ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+        ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
+            << quillmere.output().toStdString();
+        ASSERT_TRUE(terminal.ok());
+        ASSERT_TRUE(X11Probe::waitFor(
+            [&] {
+                if (manager == "none")
+                    X11Probe::xdotool({"search", "--name", "^Terminal$", "windowfocus"});
+                else
+                    probe.activate("Terminal");
+                return probe.hasInputFocus("Terminal");
+            },
+            5000))
+            << focus();
+    }
+
+    // Opens the panel as the case says, with the pointer clear of the terminal; true once it holds the keys.
+    bool openPanel() const {
+        X11Probe::xdotool({"mousemove", "900", "600"});
+        if (std::get<1>(GetParam()) == Opened::byHotKey) {
+            X11Probe::xdotool({"key", "super+shift+t"});
+        } else {
+            // Hide, Clear, Center, Timers; into the submenu, past its five presets to Custom….
+            const QStringList keys{"Down", "Down", "Down", "Down", "Right", "Down",
+                                   "Down", "Down", "Down", "Down", "Return"};
+            if (!TrayHost::chooseUntil(probe, keys,
+                                       [&] { return probe.shownWindow(panelTitle).has_value(); }))
+                return false;
+        }
+        return X11Probe::waitFor([&] { return probe.hasInputFocus(panelTitle); });
+    }
+    // Clicks there with the left button once the pointer is there.
+    bool clickAt(QPoint at) const {
+        X11Probe::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        return X11Probe::waitFor([&] { return probe.pointer() == at; }) && X11Probe::xdotool({"click", "1"});
+    }
+    std::string focus() const { return "focus on '" + probe.focusedWindowTitle().toStdString() + "'"; }
+
+    const QString panelTitle = QStringLiteral("Quillmere Timer");
+    TestWindow terminal{"terminal", "Terminal"};
+};
+
+std::string nameOfOpening(const ::testing::TestParamInfo<PanelOpening>& info) {
+    const auto [manager, opened] = info.param;
+    return std::string(manager) + (opened == Opened::byHotKey ? "ByHotKey" : "FromTray");
+}
+
+} // namespace
+
+// The user changes their mind and clicks back into the window they were typing in: the click and every key
+// typed after it reach that window, none the panel, which stays open with its field empty; no window manager
+// gives the keys to the window it counts as active already. A click back into the panel takes them again,
+// and a duration typed there starts a timer.
+TEST_P(TimerPanelClickedAway, AClickIntoTheActiveWindowGivesItTheKeys) {
+    ASSERT_TRUE(openPanel()) << focus() << "\n" << quillmere.output().toStdString();
+    const std::optional<QRect> panel = probe.settledWindow(panelTitle);
+    const std::optional<QRect> window = probe.shownWindow("Terminal");
+    ASSERT_TRUE(panel && window);
+    // Near its top left corner: a tiling window manager spreads it under the panel.
+    const QPoint into = window->topLeft() + QPoint(20, 20);
+    ASSERT_FALSE(panel->contains(into));
+    const int pressesBefore = terminal.presses();
+    ASSERT_TRUE(clickAt(into));
+    X11Probe::xdotool({"type", "--delay", "30", "echo hi"});
+    X11Probe::xdotool({"key", "Return"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return terminal.typed() == "echo hi\n"; }))
+        << "typed '" << terminal.typed().toStdString() << "', " << focus();
+    EXPECT_GT(terminal.presses(), pressesBefore) << "the click reaches the window";
+    const std::optional<AccessibleNode> shown = programNode("frame", panelTitle);
+    ASSERT_TRUE(shown) << "the panel stays open";
+    const std::optional<AccessibleNode> field = control(*shown, "text", "Timer duration");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text().toStdString(), "");
+
+    ASSERT_TRUE(clickAt(panel->center()));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus(panelTitle); })) << focus();
+    X11Probe::xdotool({"type", "--delay", "30", "4m"});
+    X11Probe::xdotool({"key", "Return"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); })) << focus();
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus("Terminal"); })) << focus();
+    X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto items = itemsWindow();
+        return items && RunningTimerPixels::shownIn(probe.grab(*items));
+    })) << "a timer runs";
+    EXPECT_EQ(terminal.typed().toStdString(), "echo hi\n") << "nothing more reached the terminal";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelClickedAway,
+                         ::testing::Combine(::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3",
+                                                              "none"),
+                                            ::testing::Values(Opened::byHotKey, Opened::fromTray)),
+                         nameOfOpening);
