@@ -316,6 +316,32 @@ protected:
     TestWindow terminal{"terminal", "Terminal"};
 };
 
+// The same, opened by the hot key, with another window beside the terminal.
+class TimerPanelLeftForAnother : public TimerPanelClickedAway {
+protected:
+    void SetUp() override {
+        TimerPanelClickedAway::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(X11Probe::waitFor(
+            [&] {
+                X11Probe::xdotool(
+                    {"search", "--onlyvisible", "--name", "^Other$", "windowmove", "700", "100"});
+                const auto window = probe.shownWindow("Other");
+                return window && window->left() >= 600;
+            },
+            5000));
+    }
+    // The panel's field as a screen reader reads it; none once the panel has closed.
+    std::optional<QString> fieldText() const {
+        const std::optional<AccessibleNode> shown = programNode("frame", panelTitle);
+        const std::optional<AccessibleNode> field =
+            shown ? control(*shown, "text", "Timer duration") : std::nullopt;
+        return field ? std::optional(field->text()) : std::nullopt;
+    }
+
+    TestWindow other{"other", "Other"};
+};
+
 std::string nameOfOpening(const ::testing::TestParamInfo<PanelOpening>& info) {
     const auto [manager, opened] = info.param;
     return std::string(manager) + (opened == Opened::byHotKey ? "ByHotKey" : "FromTray");
@@ -366,4 +392,42 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelClickedAway,
                          ::testing::Combine(::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3",
                                                               "none"),
                                             ::testing::Values(Opened::byHotKey, Opened::fromTray)),
+                         nameOfOpening);
+
+// A click on another window gives it the keys as well, and a click on the desktop gives them to the window
+// the window manager names active, here the one clicked last (without a window manager, the one that had them
+// before the panel took them back): no key typed after either click reaches the panel, which stays open.
+TEST_P(TimerPanelLeftForAnother, AClickOnAnotherWindowOrTheDesktopTakesTheKeysOffThePanel) {
+    ASSERT_TRUE(openPanel()) << focus() << "\n" << quillmere.output().toStdString();
+    const std::optional<QRect> panel = probe.settledWindow(panelTitle);
+    const std::optional<QRect> window = probe.shownWindow("Other");
+    ASSERT_TRUE(panel && window);
+    // i3 tiles every window, so no desktop shows.
+    const std::optional<QPoint> desktop = manager == "i3" ? std::nullopt : std::optional(QPoint(1200, 500));
+    for (const auto& [into, line] :
+         {std::pair(std::optional(window->topLeft() + QPoint(20, 20)), "ls"), std::pair(desktop, "pwd")}) {
+        if (!into) continue;
+        ASSERT_FALSE(panel->contains(*into));
+        const QString before = other.typed();
+        ASSERT_TRUE(clickAt(*into));
+        X11Probe::xdotool({"type", "--delay", "30", line});
+        X11Probe::xdotool({"key", "Return"});
+        const QString expected = before + line + "\n";
+        EXPECT_TRUE(X11Probe::waitFor([&] { return other.typed() == expected; }))
+            << line << ": typed '" << other.typed().toStdString() << "', " << focus();
+        EXPECT_EQ(fieldText(), QString()) << line;
+        ASSERT_TRUE(clickAt(panel->center()));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus(panelTitle); }))
+            << line << ": " << focus();
+    }
+    X11Probe::xdotool({"key", "Escape"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); })) << focus();
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus("Other"); })) << focus();
+    EXPECT_EQ(terminal.typed().toStdString(), "") << "nothing reached the terminal";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelLeftForAnother,
+                         ::testing::Combine(::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3",
+                                                              "none"),
+                                            ::testing::Values(Opened::byHotKey)),
                          nameOfOpening);
