@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <optional>
 #include <tuple>
+#include <utility>
 
 namespace {
 

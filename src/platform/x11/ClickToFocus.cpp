@@ -5,7 +5,6 @@
 
 #include <QGuiApplication>
 #include <QList>
-#include <algorithm>
 #include <xcb/xcb.h>
 
 namespace {
@@ -109,14 +108,10 @@ private:
         const xcb_atom_t takeFocus = atomNamed(server, "WM_TAKE_FOCUS");
         const xcb_atom_t protocols = atomNamed(server, "WM_PROTOCOLS");
         const bool asks = values(server, client, protocols, 64).contains(takeFocus);
+        if ((input && !giveFocus(server, client, time)) || (!input && !asks)) return toActive();
+        // Until it takes the focus itself, keys go to the window under the pointer, the one clicked.
+        if (!input) giveFocus(server, XCB_INPUT_FOCUS_POINTER_ROOT, time);
         if (asks) tell(client, protocols, takeFocus);
-        if (input && giveFocus(server, client, time)) return;
-        // Until it takes the focus, keys go to the window under the pointer, the one clicked.
-        if (asks) {
-            giveFocus(server, XCB_INPUT_FOCUS_POINTER_ROOT, time);
-            return;
-        }
-        toActive();
     }
 
     void tell(xcb_window_t client, xcb_atom_t protocols, xcb_atom_t takeFocus) {
@@ -127,7 +122,10 @@ private:
         message.type = protocols;
         message.data.data32[0] = takeFocus;
         message.data.data32[1] = time;
-        xcb_send_event(server, 0, client, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        // Checked, so that a window gone meanwhile is no error for Qt to report.
+        const Reply<xcb_generic_error_t> gone(
+            xcb_request_check(server, xcb_send_event_checked(server, 0, client, XCB_EVENT_MASK_NO_EVENT,
+                                                             reinterpret_cast<const char*>(&message))));
     }
 
     xcb_connection_t* server;
@@ -152,11 +150,13 @@ void ClickToFocus::watch(quint32 own, quint32 before) {
     installed = true;
     // Synchronous for both devices: the click waits in the X server until it is passed on below, and so do
     // keys typed after it, until the keyboard has moved. A grab on the root comes before a window manager's
-    // on its frames, which it still gets as the click is passed on.
+    // on its frames, which it still gets as the click is passed on. Checked: a button another program holds
+    // on the root is left to it, with no error for Qt to report.
     for (const uint8_t button : clickButtons)
-        xcb_grab_button(server, 0, rootOf(server), XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC,
-                        XCB_GRAB_MODE_SYNC, XCB_NONE, XCB_NONE, button, XCB_MOD_MASK_ANY);
-    xcb_flush(server);
+        const Reply<xcb_generic_error_t> held(xcb_request_check(
+            server, xcb_grab_button_checked(server, 0, rootOf(server), XCB_EVENT_MASK_BUTTON_PRESS,
+                                            XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_SYNC, XCB_NONE, XCB_NONE,
+                                            button, XCB_MOD_MASK_ANY)));
     watching = true;
 }
 
