@@ -292,20 +292,23 @@ protected:
             << focus();
     }
 
-    // Opens the panel as the case says, with the pointer clear of the terminal; true once it holds the keys.
-    bool openPanel() const {
+    // Opens the panel as the case says, with the pointer clear of the terminal; succeeds once it holds the
+    // keys.
+    ::testing::AssertionResult openPanel() const {
         X11Probe::xdotool({"mousemove", "900", "600"});
+        const auto shows = [&] { return probe.shownWindow(panelTitle).has_value(); };
         if (std::get<1>(GetParam()) == Opened::byHotKey) {
             X11Probe::xdotool({"key", "super+shift+t"});
         } else {
             // Hide, Clear, Center, Timers; into the submenu, past its five presets to Custom….
             const QStringList keys{"Down", "Down", "Down", "Down", "Right", "Down",
                                    "Down", "Down", "Down", "Down", "Return"};
-            if (!TrayHost::chooseUntil(probe, keys,
-                                       [&] { return probe.shownWindow(panelTitle).has_value(); }))
-                return false;
+            TrayHost::chooseUntil(probe, keys, shows);
         }
-        return X11Probe::waitFor([&] { return probe.hasInputFocus(panelTitle); });
+        if (!X11Probe::waitFor(shows)) return ::testing::AssertionFailure() << "no panel, " << focus();
+        if (!X11Probe::waitFor([&] { return probe.hasInputFocus(panelTitle); }))
+            return ::testing::AssertionFailure() << "the panel shows without the keys, " << focus();
+        return ::testing::AssertionSuccess();
     }
     // Clicks there with the left button once the pointer is there.
     bool clickAt(QPoint at) const {
@@ -356,7 +359,7 @@ std::string nameOfOpening(const ::testing::TestParamInfo<PanelOpening>& info) {
 // gives the keys to the window it counts as active already. A click back into the panel takes them again,
 // and a duration typed there starts a timer.
 TEST_P(TimerPanelClickedAway, AClickIntoTheActiveWindowGivesItTheKeys) {
-    ASSERT_TRUE(openPanel()) << focus() << "\n" << quillmere.output().toStdString();
+    ASSERT_TRUE(openPanel()) << quillmere.output().toStdString();
     const std::optional<QRect> panel = probe.settledWindow(panelTitle);
     const std::optional<QRect> window = probe.shownWindow("Terminal");
     ASSERT_TRUE(panel && window);
@@ -400,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelClickedAway,
 // the window manager names active, here the one clicked last (without a window manager, the one that had them
 // before the panel took them back): no key typed after either click reaches the panel, which stays open.
 TEST_P(TimerPanelLeftForAnother, AClickOnAnotherWindowOrTheDesktopTakesTheKeysOffThePanel) {
-    ASSERT_TRUE(openPanel()) << focus() << "\n" << quillmere.output().toStdString();
+    ASSERT_TRUE(openPanel()) << quillmere.output().toStdString();
     const std::optional<QRect> panel = probe.settledWindow(panelTitle);
     const std::optional<QRect> window = probe.shownWindow("Other");
     ASSERT_TRUE(panel && window);
