@@ -89,6 +89,7 @@ void FloatingTimerInputController::commit(const QString& text) {
 
 void FloatingTimerInputController::close() {
     // Deleted later: Return and Escape close the panel from inside the field's own key handler.
+    clickAway.stop();
     if (openPanel) {
         KeyboardFocus::handOver(quint32(openPanel->winId()), focusBefore);
         openPanel->hide();
@@ -119,7 +120,9 @@ void FloatingTimerInputController::open() {
     window->setFixedSize(panelSize);
     // Closed by another program rather than by us: no longer open either.
     connect(window, &QObject::destroyed, this, [this] {
-        if (!openPanel) setOpen(false);
+        if (openPanel) return;
+        clickAway.stop();
+        setOpen(false);
     });
 
     auto* input = new TimerInputField(window);
@@ -170,6 +173,9 @@ bool FloatingTimerInputController::eventFilter(QObject* watched, QEvent* event) 
 void FloatingTimerInputController::takeKeyboard() {
     const auto panel = quint32(openPanel->winId());
     if (const quint32 holder = KeyboardFocus::holder(); holder != panel) focusBefore = holder;
+    // No window manager moves the keyboard away from the panel on a click, least of all to the window it
+    // counts as active: a click elsewhere gives that window the keyboard, as it does everywhere else.
+    clickAway.watch(panel, focusBefore);
     // Asked of the X server each time, whatever Qt last heard of the panel's focus, and at the server's
     // time: a hot key comes on a connection of its own, so Qt's last event may be older than the focus
     // another program took since, and the server ignores a request dated before that.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/x11/ClickToFocus.h"
 #include "timers/TimerInputField.h"
 
 #include <QObject>
@@ -62,6 +63,7 @@ private:
     QPointer<QLabel> refusal;
     // The X window that had the keyboard before the panel last took it.
     quint32 focusBefore = 0;
+    ClickToFocus clickAway;
     bool isOpen = false;
     static inline int openPanels = 0;
 };

@@ -31,7 +31,7 @@ std::optional<QRect> TrayHost::quillmereIcon(const X11Probe& probe) {
 std::optional<QRect> TrayHost::settledIcon(const X11Probe& probe, int timeoutMs) {
     std::optional<QRect> icon;
     QElapsedTimer unchanged;
-    X11Probe::waitFor(
+    const bool settled = X11Probe::waitFor(
         [&] {
             const std::optional<QRect> now = quillmereIcon(probe);
             if (now != icon || !unchanged.isValid()) unchanged.start();
@@ -39,7 +39,8 @@ std::optional<QRect> TrayHost::settledIcon(const X11Probe& probe, int timeoutMs)
             return icon && unchanged.elapsed() >= 200;
         },
         timeoutMs);
-    return icon;
+    // An icon still moving when the wait gave up has no place to click.
+    return settled ? icon : std::nullopt;
 }
 
 void TrayHost::choose(const X11Probe& probe, const QStringList& keys) {

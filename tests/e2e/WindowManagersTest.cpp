@@ -1,7 +1,12 @@
 #include "e2e/E2eFixture.h"
+#include "e2e/RunningTimerPixels.h"
+#include "e2e/TestWindow.h"
 
 #include <QFile>
 #include <QStandardPaths>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -250,3 +255,184 @@ TEST_F(NoWindowManager, SetupGetsTheFocusBackWhenAWindowOverItCloses) {
             << "'";
     }
 }
+
+namespace {
+
+// How the user opened the duration panel.
+enum class Opened { byHotKey, fromTray };
+using PanelOpening = std::tuple<const char*, Opened>;
+
+// The timers turned on with their hot key, the program showing its icon in the tray, and a window of the
+// test's own, say a terminal, that holds the keys as the window manager's active one.
+class TimerPanelClickedAway : public UnderWindowManager, public ::testing::WithParamInterface<PanelOpening> {
+protected:
+    TimerPanelClickedAway()
+        : UnderWindowManager(std::get<0>(GetParam()), {1440, 900}) {}
+    void SetUp() override {
+        UnderWindowManager::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        turnOnTimers();
+        Settings settings = StoredSettings::itemsWithClock();
+        // Super+Shift+T opens the duration panel.
+        settings.setTimerShortcut = CGSKeyboardShortcutDefinition{4, 17, 0x120000, {}};
+        ASSERT_TRUE(stored.write(settings));
+        ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+        ASSERT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); }, 5000))
+            << quillmere.output().toStdString();
+        ASSERT_TRUE(terminal.ok());
+        ASSERT_TRUE(X11Probe::waitFor(
+            [&] {
+                if (manager == "none")
+                    X11Probe::xdotool({"search", "--name", "^Terminal$", "windowfocus"});
+                else
+                    probe.activate("Terminal");
+                return probe.hasInputFocus("Terminal");
+            },
+            5000))
+            << focus();
+    }
+
+    // Opens the panel as the case says, with the pointer clear of the terminal; succeeds once it holds the
+    // keys.
+    ::testing::AssertionResult openPanel() const {
+        X11Probe::xdotool({"mousemove", "900", "600"});
+        const auto shows = [&] { return probe.shownWindow(panelTitle).has_value(); };
+        if (std::get<1>(GetParam()) == Opened::byHotKey) {
+            X11Probe::xdotool({"key", "super+shift+t"});
+        } else {
+            // Hide, Clear, Center, Timers; into the submenu, past its five presets to Custom….
+            const QStringList keys{"Down", "Down", "Down", "Down", "Right", "Down",
+                                   "Down", "Down", "Down", "Down", "Return"};
+            TrayHost::chooseUntil(probe, keys, shows);
+        }
+        if (!X11Probe::waitFor(shows)) return ::testing::AssertionFailure() << "no panel, " << focus();
+        if (!X11Probe::waitFor([&] { return probe.hasInputFocus(panelTitle); }))
+            return ::testing::AssertionFailure() << "the panel shows without the keys, " << focus();
+        return ::testing::AssertionSuccess();
+    }
+    // Clicks there with the left button once the pointer is there.
+    bool clickAt(QPoint at) const {
+        X11Probe::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        return X11Probe::waitFor([&] { return probe.pointer() == at; }) && X11Probe::xdotool({"click", "1"});
+    }
+    std::string focus() const { return "focus on '" + probe.focusedWindowTitle().toStdString() + "'"; }
+
+    const QString panelTitle = QStringLiteral("Quillmere Timer");
+    TestWindow terminal{"terminal", "Terminal"};
+};
+
+// The same, opened by the hot key, with another window beside the terminal.
+class TimerPanelLeftForAnother : public TimerPanelClickedAway {
+protected:
+    void SetUp() override {
+        TimerPanelClickedAway::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(X11Probe::waitFor(
+            [&] {
+                X11Probe::xdotool(
+                    {"search", "--onlyvisible", "--name", "^Other$", "windowmove", "700", "100"});
+                const auto window = probe.shownWindow("Other");
+                return window && window->left() >= 600;
+            },
+            5000));
+    }
+    // The panel's field as a screen reader reads it; none once the panel has closed.
+    std::optional<QString> fieldText() const {
+        const std::optional<AccessibleNode> shown = programNode("frame", panelTitle);
+        const std::optional<AccessibleNode> field =
+            shown ? control(*shown, "text", "Timer duration") : std::nullopt;
+        return field ? std::optional(field->text()) : std::nullopt;
+    }
+
+    TestWindow other{"other", "Other"};
+};
+
+std::string nameOfOpening(const ::testing::TestParamInfo<PanelOpening>& info) {
+    const auto [manager, opened] = info.param;
+    return std::string(manager) + (opened == Opened::byHotKey ? "ByHotKey" : "FromTray");
+}
+
+} // namespace
+
+// The user changes their mind and clicks back into the window they were typing in: the click and every key
+// typed after it reach that window, none the panel, which stays open with its field empty; no window manager
+// gives the keys to the window it counts as active already. A click back into the panel takes them again,
+// and a duration typed there starts a timer.
+TEST_P(TimerPanelClickedAway, AClickIntoTheActiveWindowGivesItTheKeys) {
+    ASSERT_TRUE(openPanel()) << quillmere.output().toStdString();
+    const std::optional<QRect> panel = probe.settledWindow(panelTitle);
+    const std::optional<QRect> window = probe.shownWindow("Terminal");
+    ASSERT_TRUE(panel && window);
+    // Near its top left corner: a tiling window manager spreads it under the panel.
+    const QPoint into = window->topLeft() + QPoint(20, 20);
+    ASSERT_FALSE(panel->contains(into));
+    const int pressesBefore = terminal.presses();
+    ASSERT_TRUE(clickAt(into));
+    X11Probe::xdotool({"type", "--delay", "30", "echo hi"});
+    X11Probe::xdotool({"key", "Return"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return terminal.typed() == "echo hi\n"; }))
+        << "typed '" << terminal.typed().toStdString() << "', " << focus();
+    EXPECT_GT(terminal.presses(), pressesBefore) << "the click reaches the window";
+    const std::optional<AccessibleNode> shown = programNode("frame", panelTitle);
+    ASSERT_TRUE(shown) << "the panel stays open";
+    const std::optional<AccessibleNode> field = control(*shown, "text", "Timer duration");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text().toStdString(), "");
+
+    ASSERT_TRUE(clickAt(panel->center()));
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus(panelTitle); })) << focus();
+    X11Probe::xdotool({"type", "--delay", "30", "4m"});
+    X11Probe::xdotool({"key", "Return"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); })) << focus();
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus("Terminal"); })) << focus();
+    X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto items = itemsWindow();
+        return items && RunningTimerPixels::shownIn(probe.grab(*items));
+    })) << "a timer runs";
+    EXPECT_EQ(terminal.typed().toStdString(), "echo hi\n") << "nothing more reached the terminal";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelClickedAway,
+                         ::testing::Combine(::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3",
+                                                              "none"),
+                                            ::testing::Values(Opened::byHotKey, Opened::fromTray)),
+                         nameOfOpening);
+
+// A click on another window gives it the keys as well, and a click on the desktop gives them to the window
+// the window manager names active, here the one clicked last (without a window manager, the one that had them
+// before the panel took them back): no key typed after either click reaches the panel, which stays open.
+TEST_P(TimerPanelLeftForAnother, AClickOnAnotherWindowOrTheDesktopTakesTheKeysOffThePanel) {
+    ASSERT_TRUE(openPanel()) << quillmere.output().toStdString();
+    const std::optional<QRect> panel = probe.settledWindow(panelTitle);
+    const std::optional<QRect> window = probe.shownWindow("Other");
+    ASSERT_TRUE(panel && window);
+    // i3 tiles every window, so no desktop shows.
+    const std::optional<QPoint> desktop = manager == "i3" ? std::nullopt : std::optional(QPoint(1200, 500));
+    for (const auto& [into, line] :
+         {std::pair(std::optional(window->topLeft() + QPoint(20, 20)), "ls"), std::pair(desktop, "pwd")}) {
+        if (!into) continue;
+        ASSERT_FALSE(panel->contains(*into));
+        const QString before = other.typed();
+        ASSERT_TRUE(clickAt(*into));
+        X11Probe::xdotool({"type", "--delay", "30", line});
+        X11Probe::xdotool({"key", "Return"});
+        const QString expected = before + line + "\n";
+        EXPECT_TRUE(X11Probe::waitFor([&] { return other.typed() == expected; }))
+            << line << ": typed '" << other.typed().toStdString() << "', " << focus();
+        EXPECT_EQ(fieldText(), QString()) << line;
+        ASSERT_TRUE(clickAt(panel->center()));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus(panelTitle); }))
+            << line << ": " << focus();
+    }
+    X11Probe::xdotool({"key", "Escape"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); })) << focus();
+    EXPECT_TRUE(X11Probe::waitFor([&] { return probe.hasInputFocus("Other"); })) << focus();
+    EXPECT_EQ(terminal.typed().toStdString(), "") << "nothing reached the terminal";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelLeftForAnother,
+                         ::testing::Combine(::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3",
+                                                              "none"),
+                                            ::testing::Values(Opened::byHotKey)),
+                         nameOfOpening);
