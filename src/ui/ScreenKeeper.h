@@ -2,12 +2,14 @@
 
 #include "ui/WindowPlacement.h"
 
+#include <QHash>
 #include <QList>
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
+#include <QString>
 #include <QTimer>
 #include <optional>
 
@@ -67,10 +69,12 @@ private:
     void watchScreen(QScreen* screen);
     void roomChanged();
     void watchFrame();
+    void closeGone();
     void frameChanged();
     void takeFrame(const QMargins& now);
     void keepReframed();
     std::optional<QPoint> heldByTitleBar() const;
+    std::optional<QPoint> heldAt() const;
     WindowPlacement::Desktop desktopNow() const;
     static bool liesOnScreen(const QRect& outer, const WindowPlacement::Desktop& desktop);
     QMargins roundingSlack() const;
@@ -80,12 +84,14 @@ private:
     void keep();
     void confirmSoon();
     void confirmKept();
+    std::optional<QSize> sizeHadHere() const;
+    void rememberSize();
+    void takeSizeHadHere(QSize size);
     void takeOwnSize(QSize left);
     void resizeOnScreen(QSize size);
     void moveFirst(QPoint to, const WindowPlacement::Desktop& desktop);
     void fit();
     void keepDropped();
-    static const ScreenInfo* nearest(const QList<ScreenInfo>& screens, const QRect& pixels);
 
     QWidget* window;
     bool framed = false;
@@ -113,6 +119,10 @@ private:
     // The screen whose room is watched, and whether that room changed since the window was last kept.
     QPointer<QScreen> screen;
     bool roomChangedSinceKept = false;
-    // Where the pointer held the window by its title bar at its last move, in X pixels; none when it did not.
-    std::optional<QPoint> held;
+    // Whether the pointer held the window by its title bar at a move since the last drop was kept.
+    bool dragged = false;
+    // The window's frame, in X pixels, where the last move that stopped left it, or where it was kept.
+    QRect lastKept;
+    // The window's size on each monitor it settled on (by the screen's name), in that monitor's units.
+    QHash<QString, QSize> sizesHad;
 };
