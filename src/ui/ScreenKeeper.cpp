@@ -62,7 +62,7 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
         shown();
         break;
     case QEvent::Move:
-        if (heldByTitleBar()) dragged = true;
+        if (heldByTitleBar() || buttonHeld()) dragged = true;
         dropped.start();
         [[fallthrough]];
     case QEvent::Resize:
@@ -178,6 +178,12 @@ std::optional<QPoint> ScreenKeeper::heldByTitleBar() const {
 // Where the user lets go of a window dragged by its title bar: where the pointer is once the window keeps
 // still. Some window managers move the window only as the button is let go, or put it elsewhere than the
 // pointer left it (fluxbox), so the pointer on the title bar at the last move says too little.
+bool ScreenKeeper::buttonHeld() const {
+    QWindow* handle = window->windowHandle();
+    const FrameWatch* watch = handle && window->isVisible() ? FrameWatch::watch(handle) : nullptr;
+    return watch && watch->buttonHeld();
+}
+
 std::optional<QPoint> ScreenKeeper::heldAt() const {
     return dragged ? std::optional(Pointer::location()) : std::nullopt;
 }

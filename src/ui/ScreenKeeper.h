@@ -74,6 +74,7 @@ private:
     void takeFrame(const QMargins& now);
     void keepReframed();
     std::optional<QPoint> heldByTitleBar() const;
+    bool buttonHeld() const;
     std::optional<QPoint> heldAt() const;
     WindowPlacement::Desktop desktopNow() const;
     static bool liesOnScreen(const QRect& outer, const WindowPlacement::Desktop& desktop);

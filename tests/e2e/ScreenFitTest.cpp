@@ -1852,8 +1852,15 @@ protected:
         const std::optional<QRect> inner = probe.shownWindow(settingsTitle);
         ASSERT_TRUE(frame && inner);
         const QPoint grip(frame->center().x(), (frame->top() + inner->top()) / 2);
-        // By a whole number of the drag's six steps.
-        X11Probe::drag(grip, {(to.x() - grip.x()) / 6 * 6, (to.y() - grip.y()) / 6 * 6});
+        // A pixel's move first, which fluxbox takes for the start of the drag and moves nothing for, then
+        // the drag by a whole number of its six steps.
+        X11Probe::xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
+        X11Probe::xdotool({"mousedown", "1"});
+        X11Probe::xdotool({"mousemove_relative", "--", "1", "0"});
+        const QPoint by((to.x() - grip.x() - 1) / 6, (to.y() - grip.y()) / 6);
+        for (int step = 0; step < 6; ++step)
+            X11Probe::xdotool({"mousemove_relative", "--", QString::number(by.x()), QString::number(by.y())});
+        X11Probe::xdotool({"mouseup", "1"});
     }
     static QString describe(const std::optional<QRect>& rect) {
         return rect ? QStringLiteral("%1x%2 at %3,%4")

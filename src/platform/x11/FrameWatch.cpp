@@ -110,6 +110,13 @@ public:
         xcb_flush(connection);
     }
 
+    bool buttonHeld() const override {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const Reply<xcb_query_pointer_reply_t> reply(
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr));
+        return reply && (reply->mask & XCB_KEY_BUT_MASK_BUTTON_1);
+    }
+
 private:
     // From the window's size hints: eighteen cardinals, the flags first and the gravity last, present
     // when the flags say so; north-west when absent.

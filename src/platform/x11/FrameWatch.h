@@ -29,6 +29,9 @@ public:
     // Asks the window manager, in a request of our own, to move the window so that its top-left pixel stands
     // at that pixel, at the size the X server has for it: what Qt sends may not come first.
     virtual void requestOrigin(QPoint pixel) = 0;
+    // The pointer's first button is down, as while the user drags the window by its title bar: the window
+    // manager moves it then, and may keep no frame that would tell where the title bar is (i3).
+    virtual bool buttonHeld() const = 0;
 
 signals:
     // Sent as the window manager announces the frame, before Qt has taken it in: act on it later.
