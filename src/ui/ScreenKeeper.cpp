@@ -159,9 +159,9 @@ void ScreenKeeper::keepReframed() {
         fit();
 }
 
-// The pointer on the window's title bar as the window moves, in X pixels: the user drags the window by it,
-// and drops it where the pointer is at the last move. Asked of the X server: during a window manager's drag
-// Qt may hold another place for the window, in another monitor's units.
+// The pointer on the window's title bar as the window moves, in X pixels: the user drags the window by it.
+// Asked of the X server: during a window manager's drag Qt may hold another place for the window, in another
+// monitor's units.
 std::optional<QPoint> ScreenKeeper::heldByTitleBar() const {
     QWindow* handle = window->windowHandle();
     const FrameWatch* watch = handle && window->isVisible() ? FrameWatch::watch(handle) : nullptr;

@@ -23,12 +23,13 @@ class QWidget;
 // monitor's units: Qt on X11 keeps its pixels and the limits it gave the window manager in the old units.
 // A window cut to fit a short monitor takes its own size and limits back on the next monitor it comes to,
 // or when its monitor grows, unless its size changed meanwhile; a monitor that changes its size under the
-// window keeps the window on it in the same way. A move by the user alone is left as it is. A window the
-// window manager draws another frame around later (another theme, a resize handle) is brought back wholly
-// onto its screen when that frame stands past the screen's edge and the one before did not. A window dropped
-// by its title bar onto another monitor, or moved so that its title bar lies where no monitor shows it, is
-// put wholly on the monitor it was held on, else the one nearest its title bar, and takes that monitor's
-// scale.
+// window keeps the window on it in the same way. A window the window manager draws another frame around
+// later (another theme, a resize handle) is brought back wholly onto its screen when that frame stands past
+// the screen's edge and the one before did not. Where a drop or a move that has stopped leaves the window is
+// PlaceDecision's to say, from what this keeper reports in X pixels (the monitors, the frame before and
+// after, the pointer as the drag was let go); the keeper moves the window there, and back on a monitor it
+// was on gives it the size it had there, unless its own code sized it since. A window another program
+// destroys is closed, as if the user had closed it.
 class ScreenKeeper : public QObject {
     Q_OBJECT
 public:

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <utility>
