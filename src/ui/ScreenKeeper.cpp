@@ -3,6 +3,7 @@
 #include "platform/common/Screens.h"
 #include "platform/x11/FrameWatch.h"
 #include "platform/x11/Pointer.h"
+#include "ui/PlaceDecision.h"
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
@@ -61,10 +62,11 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
         shown();
         break;
     case QEvent::Move:
-        held = heldByTitleBar();
+        if (heldByTitleBar() || buttonHeld()) dragged = true;
         dropped.start();
         [[fallthrough]];
     case QEvent::Resize:
+        if (event->type() == QEvent::Resize) rememberSize();
         if (!framed && window->frameGeometry() != window->geometry()) {
             framed = true;
             keepFramed();
@@ -108,8 +110,18 @@ void ScreenKeeper::watchFrame() {
     if (!handle) return;
     connect(handle, &QWindow::screenChanged, this, &ScreenKeeper::screenChanged, Qt::UniqueConnection);
     watchScreen(handle->screen());
-    if (FrameWatch* watch = FrameWatch::watch(handle))
+    if (FrameWatch* watch = FrameWatch::watch(handle)) {
         connect(watch, &FrameWatch::frameChanged, this, &ScreenKeeper::frameChanged, Qt::UniqueConnection);
+        connect(watch, &FrameWatch::destroyedElsewhere, this, &ScreenKeeper::closeGone,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    }
+}
+
+// Destroyed by another program or the window manager (xdotool's windowclose, say), the window is closed as
+// if the user had closed it, so that whoever opened it forgets it and undoes what it did for it (the
+// shortcuts paused while the settings window shows); one that refuses to close is hidden.
+void ScreenKeeper::closeGone() {
+    if (window->isVisible() && !window->close()) window->hide();
 }
 
 // Read as it is announced: the window manager may change it again before the window keeps still. The same
@@ -147,9 +159,9 @@ void ScreenKeeper::keepReframed() {
         fit();
 }
 
-// The pointer on the window's title bar as the window moves, in X pixels: the user drags the window by it,
-// and drops it where the pointer is at the last move. Asked of the X server: during a window manager's drag
-// Qt may hold another place for the window, in another monitor's units.
+// The pointer on the window's title bar as the window moves, in X pixels: the user drags the window by it.
+// Asked of the X server: during a window manager's drag Qt may hold another place for the window, in another
+// monitor's units.
 std::optional<QPoint> ScreenKeeper::heldByTitleBar() const {
     QWindow* handle = window->windowHandle();
     const FrameWatch* watch = handle && window->isVisible() ? FrameWatch::watch(handle) : nullptr;
@@ -163,9 +175,22 @@ std::optional<QPoint> ScreenKeeper::heldByTitleBar() const {
     return bar.contains(pointer) ? std::optional(pointer) : std::nullopt;
 }
 
+// Where the user lets go of a window dragged by its title bar: where the pointer is once the window keeps
+// still. Some window managers move the window only as the button is let go, or put it elsewhere than the
+// pointer left it (fluxbox), so the pointer on the title bar at the last move says too little.
+bool ScreenKeeper::buttonHeld() const {
+    QWindow* handle = window->windowHandle();
+    const FrameWatch* watch = handle && window->isVisible() ? FrameWatch::watch(handle) : nullptr;
+    return watch && watch->buttonHeld();
+}
+
+std::optional<QPoint> ScreenKeeper::heldAt() const {
+    return dragged ? std::optional(Pointer::location()) : std::nullopt;
+}
+
 WindowPlacement::Desktop ScreenKeeper::desktopNow() const {
     WindowPlacement::Desktop desktop = WindowPlacement::Desktop::now();
-    desktop.held = held;
+    desktop.held = heldAt();
     return desktop;
 }
 
@@ -210,7 +235,11 @@ void ScreenKeeper::keep() {
     const bool roomChanged = std::exchange(roomChangedSinceKept, false);
     // A maximised or full-screen window takes the monitor's size from the window manager.
     const bool sized = window->isMaximized() || window->isFullScreen();
-    if (left && left->scale != window->devicePixelRatioF() && !sized) {
+    const std::optional<QSize> had = sizeHadHere();
+    if (left && left->scale != window->devicePixelRatioF() && !sized && had) {
+        // Back on a monitor it was on: the size it had there, which its own code chose there.
+        takeSizeHadHere(*had);
+    } else if (left && left->scale != window->devicePixelRatioF() && !sized) {
         // Asked for again, the size goes to the window manager in the new screen's pixels, and with it
         // (Qt sends them with each size) the window's size limits.
         takeOwnSize(left->size);
@@ -224,6 +253,7 @@ void ScreenKeeper::keep() {
     fit();
     frame = frameNow();
     confirmSoon();
+    rememberSize();
 }
 
 void ScreenKeeper::confirmSoon() {
@@ -250,6 +280,43 @@ void ScreenKeeper::confirmKept() {
     handle->setPosition(inner.topLeft());
     handle->setPosition(placed.topLeft() + QPoint(room.left(), room.top()));
     if (--confirmsLeft > 0) confirm.start();
+}
+
+// The size the window had on the monitor it is on when it was last there, unless its own code sized it
+// since (another settings pane).
+std::optional<QSize> ScreenKeeper::sizeHadHere() const {
+    const QWindow* handle = window->windowHandle();
+    const QScreen* here = handle ? handle->screen() : nullptr;
+    const auto found = here ? sizesHad.constFind(here->name()) : sizesHad.constEnd();
+    return found == sizesHad.constEnd() ? std::nullopt : std::optional(*found);
+}
+
+// Kept for the monitor the window is on once it has settled there. A size the window's own code chose while
+// it stayed on its monitor, and not on our asking after a change of monitor, makes the sizes it had on
+// the others stale.
+void ScreenKeeper::rememberSize() {
+    const QWindow* handle = window->windowHandle();
+    const QScreen* here = handle ? handle->screen() : nullptr;
+    if (!here || !window->isVisible() || settled.isActive() || window->isMaximized() ||
+        window->isFullScreen())
+        return;
+    const QSize size = window->size();
+    const bool ours = confirm.isActive();
+    if (!ours && sizesHad.value(here->name(), size) != size) sizesHad.clear();
+    sizesHad.insert(here->name(), size);
+}
+
+// Limits that hold the size first for a window whose size is fixed, as its own code fixes it.
+void ScreenKeeper::takeSizeHadHere(QSize size) {
+    cut.reset();
+    if (window->minimumSize() != window->maximumSize()) {
+        resizeOnScreen(size);
+        return;
+    }
+    const WindowPlacement::Desktop desktop = desktopNow();
+    const QRect placed = WindowPlacement::placedOnScreen(window, size, desktop);
+    if (placed.topLeft() != window->geometry().topLeft()) moveFirst(placed.topLeft(), desktop);
+    WindowPlacement::apply(window, placed);
 }
 
 // The size the window left with, or the one it had before it was cut to fit the screen it left.
@@ -299,11 +366,10 @@ void ScreenKeeper::fit() {
 }
 
 // Qt takes another screen for a window only where the window overlaps it, and keeps the one it had while the
-// window overlaps none: dropped below a shorter monitor with its title bar held just inside it, a window kept
-// the size and scale of the monitor it came from, its title bar below that one and its body where no monitor
-// shows it; dropped with most of it still on the monitor it came from, the same. Moved in X pixels wholly
-// onto the monitor the pointer held it on, the window is then on that screen for Qt, and is kept there as
-// any window coming onto a monitor is. A window the user leaves partly off the monitor it is on stays.
+// window overlaps none, so each move that has stopped is reported to the one rule, in X pixels, and its
+// answer applied: a window dropped on another monitor is moved wholly onto it there, and is then on that
+// screen for Qt, which gives it that monitor's scale and size as any window coming onto a monitor; one left
+// on its monitor is moved as far as the rule says.
 void ScreenKeeper::keepDropped() {
     QWindow* handle = window->windowHandle();
     FrameWatch* watch = handle && window->isVisible() ? FrameWatch::watch(handle) : nullptr;
@@ -312,37 +378,25 @@ void ScreenKeeper::keepDropped() {
     const QMargins around = watch->frame().value_or(QMargins());
     const QSize pixels = (QSizeF(window->size()) * window->devicePixelRatioF()).toSize();
     const QRect outer = QRect(*origin, pixels).marginsAdded(around);
-    const QRect bar(outer.topLeft(), QSize(outer.width(), std::max(around.top(), 1)));
-    const QList<ScreenInfo> screens = Screens::all();
-    const auto holding = std::find_if(screens.begin(), screens.end(), [&](const ScreenInfo& each) {
-        return held && each.pixelFrame().contains(*held);
-    });
-    const ScreenInfo* target = nullptr;
-    if (holding != screens.end()) {
-        if (holding->screen == handle->screen()) return;
-        target = &*holding;
-    } else {
-        if (std::any_of(screens.begin(), screens.end(),
-                        [&](const ScreenInfo& each) { return each.pixelFrame().intersects(bar); }))
-            return;
-        target = nearest(screens, bar);
-    }
-    if (!target) return;
-    const QRect placed = WindowPlacement::keptIn(outer, target->pixelVisibleFrame());
-    watch->requestOrigin(placed.topLeft() + QPoint(around.left(), around.top()));
-}
-
-// The screen whose frame lies nearest the middle of the rectangle, in X pixels.
-const ScreenInfo* ScreenKeeper::nearest(const QList<ScreenInfo>& screens, const QRect& pixels) {
-    const QPoint middle = pixels.center();
-    const auto distance = [&](const ScreenInfo& screen) {
-        const QRect frame = screen.pixelFrame();
-        const int across = std::max({frame.left() - middle.x(), 0, middle.x() - frame.right()});
-        const int down = std::max({frame.top() - middle.y(), 0, middle.y() - frame.bottom()});
-        return qint64(across) * across + qint64(down) * down;
-    };
-    const auto found =
-        std::min_element(screens.begin(), screens.end(),
-                         [&](const ScreenInfo& a, const ScreenInfo& b) { return distance(a) < distance(b); });
-    return found == screens.end() ? nullptr : &*found;
+    PlaceDecision::Situation situation;
+    for (const ScreenInfo& screen : Screens::all())
+        situation.monitors.append({screen.pixelFrame(), screen.pixelVisibleFrame(), screen.scale});
+    situation.before = std::exchange(lastKept, outer);
+    situation.after = outer;
+    situation.frame = around;
+    situation.pointer = heldAt();
+    situation.mover = dragged ? PlaceDecision::Mover::user : PlaceDecision::Mover::windowManager;
+    dragged = false;
+    situation.own = window->size();
+    const PlaceDecision::Outcome outcome = PlaceDecision::decide(situation);
+    if (!outcome.monitor) return;
+    // Onto another monitor at the size it has: wholly there, so that Qt takes that screen for it and the
+    // window then takes its size there.
+    const QRect moved = outcome.changesMonitor
+                            ? WindowPlacement::keptIn(QRect(outcome.frame.topLeft(), outer.size()),
+                                                      situation.monitors[*outcome.monitor].room)
+                            : outcome.frame;
+    if (moved.topLeft() == outer.topLeft()) return;
+    lastKept = QRect(moved.topLeft(), outer.size());
+    watch->requestOrigin(moved.topLeft() + QPoint(around.left(), around.top()));
 }

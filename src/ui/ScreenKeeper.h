@@ -2,12 +2,14 @@
 
 #include "ui/WindowPlacement.h"
 
+#include <QHash>
 #include <QList>
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
+#include <QString>
 #include <QTimer>
 #include <optional>
 
@@ -21,12 +23,13 @@ class QWidget;
 // monitor's units: Qt on X11 keeps its pixels and the limits it gave the window manager in the old units.
 // A window cut to fit a short monitor takes its own size and limits back on the next monitor it comes to,
 // or when its monitor grows, unless its size changed meanwhile; a monitor that changes its size under the
-// window keeps the window on it in the same way. A move by the user alone is left as it is. A window the
-// window manager draws another frame around later (another theme, a resize handle) is brought back wholly
-// onto its screen when that frame stands past the screen's edge and the one before did not. A window dropped
-// by its title bar onto another monitor, or moved so that its title bar lies where no monitor shows it, is
-// put wholly on the monitor it was held on, else the one nearest its title bar, and takes that monitor's
-// scale.
+// window keeps the window on it in the same way. A window the window manager draws another frame around
+// later (another theme, a resize handle) is brought back wholly onto its screen when that frame stands past
+// the screen's edge and the one before did not. Where a drop or a move that has stopped leaves the window is
+// PlaceDecision's to say, from what this keeper reports in X pixels (the monitors, the frame before and
+// after, the pointer as the drag was let go); the keeper moves the window there, and back on a monitor it
+// was on gives it the size it had there, unless its own code sized it since. A window another program
+// destroys is closed, as if the user had closed it.
 class ScreenKeeper : public QObject {
     Q_OBJECT
 public:
@@ -67,10 +70,13 @@ private:
     void watchScreen(QScreen* screen);
     void roomChanged();
     void watchFrame();
+    void closeGone();
     void frameChanged();
     void takeFrame(const QMargins& now);
     void keepReframed();
     std::optional<QPoint> heldByTitleBar() const;
+    bool buttonHeld() const;
+    std::optional<QPoint> heldAt() const;
     WindowPlacement::Desktop desktopNow() const;
     static bool liesOnScreen(const QRect& outer, const WindowPlacement::Desktop& desktop);
     QMargins roundingSlack() const;
@@ -80,12 +86,14 @@ private:
     void keep();
     void confirmSoon();
     void confirmKept();
+    std::optional<QSize> sizeHadHere() const;
+    void rememberSize();
+    void takeSizeHadHere(QSize size);
     void takeOwnSize(QSize left);
     void resizeOnScreen(QSize size);
     void moveFirst(QPoint to, const WindowPlacement::Desktop& desktop);
     void fit();
     void keepDropped();
-    static const ScreenInfo* nearest(const QList<ScreenInfo>& screens, const QRect& pixels);
 
     QWidget* window;
     bool framed = false;
@@ -113,6 +121,10 @@ private:
     // The screen whose room is watched, and whether that room changed since the window was last kept.
     QPointer<QScreen> screen;
     bool roomChangedSinceKept = false;
-    // Where the pointer held the window by its title bar at its last move, in X pixels; none when it did not.
-    std::optional<QPoint> held;
+    // Whether the pointer held the window by its title bar at a move since the last drop was kept.
+    bool dragged = false;
+    // The window's frame, in X pixels, where the last move that stopped left it, or where it was kept.
+    QRect lastKept;
+    // The window's size on each monitor it settled on (by the screen's name), in that monitor's units.
+    QHash<QString, QSize> sizesHad;
 };

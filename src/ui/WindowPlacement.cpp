@@ -1,6 +1,7 @@
 #include "ui/WindowPlacement.h"
 
 #include "platform/x11/Pointer.h"
+#include "ui/PlaceDecision.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -90,11 +91,13 @@ QPoint positionFor(const QRect& geometry, const QWidget* window) {
 } // namespace
 
 QRect WindowPlacement::onScreen(const QRect& frame, const Desktop& desktop) {
-    const auto holding =
-        std::find_if(desktop.screens.begin(), desktop.screens.end(), [&](const ScreenInfo& screen) {
-            return desktop.held && screen.pixelFrame().contains(*desktop.held);
-        });
-    if (holding != desktop.screens.end()) return keptIn(frame, holding->visibleFrame);
+    // Held or dropped: the monitor under the pointer, else the one nearest it, as the keeper's rule says.
+    QList<PlaceDecision::Monitor> monitors;
+    for (const ScreenInfo& screen : desktop.screens)
+        monitors.append({screen.pixelFrame(), {}, screen.scale});
+    if (const std::optional<int> holding =
+            desktop.held ? PlaceDecision::nearest(monitors, *desktop.held) : std::nullopt)
+        return keptIn(frame, desktop.screens[*holding].visibleFrame);
     const ScreenInfo* best = nullptr;
     qint64 bestOverlap = 0;
     for (const ScreenInfo& screen : desktop.screens) {

@@ -26,7 +26,7 @@ public:
         // steps of an animated resize do not each ask where the pointer is.
         std::optional<QPoint> pointer;
         // Where the user holds the window, or dropped it, by its title bar (in X pixels): the screen under
-        // that point takes the window, however much of it hangs over another.
+        // that point, else the one nearest it, takes the window, however much of it hangs over another.
         std::optional<QPoint> held;
         // The screens as they are now, and the pointer when it is needed.
         static Desktop now();
@@ -42,8 +42,8 @@ public:
     // The frame kept in the available area of the screen holding the point (in Qt's coordinates), else
     // of the first screen: for a window placed at the pointer.
     static QRect onScreenAt(const QRect& frame, QPoint point, const QList<ScreenInfo>& screens);
-    // The frame kept in the available area of the screen it is held on, else of the one it overlaps most,
-    // else of the pointer's screen.
+    // The frame kept in the available area of the screen it is held on (else the one nearest that point),
+    // else of the one it overlaps most, else of the pointer's screen.
     static QRect onScreen(const QRect& frame, const Desktop& desktop);
     // Moves the window, and shrinks it when it is larger, so that its frame lies wholly on a screen.
     static void bringOnScreen(QWidget* window, const Desktop& desktop = Desktop::now());

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <utility>
@@ -34,6 +35,37 @@ protected:
         env.unset("XCURSOR_SIZE");
         for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"})
             env.unset(name);
+    }
+
+    // A new mode of that size at 60 Hz, with short blanking.
+    static QStringList modeLine(const QString& name, QSize size) {
+        const int width = size.width(), height = size.height();
+        const QString clock = QString::number((width + 160) * (height + 30) * 60 / 1e6, 'f', 2);
+        QStringList line{"--newmode", name, clock};
+        for (const int x :
+             {width, width + 48, width + 80, width + 160, height, height + 3, height + 9, height + 30})
+            line << QString::number(x);
+        return line << "+hsync"
+                    << "-vsync";
+    }
+
+    // Xorg's first outputs (DUMMY0 on) show the monitors' sizes and places. The driver reports an output
+    // connected only once the outputs are probed after it has a mode, and GTK leaves out a monitor whose
+    // output it finds unconnected: the last query probes them.
+    static bool turnOnOutputs(const QList<QRect>& monitors) {
+        QRect whole;
+        QStringList layout;
+        for (int i = 0; i < monitors.size(); ++i) {
+            const QRect& monitor = monitors[i];
+            const QString mode = QStringLiteral("Mode%1").arg(i), output = QStringLiteral("DUMMY%1").arg(i);
+            if (!xrandr(modeLine(mode, monitor.size())) || !xrandr({"--addmode", output, mode})) return false;
+            whole |= monitor;
+            layout << "--output" << output << "--mode" << mode << "--pos"
+                   << QStringLiteral("%1x%2").arg(monitor.x()).arg(monitor.y());
+        }
+        return xrandr(QStringList{"--fb", QStringLiteral("%1x%2").arg(whole.width()).arg(whole.height())} +
+                      layout) &&
+               xrandr({"--query"});
     }
 
     // Where an element of the window lies in X pixels. A screen reader's positions are taken relative to
@@ -718,7 +750,7 @@ protected:
         if (manager != "none" && QStandardPaths::findExecutable(manager).isEmpty())
             GTEST_SKIP() << manager.toStdString() << " is not installed (scripts/install-deps)";
         env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
-        if (withOutputs) ASSERT_TRUE(turnOnOutputs());
+        if (withOutputs) ASSERT_TRUE(turnOnOutputs({left, right}));
         ASSERT_TRUE(xrandr({"--setmonitor", "Left", monitorMode(left), withOutputs ? "DUMMY0" : "screen"}));
         ASSERT_TRUE(xrandr({"--setmonitor", "Right", monitorMode(right), withOutputs ? "DUMMY1" : "none"}));
         // The tray first: fluxbox has a tray of its own, which takes the icons unless one is there already.
@@ -727,33 +759,6 @@ protected:
         Settings settings;
         settings.hasCompletedOnboarding = true;
         ASSERT_TRUE(stored.write(settings));
-    }
-
-    // Xorg's first two outputs show the two monitors' sizes side by side. The driver reports an output
-    // connected only once the outputs are probed after it has a mode, and GTK leaves out a monitor whose
-    // output it finds unconnected: the last query probes them.
-    bool turnOnOutputs() const {
-        const QSize size = right.size();
-        return xrandr(modeLine("LeftMode", left.size())) && xrandr(modeLine("RightMode", size)) &&
-               xrandr({"--addmode", "DUMMY0", "LeftMode"}) && xrandr({"--addmode", "DUMMY1", "RightMode"}) &&
-               xrandr({"--fb",
-                       QStringLiteral("%1x%2")
-                           .arg(left.width() + size.width())
-                           .arg(std::max(left.height(), size.height())),
-                       "--output", "DUMMY0", "--mode", "LeftMode", "--pos", "0x0", "--output", "DUMMY1",
-                       "--mode", "RightMode", "--pos", QStringLiteral("%1x0").arg(left.width())}) &&
-               xrandr({"--query"});
-    }
-    // A new mode of that size at 60 Hz, with short blanking.
-    static QStringList modeLine(const QString& name, QSize size) {
-        const int width = size.width(), height = size.height();
-        const QString clock = QString::number((width + 160) * (height + 30) * 60 / 1e6, 'f', 2);
-        QStringList line{"--newmode", name, clock};
-        for (const int x :
-             {width, width + 48, width + 80, width + 160, height, height + 3, height + 9, height + 30})
-            line << QString::number(x);
-        return line << "+hsync"
-                    << "-vsync";
     }
 
     // A window's size and size hints in X pixels.
@@ -1791,3 +1796,154 @@ TEST_F(BesideAShortMonitor, TheSettingsWindowDroppedLowOnTheShortMonitorLiesWhol
     ASSERT_TRUE(back);
     EXPECT_EQ(back->size(), own->size());
 }
+
+namespace {
+
+// A desk of three monitors of different heights and scales, 1440x900 at 100 %, 1920x1080 at 200 % and
+// 1366x768 at 150 %, under each window manager, whose title bars drag windows (openbox with a binding for
+// it): below the two short ones lies space no monitor shows. Under xfwm4 each monitor has an output of
+// Xorg's.
+class MixedMonitors : public FittingWindows, public ::testing::WithParamInterface<const char*> {
+protected:
+    MixedMonitors()
+        : FittingWindows({4726, 1080}, {0, 0, 1440, 900}, QString(GetParam()) == "xfwm4") {}
+    void SetUp() override {
+        FittingWindows::SetUp();
+        if (IsSkipped()) return;
+        if (QStandardPaths::findExecutable(manager).isEmpty())
+            GTEST_SKIP() << manager.toStdString() << " is not installed (scripts/install-deps)";
+        env.set("QT_SCREEN_SCALE_FACTORS", "Left=1;Middle=2;Right=1.5");
+        const bool withOutputs = manager == "xfwm4";
+        if (withOutputs) ASSERT_TRUE(turnOnOutputs({left, middle, right}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Left", monitorMode(left), withOutputs ? "DUMMY0" : "screen"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Middle", monitorMode(middle), withOutputs ? "DUMMY1" : "none"}));
+        ASSERT_TRUE(xrandr({"--setmonitor", "Right", monitorMode(right), withOutputs ? "DUMMY2" : "none"}));
+        ASSERT_TRUE(trayHost.start(probe));
+        QStringList arguments;
+        if (manager == "openbox") ASSERT_TRUE(openboxWithMouse(env, arguments));
+        ASSERT_TRUE(startWindowManager(manager, arguments));
+        Settings settings;
+        settings.hasCompletedOnboarding = true;
+        ASSERT_TRUE(stored.write(settings));
+    }
+
+    // The settings window's frame and the window itself once it has kept still wholly on that monitor, at
+    // that width (within 2 pixels); none when that never comes.
+    std::optional<std::pair<QRect, QRect>> keptOn(const QRect& area, int width) {
+        monitor = area;
+        std::optional<QRect> frame, inner;
+        const bool kept = X11Probe::waitFor(
+            [&] {
+                inner = probe.settledWindow(settingsTitle);
+                frame = probe.framedWindow(settingsTitle);
+                return inner && frame && area.contains(*frame) &&
+                       (width == 0 || std::abs(inner->width() - width) <= 2);
+            },
+            10000);
+        if (!kept) {
+            std::printf("expected on %d,%d at width %d: window %s, frame %s\n", area.x(), area.y(), width,
+                        qPrintable(describe(inner)), qPrintable(describe(frame)));
+            return std::nullopt;
+        }
+        return std::pair(*frame, *inner);
+    }
+    // Drags the settings window by the middle of its title bar so that the pointer lets go there.
+    void dropAt(QPoint to) const {
+        const std::optional<QRect> frame = probe.framedWindow(settingsTitle);
+        const std::optional<QRect> inner = probe.shownWindow(settingsTitle);
+        ASSERT_TRUE(frame && inner);
+        const QPoint grip(frame->center().x(), (frame->top() + inner->top()) / 2);
+        // A pixel's move first, which fluxbox takes for the start of the drag and moves nothing for, then
+        // the drag by a whole number of its six steps.
+        X11Probe::xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
+        X11Probe::xdotool({"mousedown", "1"});
+        X11Probe::xdotool({"mousemove_relative", "--", "1", "0"});
+        const QPoint by((to.x() - grip.x() - 1) / 6, (to.y() - grip.y()) / 6);
+        for (int step = 0; step < 6; ++step)
+            X11Probe::xdotool({"mousemove_relative", "--", QString::number(by.x()), QString::number(by.y())});
+        X11Probe::xdotool({"mouseup", "1"});
+    }
+    static QString describe(const std::optional<QRect>& rect) {
+        return rect ? QStringLiteral("%1x%2 at %3,%4")
+                          .arg(rect->width())
+                          .arg(rect->height())
+                          .arg(rect->x())
+                          .arg(rect->y())
+                    : QStringLiteral("none");
+    }
+
+    const QString manager = GetParam();
+    const QRect left{0, 0, 1440, 900}, middle{1440, 0, 1920, 1080}, right{3360, 0, 1366, 768};
+};
+
+} // namespace
+
+// Dropped by its title bar from the middle monitor where no monitor shows, below the left monitor or the
+// right one, or onto an edge of either, the settings window ends wholly on the monitor under the pointer,
+// else the nearest, at that monitor's scale; dragged back onto the middle monitor each time, it has the size
+// it first had there.
+TEST_P(MixedMonitors, TheSettingsWindowDroppedAnywhereEndsWhollyOnTheMonitorNearestThePointer) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    ASSERT_TRUE(openSettingsWindow()) << quillmere.output().toStdString();
+    ASSERT_TRUE(X11Probe::moveShownWindow(settingsTitle, left.topLeft() + QPoint(40, 40)));
+    const auto own = keptOn(left, 0);
+    ASSERT_TRUE(own);
+    const int width = own->second.width();
+    ASSERT_TRUE(X11Probe::moveShownWindow(settingsTitle, middle.topLeft() + QPoint(40, 40)));
+    const auto first = keptOn(middle, width * 2);
+    ASSERT_TRUE(first);
+    const struct {
+        const char* what;
+        QPoint pointer;
+        QRect monitor;
+        int width;
+    } drops[] = {
+        {"below the left monitor", {700, 1000}, left, width},
+        {"below the right monitor", {4000, 900}, right, width * 3 / 2},
+        {"onto the left monitor's right edge", {1430, 300}, left, width},
+        {"onto the left monitor's bottom edge", {700, 890}, left, width},
+        {"onto the right monitor's right edge", {4700, 300}, right, width * 3 / 2},
+        {"onto the right monitor's bottom edge", {4000, 762}, right, width * 3 / 2},
+    };
+    for (const auto& drop : drops) {
+        ASSERT_NO_FATAL_FAILURE(dropAt(drop.pointer));
+        const auto kept = keptOn(drop.monitor, drop.width);
+        EXPECT_TRUE(kept) << drop.what;
+        if (kept)
+            std::printf("%s, dropped %s: frame %s, window %s\n", GetParam(), drop.what,
+                        qPrintable(describe(kept->first)), qPrintable(describe(kept->second)));
+        ASSERT_NO_FATAL_FAILURE(dropAt({2400, 400}));
+        const auto back = keptOn(middle, width * 2);
+        ASSERT_TRUE(back) << "back from " << drop.what;
+        EXPECT_LE(std::abs(back->second.height() - first->second.height()), 2)
+            << "back from " << drop.what << ": " << describe(back->second).toStdString() << ", first "
+            << describe(first->second).toStdString();
+    }
+}
+
+// Destroyed by another program, the settings window is forgotten: the global shortcuts it paused are back,
+// and the tray's Settings… opens a new one.
+TEST_P(MixedMonitors, TheSettingsWindowDestroyedByAnotherProgramOpensAgainFromTheTray) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.superShiftKeyFree("Up"); }, 10000));
+    ASSERT_TRUE(openSettingsWindow());
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.superShiftKeyFree("Up"); }, 10000))
+        << "the shortcuts rest while the settings window shows";
+    const bool destroyed = X11Probe::waitFor([] {
+        return X11Probe::xdotool(
+            {"search", "--onlyvisible", "--name", "^" + settingsTitle + "$", "windowclose"});
+    });
+    ASSERT_TRUE(destroyed);
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }, 10000));
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.superShiftKeyFree("Up"); }, 10000))
+        << "the shortcuts are back";
+    EXPECT_TRUE(openSettingsWindow()) << quillmere.output().toStdString();
+    EXPECT_TRUE(X11Probe::waitFor([&] {
+        const auto frame = probe.framedWindow(settingsTitle);
+        return frame && (left.contains(*frame) || middle.contains(*frame) || right.contains(*frame));
+    })) << "wholly on a monitor: "
+        << describe(probe.framedWindow(settingsTitle)).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, MixedMonitors,
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3"), nameOfManager);

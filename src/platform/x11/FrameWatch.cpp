@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QSet>
 #include <QWindow>
 #include <xcb/xcb.h>
 
@@ -18,8 +19,35 @@ xcb_atom_t frameExtentsAtom(xcb_connection_t* connection) {
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+// Qt learns of no window of its own that another program destroyed, and goes on sending requests for it
+// (unmapping it as it closes, destroying it): their errors are no fault of ours, and are dropped here before
+// Qt reports them.
+class GoneWindowErrors : public QObject, public QAbstractNativeEventFilter {
+public:
+    static GoneWindowErrors& shared() {
+        static QPointer<GoneWindowErrors> errors;
+        if (!errors) {
+            errors = new GoneWindowErrors(QCoreApplication::instance());
+            QCoreApplication::instance()->installNativeEventFilter(errors);
+        }
+        return *errors;
+    }
+    void add(xcb_window_t window) { gone.insert(window); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || gone.isEmpty()) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (event->response_type != 0) return false;
+        return gone.contains(reinterpret_cast<const xcb_generic_error_t*>(event)->resource_id);
+    }
+
+private:
+    using QObject::QObject;
+    QSet<xcb_window_t> gone;
+};
+
 // Reads the window manager's announcements among the events Qt's own connection receives: Qt already asks
-// for property changes of its windows.
+// for property changes of its windows, and for their structure's changes, their end among them.
 class X11FrameWatch : public FrameWatch, public QAbstractNativeEventFilter {
 public:
     X11FrameWatch(QWindow* window, xcb_connection_t* connection, xcb_atom_t extents)
@@ -34,6 +62,13 @@ public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t" || !window || !window->handle()) return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & eventTypeMask) == XCB_DESTROY_NOTIFY) {
+            const auto* end = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+            if (end->window != window->winId()) return false;
+            GoneWindowErrors::shared().add(end->window);
+            emit destroyedElsewhere();
+            return false;
+        }
         if ((event->response_type & eventTypeMask) != XCB_PROPERTY_NOTIFY) return false;
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (change->atom == extents && change->window == window->winId()) emit frameChanged();
@@ -73,6 +108,13 @@ public:
         xcb_configure_window(connection, xcb_window_t(window->winId()),
                              XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
         xcb_flush(connection);
+    }
+
+    bool buttonHeld() const override {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const Reply<xcb_query_pointer_reply_t> reply(
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr));
+        return reply && (reply->mask & XCB_KEY_BUT_MASK_BUTTON_1);
     }
 
 private:

@@ -9,7 +9,8 @@ class QWindow;
 
 // Tells when the window manager changes the frame it draws around a window of ours: a theme with another
 // border, or a resize handle added or taken away as the window's size limits change. The window itself
-// need not move, so Qt reports no event for it.
+// need not move, so Qt reports no event for it. Tells too when another program destroys the window, which
+// Qt never learns.
 class FrameWatch : public QObject {
     Q_OBJECT
 public:
@@ -28,10 +29,16 @@ public:
     // Asks the window manager, in a request of our own, to move the window so that its top-left pixel stands
     // at that pixel, at the size the X server has for it: what Qt sends may not come first.
     virtual void requestOrigin(QPoint pixel) = 0;
+    // The pointer's first button is down, as while the user drags the window by its title bar: the window
+    // manager moves it then, and may keep no frame that would tell where the title bar is (i3).
+    virtual bool buttonHeld() const = 0;
 
 signals:
     // Sent as the window manager announces the frame, before Qt has taken it in: act on it later.
     void frameChanged();
+    // The X server has destroyed the window, at another program's or the window manager's request; Qt
+    // still holds it for shown. Requests for it fail from now on, silently.
+    void destroyedElsewhere();
 
 protected:
     using QObject::QObject;
