@@ -2,8 +2,8 @@
 
 #include "platform/common/PlistText.h"
 
-#include <QDate>
 #include <QChar>
+#include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringDecoder>
