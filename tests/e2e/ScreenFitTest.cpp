@@ -1885,11 +1885,13 @@ protected:
 TEST_P(MixedMonitors, TheSettingsWindowDroppedAnywhereEndsWhollyOnTheMonitorNearestThePointer) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     ASSERT_TRUE(openSettingsWindow()) << quillmere.output().toStdString();
-    ASSERT_TRUE(X11Probe::moveShownWindow(settingsTitle, left.topLeft() + QPoint(40, 40)));
+    // Dragged there as the user would: under i3 a move by another program from the middle monitor onto the
+    // left one is at times undone.
+    ASSERT_NO_FATAL_FAILURE(dropAt({700, 300}));
     const auto own = keptOn(left, 0);
     ASSERT_TRUE(own);
     const int width = own->second.width();
-    ASSERT_TRUE(X11Probe::moveShownWindow(settingsTitle, middle.topLeft() + QPoint(40, 40)));
+    ASSERT_NO_FATAL_FAILURE(dropAt({2400, 400}));
     const auto first = keptOn(middle, width * 2);
     ASSERT_TRUE(first);
     const struct {
@@ -1918,6 +1920,46 @@ TEST_P(MixedMonitors, TheSettingsWindowDroppedAnywhereEndsWhollyOnTheMonitorNear
         EXPECT_LE(std::abs(back->second.height() - first->second.height()), 2)
             << "back from " << drop.what << ": " << describe(back->second).toStdString() << ", first "
             << describe(first->second).toStdString();
+    }
+}
+
+// Asked for with the pointer on a monitor (by starting the program again), the settings window opens wholly
+// on that monitor (i3 opens it on the monitor it has the focus on) at that monitor's scale: at 200 % twice
+// as wide as at 100 %, at 150 % half as wide again.
+TEST_P(MixedMonitors, TheSettingsWindowOpensAtTheScaleOfTheMonitorItOpensOn) {
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    QuillmereProcess again;
+    const struct {
+        QRect monitor;
+        double scale;
+    } monitors[] = {{left, 1}, {middle, 2}, {right, 1.5}, {middle, 2}};
+    std::optional<double> units;
+    for (const auto& [pointer, scale] : monitors) {
+        const QPoint centre = pointer.center();
+        X11Probe::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+        ASSERT_TRUE(again.start({}, false));
+        EXPECT_EQ(again.waitForExit(), 0);
+        std::optional<QRect> opened;
+        const auto* on = &monitors[0];
+        EXPECT_TRUE(X11Probe::waitFor([&] {
+            opened = probe.settledWindow(settingsTitle);
+            const std::optional<QRect> frame = probe.framedWindow(settingsTitle);
+            on = std::find_if(std::begin(monitors), std::end(monitors),
+                              [&](const auto& each) { return frame && each.monitor.contains(*frame); });
+            return opened && on != std::end(monitors);
+        })) << "with the pointer at "
+            << scale << ": " << describe(opened).toStdString();
+        if (on == std::end(monitors)) continue;
+        if (manager != "i3") {
+            EXPECT_EQ(on->monitor, pointer) << describe(opened).toStdString();
+        }
+        std::printf("%s, pointer at %g, opened at %g: window %s\n", GetParam(), scale, on->scale,
+                    qPrintable(describe(opened)));
+        if (!units) units = opened->width() / on->scale;
+        EXPECT_LE(std::abs(opened->width() - *units * on->scale), 2)
+            << describe(opened).toStdString() << " at " << on->scale << ", " << *units << " units wide";
+        ASSERT_TRUE(probe.closeWindow(settingsTitle));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }, 10000));
     }
 }
 

@@ -69,6 +69,13 @@ public:
             emit destroyedElsewhere();
             return false;
         }
+        // A window manager that moves the frame tells the window where it now stands on the screen in an
+        // event of its own (the X server's own says where it stands in the frame).
+        if (event->response_type == uint8_t(XCB_CONFIGURE_NOTIFY | ~eventTypeMask)) {
+            const auto* moved = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            if (moved->window == window->winId()) landed(QPoint(moved->x, moved->y));
+            return false;
+        }
         if ((event->response_type & eventTypeMask) != XCB_PROPERTY_NOTIFY) return false;
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (change->atom == extents && change->window == window->winId()) emit frameChanged();
@@ -99,15 +106,16 @@ public:
     }
 
     // The place asked is the reference point of the window's gravity: its own top-left for static gravity,
-    // else its frame's top-left, as the frame is announced (Qt asks with one of those two).
+    // else its frame's top-left, as the frame is announced (Qt asks with one of those two). Some window
+    // managers take it for the window's own top-left whatever the gravity (i3): where the window lands
+    // tells which, and the request is sent again the other way.
     void requestOrigin(QPoint pixel) override {
         if (!window || !window->handle()) return;
         const std::optional<QMargins> around = frame();
-        if (around && gravity() != XCB_GRAVITY_STATIC) pixel -= QPoint(around->left(), around->top());
-        const uint32_t values[] = {uint32_t(pixel.x()), uint32_t(pixel.y())};
-        xcb_configure_window(connection, xcb_window_t(window->winId()),
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-        xcb_flush(connection);
+        const QPoint offset =
+            around && gravity() != XCB_GRAVITY_STATIC ? QPoint(around->left(), around->top()) : QPoint();
+        asked = offset.isNull() ? std::nullopt : std::optional(Asked{pixel, offset});
+        send(offset.isNull() || placesWindowItself ? pixel : pixel - offset);
     }
 
     bool buttonHeld() const override {
@@ -118,6 +126,31 @@ public:
     }
 
 private:
+    // A place asked for the window's own top-left, and its frame's offset from it.
+    struct Asked {
+        QPoint window, offset;
+    };
+
+    void send(QPoint pixel) {
+        const uint32_t values[] = {uint32_t(pixel.x()), uint32_t(pixel.y())};
+        xcb_configure_window(connection, xcb_window_t(window->winId()),
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(connection);
+    }
+
+    // The window found where the other reading of the request would have put it: the window manager reads
+    // requests that way, this one and the ones after.
+    void landed(QPoint at) {
+        if (!asked) return;
+        const QPoint misread =
+            placesWindowItself ? asked->window + asked->offset : asked->window - asked->offset;
+        if (at == misread) {
+            placesWindowItself = !placesWindowItself;
+            send(placesWindowItself ? asked->window : asked->window - asked->offset);
+        }
+        if (at == misread || at == asked->window) asked.reset();
+    }
+
     // From the window's size hints: eighteen cardinals, the flags first and the gravity last, present
     // when the flags say so; north-west when absent.
     uint32_t gravity() const {
@@ -136,6 +169,9 @@ private:
     QPointer<QWindow> window;
     xcb_connection_t* connection;
     xcb_atom_t extents;
+    std::optional<Asked> asked;
+    // One window manager at a time: learnt from any window, it holds for all.
+    static inline bool placesWindowItself = false;
 };
 
 } // namespace
