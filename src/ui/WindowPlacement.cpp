@@ -35,14 +35,20 @@ QMargins frameOf(const QWidget* window) {
 constexpr char widestFrameKey[] = "quillmereWidestFrame";
 constexpr char broughtKey[] = "quillmereBrought";
 
-// The widest frame the window manager has given the window yet, with that one.
+// The widest frame the window manager has given the window yet, with that one, in the units of the screen
+// the window is on. Kept in X pixels: a frame seen on a monitor of another scale is as many units there as
+// it has pixels over that scale, and would leave the window short or far from the top here.
 QMargins widestWith(const QWidget* window, const QMargins& now) {
+    const qreal scale = window->devicePixelRatioF();
     const QMargins seen = window->property(widestFrameKey).value<QMargins>();
-    const QMargins widest(std::max(now.left(), seen.left()), std::max(now.top(), seen.top()),
-                          std::max(now.right(), seen.right()), std::max(now.bottom(), seen.bottom()));
+    const QMargins pixels = now * scale;
+    const QMargins widest(std::max(pixels.left(), seen.left()), std::max(pixels.top(), seen.top()),
+                          std::max(pixels.right(), seen.right()), std::max(pixels.bottom(), seen.bottom()));
     if (widest != seen)
         const_cast<QWidget*>(window)->setProperty(widestFrameKey, QVariant::fromValue(widest));
-    return widest;
+    // Whole units, as Qt gives a frame: the room asked on a scaled desktop has a unit to spare on each side.
+    const auto units = [scale](int side) { return int(side / scale); };
+    return {units(widest.left()), units(widest.top()), units(widest.right()), units(widest.bottom())};
 }
 
 // Openbox adds a resize handle to the frame while a window's size is not fixed, as it is until a window is

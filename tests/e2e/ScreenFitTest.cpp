@@ -1881,19 +1881,23 @@ protected:
 // Dropped by its title bar from the middle monitor where no monitor shows, below the left monitor or the
 // right one, or onto an edge of either, the settings window ends wholly on the monitor under the pointer,
 // else the nearest, at that monitor's scale; dragged back onto the middle monitor each time, it has the size
-// it first had there.
+// it opened at there.
 TEST_P(MixedMonitors, TheSettingsWindowDroppedAnywhereEndsWhollyOnTheMonitorNearestThePointer) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
-    ASSERT_TRUE(openSettingsWindow()) << quillmere.output().toStdString();
+    // Opened on the middle monitor: asked for by starting the program again with the pointer there.
+    X11Probe::xdotool({"mousemove", "2400", "540"});
+    QuillmereProcess again;
+    ASSERT_TRUE(again.start({}, false));
+    EXPECT_EQ(again.waitForExit(), 0);
+    const auto first = keptOn(middle, 0);
+    ASSERT_TRUE(first);
     // Dragged there as the user would: under i3 a move by another program from the middle monitor onto the
     // left one is at times undone.
     ASSERT_NO_FATAL_FAILURE(dropAt({700, 300}));
     const auto own = keptOn(left, 0);
     ASSERT_TRUE(own);
     const int width = own->second.width();
-    ASSERT_NO_FATAL_FAILURE(dropAt({2400, 400}));
-    const auto first = keptOn(middle, width * 2);
-    ASSERT_TRUE(first);
+    EXPECT_LE(std::abs(first->second.width() - width * 2), 2);
     const struct {
         const char* what;
         QPoint pointer;

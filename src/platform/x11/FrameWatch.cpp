@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
+#include <QSize>
 #include <QWindow>
 #include <xcb/xcb.h>
 
@@ -82,17 +84,10 @@ public:
         return false;
     }
 
-    // _NET_FRAME_EXTENTS holds left, right, top and bottom.
     std::optional<QMargins> frame() const override {
         if (!window || !window->handle()) return std::nullopt;
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            connection,
-            xcb_get_property(connection, 0, xcb_window_t(window->winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
-            nullptr));
-        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
-            return std::nullopt;
-        const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-        return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+        if (const std::optional<QMargins> announced = announcedFrame()) return announced;
+        return frameAround();
     }
 
     std::optional<QPoint> origin() const override {
@@ -126,6 +121,49 @@ public:
     }
 
 private:
+    // _NET_FRAME_EXTENTS holds left, right, top and bottom.
+    std::optional<QMargins> announcedFrame() const {
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, xcb_window_t(window->winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr));
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+            return std::nullopt;
+        const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+
+    // A window manager that announces no frame (i3) still puts the window in a frame window of its own: the
+    // frame is that window's edges around ours. None while the window is not in one.
+    std::optional<QMargins> frameAround() const {
+        const xcb_window_t own = xcb_window_t(window->winId());
+        const std::optional<xcb_window_t> top = topLevelOf(own);
+        if (!top || *top == own) return std::nullopt;
+        const Reply<xcb_get_geometry_reply_t> outer(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, *top), nullptr));
+        const Reply<xcb_get_geometry_reply_t> inner(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, own), nullptr));
+        const std::optional<QPoint> at = origin();
+        if (!outer || !inner || !at) return std::nullopt;
+        const int border = outer->border_width;
+        const QRect frame(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border);
+        const QRect client(*at, QSize(inner->width, inner->height));
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                        frame.right() - client.right(), frame.bottom() - client.bottom());
+    }
+
+    // The window's ancestor that is a child of the root: the window manager's frame, or the window itself.
+    std::optional<xcb_window_t> topLevelOf(xcb_window_t child) const {
+        for (int depth = 0; depth < maximumDepth; ++depth) {
+            const Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(connection, xcb_query_tree(connection, child), nullptr));
+            if (!tree) return std::nullopt;
+            if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return child;
+            child = tree->parent;
+        }
+        return std::nullopt;
+    }
+
     // A place asked for the window's own top-left, and its frame's offset from it.
     struct Asked {
         QPoint window, offset;
@@ -170,6 +208,8 @@ private:
     xcb_connection_t* connection;
     xcb_atom_t extents;
     std::optional<Asked> asked;
+    // Frames nest a few windows deep; a longer chain is no frame of a window manager's.
+    static constexpr int maximumDepth = 8;
     // One window manager at a time: learnt from any window, it holds for all.
     static inline bool placesWindowItself = false;
 };

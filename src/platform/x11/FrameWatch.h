@@ -19,8 +19,9 @@ public:
     // X11 display).
     static FrameWatch* watch(QWindow* window);
 
-    // The frame the window manager announces now, in X pixels; none while it announces none. Qt reads the
-    // frame again only once the window has moved or been resized after a change.
+    // The frame the window manager announces now, in X pixels, else the edges of the frame window it put the
+    // window in; none while there is neither. Qt reads the frame again only once the window has moved or
+    // been resized after a change.
     virtual std::optional<QMargins> frame() const = 0;
     // Where the window's top-left pixel stands on the screen as the X server has it now, in X pixels; none
     // when it cannot be asked. Qt holds the place it last asked for, which a window manager in the middle of
