@@ -62,7 +62,8 @@ bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
         shown();
         break;
     case QEvent::Move:
-        if (heldByTitleBar() || buttonHeld()) dragged = true;
+        // The button first: one question of the X server, where the title bar takes several.
+        if (buttonHeld() || heldByTitleBar()) dragged = true;
         dropped.start();
         [[fallthrough]];
     case QEvent::Resize:

@@ -1806,7 +1806,9 @@ namespace {
 class MixedMonitors : public FittingWindows, public ::testing::WithParamInterface<const char*> {
 protected:
     MixedMonitors()
-        : FittingWindows({4726, 1080}, {0, 0, 1440, 900}, QString(GetParam()) == "xfwm4") {}
+        : FittingWindows({4726, 1080}, {0, 0, 1440, 900}, QString(GetParam()) == "xfwm4") {
+        checkedProcesses.append(&again);
+    }
     void SetUp() override {
         FittingWindows::SetUp();
         if (IsSkipped()) return;
@@ -1827,6 +1829,12 @@ protected:
         ASSERT_TRUE(stored.write(settings));
     }
 
+    // Asks the running program for the settings window, as starting it again does, with the pointer there.
+    void askForSettingsAt(QPoint pointer) {
+        X11Probe::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
+        ASSERT_TRUE(again.start({}, false));
+        EXPECT_EQ(again.waitForExit(), 0);
+    }
     // The settings window's frame and the window itself once it has kept still wholly on that monitor, at
     // that width (within 2 pixels); none when that never comes.
     std::optional<std::pair<QRect, QRect>> keptOn(const QRect& area, int width) {
@@ -1874,6 +1882,7 @@ protected:
 
     const QString manager = GetParam();
     const QRect left{0, 0, 1440, 900}, middle{1440, 0, 1920, 1080}, right{3360, 0, 1366, 768};
+    QuillmereProcess again;
 };
 
 } // namespace
@@ -1884,11 +1893,7 @@ protected:
 // it opened at there.
 TEST_P(MixedMonitors, TheSettingsWindowDroppedAnywhereEndsWhollyOnTheMonitorNearestThePointer) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
-    // Opened on the middle monitor: asked for by starting the program again with the pointer there.
-    X11Probe::xdotool({"mousemove", "2400", "540"});
-    QuillmereProcess again;
-    ASSERT_TRUE(again.start({}, false));
-    EXPECT_EQ(again.waitForExit(), 0);
+    ASSERT_NO_FATAL_FAILURE(askForSettingsAt(middle.center()));
     const auto first = keptOn(middle, 0);
     ASSERT_TRUE(first);
     // Dragged there as the user would: under i3 a move by another program from the middle monitor onto the
@@ -1932,17 +1937,13 @@ TEST_P(MixedMonitors, TheSettingsWindowDroppedAnywhereEndsWhollyOnTheMonitorNear
 // as wide as at 100 %, at 150 % half as wide again.
 TEST_P(MixedMonitors, TheSettingsWindowOpensAtTheScaleOfTheMonitorItOpensOn) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
-    QuillmereProcess again;
     const struct {
         QRect monitor;
         double scale;
     } monitors[] = {{left, 1}, {middle, 2}, {right, 1.5}, {middle, 2}};
     std::optional<double> units;
     for (const auto& [pointer, scale] : monitors) {
-        const QPoint centre = pointer.center();
-        X11Probe::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-        ASSERT_TRUE(again.start({}, false));
-        EXPECT_EQ(again.waitForExit(), 0);
+        ASSERT_NO_FATAL_FAILURE(askForSettingsAt(pointer.center()));
         std::optional<QRect> opened;
         const auto* on = &monitors[0];
         EXPECT_TRUE(X11Probe::waitFor([&] {
