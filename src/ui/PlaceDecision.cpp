@@ -39,8 +39,6 @@ std::optional<int> PlaceDecision::nearest(const QList<Monitor>& monitors, QPoint
     return int(found - monitors.begin());
 }
 
-// The monitor holding the middle of the title bar, else the one the title bar overlaps most, else the one
-// nearest its middle.
 std::optional<int> PlaceDecision::holding(const QList<Monitor>& monitors, const QRect& frame, int titleBar) {
     const QRect bar = titleBarOf(frame, titleBar);
     const QPoint middle = bar.center();
@@ -53,13 +51,41 @@ std::optional<int> PlaceDecision::holding(const QList<Monitor>& monitors, const 
             mostShared = shared;
         }
     }
-    return most ? most : nearest(monitors, middle);
+    return most;
+}
+
+// A window whose title bar is on no monitor is on the one nearest the title bar's middle.
+std::optional<int> PlaceDecision::under(const Situation& situation, const QRect& frame) {
+    const int titleBar = situation.frame.top();
+    if (const std::optional<int> found = holding(situation.monitors, frame, titleBar)) return found;
+    return nearest(situation.monitors, titleBarOf(frame, titleBar).center());
 }
 
 std::optional<int> PlaceDecision::target(const Situation& situation) {
     if (situation.mover == Mover::user && situation.pointer)
         return nearest(situation.monitors, *situation.pointer);
-    return holding(situation.monitors, situation.after, situation.frame.top());
+    return under(situation, situation.after);
+}
+
+// A window whose title bar stands above every monitor (asked to grow past the top of one) is on the one
+// holding the most of it; a window of ours off every monitor (its own gone, say) comes to where the user is.
+std::optional<int> PlaceDecision::monitorFor(const QList<Monitor>& monitors, const QRect& frame, int titleBar,
+                                             std::optional<QPoint> held,
+                                             const std::function<QPoint()>& pointer) {
+    if (held) return nearest(monitors, *held);
+    if (const std::optional<int> found = holding(monitors, frame, titleBar)) return found;
+    if (const std::optional<int> found = holding(monitors, frame, frame.height())) return found;
+    return monitors.isEmpty() ? std::nullopt : nearest(monitors, pointer());
+}
+
+QRect PlaceDecision::keptIn(const QRect& frame, const QRect& area) {
+    const QSize size = frame.size().boundedTo(area.size());
+    const auto within = [](int start, int length, int from, int room) {
+        return std::clamp(start, from, from + std::max(0, room - length));
+    };
+    return {QPoint(within(frame.left(), size.width(), area.left(), area.width()),
+                   within(frame.top(), size.height(), area.top(), area.height())),
+            size};
 }
 
 // Staying on its monitor the window keeps its size; coming onto another, it takes the size it first had
@@ -102,7 +128,7 @@ PlaceDecision::Outcome PlaceDecision::decide(const Situation& situation) {
     const std::optional<int> to = target(situation);
     if (!to) return {std::nullopt, situation.after, situation.after.size().shrunkBy(situation.frame), false};
     const QRect before = situation.before.isValid() ? situation.before : situation.after;
-    const int from = holding(situation.monitors, before, situation.frame.top()).value_or(*to);
+    const int from = under(situation, before).value_or(*to);
     const Monitor& monitor = situation.monitors[*to];
     const QSize size = sizeThere(situation, from, *to);
     const QSize pixels = QSize(qRound(size.width() * monitor.scale), qRound(size.height() * monitor.scale))

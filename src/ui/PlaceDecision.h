@@ -5,13 +5,15 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <optional>
 
 // The one rule for where a framed window of ours ends, on which monitor and at which size, once something
 // has moved it or changed the monitors under it. Whoever sees that happen (a drag released, a window
 // manager's move, a frame or a screen changed) only reports it; this decides, from what was reported alone,
 // so that every case is tested without a display. All places are in X pixels, sizes of the window itself in
-// the Qt units of the monitor it ends on.
+// the Qt units of the monitor it ends on. Our own code placing a window (shown, raised, resized, a dialog
+// centred over another) asks the same rule which monitor takes it and where it lies there, in Qt's units.
 //
 // - Dropped by the user with the pointer on a monitor, the window ends on that monitor; with the pointer
 //   where no monitor shows, on the monitor nearest the pointer. Moved otherwise, it ends on the monitor
@@ -60,11 +62,21 @@ public:
 
     static Outcome decide(const Situation& situation);
 
-    // The monitor whose frame lies nearest the point (0 when on it); none when there are none.
+    // The monitor that takes a frame our own code places: the one nearest where the user holds it, else the
+    // one holding its title bar, else the one holding the most of it, else the one nearest the pointer
+    // (asked only then).
+    static std::optional<int> monitorFor(const QList<Monitor>& monitors, const QRect& frame, int titleBar,
+                                         std::optional<QPoint> held, const std::function<QPoint()>& pointer);
+    // The frame, no larger than the area, moved as little as it takes to lie wholly within it.
+    static QRect keptIn(const QRect& frame, const QRect& area);
+    // The monitor holding the point, else the one nearest it; none when there are none.
     static std::optional<int> nearest(const QList<Monitor>& monitors, QPoint point);
 
 private:
+    // The monitor holding the middle of the title bar, else the one the title bar overlaps most; none when
+    // it overlaps none.
     static std::optional<int> holding(const QList<Monitor>& monitors, const QRect& frame, int titleBar);
+    static std::optional<int> under(const Situation& situation, const QRect& frame);
     static std::optional<int> target(const Situation& situation);
     static QSize sizeThere(const Situation& situation, int from, int to);
     static QPoint placedOn(const Situation& situation, const Monitor& monitor, QSize frame, bool overhang);

@@ -189,9 +189,21 @@ std::optional<QPoint> ScreenKeeper::heldAt() const {
     return dragged ? std::optional(Pointer::location()) : std::nullopt;
 }
 
+// The screens in X pixels, where the window manager and the pointer report.
+QList<PlaceDecision::Monitor> ScreenKeeper::pixelMonitors(const QList<ScreenInfo>& screens) {
+    QList<PlaceDecision::Monitor> monitors;
+    for (const ScreenInfo& screen : screens)
+        monitors.append({screen.pixelFrame(), screen.pixelVisibleFrame(), screen.scale});
+    return monitors;
+}
+
+// Where the window is held, in the units of the monitor nearest that point, as the screens' places are.
 WindowPlacement::Desktop ScreenKeeper::desktopNow() const {
     WindowPlacement::Desktop desktop = WindowPlacement::Desktop::now();
-    desktop.held = heldAt();
+    const std::optional<QPoint> pixel = heldAt();
+    const std::optional<int> monitor =
+        pixel ? PlaceDecision::nearest(pixelMonitors(desktop.screens), *pixel) : std::nullopt;
+    if (monitor) desktop.held = desktop.screens[*monitor].fromPixels(*pixel).toPoint();
     return desktop;
 }
 
@@ -380,8 +392,7 @@ void ScreenKeeper::keepDropped() {
     const QSize pixels = (QSizeF(window->size()) * window->devicePixelRatioF()).toSize();
     const QRect outer = QRect(*origin, pixels).marginsAdded(around);
     PlaceDecision::Situation situation;
-    for (const ScreenInfo& screen : Screens::all())
-        situation.monitors.append({screen.pixelFrame(), screen.pixelVisibleFrame(), screen.scale});
+    situation.monitors = pixelMonitors(Screens::all());
     situation.before = std::exchange(lastKept, outer);
     situation.after = outer;
     situation.frame = around;
@@ -394,8 +405,8 @@ void ScreenKeeper::keepDropped() {
     // Onto another monitor at the size it has: wholly there, so that Qt takes that screen for it and the
     // window then takes its size there.
     const QRect moved = outcome.changesMonitor
-                            ? WindowPlacement::keptIn(QRect(outcome.frame.topLeft(), outer.size()),
-                                                      situation.monitors[*outcome.monitor].room)
+                            ? PlaceDecision::keptIn(QRect(outcome.frame.topLeft(), outer.size()),
+                                                    situation.monitors[*outcome.monitor].room)
                             : outcome.frame;
     if (moved.topLeft() == outer.topLeft()) return;
     lastKept = QRect(moved.topLeft(), outer.size());

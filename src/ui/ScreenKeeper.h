@@ -77,6 +77,7 @@ private:
     std::optional<QPoint> heldByTitleBar() const;
     bool buttonHeld() const;
     std::optional<QPoint> heldAt() const;
+    static QList<PlaceDecision::Monitor> pixelMonitors(const QList<ScreenInfo>& screens);
     WindowPlacement::Desktop desktopNow() const;
     static bool liesOnScreen(const QRect& outer, const WindowPlacement::Desktop& desktop);
     QMargins roundingSlack() const;

@@ -13,16 +13,6 @@ WindowPlacement::Desktop WindowPlacement::Desktop::now() {
 
 namespace {
 
-qint64 overlap(const QRect& a, const QRect& b) {
-    const QRect common = a & b;
-    return common.isEmpty() ? 0 : qint64(common.width()) * common.height();
-}
-
-// The start of a span of that length moved as little as it takes to lie within [from, from + room).
-int within(int start, int length, int from, int room) {
-    return std::clamp(start, from, from + std::max(0, room - length));
-}
-
 // Asked of the window while it has one, which reads it again as the window manager changes it; the widget
 // holds the frame of the window's last move or resize.
 QMargins frameOf(const QWidget* window) {
@@ -96,42 +86,26 @@ QPoint positionFor(const QRect& geometry, const QWidget* window) {
 
 } // namespace
 
-QRect WindowPlacement::onScreen(const QRect& frame, const Desktop& desktop) {
-    // Held or dropped: the monitor under the pointer, else the one nearest it, as the keeper's rule says.
+// The screens as the one rule takes them, in Qt's units.
+QList<PlaceDecision::Monitor> WindowPlacement::monitorsOf(const QList<ScreenInfo>& screens) {
     QList<PlaceDecision::Monitor> monitors;
-    for (const ScreenInfo& screen : desktop.screens)
-        monitors.append({screen.pixelFrame(), {}, screen.scale});
-    if (const std::optional<int> holding =
-            desktop.held ? PlaceDecision::nearest(monitors, *desktop.held) : std::nullopt)
-        return keptIn(frame, desktop.screens[*holding].visibleFrame);
-    const ScreenInfo* best = nullptr;
-    qint64 bestOverlap = 0;
-    for (const ScreenInfo& screen : desktop.screens) {
-        if (const qint64 shared = overlap(frame, screen.frame); shared > bestOverlap) {
-            best = &screen;
-            bestOverlap = shared;
-        }
-    }
-    std::optional<ScreenInfo> pointers;
-    if (!best)
-        pointers = Screens::screenUnderPointer(desktop.screens,
-                                               desktop.pointer ? *desktop.pointer : Pointer::location());
-    if (!best && !pointers) return frame;
-    return keptIn(frame, best ? best->visibleFrame : pointers->visibleFrame);
+    for (const ScreenInfo& screen : screens)
+        monitors.append({screen.frame, screen.visibleFrame, screen.scale});
+    return monitors;
+}
+
+// Held by its top row, which lies in its title bar.
+QRect WindowPlacement::onScreen(const QRect& frame, const Desktop& desktop) {
+    const std::optional<int> monitor =
+        PlaceDecision::monitorFor(monitorsOf(desktop.screens), frame, 1, desktop.held, [&] {
+            return desktop.pointer ? *desktop.pointer : Screens::pointerInQtCoordinates().toPoint();
+        });
+    return monitor ? PlaceDecision::keptIn(frame, desktop.screens[*monitor].visibleFrame) : frame;
 }
 
 QRect WindowPlacement::onScreenAt(const QRect& frame, QPoint point, const QList<ScreenInfo>& screens) {
-    if (screens.isEmpty()) return frame;
-    const auto holding = std::find_if(screens.begin(), screens.end(),
-                                      [&](const ScreenInfo& screen) { return screen.frame.contains(point); });
-    return keptIn(frame, (holding == screens.end() ? screens.first() : *holding).visibleFrame);
-}
-
-QRect WindowPlacement::keptIn(const QRect& frame, const QRect& area) {
-    const QSize size = frame.size().boundedTo(area.size());
-    return {QPoint(within(frame.left(), size.width(), area.left(), area.width()),
-                   within(frame.top(), size.height(), area.top(), area.height())),
-            size};
+    const std::optional<int> monitor = PlaceDecision::nearest(monitorsOf(screens), point);
+    return monitor ? PlaceDecision::keptIn(frame, screens[*monitor].visibleFrame) : frame;
 }
 
 std::optional<WindowPlacement::Move> WindowPlacement::lastMove(const QWidget* window) {

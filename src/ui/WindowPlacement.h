@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/common/Screens.h"
+#include "ui/PlaceDecision.h"
 
 #include <QList>
 #include <QPoint>
@@ -25,8 +26,8 @@ public:
         // None: asked of the X server only when a frame lies on no screen, which is rare, so that the
         // steps of an animated resize do not each ask where the pointer is.
         std::optional<QPoint> pointer;
-        // Where the user holds the window, or dropped it, by its title bar (in X pixels): the screen under
-        // that point, else the one nearest it, takes the window, however much of it hangs over another.
+        // Where the user holds the window, or dropped it, by its title bar: the screen under that point,
+        // else the one nearest it, takes the window, however much of it hangs over another.
         std::optional<QPoint> held;
         // The screens as they are now, and the pointer when it is needed.
         static Desktop now();
@@ -37,13 +38,13 @@ public:
         QPoint from, to;
     };
 
-    // The frame, no larger than the area, moved as little as it takes to lie wholly within it.
-    static QRect keptIn(const QRect& frame, const QRect& area);
-    // The frame kept in the available area of the screen holding the point (in Qt's coordinates), else
-    // of the first screen: for a window placed at the pointer.
+    // The screens as PlaceDecision takes them, in Qt's units.
+    static QList<PlaceDecision::Monitor> monitorsOf(const QList<ScreenInfo>& screens);
+    // The frame kept in the available area of the screen holding the point (in Qt's units), else of the
+    // one nearest it: for a window placed at the pointer.
     static QRect onScreenAt(const QRect& frame, QPoint point, const QList<ScreenInfo>& screens);
-    // The frame kept in the available area of the screen it is held on (else the one nearest that point),
-    // else of the one it overlaps most, else of the pointer's screen.
+    // The frame kept in the available area of the screen PlaceDecision gives it: the one it is held on (else
+    // the one nearest that point), else the one holding its title bar, else the pointer's.
     static QRect onScreen(const QRect& frame, const Desktop& desktop);
     // Moves the window, and shrinks it when it is larger, so that its frame lies wholly on a screen.
     static void bringOnScreen(QWidget* window, const Desktop& desktop = Desktop::now());

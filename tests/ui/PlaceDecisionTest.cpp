@@ -287,3 +287,59 @@ TEST(PlaceDecision, EachWindowEndsOnOneMonitorAtItsSizeThere) {
         }
     }
 }
+
+// The monitor that takes a window our own code places, and whether the pointer had to be asked for it.
+TEST(PlaceDecision, AWindowOfOursGoesToTheMonitorHeldOrHoldingItsTitleBarElseThePointers) {
+    const struct {
+        const char* what;
+        QList<Monitor> monitors;
+        QRect frame;
+        std::optional<QPoint> held;
+        std::optional<int> monitor;
+        bool pointerAsked;
+    } cases[] = {
+        {"held below the left monitor: the left one", desk, heldAt({700, 1000}, onMiddle), QPoint(700, 1000),
+         0, false},
+        {"held below the right monitor: the right one, the nearest", desk, heldAt({4000, 900}, onMiddle),
+         QPoint(4000, 900), 2, false},
+        {"its title bar's middle on the middle monitor, most of it over the left one", desk,
+         QRect(QPoint(1440 - 400, 100), QSize(1000, 600)), std::nullopt, 1, false},
+        {"its title bar only partly on the right monitor: that one", desk, QRect(QPoint(4500, 100), onLeft),
+         std::nullopt, 2, false},
+        {"its title bar above the monitors, its body on the right one: that one", desk,
+         QRect(QPoint(3400, -30), onLeft), std::nullopt, 2, false},
+        {"wholly below the short monitors: the pointer's, not the nearest", desk,
+         QRect(QPoint(100, 950), onLeft), std::nullopt, 1, true},
+        {"no monitor at all: none, and the pointer is not asked",
+         {},
+         leftWhole,
+         std::nullopt,
+         std::nullopt,
+         false},
+    };
+    for (const auto& c : cases) {
+        bool asked = false;
+        const auto pointer = [&] {
+            asked = true;
+            return QPoint(2000, 500);
+        };
+        EXPECT_EQ(PlaceDecision::monitorFor(c.monitors, c.frame, decoration.top(), c.held, pointer),
+                  c.monitor)
+            << c.what;
+        EXPECT_EQ(asked, c.pointerAsked) << c.what;
+    }
+}
+
+// A window larger than the area shrinks to it; one that fits keeps its size and moves as little as it takes.
+TEST(PlaceDecision, AFrameIsKeptWhollyInTheArea) {
+    const QRect area(0, 30, 1366, 738);
+    const struct {
+        QRect frame, kept;
+    } cases[] = {
+        {{300, 40, 700, 700}, {300, 40, 700, 700}},  {{300, 20, 700, 870}, {300, 30, 700, 738}},
+        {{1200, 700, 400, 80}, {966, 688, 400, 80}}, {{-500, -96, 400, 80}, {0, 30, 400, 80}},
+        {{-10, 0, 2000, 2000}, {0, 30, 1366, 738}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaceDecision::keptIn(c.frame, area), c.kept) << c.frame.x() << "," << c.frame.y();
+}

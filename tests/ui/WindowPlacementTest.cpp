@@ -194,20 +194,6 @@ TEST(WindowPlacement, AResizedWindowKeepsItsPlaceAndLandsWhollyOnAScreen) {
         EXPECT_EQ(placed(c), c.lands) << c.what;
 }
 
-// A window larger than the area shrinks to it; one that fits keeps its size and moves as little as it takes.
-TEST(WindowPlacement, AFrameIsKeptWhollyInTheArea) {
-    const QRect area(0, 30, 1366, 738);
-    const struct {
-        QRect frame, kept;
-    } cases[] = {
-        {{300, 40, 700, 700}, {300, 40, 700, 700}},  {{300, 20, 700, 870}, {300, 30, 700, 738}},
-        {{1200, 700, 400, 80}, {966, 688, 400, 80}}, {{-500, -96, 400, 80}, {0, 30, 400, 80}},
-        {{-10, 0, 2000, 2000}, {0, 30, 1366, 738}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(WindowPlacement::keptIn(c.frame, area), c.kept) << c.frame.x() << "," << c.frame.y();
-}
-
 // A window given a place and a size stands there at that size, fixed, whether it grows, shrinks or only
 // moves, and also where a window manager had sized it apart from its limits.
 TEST(WindowPlacement, AnAppliedGeometryIsWhereTheWindowStandsFixedAtItsSize) {
