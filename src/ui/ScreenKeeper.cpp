@@ -249,17 +249,18 @@ void ScreenKeeper::keep() {
     // A maximised or full-screen window takes the monitor's size from the window manager.
     const bool sized = window->isMaximized() || window->isFullScreen();
     const std::optional<QSize> had = sizeHadHere();
+    const std::optional<QPoint> at = arrivalHere();
     if (left && left->scale != window->devicePixelRatioF() && !sized && had) {
         // Back on a monitor it was on: the size it had there, which its own code chose there.
-        takeSizeHadHere(*had);
+        takeSizeHadHere(*had, at);
     } else if (left && left->scale != window->devicePixelRatioF() && !sized) {
         // Asked for again, the size goes to the window manager in the new screen's pixels, and with it
         // (Qt sends them with each size) the window's size limits.
-        takeOwnSize(left->size);
+        takeOwnSize(left->size, at);
         emit mayChooseSize();
     } else if (roomChanged && !sized) {
         // Cut again below where the new room is still too small.
-        takeOwnSize(window->size());
+        takeOwnSize(window->size(), std::nullopt);
         emit mayChooseSize();
     }
     scale = window->devicePixelRatioF();
@@ -319,39 +320,47 @@ void ScreenKeeper::rememberSize() {
     sizesHad.insert(here->name(), size);
 }
 
+// The place the last drop decided for the window, once: only on the monitor it was dropped onto.
+std::optional<QPoint> ScreenKeeper::arrivalHere() {
+    const std::optional<std::pair<QString, QPoint>> was = std::exchange(arrival, std::nullopt);
+    const QWindow* handle = window->windowHandle();
+    const QScreen* here = handle ? handle->screen() : nullptr;
+    return was && here && here->name() == was->first ? std::optional(was->second) : std::nullopt;
+}
+
 // Limits that hold the size first for a window whose size is fixed, as its own code fixes it.
-void ScreenKeeper::takeSizeHadHere(QSize size) {
+void ScreenKeeper::takeSizeHadHere(QSize size, std::optional<QPoint> at) {
     cut.reset();
     if (window->minimumSize() != window->maximumSize()) {
-        resizeOnScreen(size);
+        resizeOnScreen(size, at);
         return;
     }
     const WindowPlacement::Desktop desktop = desktopNow();
-    const QRect placed = WindowPlacement::placedOnScreen(window, size, desktop);
+    const QRect placed = WindowPlacement::placedOnScreen(window, size, desktop, at);
     if (placed.topLeft() != window->geometry().topLeft()) moveFirst(placed.topLeft(), desktop);
     WindowPlacement::apply(window, placed);
 }
 
 // The size the window left with, or the one it had before it was cut to fit the screen it left.
-void ScreenKeeper::takeOwnSize(QSize left) {
+void ScreenKeeper::takeOwnSize(QSize left, std::optional<QPoint> at) {
     const std::optional<Cut> was = std::exchange(cut, std::nullopt);
     if (!was || was->to != left) {
-        resizeOnScreen(left);
+        resizeOnScreen(left, at);
         return;
     }
     const Limits& own = was->own;
     // Limits that hold both sizes first, so that neither resizes the window on its own.
     window->setMinimumSize(own.minimum.boundedTo(left));
     window->setMaximumSize(own.maximum.expandedTo(left));
-    resizeOnScreen(own.size);
+    resizeOnScreen(own.size, at);
     window->setMinimumSize(own.minimum);
     window->setMaximumSize(own.maximum);
 }
 
 // In one step, its frame moved as little as it takes toward lying on its screen; the size is not cut to it.
-void ScreenKeeper::resizeOnScreen(QSize size) {
+void ScreenKeeper::resizeOnScreen(QSize size, std::optional<QPoint> at) {
     const WindowPlacement::Desktop desktop = desktopNow();
-    const QRect placed = WindowPlacement::placedOnScreen(window, size, desktop);
+    const QRect placed = WindowPlacement::placedOnScreen(window, size, desktop, at);
     if (placed.topLeft() != window->geometry().topLeft()) moveFirst(placed.topLeft(), desktop);
     window->setGeometry(placed);
 }
@@ -391,24 +400,43 @@ void ScreenKeeper::keepDropped() {
     const QMargins around = watch->frame().value_or(QMargins());
     const QSize pixels = (QSizeF(window->size()) * window->devicePixelRatioF()).toSize();
     const QRect outer = QRect(*origin, pixels).marginsAdded(around);
-    PlaceDecision::Situation situation;
-    situation.monitors = pixelMonitors(Screens::all());
-    situation.before = std::exchange(lastKept, outer);
-    situation.after = outer;
-    situation.frame = around;
-    situation.pointer = heldAt();
-    situation.mover = dragged ? PlaceDecision::Mover::user : PlaceDecision::Mover::windowManager;
-    dragged = false;
-    situation.own = window->size();
+    const QList<ScreenInfo> screens = Screens::all();
+    const PlaceDecision::Situation situation = situationAt(outer, around, screens);
     const PlaceDecision::Outcome outcome = PlaceDecision::decide(situation);
+    arrival.reset();
     if (!outcome.monitor) return;
+    const QPoint inside(around.left(), around.top());
+    const ScreenInfo& there = screens[*outcome.monitor];
+    if (outcome.changesMonitor && there.screen)
+        arrival =
+            std::pair(there.screen->name(), there.fromPixels(outcome.frame.topLeft() + inside).toPoint());
     // Onto another monitor at the size it has: wholly there, so that Qt takes that screen for it and the
-    // window then takes its size there.
+    // window then takes its size there, where the decision puts it at that size.
     const QRect moved = outcome.changesMonitor
                             ? PlaceDecision::keptIn(QRect(outcome.frame.topLeft(), outer.size()),
                                                     situation.monitors[*outcome.monitor].room)
                             : outcome.frame;
     if (moved.topLeft() == outer.topLeft()) return;
     lastKept = QRect(moved.topLeft(), outer.size());
-    watch->requestOrigin(moved.topLeft() + QPoint(around.left(), around.top()));
+    watch->requestOrigin(moved.topLeft() + inside);
+}
+
+// The move that has stopped, as the one rule takes it: the window's own size is the one it had before it was
+// cut to fit a monitor, and the size it first had on each monitor the one it last settled at there.
+PlaceDecision::Situation ScreenKeeper::situationAt(const QRect& outer, const QMargins& around,
+                                                   const QList<ScreenInfo>& screens) {
+    PlaceDecision::Situation situation;
+    situation.monitors = pixelMonitors(screens);
+    situation.before = std::exchange(lastKept, outer);
+    situation.after = outer;
+    situation.frame = around;
+    situation.pointer = heldAt();
+    situation.mover = dragged ? PlaceDecision::Mover::user : PlaceDecision::Mover::windowManager;
+    dragged = false;
+    situation.own = cut ? cut->own.size : window->size();
+    for (const ScreenInfo& screen : screens) {
+        const auto had = screen.screen ? sizesHad.constFind(screen.screen->name()) : sizesHad.constEnd();
+        situation.firstSizes.append(had == sizesHad.constEnd() ? std::nullopt : std::optional(*had));
+    }
+    return situation;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/PlaceDecision.h"
 #include "ui/WindowPlacement.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 #include <optional>
+#include <utility>
 
 class QScreen;
 class QWidget;
@@ -89,12 +91,15 @@ private:
     void confirmKept();
     std::optional<QSize> sizeHadHere() const;
     void rememberSize();
-    void takeSizeHadHere(QSize size);
-    void takeOwnSize(QSize left);
-    void resizeOnScreen(QSize size);
+    std::optional<QPoint> arrivalHere();
+    void takeSizeHadHere(QSize size, std::optional<QPoint> at);
+    void takeOwnSize(QSize left, std::optional<QPoint> at);
+    void resizeOnScreen(QSize size, std::optional<QPoint> at = std::nullopt);
     void moveFirst(QPoint to, const WindowPlacement::Desktop& desktop);
     void fit();
     void keepDropped();
+    PlaceDecision::Situation situationAt(const QRect& outer, const QMargins& around,
+                                         const QList<ScreenInfo>& screens);
 
     QWidget* window;
     bool framed = false;
@@ -126,6 +131,9 @@ private:
     bool dragged = false;
     // The window's frame, in X pixels, where the last move that stopped left it, or where it was kept.
     QRect lastKept;
+    // Where the last drop onto another monitor is to leave the window once it has its size there: the
+    // top-left of the window itself, in that monitor's Qt units, with the monitor's name.
+    std::optional<std::pair<QString, QPoint>> arrival;
     // The window's size on each monitor it settled on (by the screen's name), in that monitor's units.
     QHash<QString, QSize> sizesHad;
 };

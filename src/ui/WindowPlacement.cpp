@@ -134,8 +134,9 @@ void WindowPlacement::bringOnScreen(QWidget* window, const Desktop& desktop) {
         window->setGeometry(geometry);
 }
 
-QRect WindowPlacement::placedOnScreen(const QWidget* window, QSize size, const Desktop& desktop) {
-    const QRect geometry(window->geometry().topLeft(), size);
+QRect WindowPlacement::placedOnScreen(const QWidget* window, QSize size, const Desktop& desktop,
+                                      std::optional<QPoint> at) {
+    const QRect geometry(at.value_or(window->geometry().topLeft()), size);
     const QRect frame = frameAround(geometry, window);
     return geometry.translated(onScreen(frame, desktop).topLeft() - frame.topLeft());
 }

@@ -48,9 +48,10 @@ public:
     static QRect onScreen(const QRect& frame, const Desktop& desktop);
     // Moves the window, and shrinks it when it is larger, so that its frame lies wholly on a screen.
     static void bringOnScreen(QWidget* window, const Desktop& desktop = Desktop::now());
-    // The window's geometry at that size, its frame moved as little as it takes toward lying on a screen; the
-    // size is not cut to the screen.
-    static QRect placedOnScreen(const QWidget* window, QSize size, const Desktop& desktop);
+    // The window's geometry at that size where it stands, or with its top-left at that place, its frame moved
+    // as little as it takes toward lying on a screen; the size is not cut to the screen.
+    static QRect placedOnScreen(const QWidget* window, QSize size, const Desktop& desktop,
+                                std::optional<QPoint> at = std::nullopt);
     // Takes a frame the window manager announced for the window (in Qt's units) into the room its later
     // resizes ask for: Qt reads the frame again only once the window has moved or been resized after.
     static void tookFrame(const QWidget* window, const QMargins& frame);

@@ -1903,18 +1903,21 @@ TEST_P(MixedMonitors, TheSettingsWindowDroppedAnywhereEndsWhollyOnTheMonitorNear
     ASSERT_TRUE(own);
     const int width = own->second.width();
     EXPECT_LE(std::abs(first->second.width() - width * 2), 2);
+    // Dropped low, it is moved up only as far as it takes, not to the monitor's top (on the right monitor it
+    // is cut to the monitor's height): as far as the widest frame seen takes (openbox's resize handle).
     const struct {
         const char* what;
         QPoint pointer;
         QRect monitor;
         int width;
+        bool low;
     } drops[] = {
-        {"below the left monitor", {700, 1000}, left, width},
-        {"below the right monitor", {4000, 900}, right, width * 3 / 2},
-        {"onto the left monitor's right edge", {1430, 300}, left, width},
-        {"onto the left monitor's bottom edge", {700, 890}, left, width},
-        {"onto the right monitor's right edge", {4700, 300}, right, width * 3 / 2},
-        {"onto the right monitor's bottom edge", {4000, 762}, right, width * 3 / 2},
+        {"below the left monitor", {700, 1000}, left, width, true},
+        {"below the right monitor", {4000, 900}, right, width * 3 / 2, false},
+        {"onto the left monitor's right edge", {1430, 300}, left, width, false},
+        {"onto the left monitor's bottom edge", {700, 890}, left, width, true},
+        {"onto the right monitor's right edge", {4700, 300}, right, width * 3 / 2, false},
+        {"onto the right monitor's bottom edge", {4000, 762}, right, width * 3 / 2, false},
     };
     for (const auto& drop : drops) {
         ASSERT_NO_FATAL_FAILURE(dropAt(drop.pointer));
@@ -1923,6 +1926,10 @@ TEST_P(MixedMonitors, TheSettingsWindowDroppedAnywhereEndsWhollyOnTheMonitorNear
         if (kept)
             std::printf("%s, dropped %s: frame %s, window %s\n", GetParam(), drop.what,
                         qPrintable(describe(kept->first)), qPrintable(describe(kept->second)));
+        if (kept && drop.low) {
+            EXPECT_LE(std::abs(kept->first.bottom() - drop.monitor.bottom()), 8)
+                << drop.what << ": frame " << describe(kept->first).toStdString();
+        }
         ASSERT_NO_FATAL_FAILURE(dropAt({2400, 400}));
         const auto back = keptOn(middle, width * 2);
         ASSERT_TRUE(back) << "back from " << drop.what;
