@@ -1,9 +1,9 @@
 // One character typed into the feedback form's message after 200,000 characters were pasted into it, until
 // the field is painted again; runs on the offscreen platform. The form keeps what fits in its field; the
 // same keystroke into a plain text field that holds all 200,000 is measured too, as the form was before.
+#include "feedback/FeedbackViewController.h"
 #include "services/FeedbackRateLimiter.h"
 #include "services/FeedbackService.h"
-#include "feedback/FeedbackViewController.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -33,7 +33,7 @@ void bringToFront(QWidget* window) {
 }
 
 void centerOnScreen(QWidget* window) {
-    const auto screen = Screens::screenUnderPointer();
+    const auto screen = WindowPlacement::screenAtPointer();
     if (!screen) return;
     // A size the window's own code chose is kept; only an unsized window takes its contents' size.
     if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();

@@ -7,6 +7,7 @@
 #include "services/ServiceConfig.h"
 #include "ui/AboveOtherPrograms.h"
 #include "ui/WindowManners.h"
+#include "ui/WindowPlacement.h"
 
 #include <QLayout>
 #include <QVBoxLayout>
@@ -33,7 +34,7 @@ FeedbackWindowController* FeedbackWindowController::loadFromStoryboard() {
         new FeedbackViewController(FeedbackService::shared(), FeedbackRateLimiter::shared(),
                                    ServiceConfig::analyticsDistinctIdentifier));
     window->adjustSize();
-    if (const auto screen = Screens::screenUnderPointer())
+    if (const auto screen = WindowPlacement::screenAtPointer())
         window->move(screen->visibleFrame.center() - window->rect().center());
     return window;
 }

@@ -39,7 +39,7 @@ bool DialogPlacement::placing(const QWidget* window) {
 
 QPoint DialogPlacement::centre() const {
     if (from && from->isVisible()) return from->frameGeometry().center();
-    const std::optional<ScreenInfo> screen = Screens::screenUnderPointer();
+    const std::optional<ScreenInfo> screen = WindowPlacement::screenAtPointer();
     return screen ? screen->visibleFrame.center() : QPoint();
 }
 

@@ -88,18 +88,20 @@ QRect PlaceDecision::keptIn(const QRect& frame, const QRect& area) {
             size};
 }
 
-// Staying on its monitor the window keeps its size; coming onto another, it takes the size it first had
-// there, else its own. Either is cut to the room there.
+QSize PlaceDecision::sizeOnArrival(const std::optional<QSize>& hadThere, QSize own) {
+    return hadThere.value_or(own);
+}
+
+// Staying on its monitor the window keeps its size; coming onto another, the size it takes on arrival.
+// Either is cut to the room there.
 QSize PlaceDecision::sizeThere(const Situation& situation, int from, int to) {
     const Monitor& there = situation.monitors[to];
     const QSize pixels = situation.after.size().shrunkBy(situation.frame);
     const QSize now = (QSizeF(pixels) / situation.monitors[from].scale).toSize();
     QSize size = now;
-    if (to != from) {
-        const std::optional<QSize> first =
-            to < situation.firstSizes.size() ? situation.firstSizes[to] : std::nullopt;
-        size = first ? *first : situation.own.isValid() ? situation.own : now;
-    }
+    if (to != from)
+        size = sizeOnArrival(to < situation.firstSizes.size() ? situation.firstSizes[to] : std::nullopt,
+                             situation.own.isValid() ? situation.own : now);
     // Whole units only: a unit more would stand a pixel past the room.
     const QSize roomPixels = there.room.size().shrunkBy(situation.frame);
     const QSize room(int(std::floor(roomPixels.width() / there.scale)),

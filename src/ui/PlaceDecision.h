@@ -18,8 +18,8 @@
 // - Dropped by the user with the pointer on a monitor, the window ends on that monitor; with the pointer
 //   where no monitor shows, on the monitor nearest the pointer. Moved otherwise, it ends on the monitor
 //   holding the middle of its title bar, else the one its title bar overlaps most, else the nearest.
-// - Ending on another monitor than the one it was on, it lies wholly there, at the size it had when first
-//   shown there, else at its own size, cut to the room there.
+// - Ending on another monitor than the one it was on, it lies wholly there, at the size it had when it was
+//   last settled there, else at its own size, cut to the room there.
 // - Staying on its monitor, it keeps its size and may hang past that monitor's edges that are the screen's
 //   outer edges (left, right and bottom), by half its width or height at most, so that its whole title bar
 //   stays on the monitor; past any other edge, where another monitor or no monitor shows, it is moved in.
@@ -46,7 +46,7 @@ public:
         Mover mover = Mover::windowManager;
         // The window's own size, without the frame, in Qt units.
         QSize own;
-        // The size it had when first shown on each monitor (by index), in that monitor's Qt units.
+        // The size it had when it was last settled on each monitor (by index), in that monitor's Qt units.
         QList<std::optional<QSize>> firstSizes;
     };
     struct Outcome {
@@ -61,6 +61,10 @@ public:
     };
 
     static Outcome decide(const Situation& situation);
+
+    // The size a window takes coming onto a monitor, before any cut to the room there: the one it had when
+    // it was last settled there, else its own (its size before any cut to fit a monitor).
+    static QSize sizeOnArrival(const std::optional<QSize>& hadThere, QSize own);
 
     // The monitor that takes a frame our own code places: the one nearest where the user holds it, else the
     // one holding its title bar, else the one holding the most of it, else the one nearest the pointer

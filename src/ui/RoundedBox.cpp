@@ -11,5 +11,6 @@ RoundedBox::RoundedBox(qreal radius, qreal fillOpacity, QWidget* parent)
 
 void RoundedBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    Look::fillRounded(painter, rect(), radius, Look::withAlpha(Look::controlBackground(palette()), fillOpacity));
+    Look::fillRounded(painter, rect(), radius,
+                      Look::withAlpha(Look::controlBackground(palette()), fillOpacity));
 }

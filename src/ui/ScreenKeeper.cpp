@@ -189,20 +189,14 @@ std::optional<QPoint> ScreenKeeper::heldAt() const {
     return dragged ? std::optional(Pointer::location()) : std::nullopt;
 }
 
-// The screens in X pixels, where the window manager and the pointer report.
-QList<PlaceDecision::Monitor> ScreenKeeper::pixelMonitors(const QList<ScreenInfo>& screens) {
-    QList<PlaceDecision::Monitor> monitors;
-    for (const ScreenInfo& screen : screens)
-        monitors.append({screen.pixelFrame(), screen.pixelVisibleFrame(), screen.scale});
-    return monitors;
-}
-
 // Where the window is held, in the units of the monitor nearest that point, as the screens' places are.
 WindowPlacement::Desktop ScreenKeeper::desktopNow() const {
     WindowPlacement::Desktop desktop = WindowPlacement::Desktop::now();
     const std::optional<QPoint> pixel = heldAt();
     const std::optional<int> monitor =
-        pixel ? PlaceDecision::nearest(pixelMonitors(desktop.screens), *pixel) : std::nullopt;
+        pixel ? PlaceDecision::nearest(
+                    WindowPlacement::monitorsOf(desktop.screens, WindowPlacement::Units::pixels), *pixel)
+              : std::nullopt;
     if (monitor) desktop.held = desktop.screens[*monitor].fromPixels(*pixel).toPoint();
     return desktop;
 }
@@ -248,19 +242,12 @@ void ScreenKeeper::keep() {
     const bool roomChanged = std::exchange(roomChangedSinceKept, false);
     // A maximised or full-screen window takes the monitor's size from the window manager.
     const bool sized = window->isMaximized() || window->isFullScreen();
-    const std::optional<QSize> had = sizeHadHere();
     const std::optional<QPoint> at = arrivalHere();
-    if (left && left->scale != window->devicePixelRatioF() && !sized && had) {
-        // Back on a monitor it was on: the size it had there, which its own code chose there.
-        takeSizeHadHere(*had, at);
-    } else if (left && left->scale != window->devicePixelRatioF() && !sized) {
-        // Asked for again, the size goes to the window manager in the new screen's pixels, and with it
-        // (Qt sends them with each size) the window's size limits.
-        takeOwnSize(left->size, at);
-        emit mayChooseSize();
+    if (left && left->scale != window->devicePixelRatioF() && !sized) {
+        arrive(left->size, at);
     } else if (roomChanged && !sized) {
         // Cut again below where the new room is still too small.
-        takeOwnSize(window->size(), std::nullopt);
+        takeOwnSize(window->size(), ownSize(window->size()), std::nullopt);
         emit mayChooseSize();
     }
     scale = window->devicePixelRatioF();
@@ -328,9 +315,29 @@ std::optional<QPoint> ScreenKeeper::arrivalHere() {
     return was && here && here->name() == was->first ? std::optional(was->second) : std::nullopt;
 }
 
+// Its size before it was cut to fit a monitor, while it still has the size it was cut to.
+QSize ScreenKeeper::ownSize(QSize now) const {
+    return cut && cut->to == now ? cut->own.size : now;
+}
+
+// Come onto a monitor of another scale, the window takes the size the one rule gives it there. Back on a
+// monitor it was on, that is the size it had there, which its own code chose there; else it is asked for
+// again, and goes to the window manager in the new screen's pixels with the window's size limits (Qt sends
+// them with each size), and its own code may choose again.
+void ScreenKeeper::arrive(QSize left, std::optional<QPoint> at) {
+    const std::optional<QSize> had = sizeHadHere();
+    const QSize size = PlaceDecision::sizeOnArrival(had, ownSize(left));
+    if (had) {
+        cut.reset();
+        takeSizeHadHere(size, at);
+        return;
+    }
+    takeOwnSize(left, size, at);
+    emit mayChooseSize();
+}
+
 // Limits that hold the size first for a window whose size is fixed, as its own code fixes it.
 void ScreenKeeper::takeSizeHadHere(QSize size, std::optional<QPoint> at) {
-    cut.reset();
     if (window->minimumSize() != window->maximumSize()) {
         resizeOnScreen(size, at);
         return;
@@ -341,18 +348,19 @@ void ScreenKeeper::takeSizeHadHere(QSize size, std::optional<QPoint> at) {
     WindowPlacement::apply(window, placed);
 }
 
-// The size the window left with, or the one it had before it was cut to fit the screen it left.
-void ScreenKeeper::takeOwnSize(QSize left, std::optional<QPoint> at) {
+// The size the window left with, or the one it had before it was cut to fit the screen it left, with the
+// limits it had then.
+void ScreenKeeper::takeOwnSize(QSize left, QSize size, std::optional<QPoint> at) {
     const std::optional<Cut> was = std::exchange(cut, std::nullopt);
     if (!was || was->to != left) {
-        resizeOnScreen(left, at);
+        resizeOnScreen(size, at);
         return;
     }
     const Limits& own = was->own;
     // Limits that hold both sizes first, so that neither resizes the window on its own.
     window->setMinimumSize(own.minimum.boundedTo(left));
     window->setMaximumSize(own.maximum.expandedTo(left));
-    resizeOnScreen(own.size, at);
+    resizeOnScreen(size, at);
     window->setMinimumSize(own.minimum);
     window->setMaximumSize(own.maximum);
 }
@@ -426,14 +434,14 @@ void ScreenKeeper::keepDropped() {
 PlaceDecision::Situation ScreenKeeper::situationAt(const QRect& outer, const QMargins& around,
                                                    const QList<ScreenInfo>& screens) {
     PlaceDecision::Situation situation;
-    situation.monitors = pixelMonitors(screens);
+    situation.monitors = WindowPlacement::monitorsOf(screens, WindowPlacement::Units::pixels);
     situation.before = std::exchange(lastKept, outer);
     situation.after = outer;
     situation.frame = around;
     situation.pointer = heldAt();
     situation.mover = dragged ? PlaceDecision::Mover::user : PlaceDecision::Mover::windowManager;
     dragged = false;
-    situation.own = cut ? cut->own.size : window->size();
+    situation.own = ownSize(window->size());
     for (const ScreenInfo& screen : screens) {
         const auto had = screen.screen ? sizesHad.constFind(screen.screen->name()) : sizesHad.constEnd();
         situation.firstSizes.append(had == sizesHad.constEnd() ? std::nullopt : std::optional(*had));

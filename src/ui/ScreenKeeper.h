@@ -29,9 +29,10 @@ class QWidget;
 // later (another theme, a resize handle) is brought back wholly onto its screen when that frame stands past
 // the screen's edge and the one before did not. Where a drop or a move that has stopped leaves the window is
 // PlaceDecision's to say, from what this keeper reports in X pixels (the monitors, the frame before and
-// after, the pointer as the drag was let go); the keeper moves the window there, and back on a monitor it
-// was on gives it the size it had there, unless its own code sized it since. A window another program
-// destroys is closed, as if the user had closed it.
+// after, the pointer as the drag was let go), and so is the size a window takes coming onto a monitor of
+// another scale (back on a monitor it was on, the size it had there, unless its own code sized it since);
+// the keeper moves and sizes the window as told. A window another program destroys is closed, as if the
+// user had closed it.
 class ScreenKeeper : public QObject {
     Q_OBJECT
 public:
@@ -79,7 +80,6 @@ private:
     std::optional<QPoint> heldByTitleBar() const;
     bool buttonHeld() const;
     std::optional<QPoint> heldAt() const;
-    static QList<PlaceDecision::Monitor> pixelMonitors(const QList<ScreenInfo>& screens);
     WindowPlacement::Desktop desktopNow() const;
     static bool liesOnScreen(const QRect& outer, const WindowPlacement::Desktop& desktop);
     QMargins roundingSlack() const;
@@ -92,8 +92,10 @@ private:
     std::optional<QSize> sizeHadHere() const;
     void rememberSize();
     std::optional<QPoint> arrivalHere();
+    QSize ownSize(QSize now) const;
+    void arrive(QSize left, std::optional<QPoint> at);
     void takeSizeHadHere(QSize size, std::optional<QPoint> at);
-    void takeOwnSize(QSize left, std::optional<QPoint> at);
+    void takeOwnSize(QSize left, QSize size, std::optional<QPoint> at);
     void resizeOnScreen(QSize size, std::optional<QPoint> at = std::nullopt);
     void moveFirst(QPoint to, const WindowPlacement::Desktop& desktop);
     void fit();

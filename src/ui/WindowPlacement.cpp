@@ -86,25 +86,35 @@ QPoint positionFor(const QRect& geometry, const QWidget* window) {
 
 } // namespace
 
-// The screens as the one rule takes them, in Qt's units.
-QList<PlaceDecision::Monitor> WindowPlacement::monitorsOf(const QList<ScreenInfo>& screens) {
+QList<PlaceDecision::Monitor> WindowPlacement::monitorsOf(const QList<ScreenInfo>& screens, Units units) {
     QList<PlaceDecision::Monitor> monitors;
-    for (const ScreenInfo& screen : screens)
-        monitors.append({screen.frame, screen.visibleFrame, screen.scale});
+    for (const ScreenInfo& screen : screens) {
+        if (units == Units::pixels)
+            monitors.append({screen.pixelFrame(), screen.pixelVisibleFrame(), screen.scale});
+        else
+            monitors.append({screen.frame, screen.visibleFrame, screen.scale});
+    }
     return monitors;
+}
+
+std::optional<ScreenInfo> WindowPlacement::screenAtPointer() {
+    const QList<ScreenInfo> screens = Screens::all();
+    const std::optional<int> monitor =
+        PlaceDecision::nearest(monitorsOf(screens, Units::pixels), Pointer::location());
+    return monitor ? std::optional(screens[*monitor]) : std::nullopt;
 }
 
 // Held by its top row, which lies in its title bar.
 QRect WindowPlacement::onScreen(const QRect& frame, const Desktop& desktop) {
     const std::optional<int> monitor =
-        PlaceDecision::monitorFor(monitorsOf(desktop.screens), frame, 1, desktop.held, [&] {
+        PlaceDecision::monitorFor(monitorsOf(desktop.screens, Units::qt), frame, 1, desktop.held, [&] {
             return desktop.pointer ? *desktop.pointer : Screens::pointerInQtCoordinates().toPoint();
         });
     return monitor ? PlaceDecision::keptIn(frame, desktop.screens[*monitor].visibleFrame) : frame;
 }
 
 QRect WindowPlacement::onScreenAt(const QRect& frame, QPoint point, const QList<ScreenInfo>& screens) {
-    const std::optional<int> monitor = PlaceDecision::nearest(monitorsOf(screens), point);
+    const std::optional<int> monitor = PlaceDecision::nearest(monitorsOf(screens, Units::qt), point);
     return monitor ? PlaceDecision::keptIn(frame, screens[*monitor].visibleFrame) : frame;
 }
 

@@ -38,8 +38,14 @@ public:
         QPoint from, to;
     };
 
-    // The screens as PlaceDecision takes them, in Qt's units.
-    static QList<PlaceDecision::Monitor> monitorsOf(const QList<ScreenInfo>& screens);
+    // Qt's, in which our windows are placed, or the X server's pixels, in which the window manager and the
+    // pointer report.
+    enum class Units { qt, pixels };
+    // The screens as PlaceDecision takes them.
+    static QList<PlaceDecision::Monitor> monitorsOf(const QList<ScreenInfo>& screens, Units units);
+    // The screen under the pointer, else the one nearest it (the pointer may stand where no monitor shows):
+    // where a window of ours opens.
+    static std::optional<ScreenInfo> screenAtPointer();
     // The frame kept in the available area of the screen holding the point (in Qt's units), else of the
     // one nearest it: for a window placed at the pointer.
     static QRect onScreenAt(const QRect& frame, QPoint point, const QList<ScreenInfo>& screens);

@@ -1940,17 +1940,23 @@ TEST_P(MixedMonitors, TheSettingsWindowDroppedAnywhereEndsWhollyOnTheMonitorNear
 }
 
 // Asked for with the pointer on a monitor (by starting the program again), the settings window opens wholly
-// on that monitor (i3 opens it on the monitor it has the focus on) at that monitor's scale: at 200 % twice
-// as wide as at 100 %, at 150 % half as wide again.
+// on that monitor, and with the pointer where no monitor shows, on the one nearest it (i3 opens it on the
+// monitor it has the focus on), at that monitor's scale: at 200 % twice as wide as at 100 %, at 150 % half as
+// wide again.
 TEST_P(MixedMonitors, TheSettingsWindowOpensAtTheScaleOfTheMonitorItOpensOn) {
     ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
     const struct {
         QRect monitor;
         double scale;
-    } monitors[] = {{left, 1}, {middle, 2}, {right, 1.5}, {middle, 2}};
+        QPoint at;
+    } monitors[] = {{left, 1, left.center()},
+                    {middle, 2, middle.center()},
+                    {right, 1.5, right.center()},
+                    {right, 1.5, {4000, 900}},
+                    {middle, 2, middle.center()}};
     std::optional<double> units;
-    for (const auto& [pointer, scale] : monitors) {
-        ASSERT_NO_FATAL_FAILURE(askForSettingsAt(pointer.center()));
+    for (const auto& [expected, scale, at] : monitors) {
+        ASSERT_NO_FATAL_FAILURE(askForSettingsAt(at));
         std::optional<QRect> opened;
         const auto* on = &monitors[0];
         EXPECT_TRUE(X11Probe::waitFor([&] {
@@ -1963,7 +1969,8 @@ TEST_P(MixedMonitors, TheSettingsWindowOpensAtTheScaleOfTheMonitorItOpensOn) {
             << scale << ": " << describe(opened).toStdString();
         if (on == std::end(monitors)) continue;
         if (manager != "i3") {
-            EXPECT_EQ(on->monitor, pointer) << describe(opened).toStdString();
+            EXPECT_EQ(on->monitor, expected)
+                << "pointer at " << at.x() << "," << at.y() << ": " << describe(opened).toStdString();
         }
         std::printf("%s, pointer at %g, opened at %g: window %s\n", GetParam(), scale, on->scale,
                     qPrintable(describe(opened)));

@@ -8,7 +8,8 @@ TEST(ZoomBlur, WorksOnACopyOfAFewHundredThousandPixels) {
     const struct {
         QSize screen;
         int factor;
-    } cases[] = {{{500, 500}, 1}, {{600, 600}, 2}, {{1440, 900}, 3}, {{2560, 1440}, 4}, {{3840, 2160}, 6}, {{1, 1}, 1}};
+    } cases[] = {{{500, 500}, 1},   {{600, 600}, 2},   {{1440, 900}, 3},
+                 {{2560, 1440}, 4}, {{3840, 2160}, 6}, {{1, 1}, 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(ZoomBlur::factorFor(c.screen), c.factor) << c.screen.width();
         ZoomBlur blur;
