@@ -57,9 +57,9 @@ PrefsVC::PrefsVC(Actions actions, QWidget* parent)
     scroller->setFocusPolicy(Qt::NoFocus);
     toolbarHVC = new PrefsToolbarView(panels);
     connect(toolbarHVC, &PrefsToolbarView::itemSelected, this, &PrefsVC::showPanel);
-    connect(&resize, &QVariantAnimation::valueChanged, this, [this](const QVariant& frame) {
+    connect(&resize, &QVariantAnimation::valueChanged, this, [this](const QVariant& size) {
         // Setting the values of a stopped animation reports a value too: not a step to take.
-        if (resize.state() == QAbstractAnimation::Running) moveWindowTo(frame.toRect());
+        if (resize.state() == QAbstractAnimation::Running) stepTo(size.toSize());
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -168,14 +168,14 @@ void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {
     if (!running) placement.begin(window, desktop);
     // Every pane lays itself out within the window's width; the window is not resizable by hand.
     const QRect target = geometryForPanel(panelID, window, desktop);
-    if (running ? resize.endValue().toRect() == target : frame == target) return;
+    if (running ? resize.endValue().toSize() == target.size() : frame == target) return;
     resize.stop();
     if (!animated) {
         moveWindowTo(target);
         return;
     }
-    resize.setStartValue(frame);
-    resize.setEndValue(target);
+    resize.setStartValue(frame.size());
+    resize.setEndValue(target.size());
     TimeScale::apply(resize, Motion::settingsPaneResize);
     resize.start();
     // An animation of no duration is over before it reports a step.
@@ -184,6 +184,13 @@ void PrefsVC::resizeWindowForPanel(const QString& panelID, bool animated) {
 
 void PrefsVC::fitCurrentPanel() {
     if (const auto panelID = selectedPanelID()) resizeWindowForPanel(*panelID, false);
+}
+
+// Each step is placed as the last one is, below the anchor: the window manager may report a step late, when
+// the next resize begins, and one of our places is no move of the user's.
+void PrefsVC::stepTo(QSize size) {
+    QWidget* window = this->window();
+    moveWindowTo(placement.geometryFor(window, size, WindowPlacement::Desktop::now()));
 }
 
 void PrefsVC::moveWindowTo(const QRect& frame) {

@@ -5,6 +5,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QHash>
+#include <QSize>
 #include <QStringList>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -79,6 +80,7 @@ private:
     QRect geometryForPanel(const QString& panelID, const QWidget* window,
                            const WindowPlacement::Desktop& desktop);
     void fitCurrentPanel();
+    void stepTo(QSize size);
     void moveWindowTo(const QRect& frame);
     QWidget* makeFooter();
 

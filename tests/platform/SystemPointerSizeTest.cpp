@@ -45,7 +45,8 @@ TEST(SystemPointerSize, NoDisplayAndNoUsableEnvironmentIsUnreadable) {
     }
 }
 
-// Xlib's stock handlers end the process when the server goes away.
+// Xlib's stock handlers end the process when the server goes away. A server started after (which may take
+// the same display number) is read on a new connection.
 TEST(SystemPointerSize, ServerGoingAwayIsUnreadableNotFatal) {
     PrivateXServer server;
     if (!server.start()) GTEST_SKIP() << "needs Xvfb";
@@ -56,7 +57,10 @@ TEST(SystemPointerSize, ServerGoingAwayIsUnreadableNotFatal) {
     EXPECT_EQ(source->read().kind, Kind::missing);
     server.stop();
     EXPECT_EQ(source->read().kind, Kind::unreadable);
-    EXPECT_EQ(source->read().kind, Kind::unreadable);
+    PrivateXServer next;
+    ASSERT_TRUE(next.start());
+    env.set("DISPLAY", next.display());
+    EXPECT_EQ(source->read().kind, Kind::missing);
 }
 
 // Sets the root window's resource database on the test display; restores it afterwards.

@@ -10,7 +10,9 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -134,6 +136,31 @@ protected:
         setRootValue("_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL, uint32_t(7 + changes));
         return waitUntil([&] { return spaceChanges == changes + 1; }, windowWaitMs);
     }
+    void watchActiveWindow() {
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(connection.get(), root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection.get());
+    }
+    // The longest time between two changes of the active window since watchActiveWindow(): a passing
+    // "no active window" lies within one such step.
+    xcb_timestamp_t longestActiveWindowStep() {
+        xcb_connection_t* c = connection.get();
+        // A round trip, so that every change made before is among the events read.
+        Reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
+        std::optional<xcb_timestamp_t> last;
+        xcb_timestamp_t longest = 0;
+        while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+            if ((event->response_type & eventTypeMask) != XCB_PROPERTY_NOTIFY || notify->window != root ||
+                notify->atom != active)
+                continue;
+            if (last) longest = std::max(longest, xcb_timestamp_t(notify->time - *last));
+            last = notify->time;
+        }
+        return longest;
+    }
+
     // The server's clock, as a property change on a window of the test's own is stamped.
     xcb_timestamp_t serverTime() {
         xcb_connection_t* c = connection.get();
@@ -222,16 +249,23 @@ TEST_F(WindowWatching, ActivationReportsTheApplicationNowInFront) {
     ASSERT_TRUE(activate(first));
     ASSERT_TRUE(waitUntil([this] { return activated.value(activated.size() - 1) == "org.example.TestApp"; },
                           windowWaitMs));
+    ASSERT_TRUE(settle());
     activated.clear();
+    watchActiveWindow();
     ASSERT_TRUE(activate(second));
-    runEventLoopFor(200);
+    ASSERT_TRUE(settle());
+    // On a busy machine openbox's passing "no active window" may last as long as a click on the desktop,
+    // after which the application counts as coming back.
+    if (longestActiveWindowStep() < WorkspaceWatcher::switchGapMs) {
+        EXPECT_TRUE(activated.isEmpty()) << qPrintable(activated.join(", "));
+    }
+    activated.clear();
     ASSERT_TRUE(activate(other));
-    ASSERT_TRUE(waitUntil([this] { return !activated.isEmpty(); }, windowWaitMs));
-    ASSERT_TRUE(activate(first));
-    EXPECT_TRUE(waitUntil([this] { return activated.value(activated.size() - 1) == "org.example.TestApp"; },
-                          windowWaitMs))
+    ASSERT_TRUE(
+        waitUntil([this] { return activated.value(activated.size() - 1) == "OtherApp"; }, windowWaitMs))
         << qPrintable(activated.join(", "));
-    runEventLoopFor(100);
+    ASSERT_TRUE(activate(first));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(activated, QStringList({"OtherApp", "org.example.TestApp"}))
         << qPrintable(activated.join(", "));
 }

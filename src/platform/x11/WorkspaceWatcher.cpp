@@ -20,9 +20,6 @@ namespace {
 
 // Far more windows than anyone keeps open; a longer list is read only this far.
 constexpr uint32_t maxClients = 4096;
-// Longer than a window manager takes to pass from one window to the next, shorter than a person takes to
-// click the desktop and then a window.
-constexpr xcb_timestamp_t switchGapMs = 250;
 
 struct PropertyValue {
     xcb_atom_t type = XCB_ATOM_NONE;

@@ -16,6 +16,11 @@ public:
     // nullptr without a display or an application object.
     static std::unique_ptr<WorkspaceWatcher> create(QObject* parent = nullptr);
 
+    // Longer than a window manager takes to pass from one window to the next, shorter than a person takes
+    // to click the desktop and then a window: no active window for this long and then a window of the
+    // application that was in front is that application coming to the front again.
+    static constexpr unsigned switchGapMs = 250;
+
 signals:
     // The first window of an application that had none appeared in the window manager's client list.
     void applicationLaunched(const QString& bundleID);
