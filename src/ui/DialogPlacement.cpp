@@ -50,14 +50,15 @@ QPoint DialogPlacement::centre() const {
 // elsewhere or at another size, it is put back, a few times at most. Once seen, it is handed over: where it
 // stands then is the user's or the window manager's, unless the window manager stood it by its own corner
 // where its frame was asked (i3, after a put-back it took late), which is put right as it is handed over or,
-// for a put-back the window manager takes only after the window is shown, as it first moves the window.
+// for a put-back the window manager takes only after the window is shown, as it first moves or resizes the
+// window: Qt may report no move then, holding a place it took from the frame for the window's own.
 bool DialogPlacement::eventFilter(QObject* watched, QEvent* event) {
     QWindow* handle = window->windowHandle();
     if (!handle || putting) return false;
     const QEvent::Type type = event->type();
     const bool shown = type == QEvent::Show && !event->spontaneous();
     if (handedOver) {
-        const bool moved = type == QEvent::Move && !standsAt(asked);
+        const bool moved = (type == QEvent::Move || type == QEvent::Resize) && !standsAt(asked);
         if (moved) putOwnCornerRight();
         if (moved || type == QEvent::Hide) finish();
     } else if (watched == window && shown) {

@@ -259,13 +259,16 @@ void ScreenKeeper::keep() {
 
 void ScreenKeeper::confirmSoon() {
     confirmsLeft = maximumConfirms;
+    apartAt.reset();
     confirm.start();
 }
 
 // A window manager that is still moving the window (xfwm4, while its title bar is held) takes the size it is
 // given but keeps the window where the drag has it, and tells Qt nothing: once the window keeps still, a
 // window that the X server has elsewhere than Qt holds, and partly off its screen there, is moved onto it
-// again, until the drag has ended. A window the user moved, which Qt knows where to find, is left alone.
+// again, until the drag has ended. A window the user moved, which Qt knows where to find, is left alone; so
+// is one moved just now, whose move a busy program has not read yet: the window must have stood apart from
+// Qt's place at the same place at the confirm before too.
 void ScreenKeeper::confirmKept() {
     QWindow* handle = window->windowHandle();
     const FrameWatch* watch = handle && window->isVisible() ? FrameWatch::watch(handle) : nullptr;
@@ -277,6 +280,10 @@ void ScreenKeeper::confirmKept() {
     const QRect outer = inner.marginsAdded(room);
     const QRect placed = WindowPlacement::onScreen(outer, desktopNow());
     if (placed == outer) return;
+    if (std::exchange(apartAt, *pixel) != *pixel) {
+        if (--confirmsLeft > 0) confirm.start();
+        return;
+    }
     // Qt is told first where the window stands: it sends no move to the place it thinks the window has.
     handle->setPosition(inner.topLeft());
     handle->setPosition(placed.topLeft() + QPoint(room.left(), room.top()));

@@ -119,6 +119,8 @@ private:
     QTimer confirm;
     static constexpr int maximumConfirms = 10;
     int confirmsLeft = 0;
+    // Where the X server had the window, in X pixels, at the last confirm that found Qt holding it elsewhere.
+    std::optional<QPoint> apartAt;
     // The frame the window manager last announced, and the one before it, in Qt's units.
     QMargins frame, frameBefore;
     // The scale of the screen the window was last shown or kept on.

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -489,6 +490,37 @@ TEST_P(ThemeChange, SetupLiesWhollyOnTheScreenInAThickerFrame) {
     }));
     ASSERT_TRUE(reframe("Thick", [&](QRect frame) { return frame.width() > corner.width(); }));
     EXPECT_TRUE(fitsWithin(setupTitle, names));
+}
+
+// Moved by another program just after the thicker frame had it brought back onto the screen, while the
+// program is too busy to read the move (stopped for a second), setup stays where it was moved, partly past
+// the screen's right edge: its title bar is on the screen, and the move is no window manager's drag.
+TEST_P(ThemeChange, AMoveReadLateStays) {
+    ASSERT_TRUE(trayHost.start(probe));
+    ASSERT_TRUE(quillmere.start());
+    const QStringList names{"Welcome!", "Next"};
+    ASSERT_TRUE(fitsWithin(setupTitle, names));
+    const QRect thin = *probe.framedWindow(setupTitle);
+    ASSERT_TRUE(reframe("Thick", [&](QRect frame) { return frame.width() > thin.width(); }));
+    ASSERT_TRUE(fitsWithin(setupTitle, names));
+
+    const QRect thick = *probe.framedWindow(setupTitle);
+    const QPoint to(monitor.right() + 1 - thick.width() * 3 / 4, thick.y());
+    const QPoint inFrame = probe.shownWindow(setupTitle)->topLeft() - thick.topLeft();
+    const auto elsewhere = [&] {
+        const auto frame = probe.framedWindow(setupTitle);
+        return !frame || frame->topLeft() != to;
+    };
+    ASSERT_EQ(::kill(pid_t(quillmere.processId()), SIGSTOP), 0);
+    const bool moved = X11Probe::moveShownWindow(setupTitle, to + inFrame) &&
+                       X11Probe::waitFor([&] { return !elsewhere(); }) &&
+                       X11Probe::staysFalse(elsewhere, 1000);
+    ASSERT_EQ(::kill(pid_t(quillmere.processId()), SIGCONT), 0);
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(probe.settledWindow(setupTitle));
+    const QRect now = *probe.framedWindow(setupTitle);
+    EXPECT_TRUE(now.topLeft() == to) << "moved to " << to.x() << "," << to.y() << ", now at " << now.x()
+                                     << "," << now.y();
 }
 
 INSTANTIATE_TEST_SUITE_P(Laptops, ThemeChange,

@@ -277,16 +277,18 @@ bool X11Probe::superShiftKeyFree(const char* keysymName) const {
     const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysymName));
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
     constexpr uint16_t modifiers = XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT;
+    // Under a grab of the server: a program grabbing the key meanwhile (ours, as its shortcuts come back) is
+    // served only once this grab of the key has been let go, and is not refused for it.
+    xcb_grab_server(other);
     xcb_generic_error_t* refused =
         xcb_request_check(other, xcb_grab_key_checked(other, 1, root, modifiers, code, XCB_GRAB_MODE_ASYNC,
                                                       XCB_GRAB_MODE_ASYNC));
-    if (refused) {
-        std::free(refused);
-        return false;
-    }
-    xcb_ungrab_key(other, code, root, modifiers);
+    if (!refused) xcb_ungrab_key(other, code, root, modifiers);
+    xcb_ungrab_server(other);
     std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
-    return true;
+    const bool free = !refused;
+    std::free(refused);
+    return free;
 }
 
 namespace {
