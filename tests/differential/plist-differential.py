@@ -28,13 +28,17 @@ INTEGER_TEXTS = ["0", "-0", "42", " 42 ", "+42", "007", "0x1F", "0X1f", " 0x1F",
                  "18446744073709551616", "-9223372036854775808", "-9223372036854775809", "1_000", "",
                  "12a", "4.0"]
 DATE_TEXTS = ["2024-02-29T12:00:00Z", "2023-02-29T12:00:00Z", "2001-01-01T00:00:00Z", "1969-07-20T20:17:40Z",
-              "2024-01-01T24:00:00Z", "2024-01-01", "2024-01-01T00:00:00", "9999-12-31T23:59:59Z"]
+              "2024-01-01T24:00:00Z", "2024-01-01", "2024-01-01T00:00:00", "9999-12-31T23:59:59Z",
+              "2024-02-29T12:00:00Z\n", "2005-06-07T08:09:10Z\r\n", "2005-06-07T08:09:10Z\r",
+              "2005-06-07T08:09:10Z&#13;", "2005-06-07T08:09:10Z \t\n ", "2023-02-29T12:00:00Z\n",
+              " 2005-06-07T08:09:10Z", "\n2005-06-07T08:09:10Z", "2005-06-07T08:09:10Zx", "2005-06-07T08Z"]
 DATA_TEXTS = ["", "AAEC", "AAE=", "AA==", " AA AA ", "A", "AB=", "!!!!"]
 # Texts plistlib reads that the program refuses on purpose, naming the key: digits of other scripts, an
 # integer with underscores or leading zeros or past 64 bits (the last two refused where used), dates without
-# a time, base 64 with other characters in it, and <true> and <false> holding text.
+# a time or with text after them, base 64 with other characters in it, and <true> and <false> holding text.
 LENIENT = {"١٢", "1_000", "007", "+42", "0x1F", "0X1f", "18446744073709551616", "-9223372036854775809",
-           "2024-01-01", "A", "AB=", "!!!!", "<true></true>", "<false> </false>"}
+           "2024-01-01", "2005-06-07T08:09:10Zx", "2005-06-07T08Z", "A", "AB=", "!!!!", "<true></true>",
+           "<false> </false>"}
 
 
 def pick(rng, texts, clean):

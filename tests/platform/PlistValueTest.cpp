@@ -440,11 +440,65 @@ TEST(PlistValue, ABinaryListIsRefusedAsOneWhereXmlIsRead) {
     EXPECT_TRUE(read.toDict().find("a")->toBool()) << "where either is read, it is";
 }
 
-// Some editors save a UTF-8 byte-order mark before the XML.
-TEST(PlistValue, AByteOrderMarkBeforeTheXmlIsRead) {
-    const PlistValue parsed = PlistValue::fromXml("\xEF\xBB\xBF" + plist("<dict><key>a</key><true/></dict>"));
-    EXPECT_TRUE(parsed.toDict().find("a")->toBool());
-    EXPECT_THROW(PlistValue::fromXml("\xEF\xBB\xBF"), PlistError);
+// Some editors save a UTF-8 byte-order mark before the XML; one that XML does not allow there is refused.
+TEST(PlistValue, AByteOrderMarkBeforeTheXmlIsReadAsXmlReadsIt) {
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const QByteArray xml = plist("<dict><key>a</key><true/></dict>");
+    EXPECT_EQ(PlistValue::fromXml(mark + xml).toXml(), PlistValue::fromXml(xml).toXml());
+    const QString text = QChar(QChar::ByteOrderMark) + QString::fromUtf8(xml).replace("UTF-8", "UTF-16");
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    EXPECT_EQ(PlistValue::fromXml(utf16).toXml(), PlistValue::fromXml(xml).toXml());
+    for (const QByteArray& refused : {mark, mark + mark + xml, mark + utf16, mark + " " + xml})
+        EXPECT_THROW(PlistValue::fromXml(refused), PlistError) << refused.first(12).toHex().constData();
+}
+
+// A line end or blanks after a value, as an editor leaves them, read every kind as it reads without them; a
+// date among them, which a pattern's end once let through to a parse that failed into the first moment of
+// 2001.
+TEST(PlistValue, ALineEndAfterAValueReadsItAsWithout) {
+    const char* const texts[][2] = {{"date", "2005-06-07T08:09:10Z"},
+                                    {"integer", "-42"},
+                                    {"integer", "18446744073709551615"},
+                                    {"real", "2.5e3"},
+                                    {"real", "-inf"},
+                                    {"data", "AAE="},
+                                    {"true", ""},
+                                    {"false", ""}};
+    const char* const endings[] = {"\n", "\r\n", "\r", "&#13;", "&#13;&#10;", " \t", "\n\n  "};
+    const auto read = [](const QByteArray& element) {
+        const PlistValue root = PlistValue::fromXml(plist("<dict><key>k</key>" + element + "</dict>"));
+        return root.toDict().items()[0].second;
+    };
+    for (const auto& [name, text] : texts) {
+        const QByteArray open = QByteArray("<") + name + ">";
+        const QByteArray close = QByteArray("</") + name + ">";
+        const PlistValue bare = read(open + text + close);
+        for (const char* ending : endings) {
+            const QByteArray element = open + text + ending + close;
+            const PlistValue value = read(element);
+            ASSERT_EQ(value.kind(), bare.kind()) << element.constData();
+            if (bare.kind() == PlistValue::Kind::date)
+                EXPECT_EQ(value.toDate().seconds, 139824550.0) << element.constData();
+            else if (bare.kind() == PlistValue::Kind::boolean)
+                EXPECT_EQ(value.toBool(), bare.toBool()) << element.constData();
+            else if (bare.kind() != PlistValue::Kind::other)
+                EXPECT_EQ(value.toDouble(), bare.toDouble()) << element.constData();
+        }
+    }
+    // What plistlib refuses, and what it reads but not as the date it says, is refused, never read as 2001.
+    for (const char* text : {" 2005-06-07T08:09:10Z", "\n2005-06-07T08:09:10Z", "2005-06-07T08:09:10Zx",
+                             "2005-06-07T08:09:10Z\nx", "2005-06-07T08:09:10\nZ", "2005-06-07T08:09:10.5Z",
+                             "2005-06-07T24:00:00Z", "0000-01-01T00:00:00Z", "2005-06-07"})
+        EXPECT_THROW(read(QByteArray("<date>") + text + "</date>"), PlistError) << text;
+}
+
+// An integer past 64 bits is read as a real where one is wanted, but not one past a real's range either.
+TEST(PlistValue, AnIntegerPastARealsRangeIsNoReal) {
+    const PlistValue large = PlistValue::fromXml(plist("<array><integer>18446744073709551616</integer>"
+                                                       "<integer>1" +
+                                                       QByteArray(400, '0') + "\n</integer></array>"));
+    EXPECT_EQ(large.toArray()[0].toDouble(), 18446744073709551616.0);
+    EXPECT_THROW(large.toArray()[1].toDouble(), PlistError);
 }
 
 // Dates are read as seconds from 2001, data as a value of no kind the settings use.

@@ -170,6 +170,18 @@ TEST_F(Deletion, MinutesAndTheLogAtTheirEdges) {
         << "recording rewrites the log without old entries";
 }
 
+// A log edited by hand as an XML list, each date followed by a line end, limits requests as the written one.
+TEST_F(Deletion, AnXmlLogWithALineEndAfterEachDateLimitsAsTheWrittenOne) {
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        QByteArray xml = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<array>\n";
+        for (const int minutes : {5, 4, 3, 2, 1})
+            xml += "<date>" + now.addSecs(-60 * minutes).toString(Qt::ISODate).toLatin1() + end + "</date>\n";
+        UserDefaults::setValue(DataDeletionService::requestLogKey, xml + "</array>\n</plist>\n");
+        EXPECT_EQ(service().recentDeletionRequests().size(), 5) << QByteArray(end).toHex().constData();
+        EXPECT_EQ(service().minutesUntilDeletionAllowed(), 55) << QByteArray(end).toHex().constData();
+    }
+}
+
 TEST_F(Deletion, AnAcceptedRequestSwitchesAnalyticsOffOnce) {
     AppConfig::shared().saveSettings([](Settings& s) {
         s.analyticsOptedIn = true;

@@ -201,10 +201,9 @@ const PlistValue* PlistDict::find(const QString& key) const {
     return at ? &entries[*at].second : nullptr;
 }
 
-PlistValue PlistValue::fromXml(const QByteArray& text) {
-    // Some editors save a byte-order mark before the XML.
-    QByteArrayView xml(text);
-    if (xml.startsWith("\xEF\xBB\xBF")) xml = xml.sliced(3);
+// A byte-order mark is expat's to read, so that a second one, or one of another encoding than the text's, is
+// refused as it is by other readers.
+PlistValue PlistValue::fromXml(const QByteArray& xml) {
     if (xml.size() > maxInputSize) throw PlistError("The property list is too large.");
     // The settings are stored as XML; a binary list would otherwise be refused for its first NUL byte.
     if (BinaryPlistShape::isBinary(xml))
@@ -268,7 +267,11 @@ void PlistValue::refusedInteger(const Integer& integer) {
 double PlistValue::decimalReal(const Integer& integer) {
     const QByteArrayView number = PlistText::trimmed(integer.refused->text);
     if (!PlistText::decimalShape(number)) refusedInteger(integer);
-    return number.toByteArray().toDouble();
+    // Past a double's range the number is no real either.
+    bool read = false;
+    const double value = number.toByteArray().toDouble(&read);
+    if (!read || !std::isfinite(value)) refusedInteger(integer);
+    return value;
 }
 
 void PlistValue::wrongKind(Kind expected) const {

@@ -5,7 +5,6 @@
 #include <QChar>
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTime>
 #include <algorithm>
@@ -64,21 +63,31 @@ bool holdsReal(QByteArrayView text) {
     return text.isEmpty();
 }
 
-// A calendar date and time of day, in the form libplist writes, which every reader reads: no blanks, no
-// fraction of a second, and the Z.
-bool holdsDate(QByteArrayView text) {
-    static const QRegularExpression date(
-        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})Z$"));
-    const QRegularExpressionMatch match = date.match(QString::fromLatin1(text));
-    const auto part = [&match](int n) { return match.captured(n).toInt(); };
-    return match.hasMatch() && QDate(part(1), part(2), part(3)).isValid() &&
-           QTime(part(4), part(5), part(6)).isValid();
+// Seconds from the first moment of 2001, UTC, of a calendar date and time of day in the form libplist writes,
+// which every reader reads: no fraction of a second, the Z, and blanks after it only, as Python's plistlib
+// reads them. None for any other text.
+std::optional<double> dateSeconds(QByteArrayView text) {
+    while (!text.isEmpty() && isXmlBlank(text.back()))
+        text.chop(1);
+    static constexpr QByteArrayView shape = "0000-00-00T00:00:00Z";
+    if (text.size() != shape.size()) return std::nullopt;
+    for (qsizetype i = 0; i < shape.size(); ++i)
+        if (shape[i] == '0' ? !isDigit(text[i]) : text[i] != shape[i]) return std::nullopt;
+    const auto number = [text](qsizetype at, qsizetype length) {
+        int value = 0;
+        for (const char digit : text.sliced(at, length))
+            value = value * 10 + (digit - '0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return double(reference.secsTo(QDateTime(date, time, Qt::UTC)));
 }
 
-// Seconds from the first moment of 2001, UTC, of a date holdsDate takes.
-double dateSeconds(QByteArrayView text) {
-    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return double(reference.secsTo(QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate)));
+bool holdsDate(QByteArrayView text) {
+    return dateSeconds(text).has_value();
 }
 
 // Base 64 with blanks anywhere; none at all is empty data.
@@ -461,7 +470,7 @@ void XmlPlistReader::addScalar(Frame& frame) {
         if (name == "real")
             value = realValue(frame.text);
         else if (name == "date")
-            value = PlistValue::Date{dateSeconds(frame.text)};
+            value = PlistValue::Date{*dateSeconds(frame.text)};
         else if (name == "data")
             value = PlistValue::Other{};
         else
