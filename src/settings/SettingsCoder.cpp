@@ -181,8 +181,9 @@ PlistValue SettingsCoder::encode(const Settings& settings) {
 
 Settings SettingsCoder::decode(const PlistValue& value) {
     if (value.kind() != PlistValue::Kind::dict)
-        throw DecodingError("settings", "expected a dictionary but found " +
-                                            PlistValue::kindName(value.kind()).toStdString());
+        throw DecodingError(
+            {}, "expected a dictionary but found " + PlistValue::kindName(value.kind()).toStdString(),
+            value.position(), value.elementName());
     const KeyedReader reader(value);
     Settings settings;
     visitFields(settings, [&reader](const char* key, auto& field) {

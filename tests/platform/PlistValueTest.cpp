@@ -239,7 +239,9 @@ TEST(PlistValue, AReplacedValueIsJudgedWithItsKeyNamed) {
                 plist("<dict><key>a</key>" + first + "<key>a</key><integer>2</integer></dict>"));
             ADD_FAILURE() << first.constData() << " was read";
         } catch (const PlistError& error) {
-            EXPECT_TRUE(QByteArray(error.what()).contains(" under the key \"a\")")) << error.what();
+            const QByteArray said(error.what());
+            EXPECT_TRUE(said.contains(" under the key \"a\")") || said.contains(" under the key \"a[0]\")"))
+                << error.what();
         }
     }
     try {
@@ -415,7 +417,7 @@ TEST(PlistValue, ATypedElementThatHoldsNoValueOfItsKindIsRefused) {
     } catch (const PlistError& error) {
         EXPECT_STREQ(error.what(),
                      "The property list cannot be read: the text of <real>\\nabc</real> is not a real "
-                     "number (line 2, column 29, in <real>).");
+                     "number (line 2, column 29, in <real> at the item [0]).");
     }
     for (const char* element :
          {"<real> 1.5 </real>", "<real>-2e-3</real>", "<real>.5</real>", "<real>7</real>", "<real>nan</real>",

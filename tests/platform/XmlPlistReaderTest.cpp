@@ -32,6 +32,14 @@ struct Placed {
     const char* place;
 };
 
+// Attributes named a0, a1 and on, each declared (" CDATA ''") or given ("=''").
+QByteArray numbered(int count, const QByteArray& each) {
+    QByteArray attributes;
+    for (int i = 0; i < count; ++i)
+        attributes += " a" + QByteArray::number(i) + each;
+    return attributes;
+}
+
 void expectRefusedAt(const Placed& c) {
     const std::string why = refusal(c.xml);
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
@@ -68,12 +76,12 @@ TEST(XmlPlistReader, EveryRefusalSaysWhyAndWhere) {
         {"markup inside a key", "<plist><dict><key>a<b/></key><true/></dict></plist>",
          "markup inside a value: <b>", "(line 1, column 20, in <key>)"},
         {"a key in an array", "<plist><array><key>a</key></array></plist>", "a <key> outside a dictionary",
-         "(line 1, column 15, in <key>)"},
+         "(line 1, column 15, in <key> at the item [0])"},
         {"an empty <plist>", "<plist> </plist>", "<plist> holds no value", "(line 1, column 9, in <plist>)"},
         {"nesting past the cap",
          "<plist>" + QByteArray("<array>").repeated(PlistValue::maxDepth + 1) +
              QByteArray("</array>").repeated(PlistValue::maxDepth + 1) + "</plist>",
-         "nested more than 64 deep", "(line 1, column 456, in <array>)"},
+         "nested more than 64 deep", "(line 1, column 456, in <array> at the item [0][0][0]"},
         {"a control character in a comment", "<plist>\n<!-- \x01 --><true/></plist>",
          "the character U+0001 is not allowed in XML", "(line 2, column 6, in <plist>)"},
         {"a byte that is not UTF-8", "<plist><dict><key>a</key><string>caf\xE9</string></dict></plist>",
@@ -84,8 +92,33 @@ TEST(XmlPlistReader, EveryRefusalSaysWhyAndWhere) {
         {"a mismatched end tag", "<plist><array></dict></plist>", "mismatched tag",
          "(line 1, column 17, in <array>)"},
         {"an encoding expat does not know",
-         "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><plist><true/></plist>", "unknown encoding",
-         "(line 1, column 31)"},
+         "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><plist><true/></plist>",
+         "the encoding \"KOI8-R\" is unknown", "(line 1, column 31)"},
+        {"a key of a dictionary in a dictionary",
+         "<plist><dict><key>shortcut</key><dict><key>keyCode</key><integer>x</integer></dict></dict></plist>",
+         "the text of <integer>x</integer> is not an integer",
+         "(line 1, column 57, in <integer> under the key \"shortcut.keyCode\")"},
+        {"a key of a dictionary in an array",
+         "<plist><dict><key>apps</key><array><dict/><dict><key>name</key><real>x</real></dict></array></dict>"
+         "</plist>",
+         "the text of <real>x</real> is not a real number",
+         "(line 1, column 64, in <real> under the key \"apps[1].name\")"},
+        {"an item of an array in an array",
+         "<plist><array><true/><array><date>x</date></array></array></plist>",
+         "the text of <date>x</date> is not a date", "(line 1, column 29, in <date> at the item [1][0])"},
+        {"an integer given again in an array",
+         "<plist><array><dict><key>a</key><integer>0x1</integer><key>a</key><true/></dict></array></plist>",
+         "<integer>0x1</integer> is not a decimal integer within 64 bits",
+         "(line 1, column 33, in <integer> at the item [0].a), and its key is given again."},
+        {"attributes past the bound", "<plist>\n<true" + numbered(17, "=''") + "/></plist>",
+         "<true> has 17 attributes, more than 16", "(line 2, column 1, in <true>)"},
+        {"attributes declared past the bound",
+         "<!DOCTYPE plist [<!ATTLIST true" + numbered(17, " CDATA ''") + ">]><plist><true/></plist>",
+         "the document type declares more than 16 attributes for <true>", "(line 1, column "},
+        {"attributes declared and given past the bound",
+         "<!DOCTYPE plist [<!ATTLIST true" + numbered(10, " CDATA ''") + ">]><plist><true" +
+             QByteArray(" b0='' b1='' b2='' b3='' b4='' b5='' b6=''") + "/></plist>",
+         "<true> has 17 attributes, more than 16", "(line 1, column "},
         {"a real past a double's range and text after it", "<plist><real>1e400x</real></plist>",
          "the text of <real>1e400x</real> is not a real number", "(line 1, column 8, in <real>)"},
         {"a real that is no number", "<plist><dict><key>k</key><real>1.5x</real></dict></plist>",

@@ -223,7 +223,7 @@ TEST_F(SettingsStorage, AFileMovedAsideSaysWhyAndKeepsItsBytes) {
         {latin1,
          {},
          refused(latin1, "\xE9", "the byte 0xe9 is not UTF-8",
-                 ", in <string>" + QStringLiteral(" under the key \"displayName\""))},
+                 ", in <string>" + QStringLiteral(" under the key \"cursorAppList[0].displayName\""))},
         {toBinaryPlist(SettingsCoder::toXml(withApp)),
          {},
          "The data is a binary property list, not an XML property list."},

@@ -2,7 +2,9 @@
 
 #include "settings/Decoding.h"
 
+#include <QString>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -257,6 +259,51 @@ TEST(SettingsCoder, TheFileIsReadAsAnXmlReaderReadsIt) {
             ADD_FAILURE() << diameter.constData() << " was read";
         } catch (const PlistError& error) {
             EXPECT_NE(std::string(error.what()).find("spotlightDiameter"), std::string::npos) << error.what();
+        }
+    }
+}
+
+// What the file's reader refuses and what the decoder refuses are said alike: where the value stands and the
+// whole path of its key; a root of the wrong kind says where it stands too.
+TEST(SettingsCoder, EveryRefusalOfTheFileSaysWhereAndTheWholePath) {
+    const PlistDict app =
+        with(with(PlistDict(), "bundleID", QStringLiteral("b")), "displayName", QStringLiteral("appName"));
+    const QString xml = QString::fromUtf8(
+        PlistValue(with(with(requiredOnly(), "centerCursorShortcut",
+                             definition(2, std::int64_t(4097), std::int64_t(0), std::int64_t(0))),
+                        "cursorAppList", PlistArray{app, app}))
+            .toXml());
+    // The file with the first element of the text given replaced, and where that element stands.
+    const auto replaced = [&xml](const QString& text, const QString& element) {
+        const qsizetype at = xml.indexOf(text);
+        const qsizetype lineStart = xml.lastIndexOf(u'\n', at) + 1;
+        const QString place =
+            QStringLiteral("line %1, column %2").arg(xml.first(at).count(u'\n') + 1).arg(at - lineStart + 1);
+        return std::pair{QString(xml).replace(at, text.size(), element).toUtf8(), place};
+    };
+    const auto [keyCodeText, keyCodeAt] = replaced("<integer>4097</integer>", "<integer>x</integer>");
+    const auto [keyCodeString, keyCodeStringAt] =
+        replaced("<integer>4097</integer>", "<string>4097</string>");
+    const auto [nameReal, nameRealAt] = replaced("<string>appName</string>", "<real>x</real>");
+    const auto [nameTrue, nameTrueAt] = replaced("<string>appName</string>", "<true/>");
+    const std::pair<QByteArray, QString> cases[] = {
+        {keyCodeText, "the text of <integer>x</integer> is not an integer (" + keyCodeAt +
+                          ", in <integer> under the key \"centerCursorShortcut.keyCode\")."},
+        {keyCodeString, "expected an integer but found a string (" + keyCodeStringAt +
+                            ", in <string> under the key \"centerCursorShortcut.keyCode\")."},
+        {nameReal, "the text of <real>x</real> is not a real number (" + nameRealAt +
+                       ", in <real> under the key \"cursorAppList[0].displayName\")."},
+        {nameTrue, "expected a string but found a boolean (" + nameTrueAt +
+                       ", in <true> under the key \"cursorAppList[0].displayName\")."},
+        {"<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<array/>\n</plist>\n",
+         "expected a dictionary but found an array (line 3, column 1, in <array>)."},
+    };
+    for (const auto& [file, expected] : cases) {
+        try {
+            SettingsCoder::fromXml(file);
+            ADD_FAILURE() << expected.toStdString() << " was read";
+        } catch (const PlistError& error) {
+            EXPECT_EQ(error.what(), "The property list cannot be read: " + expected.toStdString());
         }
     }
 }

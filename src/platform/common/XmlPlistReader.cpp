@@ -196,6 +196,12 @@ bool startsUtf8(QByteArrayView text) {
     return false;
 }
 
+// Keeps the name of an encoding expat does not know, to say it by; expat then refuses the file.
+int noteUnknownEncoding(void* name, const XML_Char* given, XML_Encoding*) {
+    *static_cast<std::optional<QByteArray>*>(name) = QByteArray(given);
+    return XML_STATUS_ERROR;
+}
+
 XmlPlistReader* readerOf(void* self) {
     return static_cast<XmlPlistReader*>(self);
 }
@@ -225,6 +231,8 @@ PlistValue XmlPlistReader::document() {
     XML_SetCharacterDataHandler(parser, onText);
     XML_SetEntityDeclHandler(parser, onEntityDeclaration);
     XML_SetSkippedEntityHandler(parser, onSkippedEntity);
+    XML_SetAttlistDeclHandler(parser, onAttributeDeclaration);
+    XML_SetUnknownEncodingHandler(parser, noteUnknownEncoding, &unknownEncoding);
     // The end is said apart, as Python's plistlib says it: a character cut short at the end is refused.
     XML_Status status = XML_Parse(parser, xml.data(), int(xml.size()), XML_FALSE);
     if (status == XML_STATUS_OK) status = XML_Parse(parser, nullptr, 0, XML_TRUE);
@@ -233,8 +241,8 @@ PlistValue XmlPlistReader::document() {
     return std::move(*root);
 }
 
-void XmlPlistReader::onStart(void* self, const char* name, const char**) {
-    if (!readerOf(self)->refusal) readerOf(self)->start(QByteArrayView(name));
+void XmlPlistReader::onStart(void* self, const char* name, const char** attributes) {
+    if (!readerOf(self)->refusal) readerOf(self)->start(QByteArrayView(name), attributes);
 }
 
 void XmlPlistReader::onEnd(void* self, const char*) {
@@ -263,25 +271,56 @@ void XmlPlistReader::onSkippedEntity(void* self, const char* name, int parameter
                        reader->here());
 }
 
+// Refused past the bound at the declaration: expat's cost of each grows with those declared before it.
+void XmlPlistReader::onAttributeDeclaration(void* self, const char* element, const char*, const char*,
+                                            const char*, int) {
+    XmlPlistReader* reader = readerOf(self);
+    if (reader->refusal) return;
+    const int declared = ++reader->declaredAttributes[QByteArray(element)];
+    if (declared > maxAttributes)
+        reader->refuse(QStringLiteral("the document type declares more than %1 attributes for <%2>")
+                           .arg(maxAttributes)
+                           .arg(PlistText::shown(QByteArrayView(element))),
+                       reader->here());
+}
+
 PlistValue::Position XmlPlistReader::here() const {
     return {std::uint32_t(XML_GetCurrentLineNumber(parser)),
             std::uint32_t(XML_GetCurrentColumnNumber(parser)) + 1};
 }
 
-// The place is said with the innermost element read and the key of the innermost dictionary entry.
-QString XmlPlistReader::place(PlistValue::Position at) const {
+// The path of the value being read, as the settings' decoder says it: "shortcut.keyCode", "apps[2].name".
+// A dictionary names the key of its entry being read or last read, an array the item being read.
+QString XmlPlistReader::path() const {
+    QString path;
+    for (auto frame = frames.begin(); frame != frames.end(); ++frame) {
+        if (frame->role == Role::dict && frame->key) {
+            if (!path.isEmpty()) path += u'.';
+            path += PlistText::shown(frame->key->toUtf8());
+        } else if (frame->role == Role::array && std::next(frame) != frames.end()) {
+            path += QStringLiteral("[%1]").arg(frame->array.size());
+        }
+    }
+    return path;
+}
+
+// The place is said with the innermost element read (or the one given) and the path to it: a key's, or an
+// item's of a list that is an array.
+QString XmlPlistReader::place(PlistValue::Position at, QByteArrayView element) const {
     QString place = QStringLiteral("line %1, column %2").arg(at.line).arg(at.column);
-    if (!frames.empty()) place += QStringLiteral(", in <%1>").arg(QString::fromUtf8(frames.back().element));
-    const auto keyed =
-        std::find_if(frames.rbegin(), frames.rend(), [](const Frame& frame) { return frame.key; });
-    if (keyed != frames.rend())
-        place += QStringLiteral(" under the key \"%1\"").arg(PlistText::shown(keyed->key->toUtf8()));
+    if (element.isEmpty() && !frames.empty()) element = frames.back().element;
+    if (!element.isEmpty()) place += QStringLiteral(", in <%1>").arg(QString::fromUtf8(element));
+    const QString where = path();
+    if (where.startsWith(u'['))
+        place += QStringLiteral(" at the item %1").arg(where);
+    else if (!where.isEmpty())
+        place += QStringLiteral(" under the key \"%1\"").arg(where);
     return place;
 }
 
-void XmlPlistReader::refuse(const QString& reason, PlistValue::Position at) {
+void XmlPlistReader::refuse(const QString& reason, PlistValue::Position at, QByteArrayView element) {
     if (refusal) return;
-    refusal = QStringLiteral("The property list cannot be read: %1 (%2).").arg(reason, place(at));
+    refusal = QStringLiteral("The property list cannot be read: %1 (%2).").arg(reason, place(at, element));
     XML_StopParser(parser, XML_FALSE);
 }
 
@@ -292,7 +331,9 @@ void XmlPlistReader::refuseExpat() {
     const XML_Index index = XML_GetCurrentByteIndex(parser);
     const QByteArrayView rest = index >= 0 && index < xml.size() ? xml.sliced(index) : QByteArrayView();
     QString reason = QString::fromLatin1(XML_ErrorString(code));
-    if (code == XML_ERROR_UNDEFINED_ENTITY) {
+    if (code == XML_ERROR_UNKNOWN_ENCODING && unknownEncoding) {
+        reason = QStringLiteral("the encoding \"%1\" is unknown").arg(PlistText::shown(*unknownEncoding));
+    } else if (code == XML_ERROR_UNDEFINED_ENTITY) {
         if (const auto name = undeclaredReference(rest))
             reason = QStringLiteral("the reference %1 names no entity").arg(PlistText::shown(*name));
     } else if (code == XML_ERROR_INVALID_TOKEN && !rest.isEmpty()) {
@@ -305,8 +346,17 @@ void XmlPlistReader::refuseExpat() {
     refuse(reason, here());
 }
 
-void XmlPlistReader::start(QByteArrayView name) {
+void XmlPlistReader::start(QByteArrayView name, const char** attributes) {
     const PlistValue::Position at = here();
+    int count = 0;
+    while (attributes[2 * count])
+        ++count;
+    if (count > maxAttributes)
+        return refuse(QStringLiteral("<%1> has %2 attributes, more than %3")
+                          .arg(QString::fromUtf8(name))
+                          .arg(count)
+                          .arg(maxAttributes),
+                      at, name);
     if (!frames.empty()) {
         Frame& parent = frames.back();
         if (parent.role == Role::key || parent.role == Role::scalar)
@@ -413,14 +463,10 @@ void XmlPlistReader::add(PlistValue value, Refused refused) {
     const QString& key = *parent.key;
     if (const auto replaced = parent.refusals.constFind(key); replaced != parent.refusals.cend()) {
         const PlistValue::RefusedText& earlier = **replaced;
-        refusal =
-            QStringLiteral("The property list cannot be read: <integer>%1</integer> is not a decimal integer "
-                           "within 64 bits (line %2, column %3, in <integer> under the key \"%4\"), and its "
-                           "key is given again.")
-                .arg(PlistText::shown(earlier.text))
-                .arg(earlier.line)
-                .arg(earlier.column)
-                .arg(PlistText::shown(key.toUtf8()));
+        const QString where = place({std::uint32_t(earlier.line), std::uint32_t(earlier.column)}, "integer");
+        refusal = QStringLiteral("The property list cannot be read: <integer>%1</integer> is not a decimal "
+                                 "integer within 64 bits (%2), and its key is given again.")
+                      .arg(PlistText::shown(earlier.text), where);
         XML_StopParser(parser, XML_FALSE);
         return;
     }

@@ -21,6 +21,11 @@ public:
     // Throws PlistError.
     static PlistValue read(QByteArrayView xml);
 
+    // Most attributes an element may have, given or declared: a property list's root has one, its values
+    // none. expat gives each element every attribute its type declares, so that K declared attributes
+    // would cost K for each of a file's elements.
+    static constexpr int maxAttributes = 16;
+
 private:
     using Refused = std::shared_ptr<const PlistValue::RefusedText>;
     enum class Role { plist, dict, array, key, scalar };
@@ -53,10 +58,12 @@ private:
                                     int length, const char* base, const char* systemId, const char* publicId,
                                     const char* notation);
     static void onSkippedEntity(void* self, const char* name, int parameter);
+    static void onAttributeDeclaration(void* self, const char* element, const char* name, const char* type,
+                                       const char* value, int required);
 
     XmlPlistReader(QByteArrayView xml, XML_ParserStruct* parser);
     PlistValue document();
-    void start(QByteArrayView name);
+    void start(QByteArrayView name, const char** attributes);
     void end();
     void text(QByteArrayView text);
     void add(PlistValue value, Refused refused);
@@ -64,13 +71,18 @@ private:
     PlistValue integer(const Frame& frame, Refused& refused);
     PlistValue::Position here() const;
     // Stops the parser; the first refusal is the one said.
-    void refuse(const QString& reason, PlistValue::Position at);
+    void refuse(const QString& reason, PlistValue::Position at, QByteArrayView element = {});
     void refuseExpat();
-    QString place(PlistValue::Position at) const;
+    QString path() const;
+    QString place(PlistValue::Position at, QByteArrayView element = {}) const;
 
     QByteArrayView xml;
     XML_ParserStruct* parser;
     std::vector<Frame> frames;
     std::optional<PlistValue> root;
     std::optional<QString> refusal;
+    // The attributes the document type declares for each element, each of which expat adds to every such
+    // element, and looks through on each declaration for its element.
+    QHash<QByteArray, int> declaredAttributes;
+    std::optional<QByteArray> unknownEncoding;
 };
