@@ -104,6 +104,7 @@ bool appendChildren(const Layout& layout, std::uint64_t index, std::vector<std::
     const std::uint64_t room = (layout.tableOffset - start) / std::uint64_t(layout.refSize);
     if (entries > room / (isDict ? 2 : 1)) return false;
     const std::uint64_t refs = entries * (isDict ? 2 : 1);
+    children.reserve(children.size() + refs);
     for (std::uint64_t i = 0; i < refs; ++i) {
         const std::uint64_t ref =
             readBigEndian(layout.data, start + i * std::uint64_t(layout.refSize), layout.refSize);
@@ -111,6 +112,12 @@ bool appendChildren(const Layout& layout, std::uint64_t index, std::vector<std::
         children.push_back(ref);
     }
     return true;
+}
+
+bool isContainer(const Layout& layout, std::uint64_t index) {
+    const auto offset = objectOffset(layout, index);
+    const int type = offset ? std::uint8_t(layout.data[qsizetype(*offset)]) >> 4 : 0;
+    return type == 0xA || type == 0xC || type == 0xD;
 }
 
 } // namespace
@@ -123,9 +130,11 @@ bool BinaryPlistShape::withinLimits(QByteArrayView data, const Limits& limits) {
     if (!isBinary(data)) return false;
     const auto layout = readLayout(data);
     if (!layout) return false;
-    // Walks the tree libplist would build, one node per reference, without recursion.
+    // Walks the tree libplist would build, one node per reference, without recursion. Only containers wait
+    // their turn, so that a long array of scalars costs no list of its own.
     std::vector<std::pair<std::uint64_t, int>> pending{{layout->root, 0}};
     std::vector<std::uint64_t> children;
+    std::vector<std::uint64_t> none;
     std::size_t nodes = 1;
     std::uint64_t bytes = 0;
     while (!pending.empty()) {
@@ -136,8 +145,12 @@ bool BinaryPlistShape::withinLimits(QByteArrayView data, const Limits& limits) {
         if (!children.empty() && depth + 1 > limits.depth) return false;
         nodes += children.size();
         if (nodes > limits.nodes) return false;
-        for (const std::uint64_t child : children)
-            pending.emplace_back(child, depth + 1);
+        for (const std::uint64_t child : children) {
+            if (isContainer(*layout, child))
+                pending.emplace_back(child, depth + 1);
+            else if (!appendChildren(*layout, child, none, bytes) || bytes > limits.bytes)
+                return false;
+        }
     }
     return true;
 }

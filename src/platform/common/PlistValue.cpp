@@ -49,12 +49,19 @@ bool readAsUnsigned(plist_t node, uint64_t bits) {
     return !plist_compare_node_value(node, signedNode.get());
 }
 
+// Walked in order: libplist finds an item of an array its binary reader built by counting from the first.
 PlistValue arrayFromNode(plist_t node, int depth) {
     PlistArray array;
-    const uint32_t size = plist_array_get_size(node);
-    array.reserve(size);
-    for (uint32_t i = 0; i < size; ++i)
-        array.push_back(fromNode(plist_array_get_item(node, i), depth + 1));
+    array.reserve(plist_array_get_size(node));
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(node, &it);
+    const std::unique_ptr<void, MallocFree> iteratorOwner(it);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(node, it, &item);
+        if (!item) break;
+        array.push_back(fromNode(item, depth + 1));
+    }
     return array;
 }
 
