@@ -1,10 +1,13 @@
 // The settings file's reader on the worst files under its size cap that could be made: entity expansion,
 // references to undeclared entities, nesting, one long string, many keys, many values, many small
-// containers, character references, attributes, comments, and a bad character at the very end; and a binary
-// list of a few kilobytes whose references would copy one string 65,025 times. Each file is read in a process
-// of its own (this program again, with --read), so that its peak resident memory is its own; the figures
-// printed are the time to read or refuse it and that peak, with the peak of reading a tiny file beside
-// them. A driver, not a benchmark: bench_plist_reader_worst_case
+// containers, character references, attributes given and declared, comments, and a bad character at the
+// very end; and binary lists: one of a few kilobytes whose references would copy one string 65,025 times,
+// one of the longest array a fire-time archive may hold, and one of many short UTF-16 strings. Each file is
+// read in a process of its own (this program again, with --read), so that its peak resident memory is its
+// own; the figures printed are the time to read or refuse it and that peak, with the peak of reading a tiny
+// file beside them. It fails when a file takes more memory above the tiny file's than the reader's bound:
+// memory, not time, so that the check holds on any machine. A driver, not a benchmark:
+// bench_plist_reader_worst_case
 #include "common/ResidentMemory.h"
 #include "platform/common/PlistValue.h"
 
@@ -14,9 +17,11 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -27,6 +32,8 @@
 namespace {
 
 constexpr qsizetype cap = PlistValue::maxInputSize;
+// The most memory reading a file under the cap may take above the program's own.
+constexpr double boundMiB = 150e6 / (1024.0 * 1024.0);
 const QByteArray head =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
     "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">";
@@ -54,6 +61,16 @@ QByteArray keysFrom(char first, int count) {
     for (int i = 0; i < count; ++i)
         entries += "<key>" + QByteArray(1, char(first + i)) + "</key><true/>";
     return entries;
+}
+
+// An array of booleans to the cap, each given the attributes the document type declares for it.
+QByteArray declared(int attributes) {
+    QByteArray declarations;
+    for (int i = 0; i < attributes; ++i)
+        declarations += " a" + QByteArray::number(i) + " CDATA \"\"";
+    return filled("<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ATTLIST true" + declarations +
+                      ">]>\n<plist version=\"1.0\"><array>",
+                  "<true/>", "</array>" + tail);
 }
 
 std::vector<std::pair<const char*, QByteArray>> worstFiles() {
@@ -91,6 +108,8 @@ std::vector<std::pair<const char*, QByteArray>> worstFiles() {
         {"integers read only where used",
          numbered(head + "<dict>", "<key>%d</key><integer>0x1</integer>", "</dict>" + tail)},
         {"attributes on the root", numbered("<plist", " a%d=\"\"", "><true/></plist>")},
+        {"16 attributes declared for each boolean", declared(16)},
+        {"130,000 attributes declared for each boolean", declared(130000)},
         {"comments", filled(head + "<array>", "<!---->", "</array>" + tail)},
         {"a bad character after everything",
          filled(head + "<array>", "<string>x</string>", "</array>" + tail).replace(cap - 3, 1, "\x01")},
@@ -119,6 +138,56 @@ QByteArray binaryFanOut() {
     trailer[30] = char(table >> 8);
     trailer[31] = char(table & 0xFF);
     return data + trailer;
+}
+
+void appendBigEndian(QByteArray& data, std::uint64_t value, int size) {
+    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
+        data += char((value >> shift) & 0xFF);
+}
+
+// A binary list of the objects given, object 0 the root, with offsets and references of the sizes given.
+QByteArray binaryList(const QList<QByteArray>& objects, int offsetSize, int refSize) {
+    QByteArray data("bplist00");
+    QList<qsizetype> offsets;
+    for (const QByteArray& object : objects) {
+        offsets.append(data.size());
+        data += object;
+    }
+    const qsizetype table = data.size();
+    for (const qsizetype offset : offsets)
+        appendBigEndian(data, std::uint64_t(offset), offsetSize);
+    data += QByteArray(6, '\0') + char(offsetSize) + char(refSize);
+    appendBigEndian(data, std::uint64_t(objects.size()), 8);
+    appendBigEndian(data, 0, 8);
+    appendBigEndian(data, std::uint64_t(table), 8);
+    return data;
+}
+
+// An array of count references: to the objects after it, one each, or all to the first.
+QByteArray arrayOf(int count, bool distinct, int refSize) {
+    QByteArray array("\xAF\x12", 2);
+    appendBigEndian(array, std::uint64_t(count), 4);
+    for (int i = 0; i < count; ++i)
+        appendBigEndian(array, std::uint64_t(distinct ? 1 + i : 1), refSize);
+    return array;
+}
+
+// The longest array a fire-time archive under its 64 KiB cap holds: 65,470 references to one boolean.
+QByteArray longArray() {
+    return binaryList({arrayOf(65470, false, 1), QByteArray("\x09")}, 4, 1);
+}
+
+// 65,000 UTF-16 strings of 21 characters that take three bytes each in UTF-8: 3.3 MiB.
+QByteArray utf16Strings() {
+    constexpr int count = 65000;
+    QList<QByteArray> objects{arrayOf(count, true, 4)};
+    for (int i = 0; i < count; ++i) {
+        QByteArray text("\x6F\x10\x15", 3);
+        for (int unit = 0; unit < 21; ++unit)
+            appendBigEndian(text, std::uint64_t(0x4E00 + i % 20000), 2);
+        objects.append(text);
+    }
+    return binaryList(objects, 4, 4);
 }
 
 // Reads one file; prints the milliseconds it took (wall clock and processor), the peak memory and what
@@ -177,6 +246,16 @@ bool write(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The peak resident memory a reading printed (its third figure); none when it printed none.
+std::optional<double> peakOf(const std::string& reading) {
+    double milliseconds = 0;
+    double processorMs = 0;
+    double peak = 0;
+    if (std::sscanf(reading.c_str(), "%lf %lf %lf", &milliseconds, &processorMs, &peak) != 3)
+        return std::nullopt;
+    return peak;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -185,14 +264,24 @@ int main(int argc, char** argv) {
     const QString path = dir.filePath(QStringLiteral("case.plist"));
     std::printf("%-48s %9s %9s %9s %10s  %s\n", "file", "KiB", "ms", "cpu ms", "peak MiB", "outcome");
     if (!write(path, head + "<true/>" + tail)) return 1;
-    std::printf("%-48s %9.1f %s\n", "a tiny file", 0.1, inChild(argv[0], path).c_str());
-    for (const auto& [name, bytes] : worstFiles()) {
+    const std::string tiny = inChild(argv[0], path);
+    std::printf("%-48s %9.1f %s\n", "a tiny file", 0.1, tiny.c_str());
+    const std::optional<double> base = peakOf(tiny);
+    if (!base) return 1;
+    std::vector<std::pair<const char*, QByteArray>> files = worstFiles();
+    files.emplace_back("a binary list copying one string 65,025 times", binaryFanOut());
+    files.emplace_back("a binary array of 65,470 items in 64 KiB", longArray());
+    files.emplace_back("65,000 UTF-16 strings in a binary list", utf16Strings());
+    int past = 0;
+    for (const auto& [name, bytes] : files) {
         if (!write(path, bytes)) return 1;
-        std::printf("%-48s %9.0f %s\n", name, bytes.size() / 1024.0, inChild(argv[0], path).c_str());
+        const std::string reading = inChild(argv[0], path);
+        std::printf("%-48s %9.1f %s\n", name, bytes.size() / 1024.0, reading.c_str());
+        const std::optional<double> peak = peakOf(reading);
+        if (!peak || *peak - *base > boundMiB) {
+            std::printf("  more than %.0f MiB above the tiny file's peak, or no reading\n", boundMiB);
+            ++past;
+        }
     }
-    const QByteArray fanOut = binaryFanOut();
-    if (!write(path, fanOut)) return 1;
-    std::printf("%-48s %9.1f %s\n", "a binary list copying one string 65,025 times", fanOut.size() / 1024.0,
-                inChild(argv[0], path).c_str());
-    return 0;
+    return past == 0 ? 0 : 1;
 }

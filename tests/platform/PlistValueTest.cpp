@@ -618,3 +618,19 @@ TEST(PlistValue, RefusesBinaryListsWhoseReferencesCopyTooManyBytes) {
     EXPECT_EQ(under.toArray()[254].toString().size(), 16000);
     EXPECT_THROW(PlistValue::fromData(binaryPlist({arrayOfCopies(255, 1), longString(16500)})), PlistError);
 }
+
+namespace {
+// A UTF-16 string of one character that takes three bytes in UTF-8, its length in a two-byte integer.
+QByteArray wideString(int length) {
+    return QByteArray("\x6F\x11", 2) + char(length >> 8) + char(length & 0xFF) +
+           QByteArray("\x4E\x00", 2).repeated(length);
+}
+} // namespace
+
+// libplist copies a UTF-16 string as UTF-8, up to three bytes a unit: the bound counts each copy so.
+TEST(PlistValue, TheBoundCountsAUtf16StringAsTheUtf8ItIsCopiedAs) {
+    // 255 copies of 5,482 units are 4,193,730 bytes of UTF-8; of 5,483 units, 4,194,495: past 4 MiB.
+    const PlistValue under = PlistValue::fromData(binaryPlist({arrayOfCopies(255, 1), wideString(5482)}));
+    EXPECT_EQ(under.toArray()[254].toString(), QString(5482, QChar(0x4E00)));
+    EXPECT_THROW(PlistValue::fromData(binaryPlist({arrayOfCopies(255, 1), wideString(5483)})), PlistError);
+}
