@@ -2,7 +2,8 @@
 // a store of fifty timers: unchanged since the last poll (its rows brought to the current time and
 // ordered), and changed (copied afresh, queried, a fire-time archive decoded for every counting timer).
 // Then a large store that its program writes ten times a second, polled every 1.5 seconds: the poll
-// thread's processor time and the bytes it writes (its copies), per poll.
+// thread's processor time and the bytes it writes (its copies), per poll; and a store with ten rows of the
+// longest archive that cannot be read, polled after a change.
 #include "timers/TimerStore.h"
 #include "timers/ZFireTimeDecoder.h"
 
@@ -164,6 +165,54 @@ void BM_PollALargeStoreWrittenTenTimesASecond(benchmark::State& state) {
     state.counters["copied_MB_per_poll"] = written / double(1 << 20) / double(state.iterations());
 }
 BENCHMARK(BM_PollALargeStoreWrittenTenTimesASecond)->Arg(64)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The longest array a fire-time archive under its cap holds, in an archive of no timer's class: a row that
+// cannot be read, and is read again at each change of the store.
+QByteArray longestUnreadableArchive() {
+    plist_t objects = plist_new_array();
+    for (int i = 0; i < 65470; ++i)
+        plist_array_append_item(objects, plist_new_bool(1));
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "$objects", objects);
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bytes, &length);
+    plist_free(root);
+    QByteArray result(bytes, qsizetype(length));
+    free(bytes);
+    return result;
+}
+
+// Fifty timers and ten rows of the longest archive that cannot be read, polled after each change.
+void BM_PollTenUnreadableRowsAfterAChange(benchmark::State& state) {
+    const Store fixture;
+    const QByteArray archive = longestUnreadableArchive();
+    if (archive.size() > ZFireTimeDecoder::maxBlobSize) state.SkipWithError("the archive is past the cap");
+    const QByteArray path = QFile::encodeName(TimerStore::storePath());
+    sqlite3* db = nullptr;
+    sqlite3_open(path.constData(), &db);
+    for (int key = 51; key <= 60; ++key) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO ZMTCDTIMER VALUES (?, 3, 3600, ?, NULL, NULL, 'x', 'y')", -1,
+                           &statement, nullptr);
+        sqlite3_bind_int64(statement, 1, key);
+        sqlite3_bind_blob(statement, 2, archive.constData(), int(archive.size()), SQLITE_TRANSIENT);
+        sqlite3_step(statement);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    TimerStore store;
+    double processor = 0;
+    for (auto _ : state) {
+        utimensat(AT_FDCWD, path.constData(), nullptr, 0);
+        const double before = threadSeconds();
+        benchmark::DoNotOptimize(store.readTimers());
+        processor += threadSeconds() - before;
+    }
+    state.counters["cpu_ms_per_poll"] = processor * 1000 / double(state.iterations());
+    state.counters["archive_bytes"] = double(archive.size());
+}
+BENCHMARK(BM_PollTenUnreadableRowsAfterAChange)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeFireTime(benchmark::State& state) {
     const QByteArray blob = archive("NS.time", 700000000, "MTTimerDate");
