@@ -116,30 +116,6 @@ std::vector<std::pair<const char*, QByteArray>> worstFiles() {
     };
 }
 
-// A binary list of 4.5 kB: a root array of 255 references to one array of 255 references to one string of
-// 4,000 bytes.
-QByteArray binaryFanOut() {
-    const auto copies = [](int ref) { return QByteArray("\xAF\x10\xFF", 3) + QByteArray(255, char(ref)); };
-    const QList<QByteArray> objects{copies(1), copies(2),
-                                    QByteArray("\x5F\x11\x0F\xA0", 4) + QByteArray(4000, 'x')};
-    QByteArray data("bplist00");
-    QList<qsizetype> offsets;
-    for (const QByteArray& object : objects) {
-        offsets.append(data.size());
-        data += object;
-    }
-    const qsizetype table = data.size();
-    for (const qsizetype offset : offsets)
-        data += char(offset >> 8) + QByteArray(1, char(offset & 0xFF));
-    QByteArray trailer(32, '\0');
-    trailer[6] = 2;
-    trailer[7] = 1;
-    trailer[15] = char(objects.size());
-    trailer[30] = char(table >> 8);
-    trailer[31] = char(table & 0xFF);
-    return data + trailer;
-}
-
 void appendBigEndian(QByteArray& data, std::uint64_t value, int size) {
     for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
         data += char((value >> shift) & 0xFF);
@@ -161,6 +137,14 @@ QByteArray binaryList(const QList<QByteArray>& objects, int offsetSize, int refS
     appendBigEndian(data, 0, 8);
     appendBigEndian(data, std::uint64_t(table), 8);
     return data;
+}
+
+// A binary list of 4.5 kB: a root array of 255 references to one array of 255 references to one string of
+// 4,000 bytes.
+QByteArray binaryFanOut() {
+    const auto copies = [](int ref) { return QByteArray("\xAF\x10\xFF", 3) + QByteArray(255, char(ref)); };
+    return binaryList({copies(1), copies(2), QByteArray("\x5F\x11\x0F\xA0", 4) + QByteArray(4000, 'x')}, 2,
+                      1);
 }
 
 // An array of count references: to the objects after it, one each, or all to the first.

@@ -27,6 +27,17 @@ namespace {
 
 constexpr double referenceDate = 978307200;
 
+// The binary form of a list, which is freed.
+QByteArray binaryOf(plist_t root) {
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bytes, &length);
+    plist_free(root);
+    QByteArray result(bytes, qsizetype(length));
+    free(bytes);
+    return result;
+}
+
 // A binary keyed archive like the Clock application's: one valued object and its class description.
 QByteArray archive(const char* key, double value, const char* className) {
     plist_t objects = plist_new_array();
@@ -41,13 +52,7 @@ QByteArray archive(const char* key, double value, const char* className) {
     plist_t root = plist_new_dict();
     plist_dict_set_item(root, "$archiver", plist_new_string("NSKeyedArchiver"));
     plist_dict_set_item(root, "$objects", objects);
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    plist_free(root);
-    QByteArray result(bytes, qsizetype(length));
-    free(bytes);
-    return result;
+    return binaryOf(root);
 }
 
 void insertTimer(sqlite3* db, int key) {
@@ -174,13 +179,7 @@ QByteArray longestUnreadableArchive() {
         plist_array_append_item(objects, plist_new_bool(1));
     plist_t root = plist_new_dict();
     plist_dict_set_item(root, "$objects", objects);
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    plist_free(root);
-    QByteArray result(bytes, qsizetype(length));
-    free(bytes);
-    return result;
+    return binaryOf(root);
 }
 
 // Fifty timers and ten rows of the longest archive that cannot be read, polled after each change.
