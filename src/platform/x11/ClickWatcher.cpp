@@ -1,0 +1,178 @@
+#include "platform/x11/ClickWatcher.h"
+
+#include <QList>
+#include <cstdlib>
+
+namespace {
+
+// The buttons of a click; the wheel's turns give no window the keyboard.
+constexpr uint8_t clickButtons[] = {1, 2, 3};
+// Every combination of Shift, Lock, Control and Mod1 to Mod5.
+constexpr uint16_t modifierCombinations = 256;
+
+} // namespace
+
+std::unique_ptr<ClickWatcher> ClickWatcher::start() {
+    int screen = 0;
+    XcbPtr connection(xcb_connect(nullptr, &screen));
+    if (xcb_connection_has_error(connection.get())) return nullptr;
+    xcb_connection_t* server = connection.get();
+    const xcb_window_t root = rootWindow(server, screen);
+    const xcb_window_t wake = xcb_generate_id(server);
+    xcb_create_window(server, 0, wake, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      0, nullptr);
+    return std::unique_ptr<ClickWatcher>(new ClickWatcher(std::move(connection), root, wake));
+}
+
+ClickWatcher::ClickWatcher(XcbPtr connection, xcb_window_t root, xcb_window_t wake)
+    : connection(std::move(connection))
+    , root(root)
+    , wake(wake)
+    , targets(this->connection.get(), root)
+    , thread([this] { run(); }) {}
+
+ClickWatcher::~ClickWatcher() {
+    disarm();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = wake;
+    xcb_send_event(connection.get(), 0, wake, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection.get());
+    thread.join();
+}
+
+void ClickWatcher::arm(xcb_window_t ownWindow, xcb_window_t beforeOwn) {
+    xcb_connection_t* server = connection.get();
+    const std::lock_guard held(lock);
+    own = ownWindow;
+    before = beforeOwn;
+    if (armed) return;
+    // Its focus is heard of from now on, whether or not the thread has come to know it yet.
+    armedAt = xcb_change_window_attributes(server, own, XCB_CW_EVENT_MASK, &ClickTargets::topEvents).sequence;
+    // Synchronous for both devices: the click waits in the X server until it is passed on, and so do keys
+    // typed after it, until the keyboard has moved. A grab on the root comes before a window manager's on its
+    // frames, which still gets the click as it is passed on. Each combination on its own: one another program
+    // holds on the root is left to it, and the others still ours.
+    QList<xcb_void_cookie_t> grabs;
+    for (const uint8_t button : clickButtons)
+        for (uint16_t modifiers = 0; modifiers < modifierCombinations; ++modifiers)
+            grabs << xcb_grab_button_checked(server, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC,
+                                             XCB_GRAB_MODE_SYNC, XCB_NONE, XCB_NONE, button, modifiers);
+    for (const xcb_void_cookie_t grab : grabs)
+        std::free(xcb_request_check(server, grab));
+    armed = true;
+}
+
+void ClickWatcher::disarm() {
+    const std::lock_guard held(lock);
+    if (armed) ungrab();
+}
+
+void ClickWatcher::ungrab() {
+    armed = false;
+    for (const uint8_t button : clickButtons)
+        xcb_ungrab_button(connection.get(), button, root, XCB_MOD_MASK_ANY);
+    xcb_flush(connection.get());
+}
+
+void ClickWatcher::run() {
+    xcb_connection_t* server = connection.get();
+    targets.learnAll();
+    for (;;) {
+        // What the events said has changed is asked once none wait, so that a press never waits behind it.
+        const Reply<xcb_generic_event_t> event(targets.stale() ? xcb_poll_for_event(server)
+                                                               : xcb_wait_for_event(server));
+        if (!event) {
+            if (xcb_connection_has_error(server)) return;
+            targets.refresh();
+            continue;
+        }
+        const uint8_t type = event->response_type & eventTypeMask;
+        if (type == XCB_CLIENT_MESSAGE &&
+            reinterpret_cast<const xcb_client_message_event_t*>(event.get())->window == wake)
+            return;
+        if (type == XCB_BUTTON_PRESS) pass(*reinterpret_cast<const xcb_button_press_event_t*>(event.get()));
+        else dropIfLost(*event);
+        targets.take(*event);
+    }
+}
+
+void ClickWatcher::pass(const xcb_button_press_event_t& press) {
+    xcb_connection_t* server = connection.get();
+    const std::lock_guard held(lock);
+    // A click into our own window takes the keyboard through its own press. Every press our grab caught is
+    // passed on, even one that came after disarm().
+    const bool away = armed && press.child != own;
+    xcb_window_t client = XCB_NONE;
+    // Before the press goes on: the keys typed after it come after it, and find the keyboard moved.
+    const bool tell = away && giveKeyboard(press.child, press.time, client);
+    xcb_allow_events(server, XCB_ALLOW_REPLAY_POINTER, XCB_CURRENT_TIME);
+    if (tell) tellToTakeFocus(client, press.time);
+    if (away) ungrab();
+    xcb_flush(server);
+}
+
+// As the conventions between clients say: a window that takes input is given the focus, one that asks to
+// take it itself is told to, and one that takes no keys leaves them where the window manager has them.
+bool ClickWatcher::giveKeyboard(xcb_window_t top, xcb_timestamp_t time, xcb_window_t& client) {
+    const std::optional<ClickTargets::Client> clicked = targets.clientAt(top);
+    if (!clicked || (!clicked->input && !clicked->takesFocus) ||
+        (clicked->input && targets.viewable(clicked->window) == false)) {
+        giveToActive(time);
+        return false;
+    }
+    // Until it takes the focus itself, keys go to the window under the pointer, the one clicked.
+    focus(clicked->input ? clicked->window : xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT), time);
+    client = clicked->window;
+    return clicked->takesFocus;
+}
+
+// The window the window manager names active, else the one that had the keyboard before ours, else the
+// window under the pointer.
+void ClickWatcher::giveToActive(xcb_timestamp_t time) {
+    for (const xcb_window_t candidate : {targets.active(), before}) {
+        if (candidate == XCB_NONE || candidate == own) continue;
+        const std::optional<bool> viewable = targets.viewable(candidate);
+        if (viewable == false) continue;
+        // Not known: should the server refuse it, the window under the pointer has the keys.
+        if (!viewable) focus(XCB_INPUT_FOCUS_POINTER_ROOT, time);
+        return focus(candidate, time);
+    }
+    focus(XCB_INPUT_FOCUS_POINTER_ROOT, time);
+}
+
+void ClickWatcher::focus(xcb_window_t to, xcb_timestamp_t time) {
+    // Unchecked: a refusal comes as an event, which the thread drops.
+    xcb_set_input_focus(connection.get(), XCB_INPUT_FOCUS_PARENT, to, time);
+}
+
+void ClickWatcher::tellToTakeFocus(xcb_window_t client, xcb_timestamp_t time) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = client;
+    message.type = targets.protocolsAtom();
+    message.data.data32[0] = targets.takeFocusAtom();
+    message.data.data32[1] = time;
+    xcb_send_event(connection.get(), 0, client, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+}
+
+// Our window lost the keyboard, by whoever's doing, or went; a grab of another program's keyboard (a menu,
+// a hot key) takes nothing from it.
+void ClickWatcher::dropIfLost(const xcb_generic_event_t& event) {
+    const uint8_t type = event.response_type & eventTypeMask;
+    xcb_window_t window = XCB_NONE;
+    if (type == XCB_FOCUS_OUT) {
+        const auto& out = reinterpret_cast<const xcb_focus_out_event_t&>(event);
+        const bool grabbed = out.mode == XCB_NOTIFY_MODE_GRAB || out.mode == XCB_NOTIFY_MODE_UNGRAB;
+        const bool within = out.detail == XCB_NOTIFY_DETAIL_INFERIOR || out.detail == XCB_NOTIFY_DETAIL_POINTER;
+        if (!grabbed && !within) window = out.event;
+    } else if (type == XCB_UNMAP_NOTIFY) {
+        window = reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window;
+    } else if (type == XCB_DESTROY_NOTIFY) {
+        window = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+    }
+    const std::lock_guard held(lock);
+    if (armed && window == own && window != XCB_NONE && event.full_sequence >= armedAt) ungrab();
+}
