@@ -2,8 +2,8 @@
 
 #include "platform/x11/XcbHandles.h"
 
-#include <QList>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -26,19 +26,15 @@ xcb_get_property_cookie_t ask(xcb_connection_t* server, xcb_window_t window, xcb
     return xcb_get_property(server, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, most);
 }
 
+} // namespace
+
 // The 32-bit values of the property asked for; empty when the window has none or is gone.
-QList<uint32_t> values(xcb_connection_t* server, xcb_get_property_cookie_t cookie) {
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(server, cookie, nullptr));
+QList<uint32_t> ClickTargets::values(xcb_get_property_cookie_t cookie) {
+    const Reply<xcb_get_property_reply_t> reply = answer(xcb_get_property_reply, cookie);
     if (!reply || reply->format != 32) return {};
     const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
     return QList<uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
 }
-
-xcb_window_t firstWindow(xcb_connection_t* server, xcb_get_property_cookie_t cookie) {
-    return values(server, cookie).value(0, XCB_NONE);
-}
-
-} // namespace
 
 ClickTargets::ClickTargets(xcb_connection_t* server, xcb_window_t root)
     : server(server)
@@ -47,7 +43,7 @@ ClickTargets::ClickTargets(xcb_connection_t* server, xcb_window_t root)
     for (int i = 0; i < atomCount; ++i)
         cookies[i] = xcb_intern_atom(server, 0, uint16_t(std::strlen(atomNames[i])), atomNames[i]);
     for (int i = 0; i < atomCount; ++i) {
-        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(server, cookies[i], nullptr));
+        const Reply<xcb_intern_atom_reply_t> reply = answer(xcb_intern_atom_reply, cookies[i]);
         atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
     const uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -56,7 +52,7 @@ ClickTargets::ClickTargets(xcb_connection_t* server, xcb_window_t root)
 
 void ClickTargets::learnAll() {
     // The events asked for above come for every top listed here, and for those made since.
-    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(server, xcb_query_tree(server, root), nullptr));
+    const Reply<xcb_query_tree_reply_t> tree = answer(xcb_query_tree_reply, xcb_query_tree(server, root));
     if (tree) {
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
@@ -75,14 +71,18 @@ void ClickTargets::take(const xcb_generic_event_t& event) {
     case XCB_DESTROY_NOTIFY: {
         const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
         if (destroyed.window == checkWindow) rootStale = true;
-        if (tops.contains(destroyed.window)) forget(destroyed.window);
-        else changed(destroyed.event);
+        if (tops.contains(destroyed.window))
+            forget(destroyed.window);
+        else
+            changed(destroyed.event);
         break;
     }
     case XCB_REPARENT_NOTIFY: {
         const auto& moved = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
-        if (moved.parent == root) changed(moved.window);
-        else if (tops.contains(moved.window)) forget(moved.window);
+        if (moved.parent == root)
+            changed(moved.window);
+        else if (tops.contains(moved.window))
+            forget(moved.window);
         changed(moved.parent);
         changed(moved.event);
         break;
@@ -101,8 +101,8 @@ void ClickTargets::take(const xcb_generic_event_t& event) {
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (property.window == root) rootStale = rootStale || property.atom == atoms[activeAtom] ||
-                                                 property.atom == atoms[wmCheck];
+        if (property.window == root)
+            rootStale = rootStale || property.atom == atoms[activeAtom] || property.atom == atoms[wmCheck];
         else if (property.atom == atoms[wmState] || property.atom == XCB_ATOM_WM_HINTS ||
                  property.atom == atoms[protocols] || property.atom == atoms[windowType])
             changed(property.window);
@@ -130,12 +130,12 @@ void ClickTargets::readRoot() {
     rootStale = false;
     const auto active = ask(server, root, atoms[activeAtom], 1);
     const auto check = ask(server, root, atoms[wmCheck], 1);
-    activeWindow = firstWindow(server, active);
-    checkWindow = firstWindow(server, check);
+    activeWindow = firstWindow(active);
+    checkWindow = firstWindow(check);
     // A window manager names a window of its own that names itself; one that quit left a name of a window
     // that is gone.
-    managed = checkWindow != XCB_NONE &&
-              firstWindow(server, ask(server, checkWindow, atoms[wmCheck], 1)) == checkWindow;
+    managed =
+        checkWindow != XCB_NONE && firstWindow(ask(server, checkWindow, atoms[wmCheck], 1)) == checkWindow;
 }
 
 void ClickTargets::forget(xcb_window_t top) {
@@ -145,17 +145,19 @@ void ClickTargets::forget(xcb_window_t top) {
 }
 
 void ClickTargets::scan(xcb_window_t top) {
-    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(server, xcb_query_tree(server, top), nullptr));
+    const Reply<xcb_query_tree_reply_t> tree = answer(xcb_query_tree_reply, xcb_query_tree(server, top));
     if (!tree || tree->parent != root) return forget(top);
     topOf.removeIf([top](const auto& entry) { return entry.value() == top; });
     watch(top, top, topEvents);
-    if (const std::optional<Top> shape = shapeOf(top)) tops.insert(top, *shape);
-    else forget(top);
+    if (const std::optional<Top> shape = shapeOf(top))
+        tops.insert(top, *shape);
+    else
+        forget(top);
 }
 
 std::optional<ClickTargets::Top> ClickTargets::shapeOf(xcb_window_t top) {
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(server, xcb_get_window_attributes(server, top), nullptr));
+    const Reply<xcb_get_window_attributes_reply_t> attributes =
+        answer(xcb_get_window_attributes_reply, xcb_get_window_attributes(server, top));
     if (!attributes) return std::nullopt;
     Top shape;
     shape.overrideRedirect = attributes->override_redirect;
@@ -170,8 +172,8 @@ std::optional<ClickTargets::Top> ClickTargets::shapeOf(xcb_window_t top) {
         }
         QList<xcb_window_t> below;
         for (qsizetype i = 0; i < level.size(); ++i) {
-            const Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(server, states[i], nullptr));
-            const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(server, trees[i], nullptr));
+            const Reply<xcb_get_property_reply_t> state = answer(xcb_get_property_reply, states[i]);
+            const Reply<xcb_query_tree_reply_t> tree = answer(xcb_query_tree_reply, trees[i]);
             if (state && state->type == atoms[wmState] && shape.client == XCB_NONE) shape.client = level[i];
             if (!tree) continue;
             const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -191,14 +193,14 @@ void ClickTargets::learnClient(Top& top, xcb_window_t subject) {
     const auto hintsAsked = ask(server, subject, XCB_ATOM_WM_HINTS, 2);
     const auto protocolsAsked = ask(server, subject, atoms[protocols], 64);
     const auto typeAsked = ask(server, subject, atoms[windowType], 16);
-    const Reply<xcb_get_window_attributes_reply_t> state(
-        xcb_get_window_attributes_reply(server, attributes, nullptr));
+    const Reply<xcb_get_window_attributes_reply_t> state =
+        answer(xcb_get_window_attributes_reply, attributes);
     top.viewable = state && state->map_state == XCB_MAP_STATE_VIEWABLE;
     // As the conventions between clients say: a window without WM_HINTS' input field takes input.
-    const QList<uint32_t> hints = values(server, hintsAsked);
+    const QList<uint32_t> hints = values(hintsAsked);
     top.input = hints.size() < 2 || !(hints[0] & inputHint) || hints[1] != 0;
-    top.takesFocus = values(server, protocolsAsked).contains(atoms[takeFocus]);
-    const QList<uint32_t> types = values(server, typeAsked);
+    top.takesFocus = values(protocolsAsked).contains(atoms[takeFocus]);
+    const QList<uint32_t> types = values(typeAsked);
     top.desktopsOwn = types.contains(atoms[dock]) || types.contains(atoms[desktop]);
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/x11/XcbHandles.h"
+
 #include <QHash>
+#include <QList>
 #include <QSet>
+#include <functional>
 #include <optional>
 #include <xcb/xcb.h>
 
@@ -26,6 +30,8 @@ public:
     // Interns the atoms and asks for the events it learns from; learnAll() then learns the windows there are.
     ClickTargets(xcb_connection_t* server, xcb_window_t root);
     void learnAll();
+    // Called before each wait for an answer, so that a click coming meanwhile is not held behind them.
+    void beforeEachWait(std::function<void()> call) { beforeWait = std::move(call); }
     // Takes in an event of the connection; what it leaves to learn waits for refresh().
     void take(const xcb_generic_event_t& event);
     bool stale() const { return rootStale || !staleTops.isEmpty(); }
@@ -62,6 +68,13 @@ private:
     void forget(xcb_window_t top);
     void readRoot();
     void changed(xcb_window_t window);
+    template <typename Answer, typename Cookie>
+    Reply<Answer> answer(Answer* (*read)(xcb_connection_t*, Cookie, xcb_generic_error_t**), Cookie cookie) {
+        if (beforeWait) beforeWait();
+        return Reply<Answer>(read(server, cookie, nullptr));
+    }
+    QList<uint32_t> values(xcb_get_property_cookie_t cookie);
+    xcb_window_t firstWindow(xcb_get_property_cookie_t cookie) { return values(cookie).value(0, XCB_NONE); }
 
     xcb_connection_t* server;
     xcb_window_t root;
@@ -74,4 +87,5 @@ private:
     xcb_window_t activeWindow = XCB_NONE;
     xcb_window_t checkWindow = XCB_NONE;
     bool managed = false;
+    std::function<void()> beforeWait;
 };

@@ -7,10 +7,10 @@ class ClickWatcher;
 
 // While a window of ours that no window manager handles holds the keyboard, a click on any other window gives
 // that window the keyboard, as a click-to-focus window manager does: a window manager gives a window it
-// counts as active nothing on a click, not knowing that ours took the keyboard. A click on the root, a dock or
-// the desktop gives the keyboard to the window the window manager names active, or else to the one that had
-// it before ours. The click still reaches the window clicked, and keys typed after it wait in the X server
-// until the keyboard has gone there.
+// counts as active nothing on a click, not knowing that ours took the keyboard. A click on the root, a dock
+// or the desktop gives the keyboard to the window the window manager names active, or else to the one that
+// had it before ours. The click still reaches the window clicked, and keys typed after it wait in the X
+// server until the keyboard has gone there.
 class ClickToFocus {
 public:
     ClickToFocus();

@@ -1,7 +1,6 @@
 #include "platform/x11/ClickWatcher.h"
 
-#include <QList>
-#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -19,8 +18,8 @@ std::unique_ptr<ClickWatcher> ClickWatcher::start() {
     xcb_connection_t* server = connection.get();
     const xcb_window_t root = rootWindow(server, screen);
     const xcb_window_t wake = xcb_generate_id(server);
-    xcb_create_window(server, 0, wake, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                      0, nullptr);
+    xcb_create_window(server, 0, wake, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
     return std::unique_ptr<ClickWatcher>(new ClickWatcher(std::move(connection), root, wake));
 }
 
@@ -37,7 +36,8 @@ ClickWatcher::~ClickWatcher() {
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = wake;
-    xcb_send_event(connection.get(), 0, wake, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_send_event(connection.get(), 0, wake, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
     xcb_flush(connection.get());
     thread.join();
 }
@@ -50,18 +50,17 @@ void ClickWatcher::arm(xcb_window_t ownWindow, xcb_window_t beforeOwn) {
     if (armed) return;
     // Its focus is heard of from now on, whether or not the thread has come to know it yet.
     armedAt = xcb_change_window_attributes(server, own, XCB_CW_EVENT_MASK, &ClickTargets::topEvents).sequence;
+    armed = true;
     // Synchronous for both devices: the click waits in the X server until it is passed on, and so do keys
     // typed after it, until the keyboard has moved. A grab on the root comes before a window manager's on its
     // frames, which still gets the click as it is passed on. Each combination on its own: one another program
-    // holds on the root is left to it, and the others still ours.
-    QList<xcb_void_cookie_t> grabs;
+    // holds on the root is refused and left to it, the refusal an event the thread drops, and the others
+    // ours.
     for (const uint8_t button : clickButtons)
         for (uint16_t modifiers = 0; modifiers < modifierCombinations; ++modifiers)
-            grabs << xcb_grab_button_checked(server, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC,
-                                             XCB_GRAB_MODE_SYNC, XCB_NONE, XCB_NONE, button, modifiers);
-    for (const xcb_void_cookie_t grab : grabs)
-        std::free(xcb_request_check(server, grab));
-    armed = true;
+            xcb_grab_button(server, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC,
+                            XCB_GRAB_MODE_SYNC, XCB_NONE, XCB_NONE, button, modifiers);
+    xcb_flush(server);
 }
 
 void ClickWatcher::disarm() {
@@ -78,11 +77,11 @@ void ClickWatcher::ungrab() {
 
 void ClickWatcher::run() {
     xcb_connection_t* server = connection.get();
+    targets.beforeEachWait([this] { passQueuedPresses(); });
     targets.learnAll();
     for (;;) {
-        // What the events said has changed is asked once none wait, so that a press never waits behind it.
-        const Reply<xcb_generic_event_t> event(targets.stale() ? xcb_poll_for_event(server)
-                                                               : xcb_wait_for_event(server));
+        // What the events said has changed is asked once none wait.
+        Reply<xcb_generic_event_t> event = nextEvent();
         if (!event) {
             if (xcb_connection_has_error(server)) return;
             targets.refresh();
@@ -92,9 +91,34 @@ void ClickWatcher::run() {
         if (type == XCB_CLIENT_MESSAGE &&
             reinterpret_cast<const xcb_client_message_event_t*>(event.get())->window == wake)
             return;
-        if (type == XCB_BUTTON_PRESS) pass(*reinterpret_cast<const xcb_button_press_event_t*>(event.get()));
-        else dropIfLost(*event);
+        if (type == XCB_BUTTON_PRESS)
+            pass(*reinterpret_cast<const xcb_button_press_event_t*>(event.get()));
+        else
+            dropIfLost(*event);
         targets.take(*event);
+    }
+}
+
+Reply<xcb_generic_event_t> ClickWatcher::nextEvent() {
+    if (!heldBack.empty()) {
+        Reply<xcb_generic_event_t> event = std::move(heldBack.front());
+        heldBack.pop_front();
+        return event;
+    }
+    xcb_connection_t* server = connection.get();
+    return Reply<xcb_generic_event_t>(targets.stale() ? xcb_poll_for_event(server)
+                                                      : xcb_wait_for_event(server));
+}
+
+// A press that came while the thread waits on answers is passed on before the next wait; the events that
+// came with it are taken in order afterwards.
+void ClickWatcher::passQueuedPresses() {
+    while (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection.get())) {
+        Reply<xcb_generic_event_t> event(queued);
+        if ((event->response_type & eventTypeMask) == XCB_BUTTON_PRESS)
+            pass(*reinterpret_cast<const xcb_button_press_event_t*>(event.get()));
+        else
+            heldBack.push_back(std::move(event));
     }
 }
 
@@ -155,7 +179,8 @@ void ClickWatcher::tellToTakeFocus(xcb_window_t client, xcb_timestamp_t time) {
     message.type = targets.protocolsAtom();
     message.data.data32[0] = targets.takeFocusAtom();
     message.data.data32[1] = time;
-    xcb_send_event(connection.get(), 0, client, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_send_event(connection.get(), 0, client, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
 }
 
 // Our window lost the keyboard, by whoever's doing, or went; a grab of another program's keyboard (a menu,
@@ -166,7 +191,8 @@ void ClickWatcher::dropIfLost(const xcb_generic_event_t& event) {
     if (type == XCB_FOCUS_OUT) {
         const auto& out = reinterpret_cast<const xcb_focus_out_event_t&>(event);
         const bool grabbed = out.mode == XCB_NOTIFY_MODE_GRAB || out.mode == XCB_NOTIFY_MODE_UNGRAB;
-        const bool within = out.detail == XCB_NOTIFY_DETAIL_INFERIOR || out.detail == XCB_NOTIFY_DETAIL_POINTER;
+        const bool within =
+            out.detail == XCB_NOTIFY_DETAIL_INFERIOR || out.detail == XCB_NOTIFY_DETAIL_POINTER;
         if (!grabbed && !within) window = out.event;
     } else if (type == XCB_UNMAP_NOTIFY) {
         window = reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window;

@@ -3,6 +3,7 @@
 #include "platform/x11/ClickTargets.h"
 #include "platform/x11/XcbHandles.h"
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,8 @@ public:
 private:
     ClickWatcher(XcbPtr connection, xcb_window_t root, xcb_window_t wake);
     void run();
+    Reply<xcb_generic_event_t> nextEvent();
+    void passQueuedPresses();
     void pass(const xcb_button_press_event_t& press);
     // Moves the keyboard for a click on that child of the root; true when the client is to be told to take
     // it itself.
@@ -44,6 +47,8 @@ private:
     xcb_window_t wake;
     // The thread's alone once it runs.
     ClickTargets targets;
+    // Events read while presses were looked for among them, not yet taken.
+    std::deque<Reply<xcb_generic_event_t>> heldBack;
 
     std::mutex lock;
     bool armed = false;
