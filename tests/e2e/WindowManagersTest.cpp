@@ -318,6 +318,17 @@ protected:
         return X11Probe::waitFor([&] { return probe.pointer() == at; }) && X11Probe::xdotool({"click", "1"});
     }
     std::string focus() const { return "focus on '" + probe.focusedWindowTitle().toStdString() + "'"; }
+    // Clicks there and types the line with Return: it reaches the window.
+    ::testing::AssertionResult clickingThereTypesInto(QPoint at, TestWindow& window,
+                                                      const QString& line) const {
+        const QString before = window.typed();
+        if (!clickAt(at)) return ::testing::AssertionFailure() << "no click";
+        X11Probe::xdotool({"type", "--delay", "30", line});
+        X11Probe::xdotool({"key", "Return"});
+        if (X11Probe::waitFor([&] { return window.typed() == before + line + "\n"; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "typed '" << window.typed().toStdString() << "', " << focus();
+    }
 
     const QString panelTitle = QStringLiteral("Quillmere Timer");
     TestWindow terminal{"terminal", "Terminal"};
@@ -465,7 +476,8 @@ TEST_P(TimerPanelGone, NoHoldOnTheClicksOutlivesThePanelsKeys) {
     };
     for (const Parting& parting : partings) {
         ASSERT_TRUE(openPanel()) << parting.how << "\n" << quillmere.output().toStdString();
-        ASSERT_FALSE(probe.rootButtonFree()) << parting.how << ": the clicks are held while the panel has the keys";
+        ASSERT_FALSE(probe.rootButtonFree())
+            << parting.how << ": the clicks are held while the panel has the keys";
         ASSERT_TRUE(X11Probe::xdotool(parting.xdotool)) << parting.how;
         EXPECT_TRUE(X11Probe::waitFor([&] { return probe.rootButtonFree(); })) << parting.how;
         if (parting.closes) {
@@ -475,17 +487,14 @@ TEST_P(TimerPanelGone, NoHoldOnTheClicksOutlivesThePanelsKeys) {
         }
         const std::optional<QRect> window = probe.shownWindow("Terminal");
         ASSERT_TRUE(window);
-        const QString before = terminal.typed();
-        ASSERT_TRUE(clickAt(window->topLeft() + QPoint(20, 20)));
-        X11Probe::xdotool({"type", "--delay", "30", "ls"});
-        X11Probe::xdotool({"key", "Return"});
-        EXPECT_TRUE(X11Probe::waitFor([&] { return terminal.typed() == before + "ls\n"; }))
-            << parting.how << ": typed '" << terminal.typed().toStdString() << "', " << focus();
+        EXPECT_TRUE(clickingThereTypesInto(window->topLeft() + QPoint(20, 20), terminal, "ls"))
+            << parting.how;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelGone,
-                         ::testing::Combine(::testing::Values("openbox"), ::testing::Values(Opened::byHotKey)),
+                         ::testing::Combine(::testing::Values("openbox"),
+                                            ::testing::Values(Opened::byHotKey)),
                          nameOfOpening);
 
 namespace {
@@ -508,11 +517,7 @@ TEST_P(TimerPanelBesideAHeldButton, AClickBackIntoTheTerminalGivesItTheKeys) {
     ASSERT_TRUE(openPanel()) << quillmere.output().toStdString();
     const std::optional<QRect> window = probe.shownWindow("Terminal");
     ASSERT_TRUE(window);
-    ASSERT_TRUE(clickAt(window->topLeft() + QPoint(20, 20)));
-    X11Probe::xdotool({"type", "--delay", "30", "echo hi"});
-    X11Probe::xdotool({"key", "Return"});
-    EXPECT_TRUE(X11Probe::waitFor([&] { return terminal.typed() == "echo hi\n"; }))
-        << "typed '" << terminal.typed().toStdString() << "', " << focus();
+    EXPECT_TRUE(clickingThereTypesInto(window->topLeft() + QPoint(20, 20), terminal, "echo hi"));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelBesideAHeldButton,
@@ -541,11 +546,7 @@ protected:
 TEST_P(TimerPanelAboveTheBar, AClickOnTheBarGivesTheKeysToTheActiveWindow) {
     ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindowsOfClass("i3bar").isEmpty(); }, 5000));
     ASSERT_TRUE(openPanel()) << quillmere.output().toStdString();
-    ASSERT_TRUE(clickAt({720, 897}));
-    X11Probe::xdotool({"type", "--delay", "30", "echo hi"});
-    X11Probe::xdotool({"key", "Return"});
-    EXPECT_TRUE(X11Probe::waitFor([&] { return terminal.typed() == "echo hi\n"; }))
-        << "typed '" << terminal.typed().toStdString() << "', " << focus();
+    EXPECT_TRUE(clickingThereTypesInto({720, 897}, terminal, "echo hi"));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelAboveTheBar,
@@ -557,7 +558,9 @@ namespace {
 // The same, the program's GUI thread held up once the panel has the keys, until the test lets it go.
 class TimerPanelOfAStalledProgram : public TimerPanelLeftForAnother {
 protected:
-    TimerPanelOfAStalledProgram() { env.set("QUILLMERE_TEST_STALL_FILE", QFile::encodeName(stall.fileName())); }
+    TimerPanelOfAStalledProgram() {
+        env.set("QUILLMERE_TEST_STALL_FILE", QFile::encodeName(stall.fileName()));
+    }
     void TearDown() override {
         stall.remove();
         TimerPanelLeftForAnother::TearDown();
@@ -575,11 +578,7 @@ TEST_P(TimerPanelOfAStalledProgram, AClickOnAnotherWindowTakesTheKeysWhileThePro
     ASSERT_TRUE(X11Probe::waitFor([&] { return stall.size() > 0; })) << "the GUI thread never stalled";
     const std::optional<QRect> window = probe.shownWindow("Other");
     ASSERT_TRUE(window);
-    ASSERT_TRUE(clickAt(window->topLeft() + QPoint(20, 20)));
-    X11Probe::xdotool({"type", "--delay", "30", "ls"});
-    X11Probe::xdotool({"key", "Return"});
-    EXPECT_TRUE(X11Probe::waitFor([&] { return other.typed() == "ls\n"; }))
-        << "typed '" << other.typed().toStdString() << "', " << focus();
+    EXPECT_TRUE(clickingThereTypesInto(window->topLeft() + QPoint(20, 20), other, "ls"));
     EXPECT_TRUE(stall.exists()) << "the GUI thread was let go of only now";
     stall.remove();
     EXPECT_EQ(fieldText(), QString()) << "nothing reached the panel";

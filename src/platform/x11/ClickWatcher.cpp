@@ -47,9 +47,14 @@ void ClickWatcher::arm(xcb_window_t ownWindow, xcb_window_t beforeOwn) {
     const std::lock_guard held(lock);
     own = ownWindow;
     before = beforeOwn;
+    wanted = true;
     if (armed) return;
     // Its focus is heard of from now on, whether or not the thread has come to know it yet.
     armedAt = xcb_change_window_attributes(server, own, XCB_CW_EVENT_MASK, &ClickTargets::topEvents).sequence;
+    grab();
+}
+
+void ClickWatcher::grab() {
     armed = true;
     // Synchronous for both devices: the click waits in the X server until it is passed on, and so do keys
     // typed after it, until the keyboard has moved. A grab on the root comes before a window manager's on its
@@ -58,13 +63,14 @@ void ClickWatcher::arm(xcb_window_t ownWindow, xcb_window_t beforeOwn) {
     // ours.
     for (const uint8_t button : clickButtons)
         for (uint16_t modifiers = 0; modifiers < modifierCombinations; ++modifiers)
-            xcb_grab_button(server, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC,
+            xcb_grab_button(connection.get(), 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC,
                             XCB_GRAB_MODE_SYNC, XCB_NONE, XCB_NONE, button, modifiers);
-    xcb_flush(server);
+    xcb_flush(connection.get());
 }
 
 void ClickWatcher::disarm() {
     const std::lock_guard held(lock);
+    wanted = false;
     if (armed) ungrab();
 }
 
@@ -94,7 +100,7 @@ void ClickWatcher::run() {
         if (type == XCB_BUTTON_PRESS)
             pass(*reinterpret_cast<const xcb_button_press_event_t*>(event.get()));
         else
-            dropIfLost(*event);
+            follow(*event);
         targets.take(*event);
     }
 }
@@ -113,7 +119,7 @@ Reply<xcb_generic_event_t> ClickWatcher::nextEvent() {
 // A press that came while the thread waits on answers is passed on before the next wait; the events that
 // came with it are taken in order afterwards.
 void ClickWatcher::passQueuedPresses() {
-    while (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection.get())) {
+    while (xcb_generic_event_t* queued = xcb_poll_for_event(connection.get())) {
         Reply<xcb_generic_event_t> event(queued);
         if ((event->response_type & eventTypeMask) == XCB_BUTTON_PRESS)
             pass(*reinterpret_cast<const xcb_button_press_event_t*>(event.get()));
@@ -183,22 +189,29 @@ void ClickWatcher::tellToTakeFocus(xcb_window_t client, xcb_timestamp_t time) {
                    reinterpret_cast<const char*>(&message));
 }
 
-// Our window lost the keyboard, by whoever's doing, or went; a grab of another program's keyboard (a menu,
-// a hot key) takes nothing from it.
-void ClickWatcher::dropIfLost(const xcb_generic_event_t& event) {
+// The grab follows our window's hold on the keyboard, whoever moves it, until the window goes; a grab of the
+// keyboard by another program (a menu, a hot key) neither takes it nor gives it.
+void ClickWatcher::follow(const xcb_generic_event_t& event) {
     const uint8_t type = event.response_type & eventTypeMask;
     xcb_window_t window = XCB_NONE;
-    if (type == XCB_FOCUS_OUT) {
-        const auto& out = reinterpret_cast<const xcb_focus_out_event_t&>(event);
-        const bool grabbed = out.mode == XCB_NOTIFY_MODE_GRAB || out.mode == XCB_NOTIFY_MODE_UNGRAB;
+    if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT) {
+        // The same layout for both.
+        const auto& focus = reinterpret_cast<const xcb_focus_in_event_t&>(event);
+        const bool grabbed = focus.mode == XCB_NOTIFY_MODE_GRAB || focus.mode == XCB_NOTIFY_MODE_UNGRAB;
         const bool within =
-            out.detail == XCB_NOTIFY_DETAIL_INFERIOR || out.detail == XCB_NOTIFY_DETAIL_POINTER;
-        if (!grabbed && !within) window = out.event;
+            focus.detail == XCB_NOTIFY_DETAIL_INFERIOR || focus.detail == XCB_NOTIFY_DETAIL_POINTER;
+        if (!grabbed && !within) window = focus.event;
     } else if (type == XCB_UNMAP_NOTIFY) {
         window = reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window;
     } else if (type == XCB_DESTROY_NOTIFY) {
         window = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
     }
     const std::lock_guard held(lock);
-    if (armed && window == own && window != XCB_NONE && event.full_sequence >= armedAt) ungrab();
+    if (!wanted || window == XCB_NONE || window != own || event.full_sequence < armedAt) return;
+    if (type == XCB_FOCUS_IN) {
+        if (!armed) grab();
+        return;
+    }
+    wanted = type == XCB_FOCUS_OUT;
+    if (armed) ungrab();
 }

@@ -20,8 +20,8 @@ public:
     ClickWatcher(const ClickWatcher&) = delete;
     ClickWatcher& operator=(const ClickWatcher&) = delete;
 
-    // Holds the clicks while own holds the keyboard, which before had before it: until a click elsewhere,
-    // own losing the keyboard or going, or disarm().
+    // Holds the clicks while own holds the keyboard, which before had before it, until own goes or disarm():
+    // a click elsewhere or own losing the keyboard lets them go, own taking it back holds them again.
     void arm(xcb_window_t own, xcb_window_t before);
     void disarm();
 
@@ -37,8 +37,8 @@ private:
     void giveToActive(xcb_timestamp_t time);
     void focus(xcb_window_t to, xcb_timestamp_t time);
     void tellToTakeFocus(xcb_window_t client, xcb_timestamp_t time);
-    // Lets the clicks go once our window lost the keyboard or went.
-    void dropIfLost(const xcb_generic_event_t& event);
+    void follow(const xcb_generic_event_t& event);
+    void grab();
     void ungrab();
 
     XcbPtr connection;
@@ -51,6 +51,9 @@ private:
     std::deque<Reply<xcb_generic_event_t>> heldBack;
 
     std::mutex lock;
+    // Armed and not disarmed since, own not gone.
+    bool wanted = false;
+    // The clicks held.
     bool armed = false;
     xcb_window_t own = XCB_NONE;
     xcb_window_t before = XCB_NONE;
