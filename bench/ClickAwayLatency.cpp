@@ -176,7 +176,13 @@ bool panelHoldsTheKeys(Display* dpy, xcb_connection_t* other) {
                               attributes.height / 2, &x, &y, &child);
         clickAt(dpy, {x, y});
     }
-    return waitUntil([&] { return focusedOn(dpy, *panel) && !rootButtonFree(other); });
+    if (waitUntil([&] { return focusedOn(dpy, *panel) && !rootButtonFree(other); })) return true;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    std::fprintf(stderr, "the case was not made: panel 0x%lx, focus on 0x%lx, clicks %s\n", *panel, focus,
+                 rootButtonFree(other) ? "free" : "held");
+    return false;
 }
 
 // The time from the press to its arrival in the window, each click preceded by what makes the case.

@@ -21,12 +21,13 @@ constexpr const char* atomNames[] = {"WM_STATE",
                                      "_NET_WM_WINDOW_TYPE_DOCK",
                                      "_NET_WM_WINDOW_TYPE_DESKTOP"};
 
-xcb_get_property_cookie_t ask(xcb_connection_t* server, xcb_window_t window, xcb_atom_t property,
-                              uint32_t most) {
+} // namespace
+
+xcb_get_property_cookie_t ClickTargets::ask(xcb_window_t window, xcb_atom_t property, uint32_t most) {
+    // A press already come goes on before another question is sent.
+    if (beforeWait) beforeWait();
     return xcb_get_property(server, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, most);
 }
-
-} // namespace
 
 // The 32-bit values of the property asked for; empty when the window has none or is gone.
 QList<uint32_t> ClickTargets::values(xcb_get_property_cookie_t cookie) {
@@ -70,7 +71,7 @@ void ClickTargets::take(const xcb_generic_event_t& event) {
     }
     case XCB_DESTROY_NOTIFY: {
         const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
-        if (destroyed.window == checkWindow) rootStale = true;
+        if (destroyed.window == checkWindow) checkStale = true;
         if (tops.contains(destroyed.window))
             forget(destroyed.window);
         else
@@ -101,11 +102,13 @@ void ClickTargets::take(const xcb_generic_event_t& event) {
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (property.window == root)
-            rootStale = rootStale || property.atom == atoms[activeAtom] || property.atom == atoms[wmCheck];
-        else if (property.atom == atoms[wmState] || property.atom == XCB_ATOM_WM_HINTS ||
-                 property.atom == atoms[protocols] || property.atom == atoms[windowType])
+        if (property.window == root) {
+            activeStale = activeStale || property.atom == atoms[activeAtom];
+            checkStale = checkStale || property.atom == atoms[wmCheck];
+        } else if (property.atom == atoms[wmState] || property.atom == XCB_ATOM_WM_HINTS ||
+                   property.atom == atoms[protocols] || property.atom == atoms[windowType]) {
             changed(property.window);
+        }
         break;
     }
     default:
@@ -120,22 +123,24 @@ void ClickTargets::changed(xcb_window_t window) {
 }
 
 void ClickTargets::refresh() {
-    if (rootStale) readRoot();
+    if (activeStale) readActive();
+    if (checkStale) readCheck();
     const QSet<xcb_window_t> due = std::exchange(staleTops, {});
     for (const xcb_window_t top : due)
         scan(top);
 }
 
-void ClickTargets::readRoot() {
-    rootStale = false;
-    const auto active = ask(server, root, atoms[activeAtom], 1);
-    const auto check = ask(server, root, atoms[wmCheck], 1);
-    activeWindow = firstWindow(active);
-    checkWindow = firstWindow(check);
+void ClickTargets::readActive() {
+    activeStale = false;
+    activeWindow = firstWindow(ask(root, atoms[activeAtom], 1));
+}
+
+void ClickTargets::readCheck() {
+    checkStale = false;
+    checkWindow = firstWindow(ask(root, atoms[wmCheck], 1));
     // A window manager names a window of its own that names itself; one that quit left a name of a window
     // that is gone.
-    managed =
-        checkWindow != XCB_NONE && firstWindow(ask(server, checkWindow, atoms[wmCheck], 1)) == checkWindow;
+    managed = checkWindow != XCB_NONE && firstWindow(ask(checkWindow, atoms[wmCheck], 1)) == checkWindow;
 }
 
 void ClickTargets::forget(xcb_window_t top) {
@@ -190,9 +195,9 @@ std::optional<ClickTargets::Top> ClickTargets::shapeOf(xcb_window_t top) {
 
 void ClickTargets::learnClient(Top& top, xcb_window_t subject) {
     const auto attributes = xcb_get_window_attributes(server, subject);
-    const auto hintsAsked = ask(server, subject, XCB_ATOM_WM_HINTS, 2);
-    const auto protocolsAsked = ask(server, subject, atoms[protocols], 64);
-    const auto typeAsked = ask(server, subject, atoms[windowType], 16);
+    const auto hintsAsked = ask(subject, XCB_ATOM_WM_HINTS, 2);
+    const auto protocolsAsked = ask(subject, atoms[protocols], 64);
+    const auto typeAsked = ask(subject, atoms[windowType], 16);
     const Reply<xcb_get_window_attributes_reply_t> state =
         answer(xcb_get_window_attributes_reply, attributes);
     top.viewable = state && state->map_state == XCB_MAP_STATE_VIEWABLE;

@@ -30,11 +30,12 @@ public:
     // Interns the atoms and asks for the events it learns from; learnAll() then learns the windows there are.
     ClickTargets(xcb_connection_t* server, xcb_window_t root);
     void learnAll();
-    // Called before each wait for an answer, so that a click coming meanwhile is not held behind them.
+    // Called before each question sent and each wait for an answer, so that a click that came meanwhile is
+    // not held behind them.
     void beforeEachWait(std::function<void()> call) { beforeWait = std::move(call); }
     // Takes in an event of the connection; what it leaves to learn waits for refresh().
     void take(const xcb_generic_event_t& event);
-    bool stale() const { return rootStale || !staleTops.isEmpty(); }
+    bool stale() const { return activeStale || checkStale || !staleTops.isEmpty(); }
     // Asks the server what the events taken since said has changed.
     void refresh();
 
@@ -66,13 +67,15 @@ private:
     void learnClient(Top& top, xcb_window_t subject);
     void watch(xcb_window_t window, xcb_window_t top, uint32_t events);
     void forget(xcb_window_t top);
-    void readRoot();
+    void readActive();
+    void readCheck();
     void changed(xcb_window_t window);
     template <typename Answer, typename Cookie>
     Reply<Answer> answer(Answer* (*read)(xcb_connection_t*, Cookie, xcb_generic_error_t**), Cookie cookie) {
         if (beforeWait) beforeWait();
         return Reply<Answer>(read(server, cookie, nullptr));
     }
+    xcb_get_property_cookie_t ask(xcb_window_t window, xcb_atom_t property, uint32_t most);
     QList<uint32_t> values(xcb_get_property_cookie_t cookie);
     xcb_window_t firstWindow(xcb_get_property_cookie_t cookie) { return values(cookie).value(0, XCB_NONE); }
 
@@ -83,7 +86,8 @@ private:
     // Each window watched below the root, with the top it lies in.
     QHash<xcb_window_t, xcb_window_t> topOf;
     QSet<xcb_window_t> staleTops;
-    bool rootStale = true;
+    bool activeStale = true;
+    bool checkStale = true;
     xcb_window_t activeWindow = XCB_NONE;
     xcb_window_t checkWindow = XCB_NONE;
     bool managed = false;
