@@ -303,7 +303,8 @@ bool X11Probe::rootButtonFree() const {
     static xcb_connection_t* const other = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(other)) return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
-    constexpr uint16_t modifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3 | XCB_MOD_MASK_4;
+    constexpr uint16_t modifiers =
+        XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3 | XCB_MOD_MASK_4;
     xcb_generic_error_t* refused = xcb_request_check(
         other, xcb_grab_button_checked(other, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
                                        XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, 1, modifiers));
