@@ -15,10 +15,12 @@
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QPalette>
 #include <QPoint>
 #include <QPointF>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -37,6 +39,18 @@ const QString refusedText = QStringLiteral("Not a duration: try 5, 1:30 or 25m")
 QRect panelFrame(QPoint pointer) {
     return WindowPlacement::onScreenAt(
         {QPoint(pointer.x() + 16, pointer.y() - 8 - panelSize.height()), panelSize}, pointer, Screens::all());
+}
+
+// For the tests alone: the panel holding the keys holds the GUI thread while the file this variable names
+// is there (at most half a minute), as a long paint or a debugger's breakpoint in a slot would.
+// It writes into the file once it stalls.
+void stallWhileAsked() {
+    QFile asked(qEnvironmentVariable("QUILLMERE_TEST_STALL_FILE"));
+    if (asked.fileName().isEmpty() || !asked.exists() || !asked.open(QIODevice::Append)) return;
+    asked.write("stalled\n");
+    asked.close();
+    for (int i = 0; i < 600 && asked.exists(); ++i)
+        QThread::msleep(50);
 }
 
 } // namespace
@@ -118,10 +132,14 @@ void FloatingTimerInputController::open() {
     window->setGeometry(panelFrame(pointer()));
     // Only a refused duration changes its size (showRefusal).
     window->setFixedSize(panelSize);
-    // Closed by another program rather than by us: no longer open either.
-    connect(window, &QObject::destroyed, this, [this] {
-        if (openPanel) return;
+    // Closed by another program rather than by us: no longer open either. The pointer to it is still set
+    // while its destructor tells this; one closed by us earlier is no longer the open one.
+    connect(window, &QObject::destroyed, this, [this](QObject* gone) {
+        if (openPanel && openPanel.data() != gone) return;
         clickAway.stop();
+        openPanel = nullptr;
+        field = nullptr;
+        refusal = nullptr;
         setOpen(false);
     });
 
@@ -165,8 +183,9 @@ void FloatingTimerInputController::open() {
 }
 
 bool FloatingTimerInputController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && openPanel && watched == openPanel->windowHandle())
-        takeKeyboard();
+    if (!openPanel || watched != openPanel->windowHandle()) return false;
+    if (event->type() == QEvent::MouseButtonPress) takeKeyboard();
+    if (event->type() == QEvent::FocusIn) stallWhileAsked();
     return false;
 }
 

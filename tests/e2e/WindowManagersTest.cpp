@@ -69,7 +69,7 @@ protected:
         for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"})
             env.unset(name);
         ASSERT_TRUE(trayHost.start(probe));
-        if (manager != "none") ASSERT_TRUE(startWindowManager(manager));
+        if (manager != "none") ASSERT_TRUE(startWindowManager(manager, managerArguments));
     }
 
     std::optional<Extent> extentOf(const QString& title) const {
@@ -101,6 +101,8 @@ protected:
     }
 
     const QString manager;
+    // The window manager's own when empty.
+    QStringList managerArguments;
 };
 
 // 1920x1080 at 100 % beside a laptop's 1366x768 at 150 %, its top edges in line; on a fresh profile that
@@ -316,6 +318,17 @@ protected:
         return X11Probe::waitFor([&] { return probe.pointer() == at; }) && X11Probe::xdotool({"click", "1"});
     }
     std::string focus() const { return "focus on '" + probe.focusedWindowTitle().toStdString() + "'"; }
+    // Clicks there and types the line with Return: it reaches the window.
+    ::testing::AssertionResult clickingThereTypesInto(QPoint at, TestWindow& window,
+                                                      const QString& line) const {
+        const QString before = window.typed();
+        if (!clickAt(at)) return ::testing::AssertionFailure() << "no click";
+        X11Probe::xdotool({"type", "--delay", "30", line});
+        X11Probe::xdotool({"key", "Return"});
+        if (X11Probe::waitFor([&] { return window.typed() == before + line + "\n"; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "typed '" << window.typed().toStdString() << "', " << focus();
+    }
 
     const QString panelTitle = QStringLiteral("Quillmere Timer");
     TestWindow terminal{"terminal", "Terminal"};
@@ -434,5 +447,144 @@ TEST_P(TimerPanelLeftForAnother, AClickOnAnotherWindowOrTheDesktopTakesTheKeysOf
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelLeftForAnother,
                          ::testing::Combine(::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3",
                                                               "none"),
+                                            ::testing::Values(Opened::byHotKey)),
+                         nameOfOpening);
+
+namespace {
+
+// The same, opened by the hot key, with the panel let go of in each way there is.
+class TimerPanelGone : public TimerPanelClickedAway {};
+
+// How the panel loses the keys, and whether it closes with that.
+struct Parting {
+    const char* how;
+    QStringList xdotool;
+    bool closes;
+};
+
+} // namespace
+
+// The panel's hold on the clicks ends with its hold on the keys, however that ends: closed with Escape,
+// destroyed by another program (which counts as closed: the items beside the pointer come back), or left
+// open while another program gives the keys elsewhere. A click and keys after it then reach the terminal.
+TEST_P(TimerPanelGone, NoHoldOnTheClicksOutlivesThePanelsKeys) {
+    const QString panel = "^" + panelTitle + "$";
+    const Parting partings[] = {
+        {"Escape", {"key", "Escape"}, true},
+        {"windowclose", {"search", "--onlyvisible", "--name", panel, "windowclose"}, true},
+        {"windowfocus", {"search", "--name", "^Terminal$", "windowfocus"}, false},
+    };
+    for (const Parting& parting : partings) {
+        ASSERT_TRUE(openPanel()) << parting.how << "\n" << quillmere.output().toStdString();
+        ASSERT_FALSE(probe.rootButtonFree())
+            << parting.how << ": the clicks are held while the panel has the keys";
+        ASSERT_TRUE(X11Probe::xdotool(parting.xdotool)) << parting.how;
+        EXPECT_TRUE(X11Probe::waitFor([&] { return probe.rootButtonFree(); })) << parting.how;
+        if (parting.closes) {
+            EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); })) << parting.how;
+            X11Probe::xdotool({"mousemove_relative", "--", "4", "4"});
+            EXPECT_TRUE(X11Probe::waitFor([&] { return itemsWindow().has_value(); })) << parting.how;
+        }
+        const std::optional<QRect> window = probe.shownWindow("Terminal");
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(clickingThereTypesInto(window->topLeft() + QPoint(20, 20), terminal, "ls"))
+            << parting.how;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelGone,
+                         ::testing::Combine(::testing::Values("openbox"),
+                                            ::testing::Values(Opened::byHotKey)),
+                         nameOfOpening);
+
+namespace {
+
+// The same, while another program holds Super with the left button on the root, as a mouse binding does.
+class TimerPanelBesideAHeldButton : public TimerPanelClickedAway {
+protected:
+    void SetUp() override {
+        TimerPanelClickedAway::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(probe.grabSuperButton());
+    }
+};
+
+} // namespace
+
+// Only that combination is left to the other program: a plain click back into the terminal still gives it the
+// keys.
+TEST_P(TimerPanelBesideAHeldButton, AClickBackIntoTheTerminalGivesItTheKeys) {
+    ASSERT_TRUE(openPanel()) << quillmere.output().toStdString();
+    const std::optional<QRect> window = probe.shownWindow("Terminal");
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(clickingThereTypesInto(window->topLeft() + QPoint(20, 20), terminal, "echo hi"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelBesideAHeldButton,
+                         ::testing::Combine(::testing::Values("fluxbox", "none"),
+                                            ::testing::Values(Opened::byHotKey)),
+                         nameOfOpening);
+
+namespace {
+
+// The same under i3 with its bar, a dock window, along the screen's bottom edge.
+class TimerPanelAboveTheBar : public TimerPanelClickedAway {
+protected:
+    TimerPanelAboveTheBar() {
+        QFile base(QUILLMERE_SOURCE_DIR "/scripts/i3-test-config");
+        QFile config(env.root() + "/i3-config");
+        if (base.open(QIODevice::ReadOnly) && config.open(QIODevice::WriteOnly))
+            config.write(base.readAll() + "bar {\n  tray_output none\n  workspace_buttons no\n}\n");
+        managerArguments = {"-c", config.fileName()};
+    }
+};
+
+} // namespace
+
+// No window manager gives a dock the keys: a click on the bar leaves them with the window the window manager
+// names active, the terminal.
+TEST_P(TimerPanelAboveTheBar, AClickOnTheBarGivesTheKeysToTheActiveWindow) {
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindowsOfClass("i3bar").isEmpty(); }, 5000));
+    ASSERT_TRUE(openPanel()) << quillmere.output().toStdString();
+    EXPECT_TRUE(clickingThereTypesInto({720, 897}, terminal, "echo hi"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelAboveTheBar,
+                         ::testing::Combine(::testing::Values("i3"), ::testing::Values(Opened::byHotKey)),
+                         nameOfOpening);
+
+namespace {
+
+// The same, the program's GUI thread held up once the panel has the keys, until the test lets it go.
+class TimerPanelOfAStalledProgram : public TimerPanelLeftForAnother {
+protected:
+    TimerPanelOfAStalledProgram() {
+        env.set("QUILLMERE_TEST_STALL_FILE", QFile::encodeName(stall.fileName()));
+    }
+    void TearDown() override {
+        stall.remove();
+        TimerPanelLeftForAnother::TearDown();
+    }
+    QFile stall{env.root() + "/stall"};
+};
+
+} // namespace
+
+// A busy GUI thread holds no click elsewhere: the window clicked takes the keys while it is still held.
+TEST_P(TimerPanelOfAStalledProgram, AClickOnAnotherWindowTakesTheKeysWhileTheProgramIsBusy) {
+    ASSERT_TRUE(stall.open(QIODevice::WriteOnly));
+    stall.close();
+    ASSERT_TRUE(openPanel()) << quillmere.output().toStdString();
+    ASSERT_TRUE(X11Probe::waitFor([&] { return stall.size() > 0; })) << "the GUI thread never stalled";
+    const std::optional<QRect> window = probe.shownWindow("Other");
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(clickingThereTypesInto(window->topLeft() + QPoint(20, 20), other, "ls"));
+    EXPECT_TRUE(stall.exists()) << "the GUI thread was let go of only now";
+    stall.remove();
+    EXPECT_EQ(fieldText(), QString()) << "nothing reached the panel";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelOfAStalledProgram,
+                         ::testing::Combine(::testing::Values("openbox", "none"),
                                             ::testing::Values(Opened::byHotKey)),
                          nameOfOpening);

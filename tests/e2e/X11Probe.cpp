@@ -291,6 +291,30 @@ bool X11Probe::superShiftKeyFree(const char* keysymName) const {
     return free;
 }
 
+bool X11Probe::grabSuperButton() {
+    if (!display) return false;
+    XGrabButton(display, Button1, Mod4Mask, DefaultRootWindow(display), False, ButtonPressMask, GrabModeAsync,
+                GrabModeAsync, None, None);
+    XSync(display, False);
+    return true;
+}
+
+bool X11Probe::rootButtonFree() const {
+    static xcb_connection_t* const other = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(other)) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    constexpr uint16_t modifiers =
+        XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3 | XCB_MOD_MASK_4;
+    xcb_generic_error_t* refused = xcb_request_check(
+        other, xcb_grab_button_checked(other, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                                       XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, 1, modifiers));
+    if (!refused) xcb_ungrab_button(other, 1, root, modifiers);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    const bool free = !refused;
+    std::free(refused);
+    return free;
+}
+
 namespace {
 struct UnmappedWindow {
     QByteArray displayName = qgetenv("DISPLAY");

@@ -92,6 +92,11 @@ public:
     // Nobody holds Super and Shift with the named key: a grab of it by another connection succeeds (and is
     // let go at once).
     bool superShiftKeyFree(const char* keysymName) const;
+    // Takes Super with the left button on the root for this client, as a program's mouse binding does.
+    bool grabSuperButton();
+    // Nobody holds the left button on the root with Shift, Control, Mod3 and Super together, which no window
+    // manager binds: a grab of every combination of it would.
+    bool rootButtonFree() const;
 
     // Presses the left button there, moves the pointer by that much in six steps and lets go, as a person
     // dragging does.

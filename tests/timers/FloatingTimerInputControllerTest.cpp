@@ -98,6 +98,7 @@ TEST_F(DurationPanel, APanelClosedByTheWindowManagerCountsAsClosed) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(controller.panel(), nullptr);
     EXPECT_EQ(controller.textField(), nullptr);
+    EXPECT_FALSE(FloatingTimerInputController::anyPanelOpen()) << "the items beside the pointer show again";
 
     controller.toggle();
     ASSERT_NE(controller.panel(), nullptr);
