@@ -20,6 +20,8 @@
 namespace {
 // Long enough that a drag still under way is not taken for its end.
 constexpr int settleMs = 400;
+// How soon a drag still held is looked at again for its release.
+constexpr int heldMs = 50;
 } // namespace
 
 ScreenKeeper::ScreenKeeper(QWidget* window)
@@ -27,7 +29,9 @@ ScreenKeeper::ScreenKeeper(QWidget* window)
     , window(window) {
     settled.setSingleShot(true);
     settled.setInterval(settleMs);
-    connect(&settled, &QTimer::timeout, this, &ScreenKeeper::keepSoon);
+    connect(&settled, &QTimer::timeout, this, [this] {
+        if (!dragGoesOn(settled)) keepSoon();
+    });
     reframed.setSingleShot(true);
     reframed.setInterval(settleMs);
     connect(&reframed, &QTimer::timeout, this, &ScreenKeeper::keepReframed);
@@ -183,6 +187,20 @@ bool ScreenKeeper::buttonHeld() const {
     QWindow* handle = window->windowHandle();
     const FrameWatch* watch = handle && window->isVisible() ? FrameWatch::watch(handle) : nullptr;
     return watch && watch->buttonHeld();
+}
+
+// A drag the pointer's button still holds has not ended, however long the window keeps still: xfwm4 moves
+// the window only while its drag lasts, ignores our requests meanwhile, and reports nothing once the button
+// is let go. The timer then looks again soon, and once the button is let go, waits from then as after any
+// move: the window manager may still move the window as the drag ends.
+bool ScreenKeeper::dragGoesOn(QTimer& timer) {
+    if (dragged && buttonHeld()) {
+        timer.start(heldMs);
+        return true;
+    }
+    if (timer.interval() == settleMs) return false;
+    timer.start(settleMs);
+    return true;
 }
 
 std::optional<QPoint> ScreenKeeper::heldAt() const {
@@ -408,6 +426,7 @@ void ScreenKeeper::fit() {
 // screen for Qt, which gives it that monitor's scale and size as any window coming onto a monitor; one left
 // on its monitor is moved as far as the rule says.
 void ScreenKeeper::keepDropped() {
+    if (dragGoesOn(dropped)) return;
     QWindow* handle = window->windowHandle();
     FrameWatch* watch = handle && window->isVisible() ? FrameWatch::watch(handle) : nullptr;
     const std::optional<QPoint> origin = watch ? watch->origin() : std::nullopt;

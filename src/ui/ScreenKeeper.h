@@ -79,6 +79,7 @@ private:
     void keepReframed();
     std::optional<QPoint> heldByTitleBar() const;
     bool buttonHeld() const;
+    bool dragGoesOn(QTimer& timer);
     std::optional<QPoint> heldAt() const;
     WindowPlacement::Desktop desktopNow() const;
     static bool liesOnScreen(const QRect& outer, const WindowPlacement::Desktop& desktop);

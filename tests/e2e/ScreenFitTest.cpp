@@ -10,10 +10,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -1887,20 +1889,28 @@ protected:
         }
         return std::pair(*frame, *inner);
     }
-    // Drags the settings window by the middle of its title bar so that the pointer lets go there.
+    // Drags the settings window by the middle of its title bar as a hand does, so that the pointer lets go
+    // there: a few small moves first (fluxbox takes the first pixel for the start of the drag and moves
+    // nothing for it), then the drag by a whole number of its six steps, and a second's stop before the
+    // button is let go. The stop is what is tried: a window manager that moves the window only during its
+    // drag (xfwm4) keeps it still then, and only the release ends the drag.
     void dropAt(QPoint to) const {
         const std::optional<QRect> frame = probe.framedWindow(settingsTitle);
         const std::optional<QRect> inner = probe.shownWindow(settingsTitle);
         ASSERT_TRUE(frame && inner);
         const QPoint grip(frame->center().x(), (frame->top() + inner->top()) / 2);
-        // A pixel's move first, which fluxbox takes for the start of the drag and moves nothing for, then
-        // the drag by a whole number of its six steps.
         X11Probe::xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
         X11Probe::xdotool({"mousedown", "1"});
-        X11Probe::xdotool({"mousemove_relative", "--", "1", "0"});
-        const QPoint by((to.x() - grip.x() - 1) / 6, (to.y() - grip.y()) / 6);
+        const QPoint small[] = {{1, 0}, {1, 1}, {2, 1}};
+        QPoint moved;
+        for (const QPoint by : small) {
+            X11Probe::xdotool({"mousemove_relative", "--", QString::number(by.x()), QString::number(by.y())});
+            moved += by;
+        }
+        const QPoint by((to.x() - grip.x() - moved.x()) / 6, (to.y() - grip.y() - moved.y()) / 6);
         for (int step = 0; step < 6; ++step)
             X11Probe::xdotool({"mousemove_relative", "--", QString::number(by.x()), QString::number(by.y())});
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         X11Probe::xdotool({"mouseup", "1"});
     }
     static QString describe(const std::optional<QRect>& rect) {
