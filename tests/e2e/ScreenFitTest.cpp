@@ -2048,5 +2048,61 @@ TEST_P(MixedMonitors, TheSettingsWindowDestroyedByAnotherProgramOpensAgainFromTh
         << describe(probe.framedWindow(settingsTitle)).toStdString();
 }
 
+// Setup destroyed by another program asks whether to start it again at launch: the question stands wholly
+// on the monitor under the pointer, at that monitor's scale (at 200 % twice as wide as at 100 %), not on
+// setup's monitor or at its pixel size, each time.
+TEST_P(MixedMonitors, TheClosingQuestionOfSetupDestroyedByAnotherProgramOpensOnThePointersMonitor) {
+    Settings settings;
+    settings.hasCompletedOnboarding = false;
+    ASSERT_TRUE(stored.write(settings));
+    const QString questionTitle = QStringLiteral("Quillmere");
+    const struct {
+        QRect setupOn, pointerOn;
+        double scale;
+    } rounds[] = {{middle, left, 1}, {left, middle, 2}, {middle, left, 1}, {left, middle, 2}};
+    std::optional<double> units;
+    X11Probe::xdotool(
+        {"mousemove", QString::number(middle.center().x()), QString::number(middle.center().y())});
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    for (const auto& round : rounds) {
+        // Asked for on the other monitor (i3 opens it on the monitor it has the focus on).
+        if (!probe.shownWindow(setupTitle)) ASSERT_NO_FATAL_FAILURE(askForSettingsAt(round.setupOn.center()));
+        ASSERT_TRUE(X11Probe::waitFor(
+            [&] {
+                const std::optional<QRect> frame = probe.framedWindow(setupTitle);
+                return probe.settledWindow(setupTitle) && frame &&
+                       (left.contains(*frame) || middle.contains(*frame) || right.contains(*frame));
+            },
+            10000))
+            << "setup: " << describe(probe.framedWindow(setupTitle)).toStdString();
+        X11Probe::xdotool({"mousemove", QString::number(round.pointerOn.center().x()),
+                           QString::number(round.pointerOn.center().y())});
+        ASSERT_TRUE(X11Probe::waitFor([] {
+            return X11Probe::xdotool(
+                {"search", "--onlyvisible", "--name", "^" + setupTitle + "$", "windowclose"});
+        }));
+        std::optional<QRect> question, frame;
+        const bool there = X11Probe::waitFor(
+            [&] {
+                question = probe.settledWindow(questionTitle);
+                frame = probe.framedWindow(questionTitle);
+                return question && frame && round.pointerOn.contains(*frame);
+            },
+            10000);
+        EXPECT_TRUE(there) << "pointer on " << round.pointerOn.x() << ": question "
+                           << describe(question).toStdString() << ", frame " << describe(frame).toStdString();
+        if (there) {
+            if (!units) units = question->width() / round.scale;
+            EXPECT_LE(std::abs(question->width() - *units * round.scale), 2)
+                << describe(question).toStdString() << " at " << round.scale << ", " << *units
+                << " units wide";
+        }
+        // Cancel: setup, gone, stays closed, and opens anew at the next round.
+        ASSERT_TRUE(probe.sendKey(questionTitle, "Escape"));
+        ASSERT_TRUE(X11Probe::waitFor(
+            [&] { return !probe.shownWindow(questionTitle) && !probe.shownWindow(setupTitle); }, 10000));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, MixedMonitors,
                          ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3"), nameOfManager);

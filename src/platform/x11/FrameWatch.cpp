@@ -68,6 +68,7 @@ public:
             const auto* end = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
             if (end->window != window->winId()) return false;
             GoneWindowErrors::shared().add(end->window);
+            destroyed = true;
             emit destroyedElsewhere();
             return false;
         }
@@ -119,6 +120,8 @@ public:
             xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr));
         return reply && (reply->mask & XCB_KEY_BUT_MASK_BUTTON_1);
     }
+
+    bool gone() const override { return destroyed; }
 
 private:
     // _NET_FRAME_EXTENTS holds left, right, top and bottom.
@@ -208,6 +211,7 @@ private:
     xcb_connection_t* connection;
     xcb_atom_t extents;
     std::optional<Asked> asked;
+    bool destroyed = false;
     // Frames nest a few windows deep; a longer chain is no frame of a window manager's.
     static constexpr int maximumDepth = 8;
     // One window manager at a time: learnt from any window, it holds for all.
