@@ -1975,6 +1975,8 @@ TEST_P(MixedMonitors, TheSettingsWindowDroppedAnywhereEndsWhollyOnTheMonitorNear
         ASSERT_NO_FATAL_FAILURE(dropAt({2400, 400}));
         const auto back = keptOn(middle, width * 2);
         ASSERT_TRUE(back) << "back from " << drop.what;
+        std::printf("%s, back from %s: frame %s, window %s\n", GetParam(), drop.what,
+                    qPrintable(describe(back->first)), qPrintable(describe(back->second)));
         EXPECT_LE(std::abs(back->second.height() - first->second.height()), 2)
             << "back from " << drop.what << ": " << describe(back->second).toStdString() << ", first "
             << describe(first->second).toStdString();
