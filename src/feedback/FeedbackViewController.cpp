@@ -8,6 +8,7 @@
 #include "services/QMAnalytics.h"
 #include "services/ServiceConfig.h"
 #include "services/UserCharacters.h"
+#include "ui/DialogPlacement.h"
 #include "ui/TintedLabel.h"
 
 #include <QCheckBox>
@@ -288,6 +289,7 @@ QMessageBox* FeedbackViewController::showAlert(const QString& title, const QStri
     keepWholeTitle(alert, title);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
+    DialogPlacement::place(alert, window());
     alert->open();
     return alert;
 }

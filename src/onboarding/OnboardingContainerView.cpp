@@ -5,6 +5,7 @@
 #include "onboarding/OnboardingStepView.h"
 #include "onboarding/OnboardingStepViews.h"
 #include "onboarding/OnboardingViewModel.h"
+#include "ui/DialogPlacement.h"
 #include "ui/FillingHolder.h"
 #include "ui/LeastHeightHolder.h"
 #include "ui/ReadingOrder.h"
@@ -68,6 +69,7 @@ void OnboardingContainerView::completeFlow() {
     alert->setAccessibleName(alert->text());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
+    DialogPlacement::place(alert, window());
     alert->open();
 }
 

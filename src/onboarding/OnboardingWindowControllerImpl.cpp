@@ -7,6 +7,7 @@
 #include "services/QMAnalytics.h"
 #include "settings/AppConfig.h"
 #include "ui/AboveOtherPrograms.h"
+#include "ui/DialogPlacement.h"
 #include "ui/FrameAccessibility.h"
 #include "ui/ScreenKeeper.h"
 #include "ui/TimeScale.h"
@@ -78,6 +79,7 @@ CloseAnswer askReopen(QWidget* window) {
     alert.setDefaultButton(yes);
     alert.setEscapeButton(cancel);
     alert.setWindowModality(Qt::ApplicationModal);
+    DialogPlacement::place(&alert, window);
     alert.exec();
     if (alert.clickedButton() == yes) return CloseAnswer::reopen;
     if (alert.clickedButton() == never) return CloseAnswer::dontShowAgain;

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <cstdio>
 #include <optional>
 
 DialogPlacement::DialogPlacement(QWidget* window, QWidget* from)
@@ -22,7 +23,11 @@ DialogPlacement::DialogPlacement(QWidget* window, QWidget* from)
 }
 
 void DialogPlacement::place(QWidget* window, QWidget* from) {
-    auto* placement = new DialogPlacement(window, from);
+    // Over a window another program has destroyed, Qt would make the box on the monitor it last had for that
+    // window, and the window manager would place it for a window that is no more: it stands on its own.
+    if (QWidget* over = window->parentWidget(); over && !shows(over->window()))
+        window->setParent(nullptr, window->windowFlags());
+    auto* placement = new DialogPlacement(window, from && shows(from->window()) ? from : nullptr);
     // Qt makes the window on its screen as it is shown, before it says so: the screen and a place on it are
     // set now. A place given to the widget is its frame's, so Qt asks the window manager to put the frame
     // there (north-west gravity) from then on: i3 puts a frame where a window asks to stand, whatever it
@@ -37,8 +42,14 @@ bool DialogPlacement::placing(const QWidget* window) {
     return placement && !placement->handedOver;
 }
 
+// Shown, and not destroyed by another program, which Qt never learns.
+bool DialogPlacement::shows(const QWidget* window) {
+    const FrameWatch* watch = window->windowHandle() ? FrameWatch::watch(window->windowHandle()) : nullptr;
+    return window->isVisible() && !(watch && watch->gone());
+}
+
 QPoint DialogPlacement::centre() const {
-    if (from && from->isVisible()) return from->frameGeometry().center();
+    if (from && shows(from)) return from->frameGeometry().center();
     const std::optional<ScreenInfo> screen = WindowPlacement::screenAtPointer();
     return screen ? screen->visibleFrame.center() : QPoint();
 }
@@ -73,7 +84,7 @@ bool DialogPlacement::eventFilter(QObject* watched, QEvent* event) {
                !handle->isExposed() && !standsAsked() && putBacks-- > 0) {
         putInPlace(ownCornerTaken());
     } else if (watched == handle && type == QEvent::Expose && handle->isExposed()) {
-        putOwnCornerRight();
+        putRightAsShown();
         handOver();
     }
     return false;
@@ -83,7 +94,7 @@ bool DialogPlacement::eventFilter(QObject* watched, QEvent* event) {
 // window manager framed alike and which stands on the same monitor, else the window's own once it has one
 // (while the window manager takes the window, Qt may report a frame of a nonsense size).
 QMargins DialogPlacement::expectedFrame() const {
-    if (const QWindow* over = from && from->isVisible() ? from->windowHandle() : nullptr)
+    if (const QWindow* over = from && shows(from) ? from->windowHandle() : nullptr)
         return over->frameMargins();
     const QMargins own = window->windowHandle()->frameMargins();
     return own.left() >= 0 && own.top() >= 0 && own.right() >= 0 && own.bottom() >= 0 ? own : QMargins();
@@ -142,6 +153,24 @@ void DialogPlacement::putInPlace(QPoint lag) {
 // Once, whatever is left of the put-backs: the window manager has stood the window where it will be seen.
 void DialogPlacement::putOwnCornerRight() {
     if (const QPoint lag = ownCornerTaken(); !lag.isNull()) putInPlace(lag);
+}
+
+// As it is first seen. A window manager may also have mapped it on another monitor, one of its own choice
+// (i3 maps a window on the workspace it has the focus on, and moves it to another monitor's only when it is
+// asked to once shown): it is put back once more.
+void DialogPlacement::putRightAsShown() {
+    if (!ownCornerTaken().isNull())
+        putOwnCornerRight();
+    else if (!onMonitorAsked() && putBacks-- > 0)
+        putInPlace();
+}
+
+// Whether the window's top-left pixel is on the monitor the window was asked onto, as the X server has it.
+bool DialogPlacement::onMonitorAsked() const {
+    const FrameWatch* watch = FrameWatch::watch(window->windowHandle());
+    const std::optional<QPoint> pixel = watch ? watch->origin() : std::nullopt;
+    return !pixel || QGuiApplication::screenAt(Screens::fromPixels(*pixel).toPoint()) ==
+                         QGuiApplication::screenAt(asked);
 }
 
 // Once only. A put-back may still be on its way to the window manager, which i3 would take by the window's

@@ -8,12 +8,12 @@
 
 class QWidget;
 
-// Places a window of ours that has no parent window (an answer the program gives) as it is shown: centred
-// over the window it was asked from while that shows, else on the pointer's monitor, in that monitor's
-// scale and at that place from its first frame. Left alone, Qt makes such a window on the first monitor,
-// in its scale, and leaves its place to the window manager, which may put it in that monitor's corner.
-// Until the window is shown there, its place and size are this placement's alone; then it goes to a
-// ScreenKeeper, and stays where the user or the window manager puts it.
+// Places a box of ours as it is shown (an answer the program gives, a question over one of its windows):
+// centred over the window it was asked from while that shows, else on the pointer's monitor, else the
+// nearest, in that monitor's scale and at that place from its first frame. Left alone, Qt makes such a window
+// on the first monitor, in its scale, and leaves its place to the window manager, which may put it in that
+// monitor's corner. Until the window is shown there, its place and size are this placement's alone; then it
+// goes to a ScreenKeeper, and stays where the user or the window manager puts it.
 class DialogPlacement : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +27,7 @@ protected:
 
 private:
     DialogPlacement(QWidget* window, QWidget* from);
+    static bool shows(const QWidget* window);
     QPoint centre() const;
     QMargins expectedFrame() const;
     bool standsAsked() const;
@@ -35,6 +36,8 @@ private:
     // Asks for the frame's place further in by lag, and by that much from then on.
     void putInPlace(QPoint lag = {});
     void putOwnCornerRight();
+    void putRightAsShown();
+    bool onMonitorAsked() const;
     void handOver();
     void finish();
 

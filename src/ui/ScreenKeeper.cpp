@@ -7,6 +7,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QList>
 #include <QMargins>
 #include <QRect>
@@ -20,6 +21,8 @@
 namespace {
 // Long enough that a drag still under way is not taken for its end.
 constexpr int settleMs = 400;
+// How soon a drag still held is looked at again for its release.
+constexpr int heldMs = 50;
 } // namespace
 
 ScreenKeeper::ScreenKeeper(QWidget* window)
@@ -27,7 +30,9 @@ ScreenKeeper::ScreenKeeper(QWidget* window)
     , window(window) {
     settled.setSingleShot(true);
     settled.setInterval(settleMs);
-    connect(&settled, &QTimer::timeout, this, &ScreenKeeper::keepSoon);
+    connect(&settled, &QTimer::timeout, this, [this] {
+        if (!dragGoesOn(settled)) keepSoon();
+    });
     reframed.setSingleShot(true);
     reframed.setInterval(settleMs);
     connect(&reframed, &QTimer::timeout, this, &ScreenKeeper::keepReframed);
@@ -53,6 +58,21 @@ void ScreenKeeper::shown() {
     watchFrame();
     framed = window->frameGeometry() != window->geometry();
     if (framed) keepFramed();
+}
+
+// Kept on its screen in the frame the window manager will likely put around it, so that the window manager
+// has no title bar to put above the screen's top, nor a window too tall to move up for, even for the moment
+// before the keeper sees the frame. In the units of the screen it stands on, where it will be made.
+void ScreenKeeper::fitBeforeShown() {
+    if (window->isVisible() || window->isMaximized() || window->isFullScreen()) return;
+    const std::optional<QMargins> expected = FrameWatch::expectedFrame();
+    const QScreen* there = QGuiApplication::screenAt(window->geometry().center());
+    if (!expected || !there) return;
+    const qreal scale = there->devicePixelRatio();
+    WindowPlacement::tookFrame(window,
+                               {qRound(expected->left() / scale), qRound(expected->top() / scale),
+                                qRound(expected->right() / scale), qRound(expected->bottom() / scale)});
+    fit();
 }
 
 bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
@@ -183,6 +203,20 @@ bool ScreenKeeper::buttonHeld() const {
     QWindow* handle = window->windowHandle();
     const FrameWatch* watch = handle && window->isVisible() ? FrameWatch::watch(handle) : nullptr;
     return watch && watch->buttonHeld();
+}
+
+// A drag the pointer's button still holds has not ended, however long the window keeps still: xfwm4 moves
+// the window only while its drag lasts, ignores our requests meanwhile, and reports nothing once the button
+// is let go. The timer then looks again soon, and once the button is let go, waits from then as after any
+// move: the window manager may still move the window as the drag ends.
+bool ScreenKeeper::dragGoesOn(QTimer& timer) {
+    if (dragged && buttonHeld()) {
+        timer.start(heldMs);
+        return true;
+    }
+    if (timer.interval() == settleMs) return false;
+    timer.start(settleMs);
+    return true;
 }
 
 std::optional<QPoint> ScreenKeeper::heldAt() const {
@@ -408,6 +442,7 @@ void ScreenKeeper::fit() {
 // screen for Qt, which gives it that monitor's scale and size as any window coming onto a monitor; one left
 // on its monitor is moved as far as the rule says.
 void ScreenKeeper::keepDropped() {
+    if (dragGoesOn(dropped)) return;
     QWindow* handle = window->windowHandle();
     FrameWatch* watch = handle && window->isVisible() ? FrameWatch::watch(handle) : nullptr;
     const std::optional<QPoint> origin = watch ? watch->origin() : std::nullopt;

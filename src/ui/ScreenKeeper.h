@@ -21,24 +21,27 @@ class QWidget;
 // Keeps a window of ours wholly on a screen at the two moments its size on the screen changes without our
 // asking: when the window manager has put its frame around it (whose size Qt learns only then), and when it
 // has come onto a monitor of another scale; then once the window has stopped moving, as it comes there by a
-// drag. On a monitor of another scale the window first takes its size and size limits again in that
-// monitor's units: Qt on X11 keeps its pixels and the limits it gave the window manager in the old units.
-// A window cut to fit a short monitor takes its own size and limits back on the next monitor it comes to,
-// or when its monitor grows, unless its size changed meanwhile; a monitor that changes its size under the
-// window keeps the window on it in the same way. A window the window manager draws another frame around
-// later (another theme, a resize handle) is brought back wholly onto its screen when that frame stands past
-// the screen's edge and the one before did not. Where a drop or a move that has stopped leaves the window is
-// PlaceDecision's to say, from what this keeper reports in X pixels (the monitors, the frame before and
-// after, the pointer as the drag was let go), and so is the size a window takes coming onto a monitor of
-// another scale (back on a monitor it was on, the size it had there, unless its own code sized it since);
-// the keeper moves and sizes the window as told. A window another program destroys is closed, as if the
-// user had closed it.
+// drag, and the pointer's button that held it is let go. On a monitor of another scale the window first takes
+// its size and size limits again in that monitor's units: Qt on X11 keeps its pixels and the limits it gave
+// the window manager in the old units. A window cut to fit a short monitor takes its own size and limits back
+// on the next monitor it comes to, or when its monitor grows, unless its size changed meanwhile; a monitor
+// that changes its size under the window keeps the window on it in the same way. A window the window manager
+// draws another frame around later (another theme, a resize handle) is brought back wholly onto its screen
+// when that frame stands past the screen's edge and the one before did not. Where a drop or a move that has
+// stopped leaves the window is PlaceDecision's to say, from what this keeper reports in X pixels (the
+// monitors, the frame before and after, the pointer as the drag was let go), and so is the size a window
+// takes coming onto a monitor of another scale (back on a monitor it was on, the size it had there, unless
+// its own code sized it since); the keeper moves and sizes the window as told. A window another program
+// destroys is closed, as if the user had closed it.
 class ScreenKeeper : public QObject {
     Q_OBJECT
 public:
     // Watches the window from now on, as it stands when already shown; once per window, later calls return
     // the same keeper.
     static ScreenKeeper* watch(QWidget* window);
+    // Before the window is shown: where it stands, it is brought wholly onto its screen in the frame the
+    // window manager will likely put around it, as far as that frame is known beforehand.
+    void fitBeforeShown();
 
 signals:
     // The window has settled on a monitor of another scale and taken its old size in that monitor's units,
@@ -79,6 +82,7 @@ private:
     void keepReframed();
     std::optional<QPoint> heldByTitleBar() const;
     bool buttonHeld() const;
+    bool dragGoesOn(QTimer& timer);
     std::optional<QPoint> heldAt() const;
     WindowPlacement::Desktop desktopNow() const;
     static bool liesOnScreen(const QRect& outer, const WindowPlacement::Desktop& desktop);

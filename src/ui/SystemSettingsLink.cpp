@@ -1,6 +1,7 @@
 #include "ui/SystemSettingsLink.h"
 
 #include "platform/common/OwnEnvironment.h"
+#include "ui/DialogPlacement.h"
 #include "ui/PermissionStatus.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ void showHelp(const QString& text, QWidget* over) {
     box->setTextFormat(Qt::PlainText);
     box->setAccessibleName(box->windowTitle());
     box->setAttribute(Qt::WA_DeleteOnClose);
+    DialogPlacement::place(box, box->parentWidget());
     box->open();
 }
 } // namespace

@@ -10,10 +10,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -1887,20 +1889,28 @@ protected:
         }
         return std::pair(*frame, *inner);
     }
-    // Drags the settings window by the middle of its title bar so that the pointer lets go there.
+    // Drags the settings window by the middle of its title bar as a hand does, so that the pointer lets go
+    // there: a few small moves first (fluxbox takes the first pixel for the start of the drag and moves
+    // nothing for it), then the drag by a whole number of its six steps, and a second's stop before the
+    // button is let go. The stop is what is tried: a window manager that moves the window only during its
+    // drag (xfwm4) keeps it still then, and only the release ends the drag.
     void dropAt(QPoint to) const {
         const std::optional<QRect> frame = probe.framedWindow(settingsTitle);
         const std::optional<QRect> inner = probe.shownWindow(settingsTitle);
         ASSERT_TRUE(frame && inner);
         const QPoint grip(frame->center().x(), (frame->top() + inner->top()) / 2);
-        // A pixel's move first, which fluxbox takes for the start of the drag and moves nothing for, then
-        // the drag by a whole number of its six steps.
         X11Probe::xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
         X11Probe::xdotool({"mousedown", "1"});
-        X11Probe::xdotool({"mousemove_relative", "--", "1", "0"});
-        const QPoint by((to.x() - grip.x() - 1) / 6, (to.y() - grip.y()) / 6);
+        const QPoint small[] = {{1, 0}, {1, 1}, {2, 1}};
+        QPoint moved;
+        for (const QPoint by : small) {
+            X11Probe::xdotool({"mousemove_relative", "--", QString::number(by.x()), QString::number(by.y())});
+            moved += by;
+        }
+        const QPoint by((to.x() - grip.x() - moved.x()) / 6, (to.y() - grip.y() - moved.y()) / 6);
         for (int step = 0; step < 6; ++step)
             X11Probe::xdotool({"mousemove_relative", "--", QString::number(by.x()), QString::number(by.y())});
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         X11Probe::xdotool({"mouseup", "1"});
     }
     static QString describe(const std::optional<QRect>& rect) {
@@ -1965,6 +1975,8 @@ TEST_P(MixedMonitors, TheSettingsWindowDroppedAnywhereEndsWhollyOnTheMonitorNear
         ASSERT_NO_FATAL_FAILURE(dropAt({2400, 400}));
         const auto back = keptOn(middle, width * 2);
         ASSERT_TRUE(back) << "back from " << drop.what;
+        std::printf("%s, back from %s: frame %s, window %s\n", GetParam(), drop.what,
+                    qPrintable(describe(back->first)), qPrintable(describe(back->second)));
         EXPECT_LE(std::abs(back->second.height() - first->second.height()), 2)
             << "back from " << drop.what << ": " << describe(back->second).toStdString() << ", first "
             << describe(first->second).toStdString();
@@ -2036,6 +2048,112 @@ TEST_P(MixedMonitors, TheSettingsWindowDestroyedByAnotherProgramOpensAgainFromTh
         return frame && (left.contains(*frame) || middle.contains(*frame) || right.contains(*frame));
     })) << "wholly on a monitor: "
         << describe(probe.framedWindow(settingsTitle)).toStdString();
+}
+
+// Setup destroyed by another program asks whether to start it again at launch: the question stands wholly
+// on the monitor under the pointer, at that monitor's scale (at 200 % twice as wide as at 100 %), not on
+// setup's monitor or at its pixel size, each time.
+TEST_P(MixedMonitors, TheClosingQuestionOfSetupDestroyedByAnotherProgramOpensOnThePointersMonitor) {
+    Settings settings;
+    settings.hasCompletedOnboarding = false;
+    ASSERT_TRUE(stored.write(settings));
+    const QString questionTitle = QStringLiteral("Quillmere");
+    const struct {
+        QRect setupOn, pointerOn;
+        double scale;
+    } rounds[] = {{middle, left, 1}, {left, middle, 2}, {middle, left, 1}, {left, middle, 2}};
+    std::optional<double> units;
+    X11Probe::xdotool(
+        {"mousemove", QString::number(middle.center().x()), QString::number(middle.center().y())});
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    for (const auto& round : rounds) {
+        // Asked for on the other monitor (i3 opens it on the monitor it has the focus on).
+        if (!probe.shownWindow(setupTitle)) ASSERT_NO_FATAL_FAILURE(askForSettingsAt(round.setupOn.center()));
+        ASSERT_TRUE(X11Probe::waitFor(
+            [&] {
+                const std::optional<QRect> frame = probe.framedWindow(setupTitle);
+                return probe.settledWindow(setupTitle) && frame &&
+                       (left.contains(*frame) || middle.contains(*frame) || right.contains(*frame));
+            },
+            10000))
+            << "setup: " << describe(probe.framedWindow(setupTitle)).toStdString();
+        X11Probe::xdotool({"mousemove", QString::number(round.pointerOn.center().x()),
+                           QString::number(round.pointerOn.center().y())});
+        ASSERT_TRUE(X11Probe::waitFor([] {
+            return X11Probe::xdotool(
+                {"search", "--onlyvisible", "--name", "^" + setupTitle + "$", "windowclose"});
+        }));
+        std::optional<QRect> question, frame;
+        const bool there = X11Probe::waitFor(
+            [&] {
+                question = probe.settledWindow(questionTitle);
+                frame = probe.framedWindow(questionTitle);
+                return question && frame && round.pointerOn.contains(*frame);
+            },
+            10000);
+        EXPECT_TRUE(there) << "pointer on " << round.pointerOn.x() << ": question "
+                           << describe(question).toStdString() << ", frame " << describe(frame).toStdString();
+        if (there) {
+            std::printf("%s, question with the pointer at %g: frame %s, window %s\n", GetParam(), round.scale,
+                        qPrintable(describe(frame)), qPrintable(describe(question)));
+            if (!units) units = question->width() / round.scale;
+            EXPECT_LE(std::abs(question->width() - *units * round.scale), 2)
+                << describe(question).toStdString() << " at " << round.scale << ", " << *units
+                << " units wide";
+        }
+        // Cancel: setup, gone, stays closed, and opens anew at the next round.
+        ASSERT_TRUE(probe.sendKey(questionTitle, "Escape"));
+        ASSERT_TRUE(X11Probe::waitFor(
+            [&] { return !probe.shownWindow(questionTitle) && !probe.shownWindow(setupTitle); }, 10000));
+    }
+}
+
+// The settings window, opened from the tray and then on each monitor, and setup, opened on each monitor,
+// never show their title bars above the screen, not even at the first place the window manager gives them:
+// every place their frames take while shown is seen.
+TEST_P(MixedMonitors, TheSettingsWindowAndSetupShowTheirTitleBarsOnTheScreenFromTheFirstFrame) {
+    probe.followNewWindows();
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const auto shownOnScreen = [&](const QString& title, const QString& how) {
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.settledWindow(title).has_value(); }, 10000))
+            << title.toStdString();
+        const QList<QRect> places = probe.shownPlaces(title);
+        EXPECT_FALSE(places.isEmpty()) << title.toStdString();
+        for (const QRect& place : places)
+            EXPECT_GE(place.top(), 0) << title.toStdString() << " " << how.toStdString() << ": shown at "
+                                      << describe(place).toStdString();
+    };
+    // Under i3 a window opens on the monitor it has the focus on, where i3 places it.
+    if (manager == "i3") GTEST_SKIP() << "i3 places a window it opens itself";
+    // The left monitor first: its windows fit with any frame, and a window manager that does not tell the
+    // frame before a window is shown (fluxbox) has shown one there by the time one opens on another.
+    const QRect monitors[] = {left, middle, right, middle};
+    ASSERT_TRUE(openSettingsWindow());
+    ASSERT_NO_FATAL_FAILURE(shownOnScreen(settingsTitle, "from the tray"));
+    for (const QRect& monitor : monitors) {
+        ASSERT_TRUE(probe.closeWindow(settingsTitle));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(askForSettingsAt(monitor.center()));
+        ASSERT_NO_FATAL_FAILURE(shownOnScreen(settingsTitle, QStringLiteral("asked on %1").arg(monitor.x())));
+    }
+    // Setup, while it is not done, is what the program started again opens.
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    Settings settings;
+    settings.hasCompletedOnboarding = false;
+    settings.shouldReopenOnboarding = false;
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_TRUE(quillmere.start());
+    // Started once it shows its icon: until then, the program started again would run on its own.
+    ASSERT_TRUE(TrayHost::settledIcon(probe));
+    for (const QRect& monitor : monitors) {
+        ASSERT_NO_FATAL_FAILURE(askForSettingsAt(monitor.center()));
+        ASSERT_NO_FATAL_FAILURE(shownOnScreen(setupTitle, QStringLiteral("asked on %1").arg(monitor.x())));
+        // Closed as the user would, and asked whether to start it again at launch: yes.
+        ASSERT_TRUE(probe.closeWindow(setupTitle));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow("Quillmere").has_value(); }, 10000));
+        ASSERT_TRUE(probe.sendKey("Quillmere", "Return"));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(setupTitle); }, 10000));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, MixedMonitors,

@@ -1,6 +1,7 @@
 #include "prefs/system/PrefsSystemConfigVC.h"
 
 #include "prefs/system/PermissionRow.h"
+#include "ui/DialogPlacement.h"
 #include "ui/Look.h"
 #include "ui/SectionHeader.h"
 #include "ui/SystemSettingsLink.h"
@@ -172,6 +173,7 @@ void PrefsSystemConfigVC::askBeforeClosing() {
     alert->setWindowFlag(Qt::WindowStaysOnTopHint);
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
+    DialogPlacement::place(alert, root->window());
     connect(alert, &QMessageBox::finished, this, [this, answer = QPointer(alert.data()), later] {
         if (answer && answer->clickedButton() == later) close();
     });
