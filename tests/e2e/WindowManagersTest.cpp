@@ -478,7 +478,10 @@ TEST_P(TimerPanelGone, NoHoldOnTheClicksOutlivesThePanelsKeys) {
         ASSERT_TRUE(openPanel()) << parting.how << "\n" << quillmere.output().toStdString();
         ASSERT_FALSE(probe.rootButtonFree())
             << parting.how << ": the clicks are held while the panel has the keys";
-        ASSERT_TRUE(X11Probe::xdotool(parting.xdotool)) << parting.how;
+        // A panel gone mid-call is as good as one the call closed.
+        ASSERT_TRUE(X11Probe::waitFor([&] {
+            return X11Probe::xdotool(parting.xdotool) || (parting.closes && !probe.shownWindow(panelTitle));
+        })) << parting.how;
         EXPECT_TRUE(X11Probe::waitFor([&] { return probe.rootButtonFree(); })) << parting.how;
         if (parting.closes) {
             EXPECT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(panelTitle); })) << parting.how;
