@@ -1,4 +1,5 @@
 #include "common/DarkPalette.h"
+#include "common/TempEnv.h"
 #include "platform/common/UserDefaults.h"
 #include "prefs/design/LayoutLivePreviewView.h"
 #include "ui/Look.h"
@@ -17,8 +18,9 @@ QColor pixel(LayoutLivePreviewView& view, QPointF at) {
     return image.pixelColor((at * image.devicePixelRatio()).toPoint());
 }
 
+// A settings folder of its own: a test program beside it writing the shared one could undo the flag.
 struct LivePreview : ::testing::Test {
-    ~LivePreview() override { UserDefaults::remove(flag); }
+    TempEnv env;
 };
 } // namespace
 
