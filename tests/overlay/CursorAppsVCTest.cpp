@@ -68,6 +68,8 @@ TEST_F(OverlayContent, TypingHidesUntilThePointerMovesAgain) {
 TEST_F(OverlayContent, MovingKeepsTheMovingOpacityUntilASecondAfterTheLastMove) {
     QElapsedTimer moving;
     qint64 longestGap = 0;
+    // Taken before each move, so that a loaded machine's late wake after it counts as still time.
+    qint64 lastMove = 0;
     for (int round = 0; round < stalledRounds && (round == 0 || longestGap > stall); ++round) {
         vc.pointerDidMove();
         ASSERT_DOUBLE_EQ(settle(), 0.2);
@@ -77,6 +79,7 @@ TEST_F(OverlayContent, MovingKeepsTheMovingOpacityUntilASecondAfterTheLastMove) 
         longestGap = 0;
         while (moving.elapsed() < 1500) {
             longestGap = std::max(longestGap, sinceMove.restart());
+            lastMove = moving.elapsed();
             vc.pointerDidMove();
             runEventLoopFor(20);
             if (!qFuzzyCompare(window.containerOpacity(), 0.2)) break;
@@ -85,7 +88,6 @@ TEST_F(OverlayContent, MovingKeepsTheMovingOpacityUntilASecondAfterTheLastMove) 
     if (longestGap > stall) GTEST_SKIP() << "the machine stalled between two moves in every round";
     EXPECT_DOUBLE_EQ(window.containerOpacity(), 0.2)
         << "faded back after " << moving.elapsed() << " ms of moving";
-    const qint64 lastMove = moving.elapsed();
     EXPECT_TRUE(waitUntil([this] { return window.containerOpacity() > 0.2; }, 4000));
     EXPECT_GE(moving.elapsed() - lastMove, 900) << "the still fade starts a second after the last move";
 }
@@ -324,6 +326,7 @@ TEST_F(FollowingOffMain, AnEdgeBetweenScreensIsLeftToTheMainThread) {
 TEST_F(FollowingOffMain, TheStillFadeWaitsASecondAfterTheLastMoveOffTheMainThread) {
     QElapsedTimer moving;
     qint64 longestGap = 0;
+    qint64 lastMove = 0;
     int offMain = 0;
     for (int round = 0; round < stalledRounds && (round == 0 || longestGap > stall); ++round) {
         if (round > 0) steady();
@@ -336,6 +339,7 @@ TEST_F(FollowingOffMain, TheStillFadeWaitsASecondAfterTheLastMoveOffTheMainThrea
         // The event loop does not run meanwhile, so the still timer comes due with the moves made off it.
         while (moving.elapsed() < 1500) {
             longestGap = std::max(longestGap, sinceMove.restart());
+            lastMove = moving.elapsed();
             p += QPoint(offMain % 2 ? 1 : -1, 0);
             if (follower(p))
                 ++offMain;
@@ -345,7 +349,6 @@ TEST_F(FollowingOffMain, TheStillFadeWaitsASecondAfterTheLastMoveOffTheMainThrea
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    const qint64 lastMove = moving.elapsed();
     if (longestGap > stall) GTEST_SKIP() << "the machine stalled between two moves in every round";
     EXPECT_GT(offMain, 20);
     EXPECT_TRUE(waitUntil([this] { return window.containerOpacity() > 0.2; }, 4000));
