@@ -7,6 +7,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QList>
 #include <QMargins>
 #include <QRect>
@@ -57,6 +58,21 @@ void ScreenKeeper::shown() {
     watchFrame();
     framed = window->frameGeometry() != window->geometry();
     if (framed) keepFramed();
+}
+
+// Kept on its screen in the frame the window manager will likely put around it, so that the window manager
+// has no title bar to put above the screen's top, nor a window too tall to move up for, even for the moment
+// before the keeper sees the frame. In the units of the screen it stands on, where it will be made.
+void ScreenKeeper::fitBeforeShown() {
+    if (window->isVisible() || window->isMaximized() || window->isFullScreen()) return;
+    const std::optional<QMargins> expected = FrameWatch::expectedFrame();
+    const QScreen* there = QGuiApplication::screenAt(window->geometry().center());
+    if (!expected || !there) return;
+    const qreal scale = there->devicePixelRatio();
+    WindowPlacement::tookFrame(window,
+                               {qRound(expected->left() / scale), qRound(expected->top() / scale),
+                                qRound(expected->right() / scale), qRound(expected->bottom() / scale)});
+    fit();
 }
 
 bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {

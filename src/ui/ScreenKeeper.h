@@ -39,6 +39,9 @@ public:
     // Watches the window from now on, as it stands when already shown; once per window, later calls return
     // the same keeper.
     static ScreenKeeper* watch(QWidget* window);
+    // Before the window is shown: where it stands, it is brought wholly onto its screen in the frame the
+    // window manager will likely put around it, as far as that frame is known beforehand.
+    void fitBeforeShown();
 
 signals:
     // The window has settled on a monitor of another scale and taken its old size in that monitor's units,
