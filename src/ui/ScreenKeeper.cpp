@@ -67,12 +67,25 @@ void ScreenKeeper::fitBeforeShown() {
     if (window->isVisible() || window->isMaximized() || window->isFullScreen()) return;
     const std::optional<QMargins> expected = FrameWatch::expectedFrame();
     const QScreen* there = QGuiApplication::screenAt(window->geometry().center());
-    if (!expected || !there) return;
-    const qreal scale = there->devicePixelRatio();
-    WindowPlacement::tookFrame(window,
-                               {qRound(expected->left() / scale), qRound(expected->top() / scale),
-                                qRound(expected->right() / scale), qRound(expected->bottom() / scale)});
-    fit();
+    if (expected && there) {
+        const qreal scale = there->devicePixelRatio();
+        WindowPlacement::tookFrame(window,
+                                   {qRound(expected->left() / scale), qRound(expected->top() / scale),
+                                    qRound(expected->right() / scale), qRound(expected->bottom() / scale)});
+        fit();
+    }
+    placeByOwnCorner();
+}
+
+// The place asked for the window is its own top-left, not its frame's (static gravity), from the first
+// request on, as Qt asks once a window is made: i3 takes any place asked for the window's own corner,
+// whatever the window says, and would stand a frame asked at the screen's top a title bar above it. A place
+// given to a window not made yet is its frame's, unless given with its size; given so, it still counts as
+// no size of the window's own code.
+void ScreenKeeper::placeByOwnCorner() {
+    const bool sized = window->testAttribute(Qt::WA_Resized);
+    window->setGeometry(window->geometry());
+    window->setAttribute(Qt::WA_Resized, sized);
 }
 
 bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {

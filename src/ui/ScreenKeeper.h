@@ -72,6 +72,7 @@ private:
     explicit ScreenKeeper(QWidget* window);
     // As the window is shown, or taken over once shown.
     void shown();
+    void placeByOwnCorner();
     void screenChanged();
     void watchScreen(QScreen* screen);
     void roomChanged();

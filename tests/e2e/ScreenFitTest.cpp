@@ -2123,10 +2123,7 @@ TEST_P(MixedMonitors, TheSettingsWindowAndSetupShowTheirTitleBarsOnTheScreenFrom
             EXPECT_GE(place.top(), 0) << title.toStdString() << " " << how.toStdString() << ": shown at "
                                       << describe(place).toStdString();
     };
-    // Under i3 a window opens on the monitor it has the focus on, where i3 places it.
-    if (manager == "i3") GTEST_SKIP() << "i3 places a window it opens itself";
-    // The left monitor first: its windows fit with any frame, and a window manager that does not tell the
-    // frame before a window is shown (fluxbox) has shown one there by the time one opens on another.
+    // i3 opens each on the monitor it has the focus on.
     const QRect monitors[] = {left, middle, right, middle};
     ASSERT_TRUE(openSettingsWindow());
     ASSERT_NO_FATAL_FAILURE(shownOnScreen(settingsTitle, "from the tray"));
@@ -2145,7 +2142,9 @@ TEST_P(MixedMonitors, TheSettingsWindowAndSetupShowTheirTitleBarsOnTheScreenFrom
     ASSERT_TRUE(quillmere.start());
     // Started once it shows its icon: until then, the program started again would run on its own.
     ASSERT_TRUE(TrayHost::settledIcon(probe));
-    for (const QRect& monitor : monitors) {
+    // The middle monitor first: the first window a program opens comes before any frame it has seen, on
+    // the monitor where a title bar has the least room.
+    for (const QRect& monitor : {middle, left, right, middle}) {
         ASSERT_NO_FATAL_FAILURE(askForSettingsAt(monitor.center()));
         ASSERT_NO_FATAL_FAILURE(shownOnScreen(setupTitle, QStringLiteral("asked on %1").arg(monitor.x())));
         // Closed as the user would, and asked whether to start it again at launch: yes.

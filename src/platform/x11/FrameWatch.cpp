@@ -39,27 +39,37 @@ std::optional<QMargins> announcedOn(xcb_connection_t* connection, xcb_window_t w
 
 // Asked of the window manager (_NET_REQUEST_FRAME_EXTENTS) for a window made for the question and never
 // shown: it announces the frame it would put around it. A window manager answers at once, while it is idle,
-// or not at all.
+// or not at all. Fluxbox answers only the question asked for the root window, on the root window: that
+// answer counts where the window's own has none, and is taken off the root again, where it means nothing.
 std::optional<QMargins> askFrame(xcb_connection_t* connection, xcb_atom_t extents) {
     constexpr std::chrono::milliseconds answerWithin{100};
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const xcb_window_t asking = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, asking, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = asking;
-    message.type = atomNamed(connection, QByteArrayLiteral("_NET_REQUEST_FRAME_EXTENTS"));
-    xcb_send_event(connection, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&message));
+    xcb_delete_property(connection, screen->root, extents);
+    const xcb_atom_t request = atomNamed(connection, QByteArrayLiteral("_NET_REQUEST_FRAME_EXTENTS"));
+    for (const xcb_window_t about : {asking, screen->root}) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = about;
+        message.type = request;
+        xcb_send_event(connection, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+    }
     xcb_flush(connection);
     std::optional<QMargins> answer;
     const auto deadline = std::chrono::steady_clock::now() + answerWithin;
-    while (!(answer = announcedOn(connection, asking, extents)) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!answer && std::chrono::steady_clock::now() < deadline) {
+        // The root's first: a window manager answering both answers the window's question first.
+        const std::optional<QMargins> onRoot = announcedOn(connection, screen->root, extents);
+        answer = announcedOn(connection, asking, extents);
+        if (!answer) answer = onRoot;
+        if (!answer) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    xcb_delete_property(connection, screen->root, extents);
     xcb_destroy_window(connection, asking);
     xcb_flush(connection);
     return answer;
