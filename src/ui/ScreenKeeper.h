@@ -40,7 +40,8 @@ public:
     // the same keeper.
     static ScreenKeeper* watch(QWidget* window);
     // Before the window is shown: where it stands, it is brought wholly onto its screen in the frame the
-    // window manager will likely put around it, as far as that frame is known beforehand.
+    // window manager will likely put around it, as far as that frame is known beforehand, and its place is
+    // asked for the window itself, not its frame.
     void fitBeforeShown();
 
 signals:
