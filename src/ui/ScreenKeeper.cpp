@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -62,16 +63,17 @@ void ScreenKeeper::shown() {
 
 // Kept on its screen in the frame the window manager will likely put around it, so that the window manager
 // has no title bar to put above the screen's top, nor a window too tall to move up for, even for the moment
-// before the keeper sees the frame. In the units of the screen it stands on, where it will be made.
+// before the keeper sees the frame. Rounded up, so that a frame of a fraction of a unit still lies on the
+// screen. In the units of the screen it stands on, where it will be made.
 void ScreenKeeper::fitBeforeShown() {
     if (window->isVisible() || window->isMaximized() || window->isFullScreen()) return;
     const std::optional<QMargins> expected = FrameWatch::expectedFrame();
     const QScreen* there = QGuiApplication::screenAt(window->geometry().center());
     if (expected && there) {
         const qreal scale = there->devicePixelRatio();
-        WindowPlacement::tookFrame(window,
-                                   {qRound(expected->left() / scale), qRound(expected->top() / scale),
-                                    qRound(expected->right() / scale), qRound(expected->bottom() / scale)});
+        const auto units = [scale](int side) { return int(std::ceil(side / scale)); };
+        WindowPlacement::expectFrame(window, {units(expected->left()), units(expected->top()),
+                                              units(expected->right()), units(expected->bottom())});
         fit();
     }
     placeByOwnCorner();

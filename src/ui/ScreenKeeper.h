@@ -40,8 +40,9 @@ public:
     // the same keeper.
     static ScreenKeeper* watch(QWidget* window);
     // Before the window is shown: where it stands, it is brought wholly onto its screen in the frame the
-    // window manager will likely put around it, as far as that frame is known beforehand, and its place is
-    // asked for the window itself, not its frame.
+    // window manager will likely put around it, as far as that frame is known beforehand, which its resizes
+    // leave room for until the window manager has framed it; its place is asked for the window itself, not
+    // its frame.
     void fitBeforeShown();
 
 signals:
