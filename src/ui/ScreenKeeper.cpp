@@ -67,7 +67,7 @@ void ScreenKeeper::shown() {
 // screen. In the units of the screen it stands on, where it will be made.
 void ScreenKeeper::fitBeforeShown() {
     if (window->isVisible() || window->isMaximized() || window->isFullScreen()) return;
-    const std::optional<QMargins> expected = FrameWatch::expectedFrame();
+    expected = FrameWatch::expectedFrame();
     const QScreen* there = QGuiApplication::screenAt(window->geometry().center());
     if (expected && there) {
         const qreal scale = there->devicePixelRatio();
@@ -288,7 +288,7 @@ void ScreenKeeper::keepSoon() {
 
 void ScreenKeeper::keep() {
     const std::optional<Extent> left = std::exchange(before, std::nullopt);
-    const bool roomChanged = std::exchange(roomChangedSinceKept, false);
+    const bool roomChanged = std::exchange(roomChangedSinceKept, false) || framedOtherThanExpected();
     // A maximised or full-screen window takes the monitor's size from the window manager.
     const bool sized = window->isMaximized() || window->isFullScreen();
     const std::optional<QPoint> at = arrivalHere();
@@ -304,6 +304,16 @@ void ScreenKeeper::keep() {
     frame = frameNow();
     confirmSoon();
     rememberSize();
+}
+
+// Sized before it was shown for the frame expected, the window takes its size again as when the room on its
+// monitor changes, once the window manager has framed it otherwise (openbox's answer for a window that may
+// be resized has a handle that a window of fixed size never gets).
+bool ScreenKeeper::framedOtherThanExpected() {
+    QWindow* handle = window->windowHandle();
+    const FrameWatch* watch = expected && handle ? FrameWatch::watch(handle) : nullptr;
+    const std::optional<QMargins> framed = watch ? watch->frame() : std::nullopt;
+    return framed && std::exchange(expected, std::nullopt) != *framed;
 }
 
 void ScreenKeeper::confirmSoon() {

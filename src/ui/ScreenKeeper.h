@@ -94,6 +94,7 @@ private:
     void keepSoon();
     void keepFramed();
     void keep();
+    bool framedOtherThanExpected();
     void confirmSoon();
     void confirmKept();
     std::optional<QSize> sizeHadHere() const;
@@ -138,6 +139,8 @@ private:
     // The screen whose room is watched, and whether that room changed since the window was last kept.
     QPointer<QScreen> screen;
     bool roomChangedSinceKept = false;
+    // The frame, in X pixels, the window was sized for before it was shown, until it has been framed.
+    std::optional<QMargins> expected;
     // Whether the pointer held the window by its title bar at a move since the last drop was kept.
     bool dragged = false;
     // The window's frame, in X pixels, where the last move that stopped left it, or where it was kept.
