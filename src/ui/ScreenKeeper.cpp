@@ -161,10 +161,16 @@ void ScreenKeeper::closeGone() {
 }
 
 // Read as it is announced: the window manager may change it again before the window keeps still. The same
-// frame announced again is no change. A resize of ours asks for room for every frame announced yet.
+// frame announced again is no change. A resize of ours asks for room for every frame announced yet. The
+// first frame announced frames the window: one placed by its own corner stays where it is as the window
+// manager frames it, and Qt reports no move.
 void ScreenKeeper::frameChanged() {
     takeFrame(frameNow());
     reframed.start();
+    if (!framed && window->isVisible()) {
+        framed = true;
+        keepFramed();
+    }
 }
 
 // A frame read before its announcement has come is a change all the same: the announcement then finds
