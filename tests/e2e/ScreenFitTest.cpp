@@ -2117,8 +2117,10 @@ TEST_P(MixedMonitors, TheSettingsWindowAndSetupShowTheirTitleBarsOnTheScreenFrom
     const auto shownOnScreen = [&](const QString& title, const QString& how) {
         ASSERT_TRUE(X11Probe::waitFor([&] { return probe.settledWindow(title).has_value(); }, 10000))
             << title.toStdString();
-        const QList<QRect> places = probe.shownPlaces(title);
-        EXPECT_FALSE(places.isEmpty()) << title.toStdString();
+        // Asked again should the window be made anew meanwhile.
+        QList<QRect> places;
+        EXPECT_TRUE(X11Probe::waitFor([&] { return !(places = probe.shownPlaces(title)).isEmpty(); }, 10000))
+            << title.toStdString();
         for (const QRect& place : places)
             EXPECT_GE(place.top(), 0) << title.toStdString() << " " << how.toStdString() << ": shown at "
                                       << describe(place).toStdString();
