@@ -26,7 +26,7 @@ namespace {
 void bringToFront(QWidget* window) {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     WindowPlacement::bringOnScreen(window);
-    ScreenKeeper::watch(window);
+    ScreenKeeper::watch(window)->fitBeforeShown();
     window->show();
     window->raise();
     window->activateWindow();

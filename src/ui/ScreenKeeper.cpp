@@ -7,6 +7,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QList>
 #include <QMargins>
 #include <QRect>
@@ -15,6 +16,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -57,6 +59,35 @@ void ScreenKeeper::shown() {
     watchFrame();
     framed = window->frameGeometry() != window->geometry();
     if (framed) keepFramed();
+}
+
+// Kept on its screen in the frame the window manager will likely put around it, so that the window manager
+// has no title bar to put above the screen's top, nor a window too tall to move up for, even for the moment
+// before the keeper sees the frame. Rounded up, so that a frame of a fraction of a unit still lies on the
+// screen. In the units of the screen it stands on, where it will be made.
+void ScreenKeeper::fitBeforeShown() {
+    if (window->isVisible() || window->isMaximized() || window->isFullScreen()) return;
+    expected = FrameWatch::expectedFrame();
+    const QScreen* there = QGuiApplication::screenAt(window->geometry().center());
+    if (expected && there) {
+        const qreal scale = there->devicePixelRatio();
+        const auto units = [scale](int side) { return int(std::ceil(side / scale)); };
+        WindowPlacement::expectFrame(window, {units(expected->left()), units(expected->top()),
+                                              units(expected->right()), units(expected->bottom())});
+        fit();
+    }
+    placeByOwnCorner();
+}
+
+// The place asked for the window is its own top-left, not its frame's (static gravity), from the first
+// request on, as Qt asks once a window is made: i3 takes any place asked for the window's own corner,
+// whatever the window says, and would stand a frame asked at the screen's top a title bar above it. A place
+// given to a window not made yet is its frame's, unless given with its size; given so, it still counts as
+// no size of the window's own code.
+void ScreenKeeper::placeByOwnCorner() {
+    const bool sized = window->testAttribute(Qt::WA_Resized);
+    window->setGeometry(window->geometry());
+    window->setAttribute(Qt::WA_Resized, sized);
 }
 
 bool ScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
@@ -130,10 +161,16 @@ void ScreenKeeper::closeGone() {
 }
 
 // Read as it is announced: the window manager may change it again before the window keeps still. The same
-// frame announced again is no change. A resize of ours asks for room for every frame announced yet.
+// frame announced again is no change. A resize of ours asks for room for every frame announced yet. The
+// first frame announced frames the window: one placed by its own corner stays where it is as the window
+// manager frames it, and Qt reports no move.
 void ScreenKeeper::frameChanged() {
     takeFrame(frameNow());
     reframed.start();
+    if (!framed && window->isVisible()) {
+        framed = true;
+        keepFramed();
+    }
 }
 
 // A frame read before its announcement has come is a change all the same: the announcement then finds
@@ -257,7 +294,7 @@ void ScreenKeeper::keepSoon() {
 
 void ScreenKeeper::keep() {
     const std::optional<Extent> left = std::exchange(before, std::nullopt);
-    const bool roomChanged = std::exchange(roomChangedSinceKept, false);
+    const bool roomChanged = std::exchange(roomChangedSinceKept, false) || framedOtherThanExpected();
     // A maximised or full-screen window takes the monitor's size from the window manager.
     const bool sized = window->isMaximized() || window->isFullScreen();
     const std::optional<QPoint> at = arrivalHere();
@@ -273,6 +310,16 @@ void ScreenKeeper::keep() {
     frame = frameNow();
     confirmSoon();
     rememberSize();
+}
+
+// Sized before it was shown for the frame expected, the window takes its size again as when the room on its
+// monitor changes, once the window manager has framed it otherwise (openbox's answer for a window that may
+// be resized has a handle that a window of fixed size never gets).
+bool ScreenKeeper::framedOtherThanExpected() {
+    QWindow* handle = window->windowHandle();
+    const FrameWatch* watch = expected && handle ? FrameWatch::watch(handle) : nullptr;
+    const std::optional<QMargins> framed = watch ? watch->frame() : std::nullopt;
+    return framed && std::exchange(expected, std::nullopt) != *framed;
 }
 
 void ScreenKeeper::confirmSoon() {

@@ -39,6 +39,11 @@ public:
     // Watches the window from now on, as it stands when already shown; once per window, later calls return
     // the same keeper.
     static ScreenKeeper* watch(QWidget* window);
+    // Before the window is shown: where it stands, it is brought wholly onto its screen in the frame the
+    // window manager will likely put around it, as far as that frame is known beforehand, which its resizes
+    // leave room for until the window manager has framed it; its place is asked for the window itself, not
+    // its frame.
+    void fitBeforeShown();
 
 signals:
     // The window has settled on a monitor of another scale and taken its old size in that monitor's units,
@@ -69,6 +74,7 @@ private:
     explicit ScreenKeeper(QWidget* window);
     // As the window is shown, or taken over once shown.
     void shown();
+    void placeByOwnCorner();
     void screenChanged();
     void watchScreen(QScreen* screen);
     void roomChanged();
@@ -88,6 +94,7 @@ private:
     void keepSoon();
     void keepFramed();
     void keep();
+    bool framedOtherThanExpected();
     void confirmSoon();
     void confirmKept();
     std::optional<QSize> sizeHadHere() const;
@@ -132,6 +139,8 @@ private:
     // The screen whose room is watched, and whether that room changed since the window was last kept.
     QPointer<QScreen> screen;
     bool roomChangedSinceKept = false;
+    // The frame, in X pixels, the window was sized for before it was shown, until it has been framed.
+    std::optional<QMargins> expected;
     // Whether the pointer held the window by its title bar at a move since the last drop was kept.
     bool dragged = false;
     // The window's frame, in X pixels, where the last move that stopped left it, or where it was kept.

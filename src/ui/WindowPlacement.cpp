@@ -23,11 +23,14 @@ QMargins frameOf(const QWidget* window) {
 }
 
 constexpr char widestFrameKey[] = "quillmereWidestFrame";
+constexpr char expectedFrameKey[] = "quillmereExpectedFrame";
 constexpr char broughtKey[] = "quillmereBrought";
 
 // The widest frame the window manager has given the window yet, with that one, in the units of the screen
-// the window is on. Kept in X pixels: a frame seen on a monitor of another scale is as many units there as
-// it has pixels over that scale, and would leave the window short or far from the top here.
+// the window is on; until it has given one, the frame expected. Kept in X pixels: a frame seen on a monitor
+// of another scale is as many units there as it has pixels over that scale, and would leave the window
+// short or far from the top here. The frame expected is no frame given: it may be wider than the one that
+// comes (openbox's answer for a window that may be resized has a handle a window of fixed size never gets).
 QMargins widestWith(const QWidget* window, const QMargins& now) {
     const qreal scale = window->devicePixelRatioF();
     const QMargins seen = window->property(widestFrameKey).value<QMargins>();
@@ -36,6 +39,7 @@ QMargins widestWith(const QWidget* window, const QMargins& now) {
                           std::max(pixels.right(), seen.right()), std::max(pixels.bottom(), seen.bottom()));
     if (widest != seen)
         const_cast<QWidget*>(window)->setProperty(widestFrameKey, QVariant::fromValue(widest));
+    if (widest.isNull()) return window->property(expectedFrameKey).value<QMargins>();
     // Whole units, as Qt gives a frame: the room asked on a scaled desktop has a unit to spare on each side.
     const auto units = [scale](int side) { return int(side / scale); };
     return {units(widest.left()), units(widest.top()), units(widest.right()), units(widest.bottom())};
@@ -153,6 +157,10 @@ QRect WindowPlacement::placedOnScreen(const QWidget* window, QSize size, const D
 
 void WindowPlacement::tookFrame(const QWidget* window, const QMargins& frame) {
     widestWith(window, frame);
+}
+
+void WindowPlacement::expectFrame(QWidget* window, const QMargins& frame) {
+    window->setProperty(expectedFrameKey, QVariant::fromValue(frame));
 }
 
 void WindowPlacement::apply(QWidget* window, const QRect& geometry) {

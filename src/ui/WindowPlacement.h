@@ -61,6 +61,9 @@ public:
     // Takes a frame the window manager announced for the window (in Qt's units) into the room its later
     // resizes ask for: Qt reads the frame again only once the window has moved or been resized after.
     static void tookFrame(const QWidget* window, const QMargins& frame);
+    // Takes the frame the window manager will likely put around the window (in the units of the screen it
+    // will be made on) as the room its resizes ask for until the window manager has put one around it.
+    static void expectFrame(QWidget* window, const QMargins& frame);
 
     // Gives the window its geometry (without the frame) and fixes its size there: a resize alone would
     // carry the place last reported, which may be a late report of an earlier step.

@@ -2094,6 +2094,8 @@ TEST_P(MixedMonitors, TheClosingQuestionOfSetupDestroyedByAnotherProgramOpensOnT
         EXPECT_TRUE(there) << "pointer on " << round.pointerOn.x() << ": question "
                            << describe(question).toStdString() << ", frame " << describe(frame).toStdString();
         if (there) {
+            std::printf("%s, question with the pointer at %g: frame %s, window %s\n", GetParam(), round.scale,
+                        qPrintable(describe(frame)), qPrintable(describe(question)));
             if (!units) units = question->width() / round.scale;
             EXPECT_LE(std::abs(question->width() - *units * round.scale), 2)
                 << describe(question).toStdString() << " at " << round.scale << ", " << *units
@@ -2103,6 +2105,55 @@ TEST_P(MixedMonitors, TheClosingQuestionOfSetupDestroyedByAnotherProgramOpensOnT
         ASSERT_TRUE(probe.sendKey(questionTitle, "Escape"));
         ASSERT_TRUE(X11Probe::waitFor(
             [&] { return !probe.shownWindow(questionTitle) && !probe.shownWindow(setupTitle); }, 10000));
+    }
+}
+
+// The settings window, opened from the tray and then on each monitor, and setup, opened on each monitor,
+// never show their title bars above the screen, not even at the first place the window manager gives them:
+// every place their frames take while shown is seen.
+TEST_P(MixedMonitors, TheSettingsWindowAndSetupShowTheirTitleBarsOnTheScreenFromTheFirstFrame) {
+    probe.followNewWindows();
+    ASSERT_NO_FATAL_FAILURE(startWithTrayIcon());
+    const auto shownOnScreen = [&](const QString& title, const QString& how) {
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.settledWindow(title).has_value(); }, 10000))
+            << title.toStdString();
+        // Asked again should the window be made anew meanwhile.
+        QList<QRect> places;
+        EXPECT_TRUE(X11Probe::waitFor([&] { return !(places = probe.shownPlaces(title)).isEmpty(); }, 10000))
+            << title.toStdString();
+        for (const QRect& place : places)
+            EXPECT_GE(place.top(), 0) << title.toStdString() << " " << how.toStdString() << ": shown at "
+                                      << describe(place).toStdString();
+    };
+    // i3 opens each on the monitor it has the focus on.
+    const QRect monitors[] = {left, middle, right, middle};
+    ASSERT_TRUE(openSettingsWindow());
+    ASSERT_NO_FATAL_FAILURE(shownOnScreen(settingsTitle, "from the tray"));
+    for (const QRect& monitor : monitors) {
+        ASSERT_TRUE(probe.closeWindow(settingsTitle));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(settingsTitle); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(askForSettingsAt(monitor.center()));
+        ASSERT_NO_FATAL_FAILURE(shownOnScreen(settingsTitle, QStringLiteral("asked on %1").arg(monitor.x())));
+    }
+    // Setup, while it is not done, is what the program started again opens.
+    EXPECT_EQ(quillmere.stop(SIGTERM), 0);
+    Settings settings;
+    settings.hasCompletedOnboarding = false;
+    settings.shouldReopenOnboarding = false;
+    ASSERT_TRUE(stored.write(settings));
+    ASSERT_TRUE(quillmere.start());
+    // Started once it shows its icon: until then, the program started again would run on its own.
+    ASSERT_TRUE(TrayHost::settledIcon(probe));
+    // The middle monitor first: the first window a program opens comes before any frame it has seen, on
+    // the monitor where a title bar has the least room.
+    for (const QRect& monitor : {middle, left, right, middle}) {
+        ASSERT_NO_FATAL_FAILURE(askForSettingsAt(monitor.center()));
+        ASSERT_NO_FATAL_FAILURE(shownOnScreen(setupTitle, QStringLiteral("asked on %1").arg(monitor.x())));
+        // Closed as the user would, and asked whether to start it again at launch: yes.
+        ASSERT_TRUE(probe.closeWindow(setupTitle));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return probe.shownWindow("Quillmere").has_value(); }, 10000));
+        ASSERT_TRUE(probe.sendKey("Quillmere", "Return"));
+        ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.shownWindow(setupTitle); }, 10000));
     }
 }
 

@@ -75,6 +75,49 @@ QList<QRect> X11Probe::followedFrames() {
     return frames;
 }
 
+void X11Probe::followNewWindows() {
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    placed.clear();
+}
+
+QList<QRect> X11Probe::shownPlaces(const QString& title) {
+    XSync(display, False);
+    XEvent event;
+    while (XCheckWindowEvent(display, DefaultRootWindow(display), SubstructureNotifyMask, &event)) {
+        if (event.type == CreateNotify) {
+            const XCreateWindowEvent& made = event.xcreatewindow;
+            placed.append({made.window, Change::made, QRect(made.x, made.y, made.width, made.height)});
+        } else if (event.type == ConfigureNotify) {
+            const XConfigureEvent& given = event.xconfigure;
+            placed.append({given.window, Change::moved, QRect(given.x, given.y, given.width, given.height)});
+        } else if (event.type == MapNotify) {
+            placed.append({event.xmap.window, Change::mapped, {}});
+        } else if (event.type == UnmapNotify) {
+            placed.append({event.xunmap.window, Change::unmapped, {}});
+        }
+    }
+    const auto found = shownWindowId(title);
+    if (!found) return {};
+    // A window's number may be given again to a new one: only the last one made under it counts.
+    const unsigned long frame = topLevelOf(found->first);
+    QList<QRect> places;
+    QRect place;
+    bool mapped = false;
+    for (const Placed& each : std::as_const(placed)) {
+        if (each.window != frame) continue;
+        if (each.change == Change::made) {
+            places.clear();
+            mapped = false;
+        }
+        if (each.change == Change::made || each.change == Change::moved) place = each.place;
+        if (each.change == Change::mapped || each.change == Change::unmapped)
+            mapped = each.change == Change::mapped;
+        if (mapped) places.append(place);
+    }
+    return places;
+}
+
 std::optional<std::pair<unsigned long, QRect>> X11Probe::shownWindowId(const QString& title) const {
     if (!display) return std::nullopt;
     // Our overlay is a child of the root; windows the window manager frames sit a level or two below.

@@ -38,6 +38,12 @@ public:
     bool followFrame(const QString& title);
     // The frames given since followFrame() or the last call, in order.
     QList<QRect> followedFrames();
+    // From now on the X server reports each window put below the root (a window manager's frame, or a window
+    // it does not frame) and each place it is given, so that a place held only for a moment is seen too.
+    void followNewWindows();
+    // The places the frame of the shown window with this title stood at while mapped, since
+    // followNewWindows(), in order.
+    QList<QRect> shownPlaces(const QString& title);
     // Asks the shown window with this title to close, as its title bar's close button does; false
     // when there is no such window.
     bool closeWindow(const QString& title) const;
@@ -140,4 +146,12 @@ private:
     bool sendToRoot(unsigned long window, const char* messageType, long data0) const;
     Display* display = nullptr;
     unsigned long followed = 0;
+    // What the X server reported of the root's children since followNewWindows(), in order.
+    enum class Change { made, moved, mapped, unmapped };
+    struct Placed {
+        unsigned long window;
+        Change change;
+        QRect place;
+    };
+    QList<Placed> placed;
 };

@@ -10,15 +10,69 @@
 #include <QSet>
 #include <QSize>
 #include <QWindow>
+#include <chrono>
+#include <thread>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
 
-xcb_atom_t frameExtentsAtom(xcb_connection_t* connection) {
-    static const QByteArray name = QByteArrayLiteral("_NET_FRAME_EXTENTS");
+// The frame last seen around any window of ours, else the one the window manager said it would give one:
+// the one it will likely give the next.
+std::optional<QMargins> seenLast;
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, const QByteArray& name) {
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// _NET_FRAME_EXTENTS holds left, right, top and bottom.
+std::optional<QMargins> announcedOn(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents) {
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+        return std::nullopt;
+    const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+}
+
+// Asked of the window manager (_NET_REQUEST_FRAME_EXTENTS) for a window made for the question and never
+// shown: it announces the frame it would put around it. A window manager answers at once, while it is idle,
+// or not at all. Fluxbox answers only the question asked for the root window, on the root window: that
+// answer counts where the window's own has none, and is taken off the root again, where it means nothing.
+std::optional<QMargins> askFrame(xcb_connection_t* connection, xcb_atom_t extents) {
+    constexpr std::chrono::milliseconds answerWithin{100};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t asking = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, asking, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_delete_property(connection, screen->root, extents);
+    const xcb_atom_t request = atomNamed(connection, QByteArrayLiteral("_NET_REQUEST_FRAME_EXTENTS"));
+    for (const xcb_window_t about : {asking, screen->root}) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = about;
+        message.type = request;
+        xcb_send_event(connection, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+    }
+    xcb_flush(connection);
+    std::optional<QMargins> answer;
+    const auto deadline = std::chrono::steady_clock::now() + answerWithin;
+    while (!answer && std::chrono::steady_clock::now() < deadline) {
+        // The root's first: a window manager answering both answers the window's question first.
+        const std::optional<QMargins> onRoot = announcedOn(connection, screen->root, extents);
+        answer = announcedOn(connection, asking, extents);
+        if (!answer) answer = onRoot;
+        if (!answer) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    xcb_delete_property(connection, screen->root, extents);
+    xcb_destroy_window(connection, asking);
+    xcb_flush(connection);
+    return answer;
 }
 
 // Qt learns of no window of its own that another program destroyed, and goes on sending requests for it
@@ -87,8 +141,10 @@ public:
 
     std::optional<QMargins> frame() const override {
         if (!window || !window->handle()) return std::nullopt;
-        if (const std::optional<QMargins> announced = announcedFrame()) return announced;
-        return frameAround();
+        std::optional<QMargins> found = announcedFrame();
+        if (!found) found = frameAround();
+        if (found && !found->isNull()) seenLast = *found;
+        return found;
     }
 
     std::optional<QPoint> origin() const override {
@@ -126,14 +182,7 @@ public:
 private:
     // _NET_FRAME_EXTENTS holds left, right, top and bottom.
     std::optional<QMargins> announcedFrame() const {
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            connection,
-            xcb_get_property(connection, 0, xcb_window_t(window->winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
-            nullptr));
-        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
-            return std::nullopt;
-        const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-        return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+        return announcedOn(connection, xcb_window_t(window->winId()), extents);
     }
 
     // A window manager that announces no frame (i3) still puts the window in a frame window of its own: the
@@ -220,11 +269,22 @@ private:
 
 } // namespace
 
+std::optional<QMargins> FrameWatch::expectedFrame() {
+    static bool asked = false;
+    if (seenLast || std::exchange(asked, true)) return seenLast;
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return std::nullopt;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_atom_t extents = atomNamed(connection, QByteArrayLiteral("_NET_FRAME_EXTENTS"));
+    if (extents != XCB_ATOM_NONE && !seenLast) seenLast = askFrame(connection, extents);
+    return seenLast;
+}
+
 FrameWatch* FrameWatch::watch(QWindow* window) {
     if (auto* watch = window->findChild<FrameWatch*>(QString(), Qt::FindDirectChildrenOnly)) return watch;
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection()) return nullptr;
-    const xcb_atom_t extents = frameExtentsAtom(x11->connection());
+    const xcb_atom_t extents = atomNamed(x11->connection(), QByteArrayLiteral("_NET_FRAME_EXTENTS"));
     if (extents == XCB_ATOM_NONE) return nullptr;
     return new X11FrameWatch(window, x11->connection(), extents);
 }

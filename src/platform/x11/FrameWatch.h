@@ -33,6 +33,10 @@ public:
     // The pointer's first button is down, as while the user drags the window by its title bar: the window
     // manager moves it then, and may keep no frame that would tell where the title bar is (i3).
     virtual bool buttonHeld() const = 0;
+    // The frame the window manager will likely put around a window of ours not shown yet, in X pixels: the
+    // last one seen around one, else the one it says beforehand it would give one (asked once); none when
+    // neither is known.
+    static std::optional<QMargins> expectedFrame();
     // The X server has destroyed the window (destroyedElsewhere() was sent).
     virtual bool gone() const = 0;
 
