@@ -42,6 +42,7 @@ const char* const panelKeys = R"(<key>hasCompletedOnboarding</key><true/>
 )";
 constexpr int clicks = 30;
 constexpr int busyLoops = 8;
+constexpr int grabSettleMs = 150;
 
 // The core requests with a reply.
 const std::set<int> answered{
@@ -176,6 +177,11 @@ bool panelHoldsTheKeys(Display* dpy, xcb_connection_t* other) {
                               attributes.height / 2, &x, &y, &child);
         clickAt(dpy, {x, y});
     }
+    // The check of the grab is a grab of a combination itself: made before the panel's grab of that
+    // combination, it would take it from the panel for the whole hold. It waits until the panel's grab is
+    // in place, as a user's click away comes well after the click in; so does the click measured, which
+    // would otherwise wait behind the grab's requests.
+    if (waitUntil([&] { return focusedOn(dpy, *panel); })) QThread::msleep(grabSettleMs);
     if (waitUntil([&] { return focusedOn(dpy, *panel) && !rootButtonFree(other); })) return true;
     Window focus = 0;
     int revert = 0;
