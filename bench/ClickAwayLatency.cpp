@@ -43,6 +43,7 @@ const char* const panelKeys = R"(<key>hasCompletedOnboarding</key><true/>
 constexpr int clicks = 30;
 constexpr int busyLoops = 8;
 constexpr int grabSettleMs = 150;
+constexpr int firstOpenMs = 60000;
 
 // The core requests with a reply.
 const std::set<int> answered{
@@ -165,8 +166,13 @@ void drain(Display* dpy) {
 bool panelHoldsTheKeys(Display* dpy, xcb_connection_t* other) {
     std::optional<Window> panel = findShownWindow(dpy, panelTitle);
     if (!panel) {
+        // The program's first open has been seen to take over 6 s beside the busy loops: pressed again
+        // meanwhile, the hot key would open the panel and close it at once, and hand the keys back.
         pressKeys(dpy, {XK_Super_L, XK_Shift_L, XK_t});
-        if (!waitUntil([&] { return (panel = findShownWindow(dpy, panelTitle)).has_value(); })) return false;
+        if (!waitUntil([&] { return (panel = findShownWindow(dpy, panelTitle)).has_value(); }, firstOpenMs)) {
+            std::fprintf(stderr, "the case was not made: the panel did not open\n");
+            return false;
+        }
     } else if (!focusedOn(dpy, *panel)) {
         XWindowAttributes attributes;
         Window child = 0;
