@@ -42,6 +42,8 @@ const char* const panelKeys = R"(<key>hasCompletedOnboarding</key><true/>
 )";
 constexpr int clicks = 30;
 constexpr int busyLoops = 8;
+constexpr int grabSettleMs = 150;
+constexpr int firstOpenMs = 60000;
 
 // The core requests with a reply.
 const std::set<int> answered{
@@ -164,8 +166,13 @@ void drain(Display* dpy) {
 bool panelHoldsTheKeys(Display* dpy, xcb_connection_t* other) {
     std::optional<Window> panel = findShownWindow(dpy, panelTitle);
     if (!panel) {
+        // The program's first open has been seen to take over 6 s beside the busy loops: pressed again
+        // meanwhile, the hot key would open the panel and close it at once, and hand the keys back.
         pressKeys(dpy, {XK_Super_L, XK_Shift_L, XK_t});
-        if (!waitUntil([&] { return (panel = findShownWindow(dpy, panelTitle)).has_value(); })) return false;
+        if (!waitUntil([&] { return (panel = findShownWindow(dpy, panelTitle)).has_value(); }, firstOpenMs)) {
+            std::fprintf(stderr, "the case was not made: the panel did not open\n");
+            return false;
+        }
     } else if (!focusedOn(dpy, *panel)) {
         XWindowAttributes attributes;
         Window child = 0;
@@ -176,6 +183,11 @@ bool panelHoldsTheKeys(Display* dpy, xcb_connection_t* other) {
                               attributes.height / 2, &x, &y, &child);
         clickAt(dpy, {x, y});
     }
+    // The check of the grab is a grab of a combination itself: made before the panel's grab of that
+    // combination, it would take it from the panel for the whole hold. It waits until the panel's grab is
+    // in place, as a user's click away comes well after the click in; so does the click measured, which
+    // would otherwise wait behind the grab's requests.
+    if (waitUntil([&] { return focusedOn(dpy, *panel); })) QThread::msleep(grabSettleMs);
     if (waitUntil([&] { return focusedOn(dpy, *panel) && !rootButtonFree(other); })) return true;
     Window focus = 0;
     int revert = 0;

@@ -5,6 +5,7 @@
 #include "platform/common/Screens.h"
 #include "platform/x11/KeyboardFocus.h"
 #include "services/AnalyticsEvents.h"
+#include "services/FeatureFlags.h"
 #include "services/QMAnalytics.h"
 #include "timers/ParseDuration.h"
 #include "timers/TimerCreator.h"
@@ -68,17 +69,23 @@ FloatingTimerInputController::~FloatingTimerInputController() {
 
 FloatingTimerInputController& FloatingTimerInputController::shared() {
     // Never destroyed: its panel must not outlive the application object at exit.
-    static auto* controller = new FloatingTimerInputController(
-        TimerCreator::shared(),
-        [](const QString& event, const QVariantMap& properties) {
-            QMAnalytics::shared().capture(event, properties);
-        },
-        [] {
-            // The unit that holds the pointer's pixel: rounded, the last pixel of a scaled monitor would lie
-            // past its edge, on no screen.
-            const QPointF pointer = Screens::pointerInQtCoordinates();
-            return QPoint(qFloor(pointer.x()), qFloor(pointer.y()));
-        });
+    static auto* controller = [] {
+        auto* made = new FloatingTimerInputController(
+            TimerCreator::shared(),
+            [](const QString& event, const QVariantMap& properties) {
+                QMAnalytics::shared().capture(event, properties);
+            },
+            [] {
+                // The unit that holds the pointer's pixel: rounded, the last pixel of a scaled monitor would
+                // lie past its edge, on no screen.
+                const QPointF pointer = Screens::pointerInQtCoordinates();
+                return QPoint(qFloor(pointer.x()), qFloor(pointer.y()));
+            });
+        // The desktop's windows are learnt from the start, so that the first click away from the first panel
+        // is answered from what is known rather than while they are learnt.
+        if (FeatureFlags::timerFeatureOn()) made->clickAway.prepare();
+        return made;
+    }();
     return *controller;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <csignal>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -588,6 +589,40 @@ TEST_P(TimerPanelOfAStalledProgram, AClickOnAnotherWindowTakesTheKeysWhileThePro
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelOfAStalledProgram,
+                         ::testing::Combine(::testing::Values("openbox", "none"),
+                                            ::testing::Values(Opened::byHotKey)),
+                         nameOfOpening);
+
+namespace {
+
+// The same, with the whole program stopped between a click and its answer.
+class TimerPanelOfAStoppedProgram : public TimerPanelLeftForAnother {};
+
+} // namespace
+
+// Keys typed before a click on another window is answered wait in the X server with the click, and reach that
+// window once it is answered, none the panel: the keyboard moves only after the click has gone on, and is
+// held until then.
+TEST_P(TimerPanelOfAStoppedProgram, KeysTypedBeforeAClickIsAnsweredReachTheWindowClicked) {
+    ASSERT_TRUE(openPanel()) << quillmere.output().toStdString();
+    ASSERT_TRUE(X11Probe::waitFor([&] { return !probe.rootButtonFree(); })) << "the clicks are not held";
+    const std::optional<QRect> window = probe.shownWindow("Other");
+    ASSERT_TRUE(window);
+    const QPoint into = window->topLeft() + QPoint(20, 20);
+    X11Probe::xdotool({"mousemove", QString::number(into.x()), QString::number(into.y())});
+    ASSERT_TRUE(X11Probe::waitFor([&] { return probe.pointer() == into; }));
+    const auto pid = pid_t(quillmere.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    X11Probe::xdotool({"click", "1"});
+    X11Probe::xdotool({"type", "--delay", "30", "ls"});
+    X11Probe::xdotool({"key", "Return"});
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    EXPECT_TRUE(X11Probe::waitFor([&] { return other.typed() == "ls\n"; }))
+        << "typed '" << other.typed().toStdString() << "', " << focus();
+    EXPECT_EQ(fieldText(), QString()) << "nothing reached the panel";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TimerPanelOfAStoppedProgram,
                          ::testing::Combine(::testing::Values("openbox", "none"),
                                             ::testing::Values(Opened::byHotKey)),
                          nameOfOpening);

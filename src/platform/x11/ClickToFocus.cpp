@@ -8,10 +8,14 @@ ClickToFocus::ClickToFocus() = default;
 
 ClickToFocus::~ClickToFocus() = default;
 
-void ClickToFocus::watch(quint32 own, quint32 before) {
-    // Started at the first watch, and kept: it learns the desktop's windows once.
+void ClickToFocus::prepare() {
+    // Started once and kept: it learns the desktop's windows once and keeps them current.
     if (!watcher && qGuiApp && qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
         watcher = ClickWatcher::start();
+}
+
+void ClickToFocus::watch(quint32 own, quint32 before) {
+    prepare();
     if (watcher) watcher->arm(own, before);
 }
 

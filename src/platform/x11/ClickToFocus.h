@@ -18,6 +18,9 @@ public:
     ClickToFocus(const ClickToFocus&) = delete;
     ClickToFocus& operator=(const ClickToFocus&) = delete;
 
+    // Starts learning the desktop's windows without holding any click, so that the first click after the
+    // first watch() is answered from what is known already. Nothing without an X display.
+    void prepare();
     // Watches the clicks while own holds the keyboard, which before had before it; until a click elsewhere,
     // own losing the keyboard or going, or stop(). Nothing without an X display.
     void watch(quint32 own, quint32 before);

@@ -133,14 +133,29 @@ void ClickWatcher::pass(const xcb_button_press_event_t& press) {
     const std::lock_guard held(lock);
     // A click into our own window takes the keyboard through its own press. Every press our grab caught is
     // passed on, even one that came after disarm().
-    const bool away = armed && press.child != own;
-    xcb_window_t client = XCB_NONE;
-    // Before the press goes on: the keys typed after it come after it, and find the keyboard moved.
-    const bool tell = away && giveKeyboard(press.child, press.time, client);
+    if (!armed || press.child == own) {
+        xcb_allow_events(server, XCB_ALLOW_REPLAY_POINTER, XCB_CURRENT_TIME);
+        xcb_flush(server);
+        return;
+    }
+    // The keys typed after the press stay in the server past its passing on, until the keyboard has moved.
+    // The keyboard moves after the press has gone on, so that a window manager handles the press on its frame
+    // before the focus change (whose redrawing would otherwise come first).
+    holdKeys(press.time);
     xcb_allow_events(server, XCB_ALLOW_REPLAY_POINTER, XCB_CURRENT_TIME);
+    xcb_window_t client = XCB_NONE;
+    const bool tell = giveKeyboard(press.child, press.time, client);
+    xcb_ungrab_keyboard(server, press.time);
     if (tell) tellToTakeFocus(client, press.time);
-    if (away) ungrab();
-    xcb_flush(server);
+    ungrab();
+}
+
+// Synchronous, so that the keyboard stays frozen as the button's grab ends. Its answer is not waited on:
+// refused, another program holds the keyboard, and the keys go to it anyway.
+void ClickWatcher::holdKeys(xcb_timestamp_t time) {
+    xcb_connection_t* server = connection.get();
+    xcb_discard_reply(
+        server, xcb_grab_keyboard(server, 0, root, time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC).sequence);
 }
 
 // As the conventions between clients say: a window that takes input is given the focus, one that asks to

@@ -31,6 +31,7 @@ private:
     Reply<xcb_generic_event_t> nextEvent();
     void passQueuedPresses();
     void pass(const xcb_button_press_event_t& press);
+    void holdKeys(xcb_timestamp_t time);
     // Moves the keyboard for a click on that child of the root; true when the client is to be told to take
     // it itself.
     bool giveKeyboard(xcb_window_t top, xcb_timestamp_t time, xcb_window_t& client);
