@@ -7,9 +7,18 @@
 namespace {
 class HotKeys : public E2eFixture {
 protected:
+    explicit HotKeys(const QStringList& ownScreens = {})
+        : E2eFixture(Needs::display, ownScreens) {}
     void start() { startShowingItems(); }
     bool shown() const { return itemsWindow().has_value(); }
     std::optional<bool> storedActive() const { return stored.cursorAppListActive(); }
+};
+
+// A server of the test's own, whose keyboard has typed nothing yet.
+class HotKeysOfAFreshServer : public HotKeys {
+protected:
+    HotKeysOfAFreshServer()
+        : HotKeys({"-screen", "0", "1440x900x24"}) {}
 };
 } // namespace
 
@@ -90,6 +99,15 @@ TEST_F(HotKeys, AKeymapChangeThatMovesNoHotKeyNeverLetsGoOfThem) {
             ASSERT_FALSE(probe.superShiftKeyFree("Up")) << "let go after keymap change " << change;
     }
     X11Probe::xdotool({"key", "super+shift+Up"});
+    EXPECT_TRUE(X11Probe::waitFor([&] { return !shown() && storedActive() == false; }));
+}
+
+// The first key from a keyboard the server has not used tells every program of a new keymap, and the keys
+// typed with it (a program typing them, another keyboard plugged in) arrive while the keymap is read again:
+// the hot key among them acts at once, not when the next key comes.
+TEST_F(HotKeysOfAFreshServer, AHotKeyTypedAsTheKeymapChangesActsAtOnce) {
+    start();
+    ASSERT_TRUE(probe.pressTogether({"Super_L", "Shift_L", "Up"}));
     EXPECT_TRUE(X11Probe::waitFor([&] { return !shown() && storedActive() == false; }));
 }
 

@@ -8,10 +8,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 #include <xcb/xcb.h>
 
 // Windows come and go while the probe walks the tree; an error about one that just went must not end the
@@ -427,6 +429,21 @@ bool X11Probe::sendKey(const QString& title, const char* keysymName) const {
         key.type = type;
         XSendEvent(display, key.window, True, mask, reinterpret_cast<XEvent*>(&key));
     }
+    XFlush(display);
+    return true;
+}
+
+bool X11Probe::pressTogether(std::initializer_list<const char*> keysymNames) const {
+    if (!display) return false;
+    std::vector<KeyCode> codes;
+    for (const char* name : keysymNames) {
+        codes.push_back(XKeysymToKeycode(display, XStringToKeysym(name)));
+        if (codes.back() == 0) return false;
+    }
+    for (const KeyCode code : codes)
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        XTestFakeKeyEvent(display, *code, False, CurrentTime);
     XFlush(display);
     return true;
 }

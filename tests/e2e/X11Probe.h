@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -51,6 +52,9 @@ public:
     // (XSendEvent, marked as sent), leaving the server's own keyboard as it was; false when there is no
     // such window.
     bool sendKey(const QString& title, const char* keysymName) const;
+    // Presses the keys in order and lets them go in reverse through the server's keyboard, all sent at once
+    // as a program typing them sends them; false for a key the keyboard lacks.
+    bool pressTogether(std::initializer_list<const char*> keysymNames) const;
     // Minimises the shown window with this title, as its title bar's button does.
     bool minimize(const QString& title) const;
     // Asks the window manager to bring the managed window with this title forward (restoring it when

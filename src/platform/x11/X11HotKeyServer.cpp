@@ -280,7 +280,11 @@ void X11HotKeyServer::readEvents() {
         // A receiver may delete this server from its slot.
         if (deliver(event.get()) && !alive) return;
     }
-    if (keymapChanged) reloadKeymap();
+    // The reload's round trips may have pulled a key pressed meanwhile off the socket.
+    if (keymapChanged) {
+        reloadKeymap();
+        readEventsLater();
+    }
     if (xcb_connection_has_error(c)) notifier->setEnabled(false);
 }
 
