@@ -1,11 +1,10 @@
 #include "platform/x11/ClickWatcher.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace {
 
-// The buttons of a click; the wheel's turns give no window the keyboard.
-constexpr uint8_t clickButtons[] = {1, 2, 3};
 // Every combination of Shift, Lock, Control and Mod1 to Mod5.
 constexpr uint16_t modifierCombinations = 256;
 
@@ -58,14 +57,34 @@ void ClickWatcher::grab() {
     armed = true;
     // Synchronous for both devices: the click waits in the X server until it is passed on, and so do keys
     // typed after it, until the keyboard has moved. A grab on the root comes before a window manager's on its
-    // frames, which still gets the click as it is passed on. Each combination on its own: one another program
-    // holds on the root is refused and left to it, the refusal an event the thread drops, and the others
-    // ours.
-    for (const uint8_t button : clickButtons)
-        for (uint16_t modifiers = 0; modifiers < modifierCombinations; ++modifiers)
-            xcb_grab_button(connection.get(), 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC,
-                            XCB_GRAB_MODE_SYNC, XCB_NONE, XCB_NONE, button, modifiers);
+    // frames, which still gets the click as it is passed on. One grab per button for every combination of
+    // modifiers: the X server checks each of a window's grabs as a press is passed on and as they are let
+    // go, and 768 of them cost a click a millisecond of its time, several on a busy machine.
+    for (std::size_t i = 0; i < clickButtons.size(); ++i)
+        wholeButtonGrabs[i] = grabButton(clickButtons[i], XCB_MOD_MASK_ANY);
     xcb_flush(connection.get());
+}
+
+// A grab of any combination is refused as a whole when another program holds one of them on the root: that
+// button is then grabbed combination by combination, each one another program holds refused and left to it,
+// the refusals errors the thread drops.
+void ClickWatcher::refused(const xcb_generic_error_t& error) {
+    if (error.error_code != XCB_ACCESS || error.major_code != XCB_GRAB_BUTTON) return;
+    const std::lock_guard held(lock);
+    for (std::size_t i = 0; i < clickButtons.size(); ++i)
+        if (armed && error.full_sequence == wholeButtonGrabs[i]) grabEachCombination(clickButtons[i]);
+}
+
+void ClickWatcher::grabEachCombination(uint8_t button) {
+    for (uint16_t modifiers = 0; modifiers < modifierCombinations; ++modifiers)
+        grabButton(button, modifiers);
+    xcb_flush(connection.get());
+}
+
+uint32_t ClickWatcher::grabButton(uint8_t button, uint16_t modifiers) {
+    return xcb_grab_button(connection.get(), 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC,
+                           XCB_GRAB_MODE_SYNC, XCB_NONE, XCB_NONE, button, modifiers)
+        .sequence;
 }
 
 void ClickWatcher::disarm() {
@@ -99,6 +118,8 @@ void ClickWatcher::run() {
             return;
         if (type == XCB_BUTTON_PRESS)
             pass(*reinterpret_cast<const xcb_button_press_event_t*>(event.get()));
+        else if (type == 0)
+            refused(*reinterpret_cast<const xcb_generic_error_t*>(event.get()));
         else
             follow(*event);
         targets.take(*event);

@@ -3,6 +3,7 @@
 #include "platform/x11/ClickTargets.h"
 #include "platform/x11/XcbHandles.h"
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -40,7 +41,14 @@ private:
     void tellToTakeFocus(xcb_window_t client, xcb_timestamp_t time);
     void follow(const xcb_generic_event_t& event);
     void grab();
+    void grabEachCombination(uint8_t button);
+    // The request's sequence number.
+    uint32_t grabButton(uint8_t button, uint16_t modifiers);
+    void refused(const xcb_generic_error_t& error);
     void ungrab();
+
+    // The buttons of a click; the wheel's turns give no window the keyboard.
+    static constexpr std::array<uint8_t, 3> clickButtons{1, 2, 3};
 
     XcbPtr connection;
     xcb_window_t root;
@@ -60,5 +68,7 @@ private:
     xcb_window_t before = XCB_NONE;
     // The first request of the last arm(): events from before it are of an earlier hold.
     uint32_t armedAt = 0;
+    // The last grab()'s request for each of clickButtons with any modifiers.
+    std::array<uint32_t, clickButtons.size()> wholeButtonGrabs{};
     std::thread thread;
 };
