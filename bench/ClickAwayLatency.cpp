@@ -1,5 +1,7 @@
 // The delay a click on another window sees while the timer panel holds the keys, against the same click with
-// the panel closed: from a button pressed on the pointer (XTest) to the press reaching the window clicked.
+// the panel closed ("closed"), and with the panel closed and the keys on a third window ("moved"), so that
+// the click moves the keys as a click away does: from a button pressed on the pointer (XTest) to the press
+// reaching the window clicked.
 // Under openbox (its stock settings), fluxbox and no window manager, each on an X server of its own, on a
 // quiet machine and beside 8 busy loops. With the panel open it also counts, as the X server records them
 // (RECORD), the requests with a reply that the client passing the press on sent between the press and its
@@ -154,6 +156,16 @@ void clickAt(Display* dpy, QPoint at) {
     XSync(dpy, False);
 }
 
+QPoint centreOf(Display* dpy, Window window) {
+    XWindowAttributes attributes;
+    Window child = 0;
+    QPoint centre;
+    XGetWindowAttributes(dpy, window, &attributes);
+    XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), attributes.width / 2, attributes.height / 2,
+                          &centre.rx(), &centre.ry(), &child);
+    return centre;
+}
+
 void drain(Display* dpy) {
     while (XPending(dpy)) {
         XEvent skipped;
@@ -174,14 +186,7 @@ bool panelHoldsTheKeys(Display* dpy, xcb_connection_t* other) {
             return false;
         }
     } else if (!focusedOn(dpy, *panel)) {
-        XWindowAttributes attributes;
-        Window child = 0;
-        int x = 0;
-        int y = 0;
-        XGetWindowAttributes(dpy, *panel, &attributes);
-        XTranslateCoordinates(dpy, *panel, DefaultRootWindow(dpy), attributes.width / 2,
-                              attributes.height / 2, &x, &y, &child);
-        clickAt(dpy, {x, y});
+        clickAt(dpy, centreOf(dpy, *panel));
     }
     // The check of the grab is a grab of a combination itself: made before the panel's grab of that
     // combination, it would take it from the panel for the whole hold. It waits until the panel's grab is
@@ -277,10 +282,9 @@ bool startWindowManager(QProcess& manager, const QString& name, const QString& h
            });
 }
 
-Window openTarget(Display* dpy) {
-    const Window window =
-        XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 100, 100, 500, 400, 0, 0, 0xffffff);
-    XStoreName(dpy, window, "Target");
+Window openWindow(Display* dpy, const char* title, int x) {
+    const Window window = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), x, 100, 500, 400, 0, 0, 0xffffff);
+    XStoreName(dpy, window, title);
     XSelectInput(dpy, window, ButtonPressMask);
     // Asked again while it stays unmapped: a window manager just started has been seen to drop the first.
     for (int tries = 0; tries < 50; ++tries) {
@@ -329,7 +333,8 @@ bool runCase(const QString& program, const char* manager, bool busy) {
     if (!connection) return false;
     Display* dpy = connection.get();
     xcb_connection_t* other = xcb_connect(nullptr, nullptr);
-    const Window window = openTarget(dpy);
+    const Window window = openWindow(dpy, "Target", 100);
+    const Window elsewhere = openWindow(dpy, "Elsewhere", 800);
     // The timers turned on.
     QDir().mkpath(dir.filePath("xdg_config_home/Quillmere"));
     QFile conf(dir.filePath("xdg_config_home/Quillmere/Quillmere.conf"));
@@ -351,6 +356,17 @@ bool runCase(const QString& program, const char* manager, bool busy) {
         return waitUntil([&] { return !findShownWindow(dpy, panelTitle) && rootButtonFree(other); });
     };
     printCase(manager, busy, "closed", measure(dpy, window, closed, recorder), {});
+    // The keys on another window, so that the click moves them as a click away does: what a click that
+    // moves the keys costs the desktop anyway. Without a window manager a click moves no keys.
+    const auto closedElsewhere = [&] {
+        if (!closed()) return false;
+        clickAt(dpy, centreOf(dpy, elsewhere));
+        if (!waitUntil([&] { return focusedOn(dpy, elsewhere); })) return false;
+        QThread::msleep(grabSettleMs);
+        return true;
+    };
+    if (std::strcmp(manager, "none") != 0)
+        printCase(manager, busy, "moved", measure(dpy, window, closedElsewhere, recorder), {});
     recorder.seen.passedOn.clear();
     recorder.seen.waitedOn.clear();
     const Latencies open = measure(
