@@ -253,7 +253,7 @@ private:
         if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 18 * 4)
             return XCB_GRAVITY_NORTH_WEST;
         const auto* hints = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-        return (hints[0] & givesGravity) ? hints[17] : XCB_GRAVITY_NORTH_WEST;
+        return (hints[0] & givesGravity) ? hints[17] : uint32_t(XCB_GRAVITY_NORTH_WEST);
     }
 
     QPointer<QWindow> window;
